@@ -1,0 +1,125 @@
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Profile.h"
+
+RecordingUi::RecordingUi() { SetUi(this); }
+
+RecordingUi::~RecordingUi() {
+    SetUi(nullptr);
+    for (const auto& m : m_messages) ADD_FAILURE() << "unexpected message: " << m.text;
+}
+
+int RecordingUi::MessageBox(const std::string& text, unsigned style, const std::string&) {
+    std::lock_guard lock(m_mutex);
+    m_messages.push_back({text, style});
+    if (!m_answers.empty()) {
+        const int a = m_answers.front();
+        m_answers.pop_front();
+        return a;
+    }
+    return DefaultAnswer(style);
+}
+
+std::optional<std::string> RecordingUi::AskNumber(const std::string& prompt,
+                                                  const std::string&) {
+    std::lock_guard lock(m_mutex);
+    m_prompts.push_back(prompt);
+    if (m_numbers.empty()) return std::nullopt;
+    auto t = m_numbers.front();
+    m_numbers.pop_front();
+    return t;
+}
+
+void RecordingUi::ScriptAnswers(std::initializer_list<int> answers) {
+    std::lock_guard lock(m_mutex);
+    m_answers.insert(m_answers.end(), answers);
+}
+
+void RecordingUi::ScriptNumbers(std::initializer_list<std::optional<std::string>> texts) {
+    std::lock_guard lock(m_mutex);
+    m_numbers.insert(m_numbers.end(), texts);
+}
+
+std::vector<RecordingUi::Message> RecordingUi::TakeMessages() {
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_messages, {});
+}
+
+std::vector<std::string> RecordingUi::TakeTexts() {
+    std::vector<std::string> texts;
+    for (auto& m : TakeMessages()) texts.push_back(std::move(m.text));
+    return texts;
+}
+
+std::vector<std::string> RecordingUi::Prompts() const {
+    std::lock_guard lock(m_mutex);
+    return m_prompts;
+}
+
+TempDataFolder::TempDataFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "veltrane-test-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    m_root = tmpl;
+    m_data = m_root / "data";
+    std::filesystem::create_directories(m_data);
+    if (const char* old = std::getenv("VELTRANE_INI")) {
+        m_hadIni = true;
+        m_oldIni = old;
+    }
+    const auto ini = m_root / "Veltrane.ini";
+    setenv("VELTRANE_INI", ini.c_str(), 1);
+    ResetAppProfile();
+    WriteProfileString("data files", "path", m_data.string());
+}
+
+TempDataFolder::~TempDataFolder() {
+    if (m_hadIni)
+        setenv("VELTRANE_INI", m_oldIni.c_str(), 1);
+    else
+        unsetenv("VELTRANE_INI");
+    ResetAppProfile();
+    std::error_code ec;
+    std::filesystem::remove_all(m_root, ec);
+}
+
+std::filesystem::path TempDataFolder::Write(std::string_view name,
+                                            std::string_view contents) const {
+    const auto file = m_data / std::filesystem::path(name);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+    return file;
+}
+
+std::string TempDataFolder::Read(std::string_view name) const {
+    return ReadFile(m_data / std::filesystem::path(name));
+}
+
+void TempDataFolder::CopySample(std::string_view name) const {
+    const auto from = SampleDataDir() / std::filesystem::path(name);
+    const auto to = m_data / std::filesystem::path(name);
+    std::filesystem::create_directories(to.parent_path());
+    std::filesystem::copy(from, to,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+}
+
+std::filesystem::path SourceDir() {
+    if (const char* dir = std::getenv("VELTRANE_SOURCE_DIR")) return dir;
+    return std::filesystem::current_path();
+}
+
+std::filesystem::path SampleDataDir() { return SourceDir() / "resources" / "data"; }
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}

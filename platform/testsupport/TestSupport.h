@@ -1,0 +1,79 @@
+#pragma once
+// Test helpers shared by every module's tests: a recording UI, a temporary data folder with its
+// own profile, and the source tree's paths.
+
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "UiServices.h"
+
+/// Records every message box and keypad prompt and answers from a script. Installed on
+/// construction, removed on destruction; a message that the test did not take with
+/// TakeMessages() fails the test.
+class RecordingUi : public UiServices {
+public:
+    struct Message {
+        std::string text;
+        unsigned style = 0;
+    };
+    RecordingUi();
+    ~RecordingUi() override;
+
+    int MessageBox(const std::string& text, unsigned style, const std::string& caption) override;
+    std::optional<std::string> AskNumber(const std::string& prompt,
+                                         const std::string& initial) override;
+
+    /// The next message boxes answer with these, in order; then each box's default button.
+    void ScriptAnswers(std::initializer_list<int> answers);
+    /// The next keypad prompts answer with these texts (nullopt: cancelled).
+    void ScriptNumbers(std::initializer_list<std::optional<std::string>> texts);
+
+    /// The messages shown so far, removed from the record.
+    std::vector<Message> TakeMessages();
+    /// Just the texts of TakeMessages().
+    std::vector<std::string> TakeTexts();
+    std::vector<std::string> Prompts() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<Message> m_messages;
+    std::vector<std::string> m_prompts;
+    std::deque<int> m_answers;
+    std::deque<std::optional<std::string>> m_numbers;
+};
+
+/// A temporary data folder with its own profile: sets VELTRANE_INI to a fresh profile whose
+/// "data files"/"path" names the folder, and removes both at the end.
+class TempDataFolder {
+public:
+    TempDataFolder();
+    ~TempDataFolder();
+    TempDataFolder(const TempDataFolder&) = delete;
+    TempDataFolder& operator=(const TempDataFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return m_data; }
+    const std::filesystem::path& Root() const { return m_root; }
+    /// Writes a file (name relative to the data folder, folders created) with these contents.
+    std::filesystem::path Write(std::string_view name, std::string_view contents) const;
+    /// Reads a whole file of the data folder ("" when missing).
+    std::string Read(std::string_view name) const;
+    /// Copies a file or folder of the source tree's sample data folder into this one.
+    void CopySample(std::string_view name) const;
+
+private:
+    std::filesystem::path m_root;
+    std::filesystem::path m_data;
+    std::string m_oldIni;
+    bool m_hadIni = false;
+};
+
+/// The source tree (VELTRANE_SOURCE_DIR, set by the test runner).
+std::filesystem::path SourceDir();
+/// The source tree's sample data folder, resources/data.
+std::filesystem::path SampleDataDir();
+/// Reads a whole file ("" when missing).
+std::string ReadFile(const std::filesystem::path& file);
