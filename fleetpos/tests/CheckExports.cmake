@@ -1,0 +1,19 @@
+# Fails unless the shared library LIBRARY defines exactly the three FP_ functions in its dynamic
+# symbol table. Run with: cmake -DNM=<nm> -DLIBRARY=<libfleetpos.so> -P CheckExports.cmake
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
+                OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
+set(names)
+foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^.* " "" name "${line}")
+    list(APPEND names ${name})
+endforeach()
+list(SORT names)
+set(expected FP_getboatID FP_getdata FP_storestring)
+if(NOT names STREQUAL expected)
+    message(FATAL_ERROR "exported: ${names}; expected: ${expected}")
+endif()
+message(STATUS "exported: ${names}")
