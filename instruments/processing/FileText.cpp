@@ -1,0 +1,29 @@
+#include "FileText.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "AtomicFile.h"
+
+std::string ReadFileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return "0";
+    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr std::size_t kMax = kFileTextBufferSize - 1;
+    std::string out;
+    out.reserve(raw.size() < kMax ? raw.size() + 32 : kMax);
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        std::string_view piece(&raw[i], 1);
+        if (c == '\n' && (i == 0 || raw[i - 1] != '\r')) piece = "\r\n";
+        else if (c == '\r' && (i + 1 >= raw.size() || raw[i + 1] != '\n')) piece = "\r\n";
+        // Never split a line end over the cut.
+        if (out.size() + piece.size() > kMax) break;
+        out += piece;
+    }
+    return out;
+}
+
+bool WriteFileText(const std::filesystem::path& file, std::string_view text) {
+    return WriteFileAtomically(file, text);
+}
