@@ -1,0 +1,43 @@
+#include "AutoResetEvent.h"
+
+#include "Clock.h"
+
+namespace {
+// How long one real-time wait lasts at most before the clock is asked again.
+constexpr std::chrono::milliseconds kWaitSlice{10};
+}  // namespace
+
+void AutoResetEvent::Set() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_set = true;
+    }
+    m_cv.notify_one();
+}
+
+bool AutoResetEvent::WaitUntil(const Clock& clock, std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (m_set) {
+            m_set = false;
+            return true;
+        }
+        const auto now = clock.SteadyNow();
+        if (now >= deadline) return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) +
+                          std::chrono::milliseconds(1);
+        m_cv.wait_for(lock, std::min<std::chrono::milliseconds>(left, kWaitSlice));
+    }
+}
+
+bool AutoResetEvent::WaitFor(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    if (!m_cv.wait_for(lock, timeout, [this] { return m_set; })) return false;
+    m_set = false;
+    return true;
+}
+
+void AutoResetEvent::Reset() {
+    std::lock_guard lock(m_mutex);
+    m_set = false;
+}

@@ -1,0 +1,79 @@
+#include "WorkerThreads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Clock.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Counts {
+    std::atomic<int> laser{0}, publish{0}, import{0}, comms{0};
+};
+
+// Waits (real time, bounded) until pred holds.
+template <class P>
+bool WaitFor(P pred) {
+    for (int i = 0; i < 400 && !pred(); ++i) std::this_thread::sleep_for(5ms);
+    return pred();
+}
+
+TEST(WorkerThreadsTest, StepsRunOncePerPeriodOfTheClockAndStopInChainOrder) {
+    ManualClock clock;
+    SetClock(&clock);
+    Counts n;
+    std::mutex endedMutex;
+    std::vector<std::string> ended;
+    ASSERT_TRUE(StartWorkerThreads(
+        WorkerSteps{[&] { ++n.laser; }, [&] { ++n.publish; }, [&] { ++n.import; },
+                    [&] { ++n.comms; }},
+        [&](const std::string& name) {
+            std::lock_guard lock(endedMutex);
+            ended.push_back(name);
+        }));
+    EXPECT_FALSE(StartWorkerThreads({}, {})) << "already running";
+
+    // The threads take their first deadline as they start; let them get there.
+    std::this_thread::sleep_for(50ms);
+    for (int step = 1; step <= 20; ++step) {
+        clock.Advance(50ms);
+        const int ms = step * 50;
+        ASSERT_TRUE(WaitFor([&] {
+            return n.comms == ms / 50 && n.laser == ms / 200 && n.publish == ms / 500 &&
+                   n.import == ms / 250;
+        })) << "at " << ms << " ms: comms " << n.comms << " laser " << n.laser << " publish "
+            << n.publish << " import " << n.import;
+    }
+
+    const auto before = std::chrono::steady_clock::now();
+    StopWorkerThreads();
+    const auto took = std::chrono::steady_clock::now() - before;
+    SetClock(nullptr);
+    EXPECT_FALSE(WorkerThreadsRunning());
+    EXPECT_EQ(ended, (std::vector<std::string>{"laser", "publishing", "import", "instruments"}));
+    // The stop does not wait for any period to run out (the clock stood still meanwhile).
+    EXPECT_LT(took, 1s);
+    EXPECT_EQ(n.comms, 20) << "no step ran after the stop";
+}
+
+TEST(WorkerThreadsTest, StopLetsTheRunningStepFinish) {
+    std::atomic<bool> inStep{false}, finished{false};
+    ASSERT_TRUE(StartWorkerThreads(WorkerSteps{{}, {}, [&] {
+                                                   inStep = true;
+                                                   std::this_thread::sleep_for(200ms);
+                                                   finished = true;
+                                               },
+                                               {}}));
+    ASSERT_TRUE(WaitFor([&] { return inStep.load(); }));
+    StopWorkerThreads();
+    EXPECT_TRUE(finished);
+    StopWorkerThreads();  // a second stop does nothing
+}
+
+}  // namespace
