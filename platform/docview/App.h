@@ -1,0 +1,69 @@
+#pragma once
+// The application object: the templates, the main frame, command routing and the recent-file
+// list. One object of a derived class exists per program.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CmdTarget.h"
+#include "DocTemplate.h"
+
+class MainFrame;
+
+class App : public CmdTarget {
+public:
+    App();
+    ~App() override;
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    /// The program's application object (null before one is constructed).
+    static App* Get();
+
+    /// Start-up; false ends the program.
+    virtual bool InitInstance() { return true; }
+    /// Release at exit; returns the exit code.
+    virtual int ExitInstance() { return 0; }
+    /// InitInstance, the event loop while the main window lives, ExitInstance. Needs a
+    /// QApplication.
+    int Run();
+
+    DocTemplate* AddDocTemplate(std::unique_ptr<DocTemplate> t);
+    const std::vector<std::unique_ptr<DocTemplate>>& Templates() const { return m_templates; }
+    /// The framework's file opening: the first template opens the file.
+    virtual class Document* OpenDocumentFile(const std::string& path);
+    /// Closes every document of every template.
+    void CloseAllDocuments();
+
+    /// Adds path to the recent-file list (profile "Recent File List", File1 to File4).
+    void AddToRecentFileList(const std::string& path);
+    static constexpr int kRecentFiles = 4;
+
+    /// Runs command id along the route: active view, its document, its child frame, the main
+    /// frame, the application. False when nobody handles it.
+    bool RouteCommand(int id);
+    /// Runs the update handler of ui's command along the same route; a command that nobody
+    /// handles is disabled.
+    void RouteUpdate(CmdUI& ui);
+    /// The same, but true only when a target knew the command (the item is left alone else).
+    bool RouteUpdateIfHandled(CmdUI& ui);
+
+    MainFrame* m_pMainWnd = nullptr;
+
+private:
+    std::vector<std::unique_ptr<DocTemplate>> m_templates;
+};
+
+// Command numbers the framework itself knows.
+enum FrameworkCommand : int {
+    ID_FILE_NEW = 57600,
+    ID_FILE_OPEN = 57601,
+    ID_FILE_CLOSE = 57602,
+    ID_WINDOW_ARRANGE = 57649,
+    ID_WINDOW_CASCADE = 57650,
+    ID_WINDOW_TILE_HORZ = 57651,
+    ID_WINDOW_TILE_VERT = 57652,
+    ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
+};

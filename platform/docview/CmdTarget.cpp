@@ -1,0 +1,54 @@
+#include "CmdTarget.h"
+
+#include <QAction>
+#include <QLabel>
+
+void CmdUI::Apply() const {
+    if (m_action != nullptr) {
+        m_action->setEnabled(m_enabled);
+        if (m_checked) {
+            m_action->setCheckable(true);
+            m_action->setChecked(*m_checked);
+        } else if (m_action->isCheckable()) {
+            m_action->setChecked(false);
+        }
+        if (m_text) m_action->setText(QString::fromStdString(*m_text));
+    }
+    if (m_pane != nullptr) {
+        m_pane->setEnabled(m_enabled);
+        if (m_text) m_pane->setText(QString::fromStdString(*m_text));
+    }
+}
+
+bool CmdTarget::OnCmdMsg(int id, CmdUI* ui) {
+    if (ui != nullptr) {
+        for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
+            if (const auto& e = *it; id >= e.first && id <= e.last && e.update) {
+                e.update(*ui);
+                return true;
+            }
+    }
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
+        if (const auto& e = *it; id >= e.first && id <= e.last && e.handler) {
+            if (ui != nullptr)
+                ui->Enable(true);
+            else
+                e.handler(id);
+            return true;
+        }
+    return false;
+}
+
+void CmdTarget::OnCommand(int id, Handler handler, UpdateHandler update) {
+    OnCommandRange(id, id, std::move(handler), std::move(update));
+}
+
+void CmdTarget::OnCommandRange(int first, int last, Handler handler, UpdateHandler update) {
+    m_entries.push_back({first, last, std::move(handler), std::move(update)});
+}
+
+void CmdTarget::OnUpdate(int id, UpdateHandler update) { OnUpdateRange(id, id, std::move(update)); }
+
+void CmdTarget::OnUpdateRange(int first, int last, UpdateHandler update) {
+    m_entries.push_back({first, last, {}, std::move(update)});
+}

@@ -1,0 +1,64 @@
+#include "Document.h"
+
+#include "ChildFrame.h"
+#include "DocTemplate.h"
+#include "View.h"
+
+Document::~Document() {
+    for (View* v : m_views) v->m_document = nullptr;
+}
+
+bool Document::OnNewDocument() {
+    m_path.clear();
+    m_modified = false;
+    return true;
+}
+
+bool Document::OnOpenDocument(const std::string& path) {
+    m_path = path;
+    m_modified = false;
+    return true;
+}
+
+bool Document::OnSaveDocument(const std::string& path) {
+    m_path = path;
+    m_modified = false;
+    return true;
+}
+
+void Document::OnCloseDocument() {
+    if (m_closing) return;
+    m_closing = true;
+    const auto views = m_views;
+    m_views.clear();
+    for (View* v : views) {
+        v->m_document = nullptr;
+        if (ChildFrame* frame = v->GetParentFrame()) frame->DestroyFrame();
+    }
+    if (m_autoDelete && m_template != nullptr) m_template->RemoveDocument(this);  // deletes this
+}
+
+bool Document::CanCloseFrame(ChildFrame*) { return true; }
+
+void Document::UpdateAllViews(View* sender, long hint, void* object) {
+    const auto views = m_views;
+    for (View* v : views)
+        if (v != sender) v->OnUpdate(sender, hint, object);
+}
+
+void Document::SetTitle(const std::string& title) {
+    m_title = title;
+    for (View* v : m_views)
+        if (ChildFrame* frame = v->GetParentFrame())
+            frame->setWindowTitle(QString::fromStdString(title));
+}
+
+void Document::AddView(View* v) {
+    m_views.push_back(v);
+    v->m_document = this;
+}
+
+void Document::RemoveView(View* v) {
+    std::erase(m_views, v);
+    if (v->m_document == this) v->m_document = nullptr;
+}

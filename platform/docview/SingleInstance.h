@@ -1,0 +1,32 @@
+#pragma once
+// One running copy per user: the first copy listens on a local socket named after its window
+// class; a later copy connects, asks the first to come forward and ends.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QLocalServer;
+
+class SingleInstance {
+public:
+    /// windowClass names the program ("MyVeltraneClass"); the socket name adds the user's id.
+    explicit SingleInstance(std::string windowClass);
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    /// True when a running copy answered and was asked to come forward.
+    bool ActivatePrevious(int timeoutMs = 1000);
+    /// Starts listening; onActivate runs (on the user-interface thread) whenever a later copy
+    /// asks. False when the name cannot be taken.
+    bool Register(std::function<void()> onActivate);
+    void Unregister();
+    bool IsRegistered() const;
+    const std::string& ServerName() const { return m_name; }
+
+private:
+    std::string m_name;
+    std::unique_ptr<QLocalServer> m_server;
+    std::function<void()> m_onActivate;
+};

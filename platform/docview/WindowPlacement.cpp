@@ -1,0 +1,56 @@
+#include "WindowPlacement.h"
+
+#include <QMdiSubWindow>
+#include <QWidget>
+
+#include "ChildFrame.h"
+
+namespace {
+
+QRect NormalRect(const QWidget* w) {
+    if (const auto* frame = dynamic_cast<const ChildFrame*>(w)) return frame->NormalGeometry();
+    if (w->isWindow()) {
+        const QRect n = w->normalGeometry();
+        return n.isValid() && !n.isEmpty() ? n : w->geometry();
+    }
+    return w->geometry();
+}
+
+}  // namespace
+
+bool GetWindowPlacement(const QWidget* w, WindowPlacement& out) {
+    if (w == nullptr) return false;
+    out = WindowPlacement{};
+    const QRect r = NormalRect(w);
+    out.left = r.left();
+    out.top = r.top();
+    out.right = r.left() + r.width();
+    out.bottom = r.top() + r.height();
+    if (w->isMinimized())
+        out.showCmd = SW_SHOWMINIMIZED;
+    else if (w->isMaximized())
+        out.showCmd = SW_SHOWMAXIMIZED;
+    else if (w->isHidden())
+        out.showCmd = SW_HIDE;
+    else
+        out.showCmd = SW_SHOWNORMAL;
+    return true;
+}
+
+bool SetWindowPlacement(QWidget* w, const WindowPlacement& p) {
+    if (w == nullptr) return false;
+    const QRect r(p.left, p.top, p.right - p.left, p.bottom - p.top);
+    if (r.width() <= 0 || r.height() <= 0) return false;
+    if (w->isMinimized() || w->isMaximized()) w->showNormal();
+    if (auto* frame = dynamic_cast<ChildFrame*>(w)) frame->SetNormalGeometry(r);
+    w->setGeometry(r);
+    switch (p.showCmd) {
+        case SW_HIDE: w->hide(); break;
+        case SW_SHOWMINIMIZED: w->showMinimized(); break;
+        case SW_SHOWMAXIMIZED: w->showMaximized(); break;
+        default:
+            if (!w->isVisible() && w->isWindow()) w->show();
+            break;
+    }
+    return true;
+}

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMenu>
+
+#include "Profile.h"
+#include "TestFramework.h"
+#include "TestSupport.h"
+#include "WindowPlacement.h"
+
+namespace {
+
+void Settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(DocTemplate, OpenMakesDocumentFrameAndViewAndCloseRemovesThem) {
+    TestApp app;
+    auto* doc = static_cast<TestDoc*>(app.m_docs->OpenDocumentFile({}));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "Test1");
+    ASSERT_EQ(doc->Views().size(), 1u);
+    auto* view = static_cast<TestView*>(doc->FirstView());
+    EXPECT_EQ(view->m_initial, 1);
+    ChildFrame* frame = view->GetParentFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(app.Main()->MDIGetActive(), frame);
+    EXPECT_EQ(frame->windowTitle(), "Test1");
+
+    doc->UpdateAllViews(nullptr, 1);
+    EXPECT_EQ(view->m_lastHint, 1);
+
+    frame->close();
+    Settle();
+    EXPECT_TRUE(app.m_docs->Documents().empty());
+    EXPECT_TRUE(app.Main()->ChildFrames().empty());
+}
+
+TEST(DocTemplate, DocumentThatRefusesKeepsItsFrame) {
+    TestApp app;
+    auto* doc = static_cast<TestDoc*>(app.m_docs->OpenDocumentFile({}));
+    ASSERT_NE(doc, nullptr);
+    doc->m_refuseClose = true;
+    ChildFrame* frame = doc->FirstView()->GetParentFrame();
+    frame->close();
+    Settle();
+    EXPECT_EQ(doc->m_closeAsks, 1);
+    ASSERT_EQ(app.m_docs->Documents().size(), 1u);
+    EXPECT_EQ(app.Main()->ChildFrames().size(), 1u);
+    EXPECT_TRUE(frame->isVisible());
+}
+
+TEST(DocTemplate, TemplateWithoutItsClassesMakesNothing) {
+    TestApp app;
+    EXPECT_FALSE(app.m_missing->IsAvailable());
+    EXPECT_EQ(app.m_missing->OpenDocumentFile({}), nullptr);
+    EXPECT_TRUE(app.m_missing->Documents().empty()) << "a failed open leaves no document behind";
+    Document* doc = app.m_missing->CreateNewDocument();
+    EXPECT_EQ(app.m_missing->CreateNewFrame(doc), nullptr);
+}
+
+TEST(DocTemplate, OpenedFileGoesToTheRecentFileList) {
+    TempDataFolder data;
+    TestApp app;
+    ASSERT_NE(app.OpenDocumentFile("/tmp/a.nav"), nullptr);
+    ASSERT_NE(app.OpenDocumentFile("/tmp/b.nav"), nullptr);
+    ASSERT_NE(app.OpenDocumentFile("/tmp/a.nav"), nullptr);
+    EXPECT_EQ(GetProfileString("Recent File List", "File1"), "/tmp/a.nav");
+    EXPECT_EQ(GetProfileString("Recent File List", "File2"), "/tmp/b.nav");
+    EXPECT_EQ(GetProfileString("Recent File List", "File3"), "");
+}
+
+TEST(ChildFramePlacement, NormalRectangleSurvivesMinimiseAndMaximise) {
+    TestApp app;
+    Document* doc = app.m_docs->OpenDocumentFile({});
+    ChildFrame* frame = doc->FirstView()->GetParentFrame();
+    WindowPlacement set;
+    set.left = 30;
+    set.top = 40;
+    set.right = 330;
+    set.bottom = 240;
+    ASSERT_TRUE(SetWindowPlacement(frame, set));
+    struct Case {
+        const char* name;
+        void (*show)(QWidget*);
+        int showCmd;
+    };
+    const Case kCases[] = {
+        {"normal", [](QWidget* w) { w->showNormal(); }, SW_SHOWNORMAL},
+        {"maximised", [](QWidget* w) { w->showMaximized(); }, SW_SHOWMAXIMIZED},
+        {"minimised", [](QWidget* w) { w->showMinimized(); }, SW_SHOWMINIMIZED},
+    };
+    for (const auto& c : kCases) {
+        c.show(frame);
+        Settle();
+        WindowPlacement got;
+        ASSERT_TRUE(GetWindowPlacement(frame, got));
+        EXPECT_EQ(got.showCmd, c.showCmd) << c.name;
+        EXPECT_EQ(got.left, 30) << c.name;
+        EXPECT_EQ(got.top, 40) << c.name;
+        EXPECT_EQ(got.right, 330) << c.name;
+        EXPECT_EQ(got.bottom, 240) << c.name;
+        frame->showNormal();
+        Settle();
+    }
+}
+
+TEST(ChildFrame, RemovedCloseCommandLeavesNoCloseItemOrButton) {
+    TestApp app;
+    ChildFrame* frame = app.m_docs->OpenDocumentFile({})->FirstView()->GetParentFrame();
+    EXPECT_TRUE(frame->HasCloseCommand());
+    frame->RemoveCloseCommand();
+    EXPECT_FALSE(frame->HasCloseCommand());
+    for (QAction* a : frame->systemMenu()->actions())
+        EXPECT_FALSE(a->text().remove('&').startsWith("Close"));
+}
+
+TEST(MainFrame, NextAndPreviousWalkTheChildFrames) {
+    TestApp app;
+    std::vector<ChildFrame*> frames;
+    for (int i = 0; i < 3; ++i)
+        frames.push_back(app.m_docs->OpenDocumentFile({})->FirstView()->GetParentFrame());
+    ASSERT_EQ(app.Main()->MDIGetActive(), frames[2]);
+    app.Main()->MDINext();
+    const ChildFrame* afterNext = app.Main()->MDIGetActive();
+    EXPECT_NE(afterNext, frames[2]);
+    app.Main()->MDIPrev();
+    EXPECT_EQ(app.Main()->MDIGetActive(), frames[2]);
+    app.Main()->MDICascade();
+    app.Main()->MDITile();
+    EXPECT_EQ(app.Main()->ChildFrames().size(), 3u);
+}
+
+}  // namespace
