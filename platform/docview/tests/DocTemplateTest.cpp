@@ -7,7 +7,7 @@
 #include "Profile.h"
 #include "TestFramework.h"
 #include "TestSupport.h"
-#include "WindowPlacement.h"
+#include "FramePlacement.h"
 
 namespace {
 
@@ -77,12 +77,12 @@ TEST(ChildFramePlacement, NormalRectangleSurvivesMinimiseAndMaximise) {
     TestApp app;
     Document* doc = app.m_docs->OpenDocumentFile({});
     ChildFrame* frame = doc->FirstView()->GetParentFrame();
-    WindowPlacement set;
+    FramePlacement set;
     set.left = 30;
     set.top = 40;
     set.right = 330;
     set.bottom = 240;
-    ASSERT_TRUE(SetWindowPlacement(frame, set));
+    ASSERT_TRUE(SetFramePlacement(frame, set));
     struct Case {
         const char* name;
         void (*show)(QWidget*);
@@ -96,8 +96,8 @@ TEST(ChildFramePlacement, NormalRectangleSurvivesMinimiseAndMaximise) {
     for (const auto& c : kCases) {
         c.show(frame);
         Settle();
-        WindowPlacement got;
-        ASSERT_TRUE(GetWindowPlacement(frame, got));
+        FramePlacement got;
+        ASSERT_TRUE(GetFramePlacement(frame, got));
         EXPECT_EQ(got.showCmd, c.showCmd) << c.name;
         EXPECT_EQ(got.left, 30) << c.name;
         EXPECT_EQ(got.top, 40) << c.name;

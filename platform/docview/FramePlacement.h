@@ -18,7 +18,7 @@ enum ShowCommand : int32_t {
 // Placement flag: a minimised window comes back maximised.
 constexpr int32_t WPF_RESTORETOMAXIMIZED = 2;
 
-struct WindowPlacement {
+struct FramePlacement {
     int32_t length = 44;
     int32_t flags = 0;
     int32_t showCmd = SW_SHOWNORMAL;
@@ -26,11 +26,11 @@ struct WindowPlacement {
     int32_t maxX = -1, maxY = -1;
     int32_t left = 0, top = 0, right = 0, bottom = 0;  ///< normal rectangle, pixels
 };
-static_assert(sizeof(WindowPlacement) == 44, "a stored placement is 44 bytes");
+static_assert(sizeof(FramePlacement) == 44, "a stored placement is 44 bytes");
 
 /// The placement of a top-level window or of an MDI child frame (its normal rectangle in its
 /// MDI area's coordinates). False when w is null.
-bool GetWindowPlacement(const QWidget* w, WindowPlacement& out);
+bool GetFramePlacement(const QWidget* w, FramePlacement& out);
 /// Places w at the normal rectangle and shows it as the show command says (minimised,
 /// maximised, normal; hidden for 0). False when w is null or the rectangle is empty.
-bool SetWindowPlacement(QWidget* w, const WindowPlacement& p);
+bool SetFramePlacement(QWidget* w, const FramePlacement& p);

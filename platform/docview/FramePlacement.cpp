@@ -1,4 +1,4 @@
-#include "WindowPlacement.h"
+#include "FramePlacement.h"
 
 #include <QMdiSubWindow>
 #include <QWidget>
@@ -18,9 +18,9 @@ QRect NormalRect(const QWidget* w) {
 
 }  // namespace
 
-bool GetWindowPlacement(const QWidget* w, WindowPlacement& out) {
+bool GetFramePlacement(const QWidget* w, FramePlacement& out) {
     if (w == nullptr) return false;
-    out = WindowPlacement{};
+    out = FramePlacement{};
     const QRect r = NormalRect(w);
     out.left = r.left();
     out.top = r.top();
@@ -37,7 +37,7 @@ bool GetWindowPlacement(const QWidget* w, WindowPlacement& out) {
     return true;
 }
 
-bool SetWindowPlacement(QWidget* w, const WindowPlacement& p) {
+bool SetFramePlacement(QWidget* w, const FramePlacement& p) {
     if (w == nullptr) return false;
     const QRect r(p.left, p.top, p.right - p.left, p.bottom - p.top);
     if (r.width() <= 0 || r.height() <= 0) return false;
