@@ -1,0 +1,35 @@
+#pragma once
+// The program's position records, the position settings of the bow position, and the bow
+// position of a GPS fix.
+//
+// The records are written by the drivers (GPS fix, other boat) and the once-a-second update
+// (dead reckoning) and read by every thread; each latitude, longitude and remainder is one
+// atomic 32-bit value.
+
+#include <atomic>
+#include <cstdint>
+
+#include "FinePosition.h"
+
+constexpr int kNavPositionCount = 6;
+/// The six records, in this order.
+extern fineposition g_navPositions[kNavPositionCount];
+inline fineposition& g_mobDrPosition = g_navPositions[0];     ///< own boat dead-reckoned since the man-overboard reset
+inline fineposition& g_mobPosition = g_navPositions[1];       ///< man-overboard point
+inline fineposition& g_otherBoatPosition = g_navPositions[2]; ///< the other boat (two-boat telemetry)
+inline fineposition& g_gpsPosition = g_navPositions[3];       ///< own boat as last received
+inline fineposition& g_estimatedPosition = g_navPositions[4]; ///< estimated position
+inline fineposition& g_drPosition = g_navPositions[5];        ///< dead-reckoning position
+
+/// The record in use: g_gpsPosition or g_estimatedPosition.
+extern std::atomic<fineposition*> g_currentPosition;
+
+/// Offsets added to a GPS fix, in position units (navigation options; default 0).
+extern std::atomic<int32_t> g_positionOffsetLat;
+extern std::atomic<int32_t> g_positionOffsetLon;
+/// Boat length in feet ("Boatlength (ft)"); a fix is moved forward by it along the heading.
+extern std::atomic<float> g_boatLength;
+
+/// All records to 0, 0 with zero remainders, g_currentPosition to g_gpsPosition, offsets and
+/// boat length to 0 (tests).
+void ResetNavPositions();
