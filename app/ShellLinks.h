@@ -1,0 +1,41 @@
+#pragma once
+// The shell's calls into the instrument-system manager, the variable table's averages, the
+// position records and the other once-a-second steps, gathered in one place so that the start-up
+// loader, the threads, the tick and the shared-memory exchange read as their algorithms do.
+
+#include <cstdint>
+#include <string>
+
+/// Instrument system types.
+inline constexpr int kInstrumentSimulator = 0;
+inline constexpr int kInstrumentKrx = 7;
+inline constexpr int kInstrumentTypeCount = 9;  ///< types 0 to 8
+
+/// The instrument system's type, or -1 when there is no instrument-system manager.
+int InstrumentSystemType();
+/// Sends a current (direction, rate) to the KRX; nothing for other systems.
+void SendKrxPair(float direction, float rate);
+/// Sends a table file to the KRX under its letter; nothing for other systems.
+void SendKrxTable(const std::string& file, const std::string& letter);
+/// A display name or text for instrument display channel; nothing without a manager.
+void SendDisplayName(int32_t channel, const std::string& name);
+void SendDisplayText(int32_t channel, const std::string& text);
+
+/// Number of the variable that holds the target apparent wind angle less leeway.
+int TargetApparentWindVariable();
+
+/// The boat's position in use, 1/360000 degree units.
+int32_t CurrentPositionLat();
+int32_t CurrentPositionLon();
+
+/// Once-a-second steps of other modules, each doing nothing while its object does not exist.
+void UpdateNavigationStep();
+void ComputeTwoBoatComparison();
+void UpdateVariableAverages();
+void UpdateWindAveragesStep();
+
+/// The active waypoint and the other boat's position, 1/360000 degree units.
+int32_t NavWaypointLat();
+int32_t NavWaypointLon();
+int32_t OtherBoatLat();
+int32_t OtherBoatLon();

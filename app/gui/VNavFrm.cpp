@@ -1,0 +1,227 @@
+#include "VNavFrm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+
+#include "App.h"
+#include "MainFrame.h"
+#include "MenuTable.h"
+#include "ProgramResources.h"
+
+namespace {
+
+struct Button {
+    int id;
+    int image;
+};
+// The chart toolbar, planning buttons last.
+const Button kChartButtons[] = {
+    {32774, 0},  {32775, 1},  {32825, 2},  {32773, 3},  {32803, 4},  {32805, 5},
+    {32835, 6},  {32834, 7},  {34198, 19}, {34199, 20}, {0, -1},     {32777, 8},
+    {32778, 9},  {0, -1},     {32779, 10}, {32836, 11}, {32990, 18}, {0, -1},
+    {32866, 12}, {32867, 13}, {32868, 14}, {32885, 16}, {32893, 17}, {32869, 15},
+};
+constexpr int kButtonsPlanningOff = 17;
+constexpr int kButtonsPlanningOn = 24;
+
+const int kTimeBarCommands[] = {32891, 32892, 32889, 32890, 32886, 32887, 32888,
+                                32879, 32880, 32881, 32882, 32883, 32884};
+
+ActionSource Actions() {
+    return [](int id, const std::string& text) -> QAction* {
+        App* app = App::Get();
+        return app != nullptr && app->m_pMainWnd != nullptr
+                   ? app->m_pMainWnd->CommandAction(id, text)
+                   : nullptr;
+    };
+}
+
+QWidget* MakeBar(int id, QWidget* parent) {
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QString::number(id));
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(4, 2, 4, 2);
+    return bar;
+}
+
+template <typename W>
+W* Control(QWidget* bar, int id, W* w) {
+    if (id != 0) w->setObjectName(QString::number(id));
+    bar->layout()->addWidget(w);
+    return w;
+}
+
+}  // namespace
+
+VNavFrm::VNavFrm(int chartSource) : m_chartSource(chartSource) {
+    OnCommand(32990, [this](int) { OnSetWaypoint(); },
+              [this](CmdUI& ui) {
+                  ui.Enable(m_chartInteraction == 0);
+                  ui.SetCheck(m_waypointPopupOpen != 0);
+              });
+    auto* idle = new QTimer(this);
+    idle->setInterval(250);
+    QObject::connect(idle, &QTimer::timeout, this, [this] { IdleUpdate(); });
+    idle->start();
+}
+
+VNavFrm::~VNavFrm() { delete m_chartHost; }
+
+const std::vector<int>& VNavFrm::ToolbarCommands(bool planning) {
+    static const std::vector<int> off = [] {
+        std::vector<int> v;
+        for (int i = 0; i < kButtonsPlanningOff; ++i) v.push_back(kChartButtons[i].id);
+        return v;
+    }();
+    static const std::vector<int> on = [] {
+        std::vector<int> v;
+        for (int i = 0; i < kButtonsPlanningOn; ++i) v.push_back(kChartButtons[i].id);
+        return v;
+    }();
+    return planning ? on : off;
+}
+
+bool VNavFrm::OnCreateClient() {
+    if (!VT_MDIChildWnd::OnCreateClient()) return false;
+
+    m_mainToolbar = new QToolBar("chart");
+    m_mainToolbar->setObjectName("102");
+    m_mainToolbar->setIconSize(QSize(16, 15));
+    m_mainToolbar->setMovable(false);
+    Inner()->addToolBar(Qt::TopToolBarArea, m_mainToolbar);
+
+    // GRIB bar and mesh bar along the bottom.
+    m_gribBar = MakeBar(1307, Inner());
+    Control(m_gribBar, 0, new QPushButton("Select GRIB File"));
+    Control(m_gribBar, 0, new QComboBox);
+    for (const char* t : {"W", "C", "P", "T", "", ""}) Control(m_gribBar, 0, new QCheckBox(t));
+    Control(m_gribBar, 0, new QPushButton("Options..."));
+    const char* labels[] = {"Wind:", "Current:", "Pressure:", "Temperature:"};
+    for (int i = 0; i < 4; ++i) {
+        Control(m_gribBar, 0, new QLabel(labels[i]));
+        Control(m_gribBar, 1429 + i, new QLabel);
+    }
+    m_meshBar = MakeBar(1311, Inner());
+    Control(m_meshBar, 0, new QPushButton("Actions..."));
+    Control(m_meshBar, 0, new QLabel("Speed"));
+    Control(m_meshBar, 0, new QLineEdit);
+    Control(m_meshBar, 0, new QLabel("Dirn"));
+    Control(m_meshBar, 0, new QLineEdit);
+    Control(m_meshBar, 0, new QCheckBox("Arrows"));
+    Control(m_meshBar, 0, new QCheckBox("Preview"));
+    Control(m_meshBar, 0, new QLabel("Grid Res (\xC2\xB0)"));
+    for (QWidget* bar : {m_gribBar, m_meshBar}) {
+        auto* holder = new QToolBar;
+        holder->setObjectName(bar->objectName() + "-holder");
+        holder->setMovable(false);
+        holder->addWidget(bar);
+        Inner()->addToolBar(Qt::BottomToolBarArea, holder);
+    }
+    ShowMeshBar(false);
+
+    m_timeBar = new QToolBar("time");
+    m_timeBar->setObjectName("159");
+    m_timeBar->setIconSize(QSize(16, 15));
+    Inner()->addToolBar(Qt::BottomToolBarArea, m_timeBar);
+    Inner()->insertToolBarBreak(m_timeBar);
+    SetupTimeBar();
+
+    ShowIsochroneButtons(false);
+    ShowTimeBar(false);
+
+    if (m_chartSource == 2) {
+        m_chartHost = new QWidget(this);
+        m_chartHost->setObjectName("chart host");
+        m_chartHost->setAutoFillBackground(true);
+        QPalette p = m_chartHost->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        m_chartHost->setPalette(p);
+        m_chartHost->setGeometry(0, 0, 300, 300);
+        m_chartHost->show();
+        m_chartHost->setEnabled(false);  // no input while chart interaction is off
+    }
+    return true;
+}
+
+void VNavFrm::SetupTimeBar() {
+    auto* text = new QLabel("time");
+    text->setObjectName("time");
+    text->setFixedWidth(140);
+    m_timeText = text;
+    m_timeBar->addWidget(text);
+    auto* gap = new QWidget;
+    gap->setFixedWidth(12);
+    m_timeBar->addWidget(gap);
+    const ActionSource actions = Actions();
+    for (size_t i = 2; i < std::size(kTimeBarCommands); ++i)
+        if (QAction* a = actions(kTimeBarCommands[i], {})) {
+            if (a->icon().isNull()) a->setIcon(TimeBarPicture(static_cast<int>(i) - 2));
+            m_timeBar->addAction(a);
+        }
+}
+
+void VNavFrm::ShowIsochroneButtons(bool on) {
+    m_mainToolbar->clear();
+    std::vector<ToolButtonDef> buttons;
+    for (int i = 0; i < (on ? kButtonsPlanningOn : kButtonsPlanningOff); ++i)
+        buttons.push_back({kChartButtons[i].id, kChartButtons[i].image});
+    FillToolBar(m_mainToolbar, buttons, Actions(), ChartToolPicture);
+    m_mainToolbar->update();
+}
+
+void VNavFrm::ShowTimeBar(bool show) { m_timeBar->setVisible(show); }
+
+void VNavFrm::ShowGribBar(bool show) { m_gribBar->parentWidget()->setVisible(show); }
+
+void VNavFrm::ShowMeshBar(bool show) { m_meshBar->parentWidget()->setVisible(show); }
+
+void VNavFrm::SetGribBarTexts(const std::string& wind, const std::string& current,
+                              const std::string& pressure, const std::string& temperature) {
+    const std::string* texts[] = {&wind, &current, &pressure, &temperature};
+    for (int i = 0; i < 4; ++i)
+        if (auto* l = m_gribBar->findChild<QLabel*>(QString::number(1429 + i)))
+            l->setText(QString::fromStdString(*texts[i]));
+}
+
+void VNavFrm::FitChartHost(int cx, int cy) {
+    if (m_chartHost == nullptr || m_chartView == nullptr) return;
+    const QRect r(m_chartView->mapTo(this, QPoint(0, 0)), m_chartView->size());
+    m_chartHost->setGeometry(r.x(), r.y(), r.width() + 2, r.height() + 2);
+    if (m_outsideChartWindow != nullptr) m_outsideChartWindow->resize(cx + 2, cy + 2);
+    update();
+}
+
+void VNavFrm::SetTimeText(const std::string& text) {
+    if (m_timeText != nullptr) m_timeText->setText(QString::fromStdString(text));
+}
+
+void VNavFrm::OnSetWaypoint() {
+    m_waypointPopupOpen = 1;
+    QMenu* menu = LoadPopup(kMenuSetWaypoint, 0, this, Actions());
+    if (menu != nullptr) {
+        QPoint at(5, 5);
+        const auto acts = m_mainToolbar->actions();
+        if (acts.size() > 13)
+            if (QWidget* w = m_mainToolbar->widgetForAction(acts[13]))
+                at = w->mapToGlobal(QPoint(5, w->height() + 5));
+        menu->exec(at);
+        delete menu;
+    }
+    m_waypointPopupOpen = 0;
+}
+
+void VNavFrm::IdleUpdate() {
+    if (m_toolbarRedrawPending != 0 && m_mainToolbar != nullptr) {
+        m_mainToolbar->repaint();
+        m_toolbarRedrawPending = 0;
+    }
+}

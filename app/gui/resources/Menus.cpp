@@ -1,0 +1,122 @@
+// The program's menus by resource number.
+#include "ProgramResources.h"
+
+#include "MenuTable.h"
+
+namespace {
+
+// The "&show" and "&load" pop-ups of one table kind.
+MenuItemDef TableMenu(const char* name, int loaded, int showFile, int loadFile) {
+    return {name,
+            0,
+            {{"&show", 0, {{"&loaded", loaded, {}}, {"&file ...", showFile, {}}}},
+             {"&load", 0, {{"&file ...", loadFile, {}}}}}};
+}
+
+std::vector<MenuItemDef> PolarItems() {
+    return {
+        TableMenu("&navigation polar", 32814, 34027, 34019),
+        TableMenu("&performance polar", 32815, 34041, 34034),
+        TableMenu("&start polar", 32936, 34055, 34048),
+        TableMenu("adjust wind &angle", 32818, 34069, 34062),
+        TableMenu("adjust wind s&peed", 32822, 34083, 34076),
+        TableMenu("s&tart adjust wind angle", 34097, 34098, 34090),
+        TableMenu("st&art adjust wind speed", 34112, 34113, 34105),
+    };
+}
+
+std::vector<MenuItemDef> MainMenu() {
+    std::vector<MenuItemDef> display = {
+        {"&what if", 32799, {}},
+        {"&list route", 32806, {}},
+        {"w&ind plot\tF6", 32807, {}},
+        {"&show data", 32809, {}},
+        {"start displa&y\tF7", 32896, {}},
+        {"lase&r display", 32914, {}},
+        {"two-&boat telemetry", 32919, {}},
+        {"new &time plot ...", 32838, {}},
+        Separator(),
+    };
+    for (auto& t : PolarItems()) display.push_back(std::move(t));
+    display.push_back(Separator());
+    display.push_back({"&Reset Averages", 32876, {}});
+    display.push_back({"&Data Bar", 32847, {}});
+    display.push_back({"&Icon Bar", 32987, {}});
+    return {
+        {"&File",
+         0,
+         {{"log report", 32848, {}},
+          Separator(),
+          {"&New\tCtrl+N", 57600, {}},
+          {"&Open...\tCtrl+O", 57601, {}},
+          Separator(),
+          {"Add Entry to &Log", 34010, {}},
+          Separator(),
+          {"E&xit", 57665, {}}}},
+        {"&Display", 0, display},
+        {"&Instruments",
+         0,
+         {{"instruments &control ...", 32831, {}},
+          {"&user vars control ...", 34203, {}},
+          {"chan&ge instruments ...", 32832, {}},
+          {"con&figure comms ...", 32846, {}},
+          {"show &incoming data...", 34016, {}},
+          {"adjust wind s&hear ...", 32824, {}},
+          {"&other boat control ...", 32895, {}}}},
+        {"&Tools",
+         0,
+         {{"&MAN OVERBOARD", 32894, {}},
+          {"time on time...", 34217, {}},
+          {"&Edit log report....", 34000, {}},
+          {"Zelor &Corvane", 34220, {}},
+          {"&options ...", 32786, {}}}},
+        {"&Window",
+         0,
+         {{"&Cascade", 57650, {}},
+          {"&Tile", 57651, {}},
+          {"&Arrange Icons", 57649, {}},
+          Separator(),
+          {"&Navigation\tF8", 32945, {}},
+          {"&Next Window\tF9", 32819, {}},
+          {"&Previous Window\tShift+F9", 32820, {}}}},
+        {"&Help",
+         0,
+         {{"&Contents", 57666, {}},
+          {"&Using Help", 57668, {}},
+          Separator(),
+          {"&About Ravelin for Windows...", 57664, {}}}},
+    };
+}
+
+}  // namespace
+
+void RegisterProgramMenus() {
+    RegisterMenu(kMenuMain, MainMenu());
+    RegisterMenu(kMenuPolars, {{"polars", 0, PolarItems()}});
+    RegisterMenu(kMenuData,
+                 {{"data",
+                   0,
+                   {{"&KRX Log", 34001, {}},
+                    {"Add Entry to &Log", 34010, {}},
+                    {"&Reset Averages", 32876, {}},
+                    Separator(),
+                    {"&show data", 32809, {}},
+                    {"w&ind plot", 32807, {}},
+                    {"new &time plot ...", 32838, {}},
+                    Separator()}}});
+    RegisterMenu(kMenuGlobal,
+                 {{"global",
+                   0,
+                   {{"&MAN OVERBOARD", 32894, {}},
+                    {"time on time...", 34217, {}},
+                    {"lase&r display", 32914, {}},
+                    {"two-&boat telemetry", 32919, {}},
+                    {"&other boat control ...", 32895, {}},
+                    {"instruments &control ...", 32831, {}},
+                    {"con&figure comms ...", 32846, {}},
+                    {"&user vars control ...", 34203, {}},
+                    {"show &incoming data...", 34016, {}},
+                    {"&Contents", 57666, {}},
+                    {"Mi&nimize", 61186, {}},
+                    {"E&xit", 0, {{"&Yes", 57665, {}}, {"&No", 34218, {}}}}}}});
+}

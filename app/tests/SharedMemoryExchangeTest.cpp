@@ -1,0 +1,154 @@
+#include "SharedMemoryExchange.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <cstring>
+#include <fstream>
+
+#include "Profile.h"
+#include "ShRvx2.h"
+#include "ShmTestName.h"
+#include "SplineTables.h"
+#include "TestSupport.h"
+
+namespace {
+
+// A small navigation polar (beat, beam reach, run, dead run): at 10 knots the speed at 90
+// degrees, a knot of the curve, is 7.5.
+constexpr const char* kGoodPolar =
+    "NAVPOLAR\n"
+    "  Vbeat Abeat V90 A90 Vrun Arun V180 A180\n"
+    "  6  5.0 45.0 6.0 90.0 4.5 145.0 4.0 180.0\n"
+    " 10  6.0 42.0 7.5 90.0 6.0 150.0 5.5 180.0\n";
+constexpr const char* kOtherGoodPolar =
+    "NAVPOLAR\n"
+    "  Vbeat Abeat V90 A90 Vrun Arun V180 A180\n"
+    " 10  6.5 42.0 8.0 90.0 6.5 150.0 6.0 180.0\n";
+// Rows whose wind speeds do not ascend: the loader refuses the file.
+constexpr const char* kBadPolar =
+    "NAVPOLAR\n"
+    "  Vbeat Abeat V90 A90 Vrun Arun V180 A180\n"
+    " 10  6.0 42.0 7.5 90.0 6.0 150.0 5.5 180.0\n"
+    "  6  5.0 45.0 6.0 90.0 4.5 145.0 4.0 180.0\n";
+
+void Offer(int32_t kind, const std::string& path) {
+    int32_t status = -1;
+    ShMem_Lock(&status);
+    ASSERT_EQ(status, 0);
+    Rvx_PutFile(&status, kind, path.c_str());
+    ASSERT_NE(status, 0);
+    ShMem_UnLock(&status);
+}
+
+bool OfferStillThere() {
+    int32_t status = -1, kind = 0;
+    char path[kRvxPathSize];
+    ShMem_Lock(&status);
+    EXPECT_EQ(status, 0);
+    Rvx_GetFile(&status, &kind, path);
+    int32_t unlock = 0;
+    ShMem_UnLock(&unlock);
+    return status != 0;
+}
+
+class ImportTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetSplineTables(); }
+    void TearDown() override { ResetSplineTables(); }
+    std::string Outside(const std::string& name, const std::string& contents) {
+        const auto p = tmp.Root() / name;
+        std::ofstream(p) << contents;
+        return p.string();
+    }
+    TempDataFolder tmp;
+    RecordingUi ui;
+    ShmTestName shm;
+};
+
+TEST_F(ImportTest, OfferedPolarReplacesTheDataFolderFileAndBecomesTheLiveTable) {
+    // A table from another file was loaded before.
+    const std::string elsewhere = Outside("elsewhere.d", kOtherGoodPolar);
+    ASSERT_EQ(g_navPolar.Load(elsewhere), 1);
+
+    Offer(0, Outside("offered.d", kGoodPolar));
+    ImportSharedMemory();
+
+    EXPECT_EQ(tmp.Read("navpol.d"), kGoodPolar);
+    EXPECT_FLOAT_EQ(g_navPolar.ValueAt(90.0f, 10.0f), 7.5f);
+    EXPECT_EQ(GetProfileString("polars", "navpol1"), (tmp.Path() / "navpol.d").string());
+    EXPECT_FALSE(OfferStillThere());
+    EXPECT_FALSE(std::filesystem::exists(tmp.Path() / "tempf.d")) << "the copy became navpol.d";
+}
+
+TEST_F(ImportTest, BadPolarIsReportedAndLeavesTheGoodFileAndTheLiveTable) {
+    tmp.Write("navpol.d", kGoodPolar);
+    ASSERT_EQ(g_navPolar.Load((tmp.Path() / "navpol.d").string()), 1);
+
+    Offer(0, Outside("bad.d", kBadPolar));
+    ImportSharedMemory();
+
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"ERROR: bad file format"});
+    EXPECT_EQ(tmp.Read("navpol.d"), kGoodPolar);
+    EXPECT_FLOAT_EQ(g_navPolar.ValueAt(90.0f, 10.0f), 7.5f);
+    EXPECT_EQ(g_navPolar.GetFileName(), (tmp.Path() / "navpol.d").string());
+    EXPECT_EQ(GetProfileString("polars", "navpol1"), "");
+    EXPECT_FALSE(OfferStillThere()) << "a bad offer is withdrawn too";
+}
+
+TEST_F(ImportTest, OffersThatAreNotABoundedRegularFileOrAnImportKindLoadNothing) {
+    const std::string good = Outside("good.d", kGoodPolar);
+    const std::string fifo = (tmp.Root() / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = Outside("huge.d", std::string(kMaxImportedTableBytes + 1, ' '));
+    struct Case {
+        const char* name;
+        int32_t kind;
+        std::string path;
+        bool workingCopyLeft;
+    } cases[] = {
+        {"start wind-angle table", 5, good, true},
+        {"negative kind", -1, good, true},
+        {"kind far outside", 99, good, true},
+        {"missing file", 0, (tmp.Root() / "missing.d").string(), false},
+        {"a folder", 0, tmp.Root().string(), false},
+        {"a named pipe", 0, fifo, false},
+        {"a device", 0, "/dev/zero", false},
+        {"larger than a table can be", 0, huge, false},
+        {"empty path", 0, "", false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(tmp.Path() / "tempf.d");
+        Offer(c.kind, c.path);
+        ImportSharedMemory();
+        EXPECT_FALSE(OfferStillThere()) << c.name;
+        EXPECT_EQ(std::filesystem::exists(tmp.Path() / "tempf.d"), c.workingCopyLeft) << c.name;
+        for (int kind = 0; kind < kTableTypes; ++kind)
+            EXPECT_EQ(TableOfType(kind)->Count(), 0) << c.name << " kind " << kind;
+        EXPECT_FALSE(std::filesystem::exists(tmp.Path() / "navpol.d")) << c.name;
+    }
+}
+
+TEST(CleanDisplayTextTest, NamesAreCutToTheirFieldAndLoseControlAndCommandCharacters) {
+    struct Case {
+        const char* name;
+        std::string field;
+        std::string expected;
+    } cases[] = {
+        {"plain", "BSP", "BSP"},
+        {"decimal point and blank kept", "12.3 kn", "12.3 kn"},
+        {"line end would end a command", "AB\rC\n", "ABC"},
+        {"command and sentence framing", "#OS,0$GPRMC*7F!\\", "OS0GPRMC7F"},
+        {"delete and escape", std::string("a\x7f") + "b\x1b" + "c", "abc"},
+        {"cut to 31", std::string(40, 'x'), std::string(31, 'x')},
+    };
+    for (const auto& c : cases) {
+        char field[kRvxNameSize + 16] = {};  // room past the field: it must not be read
+        std::memcpy(field, c.field.data(), std::min(c.field.size(), sizeof field - 1));
+        EXPECT_EQ(CleanDisplayText(field, kRvxNameSize), c.expected) << c.name;
+    }
+}
+
+}  // namespace

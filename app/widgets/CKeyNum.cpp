@@ -1,0 +1,158 @@
+#include "CKeyNum.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+// Layout in pixels: the echo and prompt boxes on top, then a grid of square keys.
+constexpr int kMargin = 4;
+constexpr int kKeyW = 48;
+constexpr int kKeyH = 40;
+constexpr int kColumns = 4;
+constexpr int kRows = 4;
+constexpr int kEchoH = 34;
+constexpr int kPromptH = 18;
+constexpr int kBoxW = kColumns * kKeyW;
+constexpr int kKeysTop = kMargin + kEchoH + 4 + kPromptH + 8;
+
+QFont SystemFontOfPoints(int points, int dpiY) {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    f.setPixelSize(std::max(1, (points * dpiY + 36) / 72));
+    return f;
+}
+
+}  // namespace
+
+CKeyNum::CKeyNum(const std::string& prompt, QWidget* parent, const std::string& initial)
+    : QDialog(parent), m_prompt(prompt), m_text(QString::fromStdString(initial).left(kMaxChars)) {
+    setWindowTitle(QString());
+    m_echoBox = QRect(kMargin, kMargin, kBoxW, kEchoH);
+    m_promptBox = QRect(kMargin, kMargin + kEchoH + 4, kBoxW, kPromptH);
+    m_promptFont = SystemFontOfPoints(10, logicalDpiY());
+    m_textFont = SystemFontOfPoints(24, logicalDpiY());
+
+    auto* group = new QGroupBox(this);
+    group->setObjectName(QString::number(kIdGroup));
+    group->setGeometry(kMargin - 2, kKeysTop - 6, kBoxW + 4, kRows * kKeyH + 10);
+    group->lower();
+
+    static constexpr const char* kDigits = "789456123";
+    for (int i = 0; i < 9; ++i) {
+        const QChar digit = QLatin1Char(kDigits[i]);
+        const int id = kIdDigit1 + (digit.digitValue() - 1);
+        QPushButton* key = AddKey(id, QStringLiteral("&") + digit, i % 3, i / 3);
+        connect(key, &QPushButton::clicked, this, [this, digit] { AppendChar(digit); });
+    }
+    connect(AddKey(kIdDigit0, QStringLiteral("&0"), 0, 3), &QPushButton::clicked, this,
+            [this] { AppendChar(QLatin1Char('0')); });
+    connect(AddKey(kIdPoint, QStringLiteral("&."), 1, 3), &QPushButton::clicked, this,
+            [this] { AppendChar(QLatin1Char('.')); });
+    connect(AddKey(kIdMinus, QStringLiteral("&-"), 2, 3), &QPushButton::clicked, this,
+            [this] { ToggleMinus(); });
+    connect(AddKey(kIdDelete, QStringLiteral("B"), 3, 0), &QPushButton::clicked, this,
+            [this] { DeleteLast(); });
+    connect(AddKey(kIdCancel, QStringLiteral("E"), 3, 1), &QPushButton::clicked, this,
+            &QDialog::reject);
+    m_ok = AddKey(kIdOk, QString(QChar(0x21B5)), 3, 2, 2);
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    setFixedSize(kBoxW + 2 * kMargin, kKeysTop + kRows * kKeyH + kMargin + 4);
+    m_ok->setFocus();
+}
+
+QPushButton* CKeyNum::AddKey(int id, const QString& caption, int col, int row, int rows) {
+    auto* key = new QPushButton(caption, this);
+    key->setObjectName(QString::number(id));
+    key->setAutoDefault(false);
+    key->setGeometry(kMargin + col * kKeyW, kKeysTop + row * kKeyH, kKeyW - 2, rows * kKeyH - 2);
+    QFont f = key->font();
+    f.setPixelSize(18);
+    key->setFont(f);
+    return key;
+}
+
+void CKeyNum::AppendChar(QChar c) {
+    if (m_text.size() < kMaxChars) m_text.append(c);
+    KeyDone();
+}
+
+void CKeyNum::ToggleMinus() {
+    if (m_text.startsWith(QLatin1Char('-')))
+        m_text.remove(0, 1);
+    else if (m_text.size() < kMaxChars)
+        m_text.prepend(QLatin1Char('-'));
+    KeyDone();
+}
+
+void CKeyNum::DeleteLast() {
+    if (!m_text.isEmpty()) m_text.chop(1);
+    KeyDone();
+}
+
+void CKeyNum::KeyDone() {
+    update(m_echoBox.adjusted(-2, -2, 2, 2));
+    if (m_ok != nullptr) m_ok->setFocus();
+}
+
+void CKeyNum::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(Qt::black, 3));
+    p.setBrush(palette().window());
+    p.drawRoundedRect(m_echoBox, 5, 5);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(m_promptBox);
+
+    p.setFont(m_promptFont);
+    p.drawText(m_promptBox.adjusted(8, 1, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+               QString::fromStdString(m_prompt));
+    p.setFont(m_textFont);
+    p.drawText(m_echoBox.adjusted(8, 2, -4, -2), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+}
+
+void CKeyNum::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Backspace) {
+        DeleteLast();
+        return;
+    }
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    const QString t = event->text();
+    if (t.size() == 1) {
+        const QChar c = t.front();
+        if (c.isDigit() && c.unicode() < 128) {
+            const int id = c == QLatin1Char('0') ? kIdDigit0 : kIdDigit1 + c.digitValue() - 1;
+            if (auto* b = findChild<QPushButton*>(QString::number(id))) b->animateClick();
+            return;
+        }
+        if (c == QLatin1Char('.') || c == QLatin1Char('-')) {
+            const int id = c == QLatin1Char('.') ? kIdPoint : kIdMinus;
+            if (auto* b = findChild<QPushButton*>(QString::number(id))) b->animateClick();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+std::optional<std::string> ShowKeypad(QWidget* parent, const std::string& prompt,
+                                      const std::string& initial) {
+    CKeyNum keypad(prompt, parent != nullptr ? parent : QApplication::activeWindow(), initial);
+    if (keypad.exec() != QDialog::Accepted) return std::nullopt;
+    std::string text = keypad.Text();
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+std::optional<std::string> AskNumber(const std::string& prompt) {
+    return ShowKeypad(nullptr, prompt);
+}
