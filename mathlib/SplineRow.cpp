@@ -102,7 +102,8 @@ void SplineRow::Solve(int first, int last, int startCondition, int endCondition)
 
     auto interval = [&](int j) {
         const double h = static_cast<double>(KnotAngle(j)) - static_cast<double>(KnotAngle(j - 1));
-        const double d = h != 0.0 ? (static_cast<double>(KnotValue(j)) - KnotValue(j - 1)) / h : 0.0;
+        const double dy = static_cast<double>(KnotValue(j)) - static_cast<double>(KnotValue(j - 1));
+        const double d = h != 0.0 ? dy / h : 0.0;
         return Interval{h, d};
     };
     const std::size_t n = static_cast<std::size_t>(hi - lo + 1);

@@ -30,16 +30,17 @@ std::unique_ptr<SplineRow> PolarRowOf(std::vector<std::string> tokens) {
     return PolarTable().ParseRow(static_cast<int>(tokens.size()), table.data());
 }
 
-// The second derivative at the end of segment i (at knot i + 1).
-float EndCurvature(const SplineRow& r, int i) {
-    const float h = r.KnotAngle(i + 1) - r.KnotAngle(i);
-    const float c2 = 2.0f * (3.0f * (r.KnotValue(i + 1) - r.KnotValue(i)) / h - 2.0f * r.KnotSlope(i) - r.KnotSlope(i + 1)) / h;
-    const float c3 = 6.0f * (r.KnotSlope(i) + r.KnotSlope(i + 1) - 2.0f * (r.KnotValue(i + 1) - r.KnotValue(i)) / h) / (h * h);
-    return c2 + c3 * h;
-}
+// The second derivative of the cubic Hermite segment i at its start and at its end, from the
+// knots' values and slopes.
 float StartCurvature(const SplineRow& r, int i) {
     const float h = r.KnotAngle(i + 1) - r.KnotAngle(i);
-    return 2.0f * (3.0f * (r.KnotValue(i + 1) - r.KnotValue(i)) / h - 2.0f * r.KnotSlope(i) - r.KnotSlope(i + 1)) / h;
+    const float d = (r.KnotValue(i + 1) - r.KnotValue(i)) / h;
+    return 2.0f * (3.0f * d - 2.0f * r.KnotSlope(i) - r.KnotSlope(i + 1)) / h;
+}
+float EndCurvature(const SplineRow& r, int i) {
+    const float h = r.KnotAngle(i + 1) - r.KnotAngle(i);
+    const float d = (r.KnotValue(i + 1) - r.KnotValue(i)) / h;
+    return 2.0f * (2.0f * r.KnotSlope(i + 1) + r.KnotSlope(i) - 3.0f * d) / h;
 }
 
 TEST(SplineTable, FileChecks) {
@@ -189,7 +190,8 @@ TEST(PolarRow, KnotsFromPairs) {
 }
 
 TEST(PolarRow, CurveIsSmoothThroughItsKnotsWithStationaryVmgAtTheOptima) {
-    const auto row = PolarRowOf({"12", "5.8", "42", "6.6", "60", "7.0", "90", "7.2", "120", "6.4", "150"});
+    const auto row =
+        PolarRowOf({"12", "5.8", "42", "6.6", "60", "7.0", "90", "7.2", "120", "6.4", "150"});
     ASSERT_EQ(row->Count(), 6);
     for (int k = 0; k < row->Count(); ++k)
         EXPECT_NEAR(row->ValueAt(row->KnotAngle(k)), row->KnotValue(k), 1e-4) << "knot " << k;
@@ -223,7 +225,8 @@ TEST(PolarRow, SixPairsMakeADoubleKnotWithASlopeJump) {
     // The curve stays continuous across the jump.
     EXPECT_NEAR(row->ValueAt(79.999f), 7.0f, 1e-3);
     EXPECT_NEAR(row->ValueAt(80.001f), 7.0f, 1e-3);
-    for (int k = 0; k < row->Count(); ++k) EXPECT_TRUE(std::isfinite(row->ValueAt(row->KnotAngle(k))));
+    for (int k = 0; k < row->Count(); ++k)
+        EXPECT_TRUE(std::isfinite(row->ValueAt(row->KnotAngle(k)))) << k;
 }
 
 TEST(AdjustRows, EndValuesAndFlatPairs) {
