@@ -3,6 +3,7 @@
 // from a user's file that the table does not hold reads as no value and is never written.
 
 #include <optional>
+#include <string>
 
 /// The present value of variable n; nullopt when the table has no variable n.
 std::optional<float> VariableValue(int n);
@@ -13,3 +14,5 @@ float VariableValueOr(int n, float fallback);
 bool SetVariableValue(int n, float value);
 /// The number of variables in the table.
 int VariableCount();
+/// The name of variable n, or an empty text when the table has none.
+std::string VariableName(int n);

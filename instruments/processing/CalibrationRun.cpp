@@ -1,0 +1,67 @@
+#include "CalibrationRun.h"
+
+#include <cmath>
+
+#include "FloatValue.h"
+
+namespace {
+StoredPosition Store(const position& p) {
+    StoredPosition s;
+    s.lat = p.Lat();
+    s.lon = p.Lon();
+    return s;
+}
+position Load(const StoredPosition& s) { return position(s.lat, s.lon); }
+}  // namespace
+
+CalibrationRun::CalibrationRun(int index) : m_index(index) {}
+
+void CalibrationRun::Reset() {
+    m_record.startTime = 0;
+    m_record.duration = -1;
+}
+
+void CalibrationRun::Restore(int index) {
+    m_index = index;
+    if (Complete()) m_vector = Load(m_record.end) - Load(m_record.start);
+}
+
+void CalibrationRun::Start(double setDistanceNm, const position& at, long long now) {
+    m_record.setDistanceNm = setDistanceNm;
+    m_record.start = Store(at);
+    m_record.startTime = static_cast<int32_t>(now);
+}
+
+void CalibrationRun::End(int32_t durationS, double logDistanceNm, int index, const position& at) {
+    m_record.duration = durationS;
+    m_record.logDistanceNm = logDistanceNm;
+    m_record.end = Store(at);
+    Restore(index);
+}
+
+void CalibrationRun::Progress(const position& at, long long now) {
+    m_record.duration = static_cast<int32_t>(now - m_record.startTime);
+    m_vector = at - Load(m_record.start);
+}
+
+RunSpeeds CalibrationRun::Speeds() const {
+    RunSpeeds s;
+    if (!Complete()) return s;  // no time run: no speed
+    const double hours = m_record.duration / 3600.0;
+    s.set = m_record.setDistanceNm / hours;
+    s.gps = m_vector.Range() / hours;
+    s.log = m_record.logDistanceNm / hours;
+    return s;
+}
+
+RunSpeeds CalibrationRun::SpeedsAndOffset(const CalibrationRun& other, double* offsetHours) const {
+    const long long mid = static_cast<long long>(m_record.startTime) + m_record.duration / 2;
+    const long long otherMid =
+        static_cast<long long>(other.m_record.startTime) + other.m_record.duration / 2;
+    *offsetHours = static_cast<double>(mid - otherMid) / 3600.0;
+    return Speeds();
+}
+
+bool CalibrationRun::IsOpposite(const CalibrationRun& other) const {
+    return std::fabs(NormaliseRelAngle(m_vector.Bearing() - other.m_vector.Bearing())) > 90.0f;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// User variables: instrument variables the user derives himself. Each row of the
+// [USERVARIABLES] section of "j_vars06.d"
+//     destination source calibration-file filter-file
+// sets destination = filter(calibration(source)) on every pass. Calibration files live in the
+// data folder's "Calibs", filter files in "Filters". The instrument window lists and changes
+// the rows' coefficients ("Calibs\svcals.txt") and damping times ("Filters\damping.txt").
+//
+// Threads: Update runs on the instruments thread; SetListValue and SetFileText on the
+// user-interface thread. Both take the object's lock, so an adjustment never interleaves with a
+// pass. The list operations and GetFileText take no lock and belong to the user-interface
+// thread.
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CalibrationEntry.h"
+#include "CalibrationFunction.h"
+#include "DampingFilter.h"
+
+struct UserVariableRow {
+    int source = -1;
+    int destination = -1;
+    std::unique_ptr<CalibrationFunction> calibration;
+    std::unique_ptr<DampingFilter> filter;
+};
+
+class UserVariables {
+public:
+    /// The destination given to a row whose number the table does not hold; such a row is
+    /// never written.
+    static constexpr int kNoDestination = 999;
+    /// The shortest time between two passes of Update.
+    static constexpr std::chrono::milliseconds kPassPeriod{200};
+
+    /// Reads the rows from the data folder's "j_vars06.d" (no rows when it or the section is
+    /// missing) and builds each row's calibration and filter from their files.
+    UserVariables();
+    ~UserVariables();
+    UserVariables(const UserVariables&) = delete;
+    UserVariables& operator=(const UserVariables&) = delete;
+
+    /// One pass over the rows, at most once per kPassPeriod on the steady clock in use; false
+    /// when no pass ran (too soon, or no rows).
+    bool Update();
+
+    bool HasAny() const { return !m_rows.empty(); }
+    int RowCount() const { return static_cast<int>(m_rows.size()); }
+    const UserVariableRow& Row(int i) const { return m_rows[static_cast<std::size_t>(i)]; }
+    /// The first row with this destination, or null.
+    UserVariableRow* FindRow(int destination);
+
+    /// Appends the calibration list (mode 2, "Calibs\svcals.txt") or the damping list (mode 1,
+    /// "Filters\damping.txt") to the entries; a record whose row is missing or whose object has
+    /// no value ends the list there.
+    void LoadList(int mode);
+    int ListCount() const { return static_cast<int>(m_entries.size()); }
+    /// Entry i, or null when there is none.
+    const CalibrationEntry* ListName(int i) const;
+    /// Entry i's value with its decimals ("%4.*f"); false (no text) when there is no entry i.
+    bool ListText(int i, std::string& out) const;
+    /// Changes the coefficient or damping time behind entry i (rewriting its file).
+    void SetListValue(int i, float value);
+    void ReleaseList() { m_entries.clear(); }
+    int ListMode() const { return m_listMode; }
+
+    /// Appends the names (first 12 characters) of the destination variables of the rows, last
+    /// row first, whose calibration (calibrations != 0) or filter file was loaded.
+    void ListFileVariables(std::vector<std::string>& names, int calibrations) const;
+    /// The whole text of the calibration (calibration != 0) or filter file of the row with this
+    /// destination; empty when there is no such row.
+    std::string GetFileText(int destination, int calibration);
+    /// Replaces the calibration or filter file of the row with this destination by text (cut to
+    /// 2,046 characters); false when there is no such row or the file could not be written.
+    bool SetFileText(int destination, int calibration, std::string_view text);
+
+private:
+    std::mutex m_lock;
+    std::vector<UserVariableRow> m_rows;
+    std::vector<CalibrationEntry> m_entries;
+    int m_listMode = 0;
+    bool m_passed = false;
+    std::chrono::steady_clock::time_point m_lastPass{};
+};
