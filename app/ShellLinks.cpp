@@ -1,5 +1,6 @@
 #include "ShellLinks.h"
 
+#include "NavPositions.h"
 #include "ShellGlobals.h"
 
 namespace {
@@ -15,8 +16,8 @@ void SendDisplayText(int32_t, const std::string&) {}
 
 int TargetApparentWindVariable() { return kDefaultTargetApparentWindVariable; }
 
-int32_t CurrentPositionLat() { return 0; }
-int32_t CurrentPositionLon() { return 0; }
+int32_t CurrentPositionLat() { return g_currentPosition.load()->Lat(); }
+int32_t CurrentPositionLon() { return g_currentPosition.load()->Lon(); }
 
 void UpdateNavigationStep() {}
 void ComputeTwoBoatComparison() {}
@@ -25,5 +26,17 @@ void UpdateWindAveragesStep() {}
 
 int32_t NavWaypointLat() { return 0; }
 int32_t NavWaypointLon() { return 0; }
-int32_t OtherBoatLat() { return 0; }
-int32_t OtherBoatLon() { return 0; }
+int32_t OtherBoatLat() { return g_otherBoatPosition.Lat(); }
+int32_t OtherBoatLon() { return g_otherBoatPosition.Lon(); }
+
+void LoadVariableTable(const std::filesystem::path&) {}
+void SetWaypointStorePaths() {}
+void LoadWaypointStore() {}
+void SetNavWaypointToRouteStep(int) {}
+void CreateInstrumentSystem(int) {}
+void SetInstrumentSystemType(int) {}
+void DestroyInstrumentSystem() {}
+void CreateWindAverages() {}
+void DestroyWindAverages() {}
+void CreateTwoBoatLink() {}
+void DestroyTwoBoatLink() {}

@@ -4,6 +4,7 @@
 // loader, the threads, the tick and the shared-memory exchange read as their algorithms do.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 /// Instrument system types.
@@ -39,3 +40,19 @@ int32_t NavWaypointLat();
 int32_t NavWaypointLon();
 int32_t OtherBoatLat();
 int32_t OtherBoatLon();
+
+/// Start-up and shut-down of the objects of other modules, in the loader's terms.
+void LoadVariableTable(const std::filesystem::path& file);
+void SetWaypointStorePaths();
+/// Compiles the waypoint and route files and clears the route-changed flag.
+void LoadWaypointStore();
+/// Makes route step (taken modulo the number of steps) the active waypoint.
+void SetNavWaypointToRouteStep(int step);
+void CreateInstrumentSystem(int type);
+void SetInstrumentSystemType(int type);
+void DestroyInstrumentSystem();
+void CreateWindAverages();
+void DestroyWindAverages();
+/// Creates the two-boat link and reopens its port.
+void CreateTwoBoatLink();
+void DestroyTwoBoatLink();

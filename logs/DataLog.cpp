@@ -2,7 +2,7 @@
 
 #include "DataFolder.h"
 
-DataLog* g_dataLog = nullptr;
+std::unique_ptr<DataLog> g_dataLog;
 
 DataLog::DataLog() {
     m_data = std::fopen(DataFile("data.d").c_str(), "ab");

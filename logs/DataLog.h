@@ -5,6 +5,7 @@
 // series yet.
 
 #include <cstdio>
+#include <memory>
 
 class DataLog {
 public:
@@ -24,4 +25,4 @@ private:
 };
 
 /// Created by the start-up loader, deleted at shut-down; null otherwise.
-extern DataLog* g_dataLog;
+extern std::unique_ptr<DataLog> g_dataLog;

@@ -1,6 +1,6 @@
 #include "LogDefinition.h"
 
-LogDefinition* g_logDefinition = nullptr;
+std::unique_ptr<LogDefinition> g_logDefinition;
 
 void LogDefinition::Load() {}
 

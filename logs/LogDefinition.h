@@ -4,6 +4,7 @@
 // holds the list and the menu bookkeeping; reading the report definition comes with the report
 // tools.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,4 +51,4 @@ private:
 };
 
 /// Created by the start-up loader, deleted at shut-down; null otherwise.
-extern LogDefinition* g_logDefinition;
+extern std::unique_ptr<LogDefinition> g_logDefinition;

@@ -132,12 +132,12 @@ void CKeyNum::keyPressEvent(QKeyEvent* event) {
         const QChar c = t.front();
         if (c.isDigit() && c.unicode() < 128) {
             const int id = c == QLatin1Char('0') ? kIdDigit0 : kIdDigit1 + c.digitValue() - 1;
-            if (auto* b = findChild<QPushButton*>(QString::number(id))) b->animateClick();
+            if (auto* b = findChild<QPushButton*>(QString::number(id))) b->click();
             return;
         }
         if (c == QLatin1Char('.') || c == QLatin1Char('-')) {
             const int id = c == QLatin1Char('.') ? kIdPoint : kIdMinus;
-            if (auto* b = findChild<QPushButton*>(QString::number(id))) b->animateClick();
+            if (auto* b = findChild<QPushButton*>(QString::number(id))) b->click();
             return;
         }
     }

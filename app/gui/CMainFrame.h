@@ -1,0 +1,77 @@
+#pragma once
+// The program's main window: menu bar, status bar, the data bar along the top, the icon bar at
+// the left, the 200 ms timer that drives the tick, and the icon bar's pop-up menus.
+
+#include <QToolBar>
+#include <atomic>
+#include <string>
+
+#include "MainFrame.h"
+
+class Document;
+class DocTemplate;
+class QTimer;
+class VDataBar;
+
+/// The big-icon toolbar at the left edge: eight buttons, each a picture with its label under it.
+class IconBar : public QToolBar {
+public:
+    IconBar();
+    void Setup(MainFrame* frame);
+    /// The screen point a pop-up of button index opens at: the right edge of the button, its
+    /// vertical middle.
+    QPoint PopupPoint(int index) const;
+};
+
+class CMainFrame : public MainFrame {
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    /// Window creation: title suffix, status bar, data bar, icon bar. False fails the frame.
+    bool OnCreate();
+    void LoadDataBarLayout();
+    void RestorePlacement(int showCmd);
+    /// Starts the 200 ms timer; without one the program runs without the tick.
+    void StartTimer();
+    bool TimerRunning() const;
+    /// One timer message: the application's tick.
+    void OnTimer();
+    void ActivateDocumentFrames(Document* doc);
+    void SetPositionPane(const std::string& text);
+    void SetRangeBearingPane(const std::string& text);
+    void SetWindPane(const std::string& text);
+    void RefreshDataBar();
+
+    void ShowPolarsMenu();
+    void ShowGlobalMenu();
+    void ShowDataMenu(DocTemplate* timeSeries);
+    void ShowContextMenu();
+
+    /// Runs the GPS status pane's update (the idle update does it too).
+    void UpdateGpsPane(CmdUI& ui);
+
+    VDataBar* DataBar() const { return m_dataBar; }
+    IconBar* IconBarWidget() const { return m_iconBar; }
+
+    int m_startupComplete = 0;
+    int m_closing = 0;
+    int m_gpsAlarmState = 2;
+    int m_dgpsAlarmState = 2;
+    /// Written by the instruments thread: 1 while there is a GPS port (or the KRX).
+    std::atomic<uint8_t> m_gpsPaneEnabled{0};
+
+    /// When set, a pop-up menu is handed here instead of being shown (tests).
+    std::function<void(QMenu*)> m_popupHook;
+
+protected:
+    void OnClose() override;
+    void OnDestroy() override;
+
+private:
+    void ShowPopup(QMenu* menu, int button);
+
+    VDataBar* m_dataBar = nullptr;
+    IconBar* m_iconBar = nullptr;
+    QTimer* m_timer = nullptr;
+};
