@@ -59,7 +59,7 @@ float FloatValue::AngleDiff(const FloatValue& other) const {
 std::unique_ptr<FloatValue> Bearing::Clone() const { return std::make_unique<Bearing>(Value()); }
 float Bearing::Difference(float x) const { return NormaliseRelAngle(Value() - x); }
 std::atomic<float>* Bearing::Set(float x) {
-    Store(NormaliseBearing(x));
+    Store(x == kNoValue ? x : NormaliseBearing(x));
     return ValueAddress();
 }
 float Bearing::MoveToward(float target, float f) {
@@ -88,7 +88,7 @@ std::atomic<float>* Bearing::TrueOf(const FloatValue& magneticBearing) {
 std::unique_ptr<FloatValue> RelAngle::Clone() const { return std::make_unique<RelAngle>(Value()); }
 float RelAngle::Difference(float x) const { return NormaliseRelAngle(Value() - x); }
 std::atomic<float>* RelAngle::Set(float x) {
-    Store(NormaliseRelAngle(x));
+    Store(x == kNoValue ? x : NormaliseRelAngle(x));
     return ValueAddress();
 }
 float RelAngle::MoveToward(float target, float f) {

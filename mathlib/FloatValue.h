@@ -17,6 +17,10 @@ float NormaliseBearing(float deg);
 /// A plain number behind the virtual value operations.
 class FloatValue {
 public:
+    /// The marker for "no value". The angle kinds store it as it is instead of folding it
+    /// into their range, so that a missing angle stays missing.
+    static constexpr float kNoValue = -999.0f;
+
     FloatValue() = default;
     explicit FloatValue(float value) : m_value(value) {}
     FloatValue(const FloatValue& other) : m_value(other.Value()) {}
@@ -30,7 +34,8 @@ public:
     virtual std::unique_ptr<FloatValue> Clone() const;
     /// value - x; for the angle kinds brought into [-180, 180).
     virtual float Difference(float x) const;
-    /// Stores x (normalised for the angle kinds); returns the address of the value.
+    /// Stores x (normalised for the angle kinds, except the no-value marker); returns the
+    /// address of the value.
     virtual std::atomic<float>* Set(float x);
     /// Adds a sample to a running mean: value + (target - value) * f, along the shorter arc for
     /// the angle kinds. Returns the new value.
@@ -57,7 +62,7 @@ private:
 class Bearing : public FloatValue {
 public:
     Bearing() = default;
-    explicit Bearing(float deg) : FloatValue(NormaliseBearing(deg)) {}
+    explicit Bearing(float deg) : FloatValue(deg == kNoValue ? deg : NormaliseBearing(deg)) {}
 
     std::unique_ptr<FloatValue> Clone() const override;
     float Difference(float x) const override;
@@ -87,7 +92,7 @@ public:
 class RelAngle : public FloatValue {
 public:
     RelAngle() = default;
-    explicit RelAngle(float deg) : FloatValue(NormaliseRelAngle(deg)) {}
+    explicit RelAngle(float deg) : FloatValue(deg == kNoValue ? deg : NormaliseRelAngle(deg)) {}
 
     std::unique_ptr<FloatValue> Clone() const override;
     float Difference(float x) const override;

@@ -109,6 +109,21 @@ TEST(AngleValues, DifferenceSetAndClone) {
     EXPECT_FLOAT_EQ(FloatValue(5.0f).AngleDiff(FloatValue(355.0f)), 10.0f);
 }
 
+// A missing angle used to be folded into the range (-999 became 81 or 81 - 180 = -99) and
+// then shown as a real angle.
+TEST(AngleValues, NoValueMarkerStaysMissing) {
+    Bearing b(10.0f);
+    b.Set(FloatValue::kNoValue);
+    EXPECT_EQ(b.Value(), FloatValue::kNoValue);
+    RelAngle r;
+    r.Set(FloatValue::kNoValue);
+    EXPECT_EQ(r.Value(), FloatValue::kNoValue);
+    EXPECT_EQ(MagBearing(FloatValue::kNoValue).Value(), FloatValue::kNoValue);
+    EXPECT_EQ(RelAngle(FloatValue::kNoValue).Value(), FloatValue::kNoValue);
+    b.Set(-999.5f);  // only the marker itself is kept
+    EXPECT_FLOAT_EQ(b.Value(), 80.5f);
+}
+
 class MagneticVariation : public ::testing::Test {
 protected:
     void TearDown() override { g_magVariation = 0.0f; }
