@@ -14,8 +14,6 @@ inline constexpr int kInstrumentTypeCount = 9;  ///< types 0 to 8
 
 /// The instrument system's type, or -1 when there is no instrument-system manager.
 int InstrumentSystemType();
-/// Sends a current (direction, rate) to the KRX; nothing for other systems.
-void SendKrxPair(float direction, float rate);
 /// Sends a table file to the KRX under its letter; nothing for other systems.
 void SendKrxTable(const std::string& file, const std::string& letter);
 /// A display name or text for instrument display channel; nothing without a manager.

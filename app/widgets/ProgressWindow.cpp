@@ -6,8 +6,8 @@
 
 namespace {
 // 186 x 23 dialog units.
-constexpr int kWidthPx = 279;
-constexpr int kHeightPx = 37;
+constexpr int kWidthPx = 372;
+constexpr int kHeightPx = 46;
 }  // namespace
 
 ProgressDialog::ProgressDialog(QWidget* parent) : QDialog(parent) {

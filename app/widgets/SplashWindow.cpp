@@ -6,8 +6,8 @@
 
 namespace {
 // 354 x 259 dialog units: the window's size when the picture does not load.
-constexpr int kTemplateWidthPx = 531;
-constexpr int kTemplateHeightPx = 421;
+constexpr int kTemplateWidthPx = 708;
+constexpr int kTemplateHeightPx = 518;
 }  // namespace
 
 QPoint SplashWindow::Placement(int mainWidth, int mainHeight, int width, int height) {

@@ -1,0 +1,173 @@
+#include "ProgramState.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "DataFolder.h"
+#include "DisplayVariables.h"
+#include "FloatValue.h"
+#include "MagneticModel.h"
+#include "NavPositions.h"
+#include "NavigationOptionsDialog.h"
+#include "RaceGlobals.h"
+#include "ShellGlobals.h"
+#include "ShellLinks.h"
+#include "StartUp.h"
+#include "UiServices.h"
+#include "VariableTable.h"
+
+namespace {
+
+class TableVariables : public DisplayVariables {
+public:
+    int Count() const override { return g_variables.Count(); }
+    std::string Name(int i) const override {
+        const char* n = Holds(i) ? g_variables.GetName(i) : nullptr;
+        return n != nullptr ? n : "";
+    }
+    float Value(int i) const override {
+        const VariableDescriptor* d = Holds(i) ? g_variables.GetVariable(i) : nullptr;
+        return d != nullptr ? d->Value() : kNoValue;
+    }
+    std::string Format(int i, float v, int width) const override {
+        return Holds(i) && g_variables.GetVariable(i) != nullptr ? g_variables.Format(v, i, width)
+                                                                 : std::string();
+    }
+    std::unique_ptr<FloatValue> NewSmoothingValue(int i) const override {
+        const VariableDescriptor* d = Holds(i) ? g_variables.GetVariable(i) : nullptr;
+        if (d == nullptr || d->ValueObject() == nullptr) return nullptr;
+        auto v = d->ValueObject()->Clone();
+        v->Set(d->Value());
+        return v;
+    }
+};
+
+// Settings of the chart plot that the dialog shows; the chart plot keeps them once it is part
+// of the program.
+struct ChartSettings {
+    float scale = 10;
+    float gap = 10;
+    float spacing = 60;
+    int gridType = 0;
+};
+ChartSettings g_chart;
+
+float VariableOr(int n, float fallback) {
+    const VariableDescriptor* d = n >= 0 && n < g_variables.Count() ? g_variables.GetVariable(n) : nullptr;
+    return d != nullptr ? d->Value() : fallback;
+}
+
+void SetVariable(int n, float v) {
+    if (VariableDescriptor* d = n >= 0 && n < g_variables.Count() ? g_variables.GetVariable(n) : nullptr)
+        d->SetValue(v);
+}
+
+// The route step of line 3 as the file holds it (the active waypoint's route belongs to the
+// navigation windows, which keep it there).
+int StoredRouteStep() {
+    std::ifstream in(DataFile("j_nav31.d"));
+    std::string line;
+    for (int i = 0; i < 3 && std::getline(in, line); ++i) {
+    }
+    float rate = 0, dir = 0;
+    int step = 0;
+    return std::sscanf(line.c_str(), "%f %f %d", &rate, &dir, &step) == 3 ? step : 0;
+}
+
+std::string Coordinate(int32_t units, bool lon) {
+    const char hemi = lon ? (units < 0 ? 'W' : 'E') : (units < 0 ? 'S' : 'N');
+    const double minutes = std::fabs(static_cast<double>(units)) / 6000.0;
+    const int deg = static_cast<int>(minutes / 60.0);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, lon ? "%03d %06.3f%c" : "%02d %06.3f%c", deg,
+                  minutes - deg * 60.0, hemi);
+    return buf;
+}
+
+}  // namespace
+
+DisplayVariables& ProgramVariables() {
+    static TableVariables v;
+    return v;
+}
+
+std::string BoatPositionText() {
+    const fineposition* p = g_currentPosition.load();
+    if (p == nullptr) return "no position";
+    return Coordinate(p->Lat(), false) + "  " + Coordinate(p->Lon(), true);
+}
+
+std::pair<int, int> GpsStatusVariables() { return {g_gpsFixVariable, g_gpsSatellitesVariable}; }
+
+void ShowFixWarning(const std::string& text, int* state) {
+    // A plain message until the modeless warning window of the comms dialogs is here.
+    Ui().MessageBox(text, MB_OK | MB_ICONWARNING);
+    if (state != nullptr) *state &= ~1;
+}
+
+float CurrentUpdateMinutes() { return g_currentUpdateMinutes.load(); }
+void SetCurrentUpdateMinutes(float minutes) { g_currentUpdateMinutes.store(minutes); }
+bool CurrentServerLoaded() { return IsCurrentServerLoaded(); }
+int InstrumentSystemTypeNow() { return InstrumentSystemType(); }
+
+NavigationOptionsFields LoadNavigationOptions() {
+    NavigationOptionsFields f;
+    f.direction = VariableOr(33, 0);
+    f.rate = VariableOr(32, 0);
+    if (const fineposition* p = g_currentPosition.load(); p != nullptr && MagneticModel::Loaded()) {
+        float v = 0;
+        if (MagneticModel::VariationAt(p->Lat(), p->Lon(), &v) == 0) g_magVariation.store(v);
+    }
+    f.variation = g_magVariation.load();
+    f.scale = g_chart.scale;
+    f.gap = g_chart.gap;
+    f.spacing = g_chart.spacing;
+    f.gridType = g_chart.gridType;
+    f.latOffset = static_cast<float>(g_positionOffsetLat.load() / 6000.0);
+    f.longOffset = static_cast<float>(g_positionOffsetLon.load() / 6000.0);
+    f.positionSource = g_currentPosition.load() == &g_gpsPosition ? 1 : 0;
+    f.currentSource = CurrentSourceOfRateVariable(g_currentRateVariable.load());
+    return f;
+}
+
+NavStateLines CurrentNavStateLines() {
+    NavStateLines s;
+    s.boatLength = g_boatLength.load();
+    s.laserToBow = g_laserToBow.load();
+    s.magVariation = g_magVariation.load();
+    s.estimatedPosition = g_currentPosition.load() == &g_estimatedPosition ? 1 : 0;
+    s.currentRateVariable = g_currentRateVariable.load();
+    s.currentDirectionVariable = g_currentDirectionVariable.load();
+    s.currentUpdateMinutes = g_currentUpdateMinutes.load();
+    s.manualRate = VariableOr(32, 0);
+    s.manualDirection = VariableOr(33, 0);
+    s.routeStep = StoredRouteStep();
+    return s;
+}
+
+void ApplyNavigationOptions(const NavigationOptionsFields& f) {
+    SetVariable(33, f.direction);
+    SetVariable(32, f.rate);
+    g_magVariation.store(f.variation);
+    g_chart = {f.scale, f.gap, f.spacing, f.gridType};
+    g_positionOffsetLat.store(PositionUnitsOfMinutes(f.latOffset));
+    g_positionOffsetLon.store(PositionUnitsOfMinutes(f.longOffset));
+    const auto [rateVar, dirVar] = VariablesOfCurrentSource(f.currentSource);
+    g_currentRateVariable.store(rateVar);
+    g_currentDirectionVariable.store(dirVar);
+    g_currentPosition.store(f.positionSource == 1 ? &g_gpsPosition : &g_estimatedPosition);
+    if (!WriteNavStateLines(DataFile("j_nav31.d"), CurrentNavStateLines()))
+        Ui().MessageBox("Cannot write j_nav31.d", MB_OK | MB_ICONERROR);
+    if (rateVar == 32) SendKrxPair(VariableOr(33, 0), VariableOr(32, 0));
+}
+
+bool RunNavigationOptions(QWidget* parent) {
+    NavigationOptionsDialog dlg(parent, {CurrentUpdateMinutes, SetCurrentUpdateMinutes},
+                                CurrentServerLoaded);
+    dlg.m_fields = LoadNavigationOptions();
+    dlg.InitDialog();
+    if (dlg.exec() != QDialog::Accepted) return false;
+    ApplyNavigationOptions(dlg.m_fields);
+    return true;
+}
