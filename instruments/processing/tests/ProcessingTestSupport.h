@@ -66,3 +66,22 @@ inline void LoadVariableFile(const TempDataFolder& data, std::string_view extra 
 /// Sets variable n for a test.
 inline void SetVar(int n, float value) { g_variables.GetVariable(n)->SetValue(value); }
 inline float Var(int n) { return g_variables.GetVariable(n)->Value(); }
+
+#include <utility>
+#include <vector>
+
+#include "InstrumentCommands.h"
+
+/// Keeps what processing sends to the instruments; installed while it lives.
+class RecordingCommands : public InstrumentCommands {
+public:
+    RecordingCommands() { SetInstrumentCommands(this); }
+    ~RecordingCommands() override { SetInstrumentCommands(nullptr); }
+    int SendCommand(const std::string& line) override {
+        lines.push_back(line);
+        return static_cast<int>(line.size());
+    }
+    void SendKrxPair(float direction, float rate) override { pairs.emplace_back(direction, rate); }
+    std::vector<std::string> lines;
+    std::vector<std::pair<float, float>> pairs;
+};
