@@ -1,0 +1,638 @@
+#include "CVeltraneApp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QPainter>
+#include <QSplashScreen>
+#include <filesystem>
+
+#include "AboutDialog.h"
+#include "CMainFrame.h"
+#include "CShowDataDoc.h"
+#include "CVeltraneDoc.h"
+#include "CVeltraneView.h"
+#include "ChildFrame.h"
+#include "DataFolder.h"
+#include "DisplayVariables.h"
+#include "Document.h"
+#include "PeriodicUpdate.h"
+#include "RecentTables.h"
+#include "ProgramResources.h"
+#include "ProgramState.h"
+#include "Profile.h"
+#include "QtUiServices.h"
+#include "ShellLinks.h"
+#include "SingleInstance.h"
+#include "StartUp.h"
+#include "StringTable.h"
+#include "TableCommands.h"
+#include "Ticker.h"
+#include "VNavFrm.h"
+#include "VT_MDIChildWnd.h"
+#include "VariableTable.h"
+#include "View.h"
+#include "WorkerThreads.h"
+
+CVeltraneApp theApp;
+int g_windowClassRegistered = 0;
+
+namespace {
+
+// The profile key of the chart-source setting.
+constexpr char kChartSection[] = "charts";
+constexpr char kChartSourceKey[] = "source";
+
+WindowPlacement ToStore(const FramePlacement& f) {
+    WindowPlacement p;
+    p.length = f.length;
+    p.flags = f.flags;
+    p.showCmd = f.showCmd;
+    p.minPosition = {f.minX, f.minY};
+    p.maxPosition = {f.maxX, f.maxY};
+    p.normalPosition = {f.left, f.top, f.right, f.bottom};
+    return p;
+}
+
+FramePlacement FromStore(const WindowPlacement& p) {
+    FramePlacement f;
+    f.length = p.length;
+    f.flags = p.flags;
+    f.showCmd = p.showCmd;
+    f.minX = p.minPosition.x;
+    f.minY = p.minPosition.y;
+    f.maxX = p.maxPosition.x;
+    f.maxY = p.maxPosition.y;
+    f.left = p.normalPosition.left;
+    f.top = p.normalPosition.top;
+    f.right = p.normalPosition.right;
+    f.bottom = p.normalPosition.bottom;
+    return f;
+}
+
+std::unique_ptr<DocTemplate> Unavailable(int resource, const char* docString) {
+    return std::make_unique<DocTemplate>(resource, docString, nullptr, nullptr, nullptr);
+}
+
+QPixmap SplashPicture() {
+    QPixmap pix(420, 220);
+    pix.fill(QColor(20, 60, 110));
+    QPainter g(&pix);
+    g.setRenderHint(QPainter::Antialiasing);
+    ProgramIcon().paint(&g, QRect(24, 70, 80, 80));
+    g.setPen(Qt::white);
+    QFont f("DejaVu Sans", 28, QFont::Bold);
+    g.setFont(f);
+    g.drawText(QRect(120, 60, 290, 60), Qt::AlignLeft | Qt::AlignVCenter, "Veltrane");
+    f.setPointSize(11);
+    f.setBold(false);
+    g.setFont(f);
+    g.drawText(QRect(120, 120, 290, 40), Qt::AlignLeft | Qt::AlignVCenter,
+               "navigation and performance");
+    return pix;
+}
+
+// Table kinds: the command numbers of their menus.
+struct TableCommands {
+    int loadFile, loadRecent, showLoaded, showFile, showRecent;
+    Document* CVeltraneApp::*doc;
+};
+const TableCommands kTableCommands[kTableKinds] = {
+    {34019, 34020, 32814, 34027, 34028, &CVeltraneApp::m_navPolarDoc},
+    {34034, 34035, 32815, 34041, 34042, &CVeltraneApp::m_perfPolarDoc},
+    {34048, 34049, 32936, 34055, 34056, &CVeltraneApp::m_startPolarDoc},
+    {34062, 34063, 32818, 34069, 34070, &CVeltraneApp::m_windAngleDoc},
+    {34076, 34077, 32822, 34083, 34084, &CVeltraneApp::m_windSpeedDoc},
+    {34090, 34091, 34097, 34098, 34099, &CVeltraneApp::m_windAngleDoc},
+    {34105, 34106, 34112, 34113, 34114, &CVeltraneApp::m_windSpeedDoc},
+};
+
+}  // namespace
+
+CVeltraneApp::CVeltraneApp() {
+    OnCommand(ID_FILE_NEW, [this](int) { OnFileNew(); });
+    OnCommand(ID_APP_ABOUT, [this](int) { OnAppAbout(); });
+    AddWindowCommands();
+    AddTableCommands();
+}
+
+CVeltraneApp::~CVeltraneApp() = default;
+
+CMainFrame* CVeltraneApp::MainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
+
+bool CVeltraneApp::ConfigureCommsAvailable() {
+    // The comms set-up wizard comes with the comms dialogs; nothing to configure for the
+    // simulator either way.
+    return false;
+}
+
+// ---- start-up and exit ------------------------------------------------------------------------
+
+bool CVeltraneApp::ActivatePreviousInstance() {
+    SingleInstance probe(m_windowClass);
+    return probe.ActivatePrevious();
+}
+
+bool CVeltraneApp::RegisterMainWindowClass() {
+    if (ActivatePreviousInstance()) return true;
+    m_instance = std::make_unique<SingleInstance>(m_windowClass);
+    const bool ok = m_instance->Register([this] {
+        CMainFrame* main = MainFrame();
+        if (main == nullptr) return;
+        if (main->isMinimized()) main->showNormal();
+        main->show();
+        main->raise();
+        main->activateWindow();
+        if (QWidget* popup = QApplication::activeModalWidget()) popup->raise();
+    });
+    if (!ok) return true;
+    g_windowClassRegistered = 1;
+    return false;
+}
+
+bool CVeltraneApp::InitInstance() {
+    RegisterProgramStrings();
+    m_anotherCopy = RegisterMainWindowClass();
+    if (m_anotherCopy) return false;
+
+    m_startupFolder = std::filesystem::current_path().string().substr(0, 259);
+    m_chartSource = GetProfileInt(kChartSection, kChartSourceKey, 0);
+    RegisterProgramMenus();
+    AddTemplates();
+
+    auto* main = new CMainFrame;
+    m_pMainWnd = main;
+    if (!main->OnCreate()) return false;
+
+    std::unique_ptr<QSplashScreen> splash;
+    if (m_splashMs > 0) {
+        splash = std::make_unique<QSplashScreen>(SplashPicture());
+        splash->show();
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < m_splashMs) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    // Chart notice: the notice dialogs come with the small shared dialogs.
+    if (m_chartSource != 0) {
+        const int answer = Ui().MessageBox(
+            m_chartSource == 3 ? "Chart data through seachart: not for navigation."
+                               : "Charts: not for navigation.",
+            MB_OKCANCEL);
+        if (answer != IDOK) m_exitRequested = 1;
+        if (splash) splash->repaint();
+    }
+    // The display fonts are built here once the display fonts are part of the program.
+    if (m_runShell) {
+        StartUp();
+        m_shellStarted = true;
+        SetVariables(&ProgramVariables());
+    }
+
+    if (m_commandLine.empty())
+        OnFileNew();
+    else
+        OpenDocumentFile(m_commandLine);
+
+    main->setAcceptDrops(true);
+    main->LoadDataBarLayout();
+    main->RestorePlacement(m_showCmd);
+    RestoreLayout();
+    if (splash) splash->finish(main);
+    splash.reset();
+    main->update();
+
+    m_ticker = std::make_unique<Ticker>([] { ProgramPeriodicUpdate().Run(); });
+    TickHooks hooks;
+    hooks.refreshMainWindows = [this] {
+        for (Document* doc : {m_navDoc, m_nextLegDoc, m_windDoc, m_listRouteDoc, m_showDataDoc,
+                              m_instrumentsDoc, m_startDoc, m_twoBoatDoc})
+            if (doc != nullptr) doc->UpdateAllViews(nullptr, 1);
+        if (m_timeSeriesTemplate != nullptr)
+            for (const auto& d : m_timeSeriesTemplate->Documents()) d->UpdateAllViews(nullptr, 1);
+    };
+    hooks.refreshActiveWindow = [this] {
+        ChildFrame* active = MainFrame() != nullptr ? MainFrame()->MDIGetActive() : nullptr;
+        Document* doc = active != nullptr ? active->GetActiveDocument() : nullptr;
+        if (doc == nullptr) return false;
+        if (doc == m_navDoc || doc == m_startDoc) doc->UpdateAllViews(nullptr, 1);
+        return true;
+    };
+    hooks.refreshDataBar = [this] {
+        if (CMainFrame* m = MainFrame()) m->RefreshDataBar();
+    };
+    m_ticker->SetHooks(std::move(hooks));
+    main->StartTimer();
+    if (m_runShell) StartWorkerThreads();
+    if (m_exitRequested != 0) PostCall(main, [main] { main->close(); });
+    main->m_startupComplete = 1;
+    return true;
+}
+
+int CVeltraneApp::ExitInstance() {
+    if (m_anotherCopy) return 0;
+    if (m_shellStarted) {
+        ShutDown();
+        m_shellStarted = false;
+        SetVariables(nullptr);
+    }
+    if (g_windowClassRegistered != 0 && m_instance) m_instance->Unregister();
+    g_windowClassRegistered = 0;
+    m_instance.reset();
+    m_timeSeriesPlacement.reset();
+    m_ticker.reset();
+    // An outside chart library started by its chart layer is closed here, when it is part of
+    // the program.
+    return App::ExitInstance();
+}
+
+void CVeltraneApp::AddTemplates() {
+    RemoveAllTemplates();
+    m_navTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
+        2, "Veltrane", [] { return std::make_unique<CVeltraneDoc>(); },
+        [this] { return new VNavFrm(m_chartSource); }, [] { return new CVeltraneView; }));
+    m_windTemplate =
+        AddDocTemplate(Unavailable(5, "Wind Plot\nWind\n\n\n\nWind.Document\nWind Document"));
+    m_nextLegTemplate = AddDocTemplate(Unavailable(115, "What If\nWhat If\n\n"));
+    m_listRouteTemplate = AddDocTemplate(Unavailable(116, "List Route\nList Route\n\n"));
+    m_showDataTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
+        117, "Show Data\nShow Data\n\n", [] { return std::make_unique<CShowDataDoc>(); },
+        [] { return new VT_MDIChildWnd; }, [] { return new CShowDataView; }));
+    m_tableTemplate = AddDocTemplate(Unavailable(112, "Table\nTable\n\n"));
+    m_timeSeriesTemplate = AddDocTemplate(Unavailable(134, "Time Series\nTime Series\n\n\n\n"));
+    m_instrumentsTemplate = AddDocTemplate(Unavailable(137, "Instruments\nInstruments\n\n\n\n"));
+    m_startTemplate = AddDocTemplate(Unavailable(167, "Start\nStart\n\n"));
+    m_laserTemplate = AddDocTemplate(Unavailable(170, "Laser\nLaser\n\n"));
+    m_twoBoatTemplate = AddDocTemplate(Unavailable(171, "Two Boat\nTwo Boat\n\n"));
+    m_reportTemplate = AddDocTemplate(Unavailable(2042, ""));
+    m_weatherTemplate = AddDocTemplate(Unavailable(2041, ""));
+    for (Document* CVeltraneApp::*member :
+         {&CVeltraneApp::m_navDoc, &CVeltraneApp::m_windDoc, &CVeltraneApp::m_nextLegDoc,
+          &CVeltraneApp::m_listRouteDoc, &CVeltraneApp::m_showDataDoc,
+          &CVeltraneApp::m_navPolarDoc, &CVeltraneApp::m_perfPolarDoc,
+          &CVeltraneApp::m_startPolarDoc, &CVeltraneApp::m_windAngleDoc,
+          &CVeltraneApp::m_windSpeedDoc, &CVeltraneApp::m_instrumentsDoc,
+          &CVeltraneApp::m_startDoc, &CVeltraneApp::m_laserDoc, &CVeltraneApp::m_twoBoatDoc,
+          &CVeltraneApp::m_reportDoc, &CVeltraneApp::m_weatherDoc})
+        this->*member = nullptr;
+}
+
+Document* CVeltraneApp::OpenDocumentFile(const std::string& path) {
+    // The framework's opening picks the first template: a navigation window for the file. It
+    // is recorded as the navigation document, like the one File New makes, so the tick, the
+    // window commands and the layout find it.
+    Document* nav = m_navTemplate->OpenDocumentFile(path);
+    if (nav != nullptr) {
+        m_navDoc = nav;
+        if (View* v = nav->FirstView())
+            if (ChildFrame* f = v->GetParentFrame()) f->RemoveCloseCommand();
+    }
+    Document* wind = m_windTemplate->CreateNewDocument();
+    if (wind == nullptr) return nav;
+    m_windDoc = wind;
+    ChildFrame* frame = m_windTemplate->CreateNewFrame(wind);
+    if (frame == nullptr) {
+        m_windTemplate->RemoveDocument(wind);
+        m_windDoc = nullptr;
+        return nav;
+    }
+    wind->SetTitle(LoadString(kKeyWindPlot));
+    m_windTemplate->InitialUpdateFrame(frame, wind, true);
+    return wind;
+}
+
+void CVeltraneApp::OnFileNew() {
+    Document* doc = m_navTemplate->CreateNewDocument();
+    if (doc == nullptr) return;
+    m_navDoc = doc;
+    ChildFrame* frame = m_navTemplate->CreateNewFrame(doc);
+    if (frame == nullptr) {
+        m_navTemplate->RemoveDocument(doc);
+        m_navDoc = nullptr;
+        return;
+    }
+    frame->RemoveCloseCommand();
+    FramePlacement p;
+    if (LoadWindowPlacement(p, kKeyNavigation)) SetFramePlacement(frame, p);
+    doc->OnNewDocument();
+    doc->SetTitle(LoadString(kKeyNavigation));
+    m_navTemplate->InitialUpdateFrame(frame, doc, true);
+}
+
+void CVeltraneApp::OnAppAbout() {
+    AboutDialog dlg(m_pMainWnd);
+    dlg.exec();
+}
+
+void CVeltraneApp::OnTick() {
+    if (m_ticker) m_ticker->OnTick();
+}
+
+// ---- window layout ----------------------------------------------------------------------------
+
+void CVeltraneApp::SaveWindowPlacement(const FramePlacement& p, int key, int reopen) {
+    WindowLayout().SaveWindowPlacement(ToStore(p), key, reopen);
+}
+
+bool CVeltraneApp::LoadWindowPlacement(FramePlacement& out, int key) {
+    const auto p = WindowLayout().LoadWindowPlacement(key);
+    if (!p) return false;
+    out = FromStore(*p);
+    return true;
+}
+
+bool CVeltraneApp::WasWindowOpen(int key) { return WindowLayout().WasWindowOpen(key); }
+
+void CVeltraneApp::StoreWindowPlacement(Document* doc, int key, int reopen) {
+    View* v = doc != nullptr ? doc->FirstView() : nullptr;
+    if (v == nullptr) return;
+    FramePlacement p;
+    if (GetFramePlacement(v->GetParentFrame(), p)) SaveWindowPlacement(p, key, reopen);
+}
+
+void CVeltraneApp::OnMainDocumentClosed(Document* doc, int reopen) {
+    struct Member {
+        Document* CVeltraneApp::*doc;
+        int key;
+    };
+    static const Member kMembers[] = {
+        {&CVeltraneApp::m_navDoc, kKeyNavigation},
+        {&CVeltraneApp::m_windDoc, kKeyWindPlot},
+        {&CVeltraneApp::m_nextLegDoc, kKeyNextLeg},
+        {&CVeltraneApp::m_listRouteDoc, kKeyListRoute},
+        {&CVeltraneApp::m_showDataDoc, kKeyShowData},
+        {&CVeltraneApp::m_navPolarDoc, kKeyNavPolar},
+        {&CVeltraneApp::m_perfPolarDoc, kKeyPerfPolar},
+        {&CVeltraneApp::m_startPolarDoc, kKeyStartPolar},
+        {&CVeltraneApp::m_windAngleDoc, kKeyWindAngleAdjust},
+        {&CVeltraneApp::m_windSpeedDoc, kKeyWindSpeedAdjust},
+        {&CVeltraneApp::m_instrumentsDoc, kKeyInstruments},
+        {&CVeltraneApp::m_startDoc, kKeyStartDisplay},
+        {&CVeltraneApp::m_laserDoc, kKeyLaserDisplay},
+        {&CVeltraneApp::m_twoBoatDoc, kKeyTwoBoat},
+        {&CVeltraneApp::m_reportDoc, kKeyReportEditor},
+        {&CVeltraneApp::m_weatherDoc, kKeyWeatherFile},
+    };
+    if (doc == nullptr) return;
+    for (const auto& m : kMembers)
+        if (this->*m.doc == doc) {
+            StoreWindowPlacement(doc, m.key, reopen);
+            this->*m.doc = nullptr;
+            return;
+        }
+}
+
+void CVeltraneApp::RestoreLayout() {
+    for (int key : kRestoreOrder)
+        if (WasWindowOpen(key)) OpenMainWindow(key);
+    // The time-series windows come back from "timser.wsp" once the time-series plots are part
+    // of the program.
+}
+
+// ---- window commands --------------------------------------------------------------------------
+
+const std::vector<CVeltraneApp::MainWindow>& CVeltraneApp::MainWindows() {
+    static const std::vector<MainWindow> kWindows = {
+        {kKeyNextLeg, 32799, &CVeltraneApp::m_nextLegTemplate, &CVeltraneApp::m_nextLegDoc},
+        {kKeyListRoute, 32806, &CVeltraneApp::m_listRouteTemplate, &CVeltraneApp::m_listRouteDoc},
+        {kKeyWindPlot, 32807, &CVeltraneApp::m_windTemplate, &CVeltraneApp::m_windDoc},
+        {kKeyShowData, 32809, &CVeltraneApp::m_showDataTemplate, &CVeltraneApp::m_showDataDoc},
+        {kKeyStartDisplay, 32896, &CVeltraneApp::m_startTemplate, &CVeltraneApp::m_startDoc},
+        {kKeyLaserDisplay, 32914, &CVeltraneApp::m_laserTemplate, &CVeltraneApp::m_laserDoc},
+        {kKeyTwoBoat, 32919, &CVeltraneApp::m_twoBoatTemplate, &CVeltraneApp::m_twoBoatDoc},
+        {kKeyReportEditor, 34000, &CVeltraneApp::m_reportTemplate, &CVeltraneApp::m_reportDoc},
+        {kKeyWeatherFile, 34220, &CVeltraneApp::m_weatherTemplate, &CVeltraneApp::m_weatherDoc},
+        {kKeyInstruments, 32831, &CVeltraneApp::m_instrumentsTemplate,
+         &CVeltraneApp::m_instrumentsDoc},
+    };
+    return kWindows;
+}
+
+const CVeltraneApp::MainWindow* CVeltraneApp::WindowOfKey(int key) const {
+    for (const auto& w : MainWindows())
+        if (w.key == key) return &w;
+    return nullptr;
+}
+
+Document* CVeltraneApp::OpenWindow(DocTemplate* tmpl, Document*& member, int key) {
+    if (member != nullptr) {
+        if (CMainFrame* m = MainFrame()) m->ActivateDocumentFrames(member);
+        return member;
+    }
+    if (tmpl == nullptr) return nullptr;
+    Document* doc = tmpl->CreateNewDocument();
+    if (doc == nullptr) return nullptr;
+    member = doc;
+    const bool newFirst = key == kKeyReportEditor || key == kKeyWeatherFile;
+    if (newFirst) {
+        doc->OnNewDocument();
+        doc->m_autoDelete = false;
+    }
+    ChildFrame* frame = tmpl->CreateNewFrame(doc);
+    doc->m_autoDelete = true;
+    if (frame == nullptr) {
+        // A window that could not be made is not open: its document goes, so the next command
+        // tries again and the layout does not count it.
+        tmpl->RemoveDocument(doc);
+        member = nullptr;
+        return nullptr;
+    }
+    FramePlacement p;
+    if (LoadWindowPlacement(p, key)) SetFramePlacement(frame, p);
+    doc->SetTitle(LoadString(key));
+    tmpl->InitialUpdateFrame(frame, doc, true);
+    return doc;
+}
+
+void CVeltraneApp::OpenMainWindow(int key) {
+    if (key == kKeyInstruments) {
+        // The instruments window (and the simulator's control) come with the instrument window.
+        if (!m_instrumentsTemplate->IsAvailable()) return;
+    }
+    const MainWindow* w = WindowOfKey(key);
+    if (w == nullptr) return;
+    OpenWindow(this->*(w->tmpl), this->*(w->doc), key);
+}
+
+void CVeltraneApp::AddWindowCommands() {
+    for (const auto& w : MainWindows()) {
+        const int key = w.key;
+        const auto tmpl = w.tmpl;
+        const auto doc = w.doc;
+        OnCommand(w.command, [this, key](int) { OpenMainWindow(key); },
+                  [this, tmpl, doc](CmdUI& ui) {
+                      DocTemplate* t = this->*tmpl;
+                      ui.Enable(t != nullptr && t->IsAvailable());
+                      ui.SetCheck(this->*doc != nullptr);
+                  });
+    }
+    OnCommand(34203, [this](int) {
+        m_userVarsRequest = 1;
+        OpenMainWindow(kKeyInstruments);
+    }, [this](CmdUI& ui) { ui.Enable(m_instrumentsTemplate != nullptr && m_instrumentsTemplate->IsAvailable()); });
+
+    // Icon bar and keys: a check mark while the window's frame is the active one.
+    struct IconWindow {
+        int command;
+        Document* CVeltraneApp::*doc;
+        int key;
+    };
+    static const IconWindow kIcons[] = {
+        {32945, &CVeltraneApp::m_navDoc, kKeyNavigation},
+        {32946, &CVeltraneApp::m_nextLegDoc, kKeyNextLeg},
+        {32948, &CVeltraneApp::m_listRouteDoc, kKeyListRoute},
+        {32947, &CVeltraneApp::m_startDoc, kKeyStartDisplay},
+    };
+    for (const auto& icon : kIcons) {
+        const auto doc = icon.doc;
+        const int key = icon.key;
+        OnCommand(icon.command,
+                  [this, doc, key](int) {
+                      if (key == kKeyNavigation) {
+                          if (CMainFrame* m = MainFrame()) m->ActivateDocumentFrames(m_navDoc);
+                      } else {
+                          OpenMainWindow(key);
+                      }
+                  },
+                  [this, doc, key](CmdUI& ui) {
+                      Document* d = this->*doc;
+                      View* v = d != nullptr ? d->FirstView() : nullptr;
+                      ChildFrame* active = MainFrame() != nullptr ? MainFrame()->MDIGetActive() : nullptr;
+                      ui.SetCheck(v != nullptr && v->GetParentFrame() == active);
+                      const MainWindow* w = WindowOfKey(key);
+                      ui.Enable(key == kKeyNavigation || (w != nullptr && (this->*(w->tmpl))->IsAvailable()));
+                  });
+    }
+    OnCommand(32949, [this](int) {
+        if (CMainFrame* m = MainFrame()) m->ShowDataMenu(m_timeSeriesTemplate);
+    });
+    OnCommand(32952, [this](int) {
+        if (CMainFrame* m = MainFrame()) m->ShowPolarsMenu();
+    });
+    OnCommand(32986, [this](int) {
+        if (CMainFrame* m = MainFrame()) m->ShowGlobalMenu();
+    });
+    OnCommand(32950, [this](int) {
+        if (CMainFrame* m = MainFrame()) m->ShowContextMenu();
+    });
+    OnCommand(32819, [this](int) {
+        if (CMainFrame* m = MainFrame()) m->MDINext();
+    });
+    OnCommand(32820, [this](int) {
+        if (CMainFrame* m = MainFrame()) m->MDIPrev();
+    });
+    OnCommandRange(32954, 32985, [this](int id) {
+        if (m_timeSeriesTemplate == nullptr) return;
+        const auto& docs = m_timeSeriesTemplate->Documents();
+        const size_t i = static_cast<size_t>(id - 32954);
+        if (i < docs.size())
+            if (CMainFrame* m = MainFrame()) m->ActivateDocumentFrames(docs[i].get());
+    });
+    OnCommand(32876, [](int) { g_variables.ResetAverages(); });
+}
+
+// ---- table commands ---------------------------------------------------------------------------
+
+void CVeltraneApp::AddTableCommands() {
+    for (int kind = 0; kind < kTableKinds; ++kind) {
+        const TableCommands& c = kTableCommands[kind];
+        const std::string key = kTableKindList[kind].recentKey;
+        OnCommand(c.loadFile, [this, kind](int) { LoadTableFile(kind); },
+                  [this, kind](CmdUI& ui) { BuildRecentMenu(ui, kind, true); });
+        OnCommandRange(c.loadRecent, c.loadRecent + 5, [kind, key, first = c.loadRecent](int id) {
+            const int i = id - first;
+            LoadTable(kind, i, kPolarsSection, key, RecentTableEntry(kPolarsSection, key, i + 1));
+        });
+        // The table windows come with the polar editor; their commands stay greyed until then.
+        const auto doc = c.doc;
+        OnCommand(c.showLoaded, [this, kind](int) { ShowTableWindow(kind); },
+                  [this, doc](CmdUI& ui) {
+                      ui.Enable(m_tableTemplate != nullptr && m_tableTemplate->IsAvailable());
+                      ui.SetCheck(this->*doc != nullptr);
+                  });
+        OnCommand(c.showFile, [this, kind](int) { ShowTableFile(kind); },
+                  [this, kind](CmdUI& ui) {
+                      BuildRecentMenu(ui, kind, false);
+                      ui.Enable(m_tableTemplate != nullptr && m_tableTemplate->IsAvailable());
+                  });
+        OnCommandRange(c.showRecent, c.showRecent + 5,
+                       [this, kind, key, first = c.showRecent](int id) {
+                           m_pendingTableFile =
+                               RecentTableEntry(kPolarsSection, key, id - first + 1);
+                           ShowTableWindow(kind);
+                       },
+                       [this](CmdUI& ui) {
+                           ui.Enable(m_tableTemplate != nullptr && m_tableTemplate->IsAvailable());
+                       });
+    }
+}
+
+void CVeltraneApp::BuildRecentMenu(CmdUI& ui, int kind, bool load) {
+    QMenu* menu = ui.m_menu;
+    if (menu == nullptr || ui.m_action == nullptr) return;
+    const int position = load ? 1 : 2;
+    const TableCommands& c = kTableCommands[kind];
+    const int first = load ? c.loadRecent : c.showRecent;
+    const std::string key = kTableKindList[kind].recentKey;
+    CMainFrame* main = MainFrame();
+    if (main == nullptr) return;
+    while (menu->actions().size() > position) menu->removeAction(menu->actions().back());
+    const auto texts = RecentTableMenuTexts(kPolarsSection, key);
+    for (size_t i = 0; i < texts.size() && i < static_cast<size_t>(kRecentTableEntries); ++i) {
+        QAction* a = main->CommandAction(first + static_cast<int>(i));
+        a->setText(QString::fromStdString(texts[i]));
+        menu->addAction(a);
+    }
+}
+
+namespace {
+std::string InitialTableFile(int kind) {
+    const std::string first = RecentTableEntry(kPolarsSection, kTableKindList[kind].recentKey, 1);
+    return first.empty() ? DataFile(kTableKindList[kind].defaultFile).string() : first;
+}
+
+std::string AskTableFile(QWidget* parent, int kind) {
+    const QString path = QFileDialog::getOpenFileName(
+        parent, QString(), QString::fromStdString(InitialTableFile(kind)),
+        "Table Files (*.d *.tab);;All files (*)");
+    return path.toStdString();
+}
+}  // namespace
+
+void CVeltraneApp::LoadTableFile(int kind) {
+    const std::string path = AskTableFile(m_pMainWnd, kind);
+    if (path.empty()) return;
+    LoadTable(kind, -1, kPolarsSection, kTableKindList[kind].recentKey, path);
+}
+
+void CVeltraneApp::ShowTableFile(int kind) {
+    const std::string path = AskTableFile(m_pMainWnd, kind);
+    if (path.empty()) return;
+    m_pendingTableFile = path;
+    ShowTableWindow(kind);
+}
+
+void CVeltraneApp::ShowTableWindow(int kind) {
+    // Each show command opens a new table window on the kind's document member; the editor's
+    // document reads the pending file or the live table when it is part of the program.
+    if (m_tableTemplate == nullptr || !m_tableTemplate->IsAvailable()) {
+        m_pendingTableFile.clear();
+        return;
+    }
+    Document* doc = m_tableTemplate->CreateNewDocument();
+    if (doc == nullptr) return;
+    this->*kTableCommands[kind].doc = doc;
+    m_pendingTableFile.clear();
+    ChildFrame* frame = m_tableTemplate->CreateNewFrame(doc);
+    if (frame == nullptr) {
+        m_tableTemplate->RemoveDocument(doc);
+        this->*kTableCommands[kind].doc = nullptr;
+        return;
+    }
+    FramePlacement p;
+    if (LoadWindowPlacement(p, kTableKindList[kind].windowKey)) SetFramePlacement(frame, p);
+    doc->SetTitle(kTableKindList[kind].title);
+    m_tableTemplate->InitialUpdateFrame(frame, doc, true);
+}

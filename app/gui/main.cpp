@@ -1,0 +1,27 @@
+// Veltrane: the desktop program.
+#include <QApplication>
+#include <cstring>
+
+#include "CVeltraneApp.h"
+#include "QtUiServices.h"
+#include "UiServices.h"
+
+int main(int argc, char** argv) {
+    QApplication qt(argc, argv);
+    QApplication::setApplicationName("Veltrane");
+    QApplication::setQuitOnLastWindowClosed(false);
+    QtUiServices ui;
+    SetUi(&ui);
+    // Arguments: an optional file to open; "-min"/"-max" stand for the show command.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-min") == 0)
+            theApp.m_showCmd = SW_SHOWMINIMIZED;
+        else if (std::strcmp(argv[i], "-max") == 0)
+            theApp.m_showCmd = SW_SHOWMAXIMIZED;
+        else
+            theApp.m_commandLine = argv[i];
+    }
+    const int code = theApp.Run();
+    SetUi(nullptr);
+    return code;
+}
