@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <cstring>
@@ -10,7 +12,9 @@
 
 #include "Profile.h"
 #include "ShRvx2.h"
+#include "ShellTestSupport.h"
 #include "ShmTestName.h"
+#include "Waypoint.h"
 #include "SplineTables.h"
 #include "TestSupport.h"
 
@@ -149,6 +153,61 @@ TEST(CleanDisplayTextTest, NamesAreCutToTheirFieldAndLoseControlAndCommandCharac
         std::memcpy(field, c.field.data(), std::min(c.field.size(), sizeof field - 1));
         EXPECT_EQ(CleanDisplayText(field, kRvxNameSize), c.expected) << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PublishTest, SecondProcessReadsEveryVariableAndThePositions) {
+    TempDataFolder tmp;
+    ShellState state;
+    ShmTestName shm;
+    const int count = g_variables.Count();
+    ASSERT_GT(count, 66);
+    for (int i = 0; i < count; ++i) SetVariableValue(i, 0.25f * i);
+    SetVariableValue(3, kNoValue);
+    g_navWaypoint.SetLat(30'600'000);  // 85 degrees
+    g_navWaypoint.SetLon(-450'000);    // 1.25 degrees west
+    g_gpsPosition.SetLat(18'180'000);  // 50.5
+    g_gpsPosition.SetLon(360'000);
+    g_estimatedPosition.SetLat(-1);
+    g_currentPosition = &g_gpsPosition;
+    g_otherBoatPosition.SetLat(-12'060'000);  // 33.5 south
+    g_otherBoatPosition.SetLon(54'360'000);   // 151 east
+
+    PublishSharedMemory();
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        ShMem_Detach();  // map the segment afresh, as another program does
+        int bad = 0;
+        int32_t status = -1;
+        ShMem_Lock(&status);
+        if (status != 0) _exit(100);
+        float lat = 0, lon = 0;
+        Rvx_GetWaypoint(&status, &lat, &lon);
+        bad += !(status && lat == 85.0f && lon == -1.25f);
+        Rvx_GetPosition(&status, &lat, &lon);
+        bad += !(status && lat == 50.5f && lon == 1.0f);
+        Rvx_GetOBPos(&status, &lat, &lon);
+        bad += !(status && lat == -33.5f && lon == 151.0f);
+        for (int i = 0; i < count; ++i) {
+            float v = 0;
+            Rvx_Read(&status, i, &v);
+            const float expected = i == 3 ? kNoValue : 0.25f * i;
+            bad += !(status && v == expected);
+        }
+        float beyond = 0;
+        Rvx_Read(&status, count, &beyond);
+        bad += status != 0;  // nothing beyond the table
+        ShMem_UnLock(&status);
+        _exit(bad > 99 ? 99 : bad);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 0);
 }
 
 }  // namespace

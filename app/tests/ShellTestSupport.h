@@ -14,6 +14,7 @@
 #include "TideTables.h"
 #include "VariableAccess.h"
 #include "VariableTable.h"
+#include "Waypoint.h"
 
 class ShellState {
 public:
@@ -22,6 +23,7 @@ public:
         g_variables.Load(SampleDataDir() / "j_vars06.d");
         ResetSplineTables();
         ResetNavPositions();
+        ResetNavWaypoint();
         ResetProcessingGlobals();
         g_tideAreaCount = 0;
         g_currentServerEntry = nullptr;
@@ -36,6 +38,7 @@ public:
         ResetProcessingGlobals();
         ResetVariableGlobals();
         ResetNavPositions();
+        ResetNavWaypoint();
         g_magVariation = 0.0f;
     }
     /// Sets the wall clock to seconds since 1970.
