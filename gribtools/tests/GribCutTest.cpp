@@ -1,0 +1,265 @@
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "GribMessage.h"
+#include "GribTestUtil.h"
+
+namespace {
+
+struct Area {
+    float left, top, right, bottom;
+    int latStep, lonStep;
+};
+
+std::unique_ptr<GribMessage> ReadBack(const std::vector<std::uint8_t>& octets)
+{
+    auto list = ReadAll(TempFile(octets, "cut.grb"), GribTool::Trim);
+    EXPECT_EQ(1u, list.size());
+    return list.empty() ? nullptr : std::move(list[0]);
+}
+
+// The section lengths of a message written by the cutter, in order.
+std::vector<std::uint32_t> SectionLengths(const std::vector<std::uint8_t>& o)
+{
+    auto u3 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(o[at] << 16 | o[at + 1] << 8 | o[at + 2]);
+    };
+    std::vector<std::uint32_t> lengths{u3(4)};
+    std::size_t at = 8;
+    const bool withMap = (o[at + 7] & 0x40) != 0;
+    for (int k = 0; k < (withMap ? 4 : 3); ++k) {
+        lengths.push_back(u3(at));
+        at += u3(at);
+    }
+    return lengths;
+}
+
+// Source row and column of a position on a message's grid.
+std::pair<int, int> SourcePoint(const GribMessage& m, double lat, double lon)
+{
+    float west, north, east, south;
+    m.GetBounds(west, north, east, south);
+    const int row = static_cast<int>(std::lround((north - lat) / (m.Dj() / 1000.0)));
+    const int col = static_cast<int>(
+        std::lround(std::fmod(lon - west + 720.0, 360.0) / (m.Di() / 1000.0)));
+    return {row, col};
+}
+
+} // namespace
+
+TEST(GribCut, FullExtentReproducesTheGridScannedWestToEastNorthToSouth)
+{
+    for (const char* name : {"scan.grb", "bitmap.grb", "scales.grb"}) {
+        const auto list = ReadAll(Fixture(name), GribTool::Trim);
+        for (const auto& m : list) {
+            SCOPED_TRACE(std::string(name) + " mode " + std::to_string(m->ScanningMode()));
+            float west, north, east, south;
+            m->GetBounds(west, north, east, south);
+            const auto cut = m->CutMessage(west, north, east, south, 0, 0);
+            ASSERT_TRUE(cut);
+            const auto q = ReadBack(*cut);
+            ASSERT_TRUE(q && q->IsUnpacked());
+            EXPECT_EQ(0, q->ScanningMode());
+            EXPECT_EQ(m->Ni(), q->Ni());
+            EXPECT_EQ(m->Nj(), q->Nj());
+            EXPECT_EQ(std::lround(north * 1000), q->La1()); // the northern edge first
+            EXPECT_EQ(std::lround(south * 1000), q->La2());
+            EXPECT_EQ(m->Di(), q->Di());
+            EXPECT_EQ(m->Dj(), q->Dj());
+            EXPECT_EQ(m->HasBitmap(), q->HasBitmap());
+            EXPECT_EQ(m->BitsPerValue(), q->BitsPerValue());
+            EXPECT_EQ(m->DecimalScale(), q->DecimalScale());
+            EXPECT_EQ(m->BinaryScale(), q->BinaryScale());
+            EXPECT_EQ(m->Parameter(), q->Parameter());
+            for (int r = 0; r < m->Rows(); ++r) {
+                for (int c = 0; c < m->Columns(); ++c) {
+                    EXPECT_EQ(m->Present(r, c), q->Present(r, c));
+                    EXPECT_FLOAT_EQ(m->Value(r, c), q->Value(r, c));
+                }
+            }
+            for (std::uint32_t length : SectionLengths(*cut))
+                EXPECT_EQ(0u, length % 2) << length;
+        }
+    }
+}
+
+TEST(GribCut, EccodesReadsCutsWithTheExpectedGridAndValues)
+{
+    if (!HaveEccodes())
+        GTEST_SKIP() << "ecCodes tools not installed";
+    struct Case {
+        const char* name;
+        const char* file;
+        int message; // in file order, from 1
+        Area area;
+        // Ni Nj La1 Lo1 La2 Lo2 Di Dj (millidegrees) as ecCodes reads them
+        std::vector<int> grid;
+    };
+    const Case kCases[] = {
+        {"across the seam of a global grid", "global.grb", 1, {-45, 35, 45, -35, 0, 0},
+         {5, 5, 60000, -60000, -60000, 60000, 30000, 30000}},
+        {"across the seam with absent points", "global.grb", 2, {-45, 35, 45, -35, 0, 0},
+         {5, 5, 60000, -60000, -60000, 60000, 30000, 30000}},
+        {"thinned", "global.grb", 1, {0, 60, -90, -60, 1, 1},
+         {6, 3, 60000, 0, -60000, -60000, 60000, 60000}},
+        {"single point", "global.grb", 1, {30, 0, 30, 0, 0, 0},
+         {1, 1, 0, 30000, 0, 30000, 30000, 30000}},
+        {"south of the grid limited to its last row", "global.grb", 2, {90, 0, 150, -80, 0, 0},
+         {3, 3, 0, 90000, -60000, 150000, 30000, 30000}},
+        {"single row", "global.grb", 1, {-30, 30, 60, 30, 0, 0},
+         {4, 1, 30000, -30000, 30000, 60000, 30000, 30000}},
+        {"regional grid across 180, edges between grid lines", "wind.grb", 1,
+         {176, -31, 179, -36, 0, 0}, {2, 3, -30000, 175000, -40000, -180000, 5000, 5000}},
+        {"regional grid, area reaching west of it", "wind.grb", 2, {160, -29, 178, -50, 0, 0},
+         {3, 3, -30000, 170000, -40000, -180000, 5000, 5000}},
+        {"south-to-north source", "wind.grb", 10, {170, -30, -175, -40, 0, 0},
+         {4, 3, -30000, 170000, -40000, -175000, 5000, 5000}},
+    };
+    const std::string keys = "Ni,Nj,latitudeOfFirstGridPoint,longitudeOfFirstGridPoint,"
+                             "latitudeOfLastGridPoint,longitudeOfLastGridPoint,"
+                             "iDirectionIncrement,jDirectionIncrement,scanningMode";
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        // The source in file order.
+        std::FILE* f = std::fopen(Fixture(c.file).c_str(), "rb");
+        GribMessage source(GribTool::Trim);
+        for (int n = 0; n < c.message; ++n) {
+            ASSERT_TRUE(GribMessage::FindNext(f, GribTool::Trim));
+            ASSERT_EQ(kGribOk, source.Read(f));
+        }
+        std::fclose(f);
+        ASSERT_EQ(kGribOk, source.Unpack());
+
+        const Area& a = c.area;
+        const auto cut = source.CutMessage(a.left, a.top, a.right, a.bottom, a.latStep, a.lonStep);
+        ASSERT_TRUE(cut);
+        const auto file = TempFile(*cut, "cut.grb");
+
+        std::vector<std::string> expected;
+        for (int v : c.grid)
+            expected.push_back(std::to_string(v));
+        expected.push_back("0");
+        EXPECT_EQ(expected, EccodesKeys(file, 1, keys));
+
+        const auto points = EccodesPoints(file, 1);
+        ASSERT_EQ(static_cast<std::size_t>(c.grid[0] * c.grid[1]), points.size());
+        const auto back = ReadBack(*cut);
+        ASSERT_TRUE(back && back->IsUnpacked());
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            const auto& p = points[k];
+            const auto [row, col] = SourcePoint(source, p.lat, p.lon);
+            ASSERT_TRUE(row >= 0 && row < source.Rows() && col >= 0 && col < source.Columns())
+                << p.lat << " " << p.lon;
+            const int qr = static_cast<int>(k) / c.grid[0];
+            const int qc = static_cast<int>(k) % c.grid[0];
+            EXPECT_EQ(source.Present(row, col), p.value.has_value()) << p.lat << " " << p.lon;
+            EXPECT_EQ(source.Present(row, col), back->Present(qr, qc));
+            if (p.value) {
+                EXPECT_NEAR(source.Value(row, col), *p.value, 1e-4) << p.lat << " " << p.lon;
+                EXPECT_FLOAT_EQ(source.Value(row, col), back->Value(qr, qc));
+            }
+        }
+        for (std::uint32_t length : SectionLengths(*cut))
+            EXPECT_EQ(0u, length % 2) << length;
+    }
+}
+
+TEST(GribCut, CutOfABitMappedGridPacksOnlyPresentPoints)
+{
+    const auto list = ReadAll(Fixture("global.grb"), GribTool::Trim);
+    ASSERT_EQ(2u, list.size());
+    const GribMessage& mapped = *list[1];
+    // Rows 60 and 30, columns 300 to 0 across the seam: one absent point (row 0, column 11).
+    const auto cut = mapped.CutMessage(-60, 60, 0, 30, 0, 0);
+    ASSERT_TRUE(cut);
+    const auto lengths = SectionLengths(*cut);
+    ASSERT_EQ(5u, lengths.size());
+    // 3 x 2 points, one absent: 5 values of 10 bits = 50 bits in 7 octets (11 + 7 is already
+    // even); the map of 6 bits takes 1 octet, 2 with the padding that makes it even.
+    EXPECT_EQ(11u + 7u, lengths[4]);
+    EXPECT_EQ(6u + 2u, lengths[3]);
+    const auto back = ReadBack(*cut);
+    ASSERT_TRUE(back && back->IsUnpacked());
+    // Columns 300, 330 and 0 of rows 60 and 30.
+    EXPECT_FLOAT_EQ(10.0f, back->Value(0, 0));
+    EXPECT_FALSE(back->Present(0, 1));
+    EXPECT_FLOAT_EQ(0.0f, back->Value(0, 2));
+    EXPECT_FLOAT_EQ(110.0f, back->Value(1, 0));
+    EXPECT_FLOAT_EQ(111.0f, back->Value(1, 1));
+    EXPECT_FLOAT_EQ(100.0f, back->Value(1, 2));
+}
+
+TEST(GribCut, SourceWithoutIncrementsGivesCutWithoutIncrements)
+{
+    MessageSpec spec;
+    spec.resolutionFlags = 0;
+    spec.di = spec.dj = 65535;
+    spec.ni = 4;
+    spec.nj = 2;
+    spec.lo2 = 3000;
+    spec.packed = {1, 2, 3, 4, 5, 6, 7, 8};
+    auto list = ReadAll(TempFile(BuildMessage(spec)), GribTool::Viewer);
+    ASSERT_EQ(1u, list.size());
+    const auto cut = list[0]->CutMessage(1, 1, 2, 0, 0, 0);
+    ASSERT_TRUE(cut);
+    auto back = ReadAll(TempFile(*cut), GribTool::Viewer);
+    ASSERT_EQ(1u, back.size());
+    EXPECT_EQ(65535, back[0]->Di());
+    EXPECT_EQ(65535, back[0]->Dj());
+    EXPECT_EQ(2, back[0]->Ni());
+    EXPECT_EQ(1000, back[0]->Lo1());
+    EXPECT_EQ(2000, back[0]->Lo2());
+    EXPECT_EQ(2.0f, back[0]->Value(0, 0));
+    EXPECT_EQ(7.0f, back[0]->Value(1, 1));
+}
+
+TEST(GribCut, RefusesWhatCannotBeCut)
+{
+    const auto wind = ReadAll(Fixture("wind.grb"), GribTool::Trim);
+    const GribMessage& regional = *wind[0]; // 170 to -175 east, -30 to -40 north
+    MessageSpec zeroStep;
+    zeroStep.di = 0;
+    const auto zero = ReadAll(TempFile(BuildMessage(zeroStep)), GribTool::Trim);
+    MessageSpec notUnpackable;
+    notUnpackable.packed = {1, 2, 3, 4, 5, 6, 7}; // one value too many
+    const auto bad = ReadAll(TempFile(BuildMessage(notUnpackable)), GribTool::Trim);
+    ASSERT_FALSE(bad[0]->IsUnpacked());
+    const struct {
+        const char* name;
+        const GribMessage& m;
+        Area area;
+    } kCases[] = {
+        {"area north of the grid", regional, {170, 10, 180, -20, 0, 0}},
+        {"area south of the grid", regional, {170, -50, 180, -60, 0, 0}},
+        {"area east of a regional grid", regional, {-100, -30, -90, -40, 0, 0}},
+        {"step beyond 3", regional, {170, -30, 180, -40, 4, 0}},
+        {"negative step", regional, {170, -30, 180, -40, 0, -1}},
+        {"zero increment", *zero[0], {0, 1, 2, 0, 0, 0}},
+        {"message that did not unpack", *bad[0], {0, 1, 2, 0, 0, 0}},
+    };
+    for (const auto& c : kCases) {
+        const Area& a = c.area;
+        EXPECT_FALSE(c.m.CutMessage(a.left, a.top, a.right, a.bottom, a.latStep, a.lonStep))
+            << c.name;
+        std::FILE* f = std::tmpfile();
+        EXPECT_FALSE(c.m.WriteCut(f, a.left, a.top, a.right, a.bottom, a.latStep, a.lonStep));
+        EXPECT_EQ(0L, std::ftell(f)) << c.name;
+        std::fclose(f);
+    }
+}
+
+TEST(GribCut, WriteCutAppendsAtTheFilePosition)
+{
+    const auto list = ReadAll(Fixture("global.grb"), GribTool::Trim);
+    const auto path = TempFile({'x'}, "appended.grb");
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    ASSERT_TRUE(list[0]->WriteCut(f, 0, 60, 90, 0, 0, 0));
+    ASSERT_TRUE(list[1]->WriteCut(f, 0, 60, 90, 0, 0, 0));
+    std::fclose(f);
+    const auto back = ReadAll(path, GribTool::Trim);
+    ASSERT_EQ(2u, back.size());
+    EXPECT_FALSE(back[1]->Present(2, 0)); // 9999 at row 2 column 0 of the second field
+}
