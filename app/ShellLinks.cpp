@@ -46,3 +46,7 @@ void CreateWindAverages() {}
 void DestroyWindAverages() {}
 void CreateTwoBoatLink() {}
 void DestroyTwoBoatLink() {}
+
+bool InstrumentSystemExists() { return false; }
+void PollInstrumentSystem() {}
+void PollTwoBoatLink() {}

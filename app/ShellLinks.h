@@ -54,3 +54,10 @@ void DestroyWindAverages();
 /// Creates the two-boat link and reopens its port.
 void CreateTwoBoatLink();
 void DestroyTwoBoatLink();
+
+/// True while the instrument-system manager exists.
+bool InstrumentSystemExists();
+/// The instruments thread's exchange: poll the instrument and GPS ports, then send the outputs.
+void PollInstrumentSystem();
+/// One poll of the two-boat link, when it exists.
+void PollTwoBoatLink();

@@ -24,6 +24,7 @@
 #include "TableCommands.h"
 #include "TideTables.h"
 #include "VariableAccess.h"
+#include "WorkerThreads.h"
 
 namespace {
 
@@ -172,6 +173,7 @@ void StartUp() {
     g_laserPlotData.Start();
     g_laserPlotData.Attach(g_laserInput);
     MagneticModel::Init();
+    ResetPollCommsState();
 }
 
 void ShutDown() {

@@ -18,6 +18,7 @@
 #include "MenuTable.h"
 #include "ProgramResources.h"
 #include "ProgramState.h"
+#include "ShellLinks.h"
 #include "Profile.h"
 #include "StringTable.h"
 #include "UiServices.h"

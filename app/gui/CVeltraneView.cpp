@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "CVeltraneApp.h"
-#include "NavigationOptions.h"
+#include "ProgramState.h"
 #include "VNavFrm.h"
 
 CVeltraneView::CVeltraneView() {

@@ -91,3 +91,7 @@ QFont FontTextOut(QPainter& dc, unsigned alignment, int x, int y, std::string_vi
     return FontTextOut(dc, alignment, x, y,
                        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), index);
 }
+
+QFont FontTextOut(QPainter& dc, unsigned alignment, int x, int y, const char* text, int index) {
+    return FontTextOut(dc, alignment, x, y, std::string_view(text != nullptr ? text : ""), index);
+}

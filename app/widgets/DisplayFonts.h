@@ -61,6 +61,8 @@ extern std::unique_ptr<DisplayFonts> g_displayFonts;
 QFont FontTextOut(QPainter& dc, unsigned alignment, int x, int y, const QString& text, int index);
 QFont FontTextOut(QPainter& dc, unsigned alignment, int x, int y, std::string_view text,
                   int index);
+/// The form for a zero-terminated text.
+QFont FontTextOut(QPainter& dc, unsigned alignment, int x, int y, const char* text, int index);
 
 /// Draws text at (x, y) by the alignment flags in the painter's current font.
 void DrawAlignedText(QPainter& dc, unsigned alignment, int x, int y, const QString& text);

@@ -1,0 +1,6 @@
+#include "AppRuntime.h"
+
+Ticker& ProgramTicker() {
+    static Ticker ticker([] { ProgramPeriodicUpdate().Run(); });
+    return ticker;
+}

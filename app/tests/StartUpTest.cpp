@@ -1,0 +1,105 @@
+#include "StartUp.h"
+
+#include <gtest/gtest.h>
+
+#include "LaserInput.h"
+#include "Profile.h"
+#include "RaceGlobals.h"
+#include "ShellTestSupport.h"
+
+namespace {
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetRaceGlobals(); }
+    void TearDown() override {
+        ShutDown();
+        ResetRaceGlobals();
+    }
+    TempDataFolder tmp;
+    RecordingUi ui;
+    ShellState state;  // its clock stands at 2026-06-01 12:00:00 UTC
+};
+
+TEST_F(StartUpTest, FirstRunWritesEveryTableKeyAndCreatesTheRaceStartFile) {
+    for (const char* f : {"j_vars06.d", "navpol.d", "perfpol.d", "startpol.d", "adjwa.d", "adjvt.d"})
+        tmp.CopySample(f);
+    StartUp();
+    struct Key {
+        const char* key;
+        const char* file;
+    } keys[] = {{"perfpol1", "perfpol.d"}, {"startpol1", "startpol.d"}, {"navpol1", "navpol.d"},
+                {"adjvt1", "adjvt.d"},     {"adjwa1", "adjwa.d"},       {"stadjvt1", "adjvt.d"},
+                {"stadjwa1", "adjwa.d"}};
+    for (const auto& k : keys)
+        EXPECT_EQ(GetProfileString("polars", k.key), (tmp.Path() / k.file).string()) << k.key;
+    for (int kind = 0; kind < kTableTypes; ++kind) EXPECT_GT(TableOfType(kind)->Count(), 0) << kind;
+    EXPECT_EQ(tmp.Read("starttimeutc.d"), "2026 6 1 12 0 0\n");
+    EXPECT_EQ(g_raceStartTime.hour, 12);
+    EXPECT_EQ(g_laserInput.ListenerCount(), 1);
+    ShutDown();
+    EXPECT_EQ(g_laserInput.ListenerCount(), 0);
+    EXPECT_FALSE(g_userVariables);
+}
+
+TEST_F(StartUpTest, RaceStartTimeTakesOnlyAWholeSetOfSixNumbers) {
+    struct Case {
+        const char* contents;
+        uint16_t year, month, day, hour, minute, second;
+    } cases[] = {
+        {"2026 7 4 13 30 15\n", 2026, 7, 4, 13, 30, 15},
+        {"2026 7 4 13 30\n", 2026, 6, 1, 12, 0, 0},  // five: the start-up time, file kept
+        {"race at noon\n", 2026, 6, 1, 12, 0, 0},
+    };
+    for (const auto& c : cases) {
+        tmp.Write("starttimeutc.d", c.contents);
+        LoadRaceStartTime();
+        const SystemTime& t = g_raceStartTime;
+        EXPECT_EQ((std::vector<int>{t.year, t.month, t.day, t.hour, t.minute, t.second}),
+                  (std::vector<int>{c.year, c.month, c.day, c.hour, c.minute, c.second}))
+            << c.contents;
+        EXPECT_EQ(t.milliseconds, 0);
+        EXPECT_EQ(tmp.Read("starttimeutc.d"), c.contents) << "never rewritten";
+    }
+}
+
+TEST_F(StartUpTest, NavigationStateComesFromTheFirstThreeLines) {
+    tmp.Write("j_nav31.d",
+              "      42.5       38.0\n"
+              " -3.5 0 34 35 15.0\n"
+              " 1.250 270.000 0\n"
+              "further lines belong to the chart plot\n");
+    LoadNavigationState();
+    EXPECT_FLOAT_EQ(g_boatLength, 42.5f);
+    EXPECT_FLOAT_EQ(g_laserToBow, 38.0f);
+    EXPECT_FLOAT_EQ(g_magVariation, -3.5f);
+    EXPECT_EQ(g_currentRateVariable, 34);
+    EXPECT_EQ(g_currentDirectionVariable, 35);
+    EXPECT_FLOAT_EQ(g_currentUpdateMinutes, 15.0f);
+    EXPECT_EQ(g_currentPosition.load(), &g_gpsPosition) << "position source 0: the GPS";
+    EXPECT_FLOAT_EQ(Var(32), 1.25f);
+    EXPECT_FLOAT_EQ(Var(33), 270.0f);
+}
+
+TEST_F(StartUpTest, ServerCurrentSourceFallsBackToManualWithoutTheServer) {
+    tmp.Write("j_nav31.d", "40.0 36.0\n10.0 1 38 39 0.0\n0.0 0.0 0\n");
+    StartUp();
+    EXPECT_EQ(g_currentRateVariable, 32);
+    EXPECT_EQ(g_currentDirectionVariable, 33);
+    ui.TakeTexts();  // the loaders' reports of the missing sample files
+}
+
+TEST_F(StartUpTest, InstrumentSystemChoiceIsOneNumberFromZeroToEight) {
+    struct Case {
+        const char* contents;  // nullptr: no file
+        int expected;
+    } cases[] = {{nullptr, 0}, {"7\n", 7}, {"8", 8}, {"9\n", 0}, {"-1\n", 0},
+                 {"abc\n", 0}, {"3 4\n", 0}, {"", 0}};
+    for (const auto& c : cases) {
+        std::filesystem::remove(tmp.Path() / "instrsys.d");
+        if (c.contents != nullptr) tmp.Write("instrsys.d", c.contents);
+        EXPECT_EQ(ReadInstrumentSystemChoice(), c.expected) << (c.contents ? c.contents : "none");
+    }
+}
+
+}  // namespace
