@@ -1,0 +1,204 @@
+#include "GribCutModel.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "GribTestUtil.h"
+#include "Position.h"
+#include "TestSupport.h"
+
+namespace {
+
+CutArea Box(float north, float west, float south, float east)
+{
+    CutArea a;
+    a.north = north;
+    a.west = west;
+    a.south = south;
+    a.east = east;
+    return a;
+}
+
+} // namespace
+
+TEST(CutArea, CentreTextsReadHemispheres)
+{
+    const struct {
+        const char* text;
+        float centre;
+    } kCases[] = {
+        {"10S", -10}, {"-10", -10}, {"10s", -10}, {"10W", -10}, {"10w", -10},
+        {"10N", 10},  {"10E", 10},  {" 10.5", 10.5f}, {"-10N", -10},
+    };
+    for (const auto& c : kCases) {
+        CutArea lat = Box(50, -10, 40, 10);
+        ASSERT_TRUE(lat.SetCentreLat(c.text)) << c.text;
+        EXPECT_FLOAT_EQ(c.centre + 5, lat.north) << c.text;
+        EXPECT_FLOAT_EQ(c.centre - 5, lat.south) << c.text;
+        CutArea lon = Box(50, -10, 40, 10);
+        ASSERT_TRUE(lon.SetCentreLon(c.text)) << c.text;
+        EXPECT_FLOAT_EQ(c.centre - 10, lon.west) << c.text;
+        EXPECT_FLOAT_EQ(c.centre + 10, lon.east) << c.text;
+    }
+    CutArea a = Box(50, -10, 40, 10);
+    EXPECT_FALSE(a.SetCentreLat("north"));
+    EXPECT_FALSE(a.SetLatRange(""));
+    EXPECT_FLOAT_EQ(50, a.north);
+    EXPECT_FLOAT_EQ(40, a.south);
+}
+
+TEST(CutArea, TextsAndEditsAcrossLongitude180)
+{
+    // 170 E to 170 W: 20 degrees wide, centred on 180 (written as 180 W).
+    CutArea a = Box(-30, 170, -40, -170);
+    EXPECT_FLOAT_EQ(190, a.EastUnwrapped());
+    EXPECT_EQ(" 35.000S", a.CentreLatText());
+    EXPECT_EQ(" 180.000W", a.CentreLonText());
+    EXPECT_EQ(" 10.000", a.LatRangeText());
+    EXPECT_EQ(" 20.000", a.LonRangeText());
+    ASSERT_TRUE(a.SetLonRange("-30"));
+    EXPECT_FLOAT_EQ(165, a.west);
+    EXPECT_FLOAT_EQ(-165, a.east);
+    ASSERT_TRUE(a.SetCentreLon("175E"));
+    EXPECT_FLOAT_EQ(160, a.west);
+    EXPECT_FLOAT_EQ(-170, a.east);
+    ASSERT_TRUE(a.SetLatRange("4"));
+    EXPECT_FLOAT_EQ(-33, a.north);
+    EXPECT_FLOAT_EQ(-37, a.south);
+    a.MoveCentre(10, -179);
+    EXPECT_FLOAT_EQ(12, a.north);
+    EXPECT_FLOAT_EQ(8, a.south);
+    EXPECT_FLOAT_EQ(166, a.west);
+    EXPECT_FLOAT_EQ(-164, a.east);
+    EXPECT_EQ(" 10.000N", a.CentreLatText());
+    EXPECT_EQ(-180.0f, NormaliseCutLongitude(180.0f));
+}
+
+TEST(GribCutModel, ReadsAFileIntoOneAreaPerValidTime)
+{
+    GribCutModel model;
+    EXPECT_FALSE(model.ReadFile("/nonexistent.grb"));
+    EXPECT_FALSE(model.ReadFile(Fixture("wind.rules"))); // no GRIB data
+    EXPECT_EQ(SaveCheck::NoMessages, model.CheckSave());
+    ASSERT_TRUE(model.ReadFile(Fixture("wind.grb")));
+    EXPECT_EQ(12u, model.Messages().size());
+    ASSERT_EQ(4u, model.Areas().size());
+    EXPECT_EQ((std::vector<std::string>{"15/03/24 12:00    1    0    0",
+                                        "15/03/24 12:00    1    6    0",
+                                        "15/03/24 12:00    1   12    0",
+                                        "15/03/24 12:00    1   18    0"}),
+              model.TimeTexts());
+    EXPECT_EQ(0, model.TimeIndex());
+    const CutArea& a = model.Areas()[1];
+    EXPECT_EQ(1710504000 + 6 * 3600, a.validTime);
+    EXPECT_EQ(6 * 3600, a.forecastOffset);
+    EXPECT_FLOAT_EQ(170, a.west);
+    EXPECT_FLOAT_EQ(-175, a.east);
+    EXPECT_FLOAT_EQ(-30, a.north);
+    EXPECT_FLOAT_EQ(-40, a.south);
+    EXPECT_TRUE(a.save);
+    EXPECT_EQ(SaveCheck::Ok, model.CheckSave());
+}
+
+TEST(GribCutModel, AreaEditsCarryToLaterTimesOnly)
+{
+    GribCutModel model;
+    ASSERT_TRUE(model.ReadFile(Fixture("wind.grb")));
+    model.SelectTime(2);
+    EXPECT_EQ("  6.000", model.ApplyAreaText(AreaField::LatRange, "6"));
+    EXPECT_FLOAT_EQ(10, model.Areas()[0].north - model.Areas()[0].south);
+    EXPECT_FLOAT_EQ(10, model.Areas()[1].north - model.Areas()[1].south);
+    EXPECT_FLOAT_EQ(6, model.Areas()[2].north - model.Areas()[2].south);
+    EXPECT_FLOAT_EQ(6, model.Areas()[3].north - model.Areas()[3].south);
+    EXPECT_EQ(" 36.000S", model.ApplyAreaText(AreaField::CentreLat, "36 s"));
+    EXPECT_FLOAT_EQ(-33, model.Areas()[3].north);
+    EXPECT_FLOAT_EQ(-30, model.Areas()[1].north);
+    // A text without a number changes nothing and shows the area's text again.
+    EXPECT_EQ(" 36.000S", model.ApplyAreaText(AreaField::CentreLat, "abc"));
+    EXPECT_EQ(" 36.000S", model.AreaText(AreaField::CentreLat));
+}
+
+TEST(GribCutModel, SameResolutionSetsEveryTime)
+{
+    GribCutModel model;
+    ASSERT_TRUE(model.ReadFile(Fixture("wind.grb")));
+    model.SelectTime(1);
+    model.SetLatStep(2);
+    for (const CutArea& a : model.Areas())
+        EXPECT_EQ(2, a.latStep);
+    model.SetSameResolution(false);
+    model.SetLonStep(3);
+    model.SetLatStep(1);
+    model.SetLatStep(7); // not a list index: ignored
+    for (std::size_t k = 0; k < model.Areas().size(); ++k) {
+        EXPECT_EQ(k == 1 ? 3 : 0, model.Areas()[k].lonStep);
+        EXPECT_EQ(k == 1 ? 1 : 2, model.Areas()[k].latStep);
+    }
+}
+
+TEST(GribCutModel, ProjectMovesLaterCentresAlongTheCourse)
+{
+    GribCutModel model;
+    ASSERT_TRUE(model.ReadFile(Fixture("wind.grb")));
+    const CutArea before = model.Areas()[0];
+    model.SelectTime(1);
+    model.Project(240, 45); // 240 NM a day: 60 NM every 6 hours
+    EXPECT_FLOAT_EQ(before.north, model.Areas()[0].north);
+    EXPECT_FLOAT_EQ(before.north, model.Areas()[1].north);
+    auto centre = [](const CutArea& a) {
+        return position(static_cast<int32_t>(std::lround(a.CentreLat() * 360000.0)),
+                        static_cast<int32_t>(std::lround(a.CentreLon() * 360000.0)));
+    };
+    for (std::size_t k = 2; k < 4; ++k) {
+        const CutArea& a = model.Areas()[k];
+        const vec moved = centre(a) - centre(model.Areas()[1]);
+        EXPECT_NEAR(60.0 * (k - 1), moved.Range(), 0.5) << k;
+        EXPECT_NEAR(45.0, moved.Bearing(), 0.5) << k;
+        EXPECT_NEAR(10.0, a.north - a.south, 1e-4);
+        EXPECT_NEAR(15.0, a.EastUnwrapped() - a.west, 1e-4);
+    }
+}
+
+TEST(GribCutModel, SavesTheChosenTimesAndFields)
+{
+    const struct {
+        const char* name;
+        CutFilter filter;
+        std::vector<bool> save;
+        std::vector<int> parameters;
+    } kCases[] = {
+        {"all", CutFilter::All, {true, true, true, true},
+         {33, 34, 49, 50, 34, 2, 33, 33, 34, 49, 50, 33}},
+        {"wind leaves out pressure", CutFilter::Wind, {false, true, false, false}, {34, 33}},
+        {"press keeps only pressure", CutFilter::Press, {true, true, true, true}, {2}},
+        {"nothing chosen", CutFilter::All, {false, false, false, false}, {}},
+    };
+    TempDataFolder folder;
+    for (const auto& c : kCases) {
+        GribCutModel model;
+        ASSERT_TRUE(model.ReadFile(Fixture("wind.grb")));
+        model.SetFilter(c.filter);
+        for (int k = 0; k < 4; ++k) {
+            model.SelectTime(k);
+            model.SetSaveFlag(c.save[static_cast<std::size_t>(k)]);
+        }
+        model.SelectTime(0);
+        model.ApplyAreaText(AreaField::LonRange, "5"); // 175 to -180 at every time
+        const auto path = folder.Path() / "cut.grb";
+        int written = -1;
+        ASSERT_TRUE(model.Save(path, &written)) << c.name;
+        EXPECT_EQ(static_cast<int>(c.parameters.size()), written) << c.name;
+        const auto back = ReadAll(path, GribTool::Trim);
+        std::vector<int> parameters;
+        for (const auto& m : back) {
+            parameters.push_back(m->Parameter());
+            EXPECT_EQ(2, m->Ni());
+            EXPECT_EQ(175000, m->Lo1());
+        }
+        EXPECT_EQ(c.parameters, parameters) << c.name;
+    }
+    GribCutModel model;
+    ASSERT_TRUE(model.ReadFile(Fixture("wind.grb")));
+    EXPECT_FALSE(model.Save(folder.Path() / "missing folder" / "cut.grb"));
+}
