@@ -152,3 +152,15 @@ LineAngle  101
 103 9
 104 7
 105 6
+
+[nmea]
+VHW 5 0 1
+MWV 1 2 2
+MWV 3 0 3
+HDM 1 0 6
+HDG 1 0 6
+VTG 5 0 17
+VTG 3 0 18
+
+[USERVARIABLES]
+62 0 heel.cal heel.fil
