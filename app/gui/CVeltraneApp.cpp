@@ -19,7 +19,7 @@
 #include "DataFolder.h"
 #include "DisplayVariables.h"
 #include "Document.h"
-#include "PeriodicUpdate.h"
+#include "AppRuntime.h"
 #include "RecentTables.h"
 #include "ProgramResources.h"
 #include "ProgramState.h"
@@ -204,7 +204,8 @@ bool CVeltraneApp::InitInstance() {
     splash.reset();
     main->update();
 
-    m_ticker = std::make_unique<Ticker>([] { ProgramPeriodicUpdate().Run(); });
+    // Without the shell (window tests) the tick refreshes the windows only.
+    if (!m_runShell) m_ticker = std::make_unique<Ticker>([] {});
     TickHooks hooks;
     hooks.refreshMainWindows = [this] {
         for (Document* doc : {m_navDoc, m_nextLegDoc, m_windDoc, m_listRouteDoc, m_showDataDoc,
@@ -223,7 +224,7 @@ bool CVeltraneApp::InitInstance() {
     hooks.refreshDataBar = [this] {
         if (CMainFrame* m = MainFrame()) m->RefreshDataBar();
     };
-    m_ticker->SetHooks(std::move(hooks));
+    Tick().SetHooks(std::move(hooks));
     main->StartTimer();
     if (m_runShell) StartWorkerThreads();
     if (m_exitRequested != 0) PostCall(main, [main] { main->close(); });
@@ -242,6 +243,7 @@ int CVeltraneApp::ExitInstance() {
     g_windowClassRegistered = 0;
     m_instance.reset();
     m_timeSeriesPlacement.reset();
+    Tick().SetHooks({});
     m_ticker.reset();
     // An outside chart library started by its chart layer is closed here, when it is part of
     // the program.
@@ -326,9 +328,9 @@ void CVeltraneApp::OnAppAbout() {
     dlg.exec();
 }
 
-void CVeltraneApp::OnTick() {
-    if (m_ticker) m_ticker->OnTick();
-}
+Ticker& CVeltraneApp::Tick() { return m_ticker ? *m_ticker : ProgramTicker(); }
+
+void CVeltraneApp::OnTick() { Tick().OnTick(); }
 
 // ---- window layout ----------------------------------------------------------------------------
 

@@ -125,6 +125,7 @@ private:
     void LoadTableFile(int kind);
     void ShowTableFile(int kind);
     void BuildRecentMenu(CmdUI& ui, int kind, bool load);
+    Ticker& Tick();
 
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<Ticker> m_ticker;

@@ -11,7 +11,7 @@
 #include "NavPositions.h"
 #include "NavigationOptionsDialog.h"
 #include "RaceGlobals.h"
-#include "ShellGlobals.h"
+#include "ProcessingGlobals.h"
 #include "ShellLinks.h"
 #include "StartUp.h"
 #include "UiServices.h"

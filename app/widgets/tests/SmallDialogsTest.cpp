@@ -87,6 +87,7 @@ TEST(VariableDamping, PlainListAndDoubleClick) {
     EXPECT_FALSE(dlg.findChild<QWidget*>("1172")->isVisible());
     EXPECT_EQ(list->currentRow(), -1);  // no pre-selection without the damping choice
     const QRect row = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.m_selection, 1);
