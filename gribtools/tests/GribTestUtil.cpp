@@ -12,7 +12,7 @@
 
 std::filesystem::path Fixture(const std::string& name)
 {
-    return SourceDir() / "gribtools" / "tests" / "data" / name;
+    return std::filesystem::path(GRIBTOOLS_TEST_DATA) / name;
 }
 
 namespace {
