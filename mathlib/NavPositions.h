@@ -33,3 +33,12 @@ extern std::atomic<float> g_boatLength;
 /// All records to 0, 0 with zero remainders, g_currentPosition to g_gpsPosition, offsets and
 /// boat length to 0 (tests).
 void ResetNavPositions();
+
+/// Sets target's latitude and longitude to the bow position of the fix: the fix plus the
+/// offsets, moved forward by g_boatLength along the true heading (variable 6, magnetic, made
+/// true with g_magVariation). Without a heading value the fix is not moved forward. A
+/// fineposition target keeps its remainders.
+void BowPositionFrom(position& target, const position& fix);
+/// The same from "leading,ddmm.mmmm,N,dddmm.mmmm,E" text: 1, or 0 with target unchanged when
+/// the text does not parse.
+int BowPositionFromNmea(position& target, const char* text);
