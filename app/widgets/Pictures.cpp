@@ -9,7 +9,6 @@ struct PictureEntry {
     const char* path;
 };
 constexpr PictureEntry kPictures[] = {
-    {2, ":/widgets/pictures/icon.png"},
     {117, ":/widgets/pictures/notice-charts.png"},
     {130, ":/widgets/pictures/splash.png"},
     {200, ":/widgets/pictures/notice-suppliers.png"},

@@ -1,6 +1,6 @@
 #pragma once
 // The pictures of the shared windows by their resource numbers: 130 the splash, 117, 200 and
-// 2022 the chart notices' pictures, 2038 the notice's warning sign, 2 the program's icon.
+// 2022 the chart notices' pictures, 2038 the notice's warning sign.
 
 #include <QPixmap>
 

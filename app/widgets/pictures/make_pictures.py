@@ -1,4 +1,4 @@
-# Draws the pictures of the splash, the chart notice and the About box (run from this folder).
+# Draws the pictures of the splash, the chart notice (run from this folder).
 import struct, zlib
 def png(path, w, h, fn):
     raw = bytearray()
@@ -46,4 +46,3 @@ def compass(n):
         return (240, 236, 220) if r < c - 4 else (20, 60, 120)
     return fn
 png('notice-warning.png', 64, 64, compass(64))
-png('icon.png', 32, 32, compass(32))

@@ -1,4 +1,3 @@
-#include "AboutDialog.h"
 #include "ChartNoticeDialog.h"
 #include "ProgressWindow.h"
 #include "SplashWindow.h"
@@ -168,12 +167,4 @@ TEST(ChartNotice, VariantsAndPictures) {
         QTest::mouseClick(dlg.findChild<QPushButton*>(id), Qt::LeftButton);
         EXPECT_EQ(dlg.result(), result) << id;
     }
-}
-
-TEST(About, CaptionAndOk) {
-    AboutDialog about;
-    EXPECT_EQ(about.windowTitle(), "About Ravelin for Windows");
-    about.show();
-    QTest::mouseClick(about.findChild<QPushButton*>("1"), Qt::LeftButton);
-    EXPECT_EQ(about.result(), QDialog::Accepted);
 }
