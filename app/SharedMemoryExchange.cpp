@@ -111,7 +111,11 @@ void PublishSharedMemory() {
     }
 }
 
-void ImportSharedMemory() {
+DisplayTargets InstrumentDisplays() { return DisplayTargets{&SendDisplayName, &SendDisplayText}; }
+
+void ImportSharedMemory() { ImportSharedMemory(InstrumentDisplays()); }
+
+void ImportSharedMemory(const DisplayTargets& targets) {
     for (int item = 0; item < kMaxImportItems; ++item) {
         ShMemLock lock;
         if (!lock.Taken()) return;
@@ -121,13 +125,13 @@ void ImportSharedMemory() {
         Rvx_GetISName(&status, &channel, text);
         if (status != 0) {
             lock.Release();
-            SendDisplayName(channel, CleanDisplayText(text, sizeof text));
+            if (targets.name) targets.name(channel, CleanDisplayText(text, sizeof text));
             continue;
         }
         Rvx_GetISData(&status, &channel, text);
         if (status != 0) {
             lock.Release();
-            SendDisplayText(channel, CleanDisplayText(text, sizeof text));
+            if (targets.text) targets.text(channel, CleanDisplayText(text, sizeof text));
             continue;
         }
         int32_t kind = -1;

@@ -19,7 +19,9 @@
 //    the import thread from its stop event.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 inline constexpr std::size_t kMaxImportedTableBytes = 1 << 20;
@@ -31,8 +33,19 @@ inline constexpr int kLastImportKind = 4;
 
 /// One publishing pass; skipped when the shared memory's lock is not taken.
 void PublishSharedMemory();
-/// One import pass: everything waiting, one item per lock.
+/// Where the import pass hands display names and texts (already cleaned).
+struct DisplayTargets {
+    std::function<void(int32_t channel, const std::string& name)> name;
+    std::function<void(int32_t channel, const std::string& text)> text;
+};
+/// The instrument-system manager's display name and text calls.
+DisplayTargets InstrumentDisplays();
+
+/// One import pass: everything waiting, one item per lock, names and texts to the instrument
+/// system's displays.
 void ImportSharedMemory();
+/// The same pass with the display items handed to targets.
+void ImportSharedMemory(const DisplayTargets& targets);
 
 /// Puts the finished file source in the place of destination in one rename (a missing
 /// destination is no error); false when the rename failed (destination then unchanged).

@@ -58,5 +58,5 @@ void PollComms() {
 void PollLaser() { g_laserInput.Poll(); }
 
 WorkerSteps ProgramWorkerSteps() {
-    return WorkerSteps{&PollLaser, &PublishSharedMemory, &ImportSharedMemory, &PollComms};
+    return WorkerSteps{&PollLaser, &PublishSharedMemory, [] { ImportSharedMemory(); }, &PollComms};
 }

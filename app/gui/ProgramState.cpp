@@ -11,6 +11,7 @@
 #include "NavPositions.h"
 #include "NavigationOptionsDialog.h"
 #include "RaceGlobals.h"
+#include "InstrumentCommands.h"
 #include "ProcessingGlobals.h"
 #include "ShellLinks.h"
 #include "StartUp.h"

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <cstring>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "Profile.h"
 #include "ShRvx2.h"
@@ -133,6 +135,39 @@ TEST_F(ImportTest, OffersThatAreNotABoundedRegularFileOrAnImportKindLoadNothing)
             EXPECT_EQ(TableOfType(kind)->Count(), 0) << c.name << " kind " << kind;
         EXPECT_FALSE(std::filesystem::exists(tmp.Path() / "navpol.d")) << c.name;
     }
+}
+
+TEST_F(ImportTest, NamesTextsAndAFileWaitingAreAllTakenInOnePassInOrder) {
+    int32_t status = -1;
+    ShMem_Lock(&status);
+    ASSERT_EQ(status, 0);
+    for (auto [channel, name] : {std::pair{3, "BSP"}, std::pair{1, "TWS\r#OS,0"}, std::pair{2, "VMG"}})
+        Rvx_PutISName(&status, channel, name);
+    Rvx_PutISData(&status, 5, "12.3*");
+    Rvx_PutFile(&status, 0, Outside("offered.d", kGoodPolar).c_str());
+    ShMem_UnLock(&status);
+
+    std::vector<std::string> handed;
+    DisplayTargets targets{
+        [&](int32_t c, const std::string& n) {
+            handed.push_back("name " + std::to_string(c) + " " + n);
+            // The lock is free while the item goes to the instruments.
+            int32_t s = -1;
+            ShMem_Lock(&s);
+            EXPECT_EQ(s, 0);
+            ShMem_UnLock(&s);
+        },
+        [&](int32_t c, const std::string& t) {
+            handed.push_back("text " + std::to_string(c) + " " + t);
+            EXPECT_EQ(g_navPolar.Count(), 0) << "the file comes after the texts";
+        }};
+    ImportSharedMemory(targets);
+    EXPECT_EQ(handed, (std::vector<std::string>{"name 3 BSP", "name 1 TWSOS0", "name 2 VMG",
+                                                "text 5 12.3"}));
+    EXPECT_FLOAT_EQ(g_navPolar.ValueAt(90.0f, 10.0f), 7.5f);
+    handed.clear();
+    ImportSharedMemory(targets);
+    EXPECT_TRUE(handed.empty()) << "each item is handed over once";
 }
 
 TEST(CleanDisplayTextTest, NamesAreCutToTheirFieldAndLoseControlAndCommandCharacters) {
