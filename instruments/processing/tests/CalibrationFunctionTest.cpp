@@ -164,13 +164,14 @@ TEST(CalibrationFunctionTest, RefusedAdjustChangesNothing) {
 TEST(CalibrationFunctionTest, FailedRewriteKeepsTheOldFileAndFunction) {
     TempDataFolder data;
     const std::string text = "1 0 2 10 12\n";
-    const auto file = data.Write("Calibs/cal.txt", text);
+    // A name so long that no temporary file can be made beside it: every rewrite fails.
+    const auto file = data.Write("Calibs/" + LongFileName(), text);
     CalibrationFunction f(file, 1);
-    ReadOnlyFolder lock(data.Path() / "Calibs");
-    if (!lock.Effective()) GTEST_SKIP() << "this user can write into a read-only folder";
     EXPECT_FALSE(f.Adjust(5.0f, kAdjustValueAtFirstPoint, 0));
-    lock.Release();
-    EXPECT_EQ(data.Read("Calibs/cal.txt"), text);
+    EXPECT_EQ(ReadFile(file), text);
+    EXPECT_FLOAT_EQ(f.Evaluate(0.0f), 2.0f);
+    EXPECT_FALSE(f.WriteText("1 0 0 1 1\n"));
+    EXPECT_EQ(ReadFile(file), text);
     EXPECT_FLOAT_EQ(f.Evaluate(0.0f), 2.0f);
 }
 

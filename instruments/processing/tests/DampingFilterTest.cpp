@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Clock.h"
 #include "DampingKinds.h"
+#include "ProcessingTestSupport.h"
 #include "TestSupport.h"
 
 namespace {
@@ -191,6 +193,27 @@ TEST(DampingFilterTest, FactorChangeKeepsStateWindowChangeStartsAfresh) {
     const auto* kind = dynamic_cast<const MovingAverageFilter*>(avg.Inner());
     ASSERT_NE(kind, nullptr);
     EXPECT_EQ(kind->Samples(), 15);
+}
+
+TEST(DampingFilterTest, UnwritableFileKeepsItsTextAndTheFilterGoesOn) {
+    TempDataFolder data;
+    const auto expFile = data.Write("Filters/" + LongFileName(), "1 0.5\n");
+    DampingFilter exp(expFile, 1);
+    EXPECT_EQ(exp.SetParameter(2.0f), 0);
+    EXPECT_EQ(ReadFile(expFile), "1 0.5\n");
+    float v = 0;
+    ASSERT_EQ(exp.GetParameter(&v), 1);
+    EXPECT_FLOAT_EQ(v, 2.0f);  // the new time holds in memory
+    EXPECT_FALSE(exp.WriteText("6 3\n"));
+    EXPECT_FALSE(exp.ReloadPending());
+
+    std::filesystem::remove(expFile);
+    const auto avgFile = data.Write("Filters/" + LongFileName(), "6 3\n");
+    DampingFilter avg(avgFile, 1);
+    avg.Filter(3);
+    EXPECT_EQ(avg.SetParameter(3.0f), 0);  // nothing to rebuild from: the window goes on
+    EXPECT_FALSE(avg.ReloadPending());
+    EXPECT_FLOAT_EQ(avg.Filter(6), 4.5f);
 }
 
 TEST(DampingFilterTest, WriteTextTakesEffectAtTheNextStep) {

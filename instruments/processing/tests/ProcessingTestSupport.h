@@ -1,12 +1,10 @@
 #pragma once
 // Small helpers for the processing tests.
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 /// The number of entries in a folder.
 inline std::size_t CountFiles(const std::filesystem::path& folder) {
@@ -15,24 +13,9 @@ inline std::size_t CountFiles(const std::filesystem::path& folder) {
     return n;
 }
 
-/// Makes a folder read-only for as long as it lives (or until Release). Effective() says
-/// whether writing into it really fails for this user.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(std::filesystem::path folder) : m_folder(std::move(folder)) {
-        ::chmod(m_folder.c_str(), 0500);
-        const auto probe = m_folder / ".probe";
-        { std::ofstream out(probe); m_effective = !out; }
-        std::filesystem::remove(probe);
-    }
-    ~ReadOnlyFolder() { Release(); }
-    bool Effective() const { return m_effective; }
-    void Release() { ::chmod(m_folder.c_str(), 0755); }
-
-private:
-    std::filesystem::path m_folder;
-    bool m_effective = false;
-};
+/// A file name of 250 characters: the file can be made, but no temporary file beside it (its
+/// name would pass the file system's 255-character limit), so every safe rewrite fails.
+inline std::string LongFileName() { return std::string(246, 'c') + ".txt"; }
 
 #include <cstdio>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <typeinfo>
 
@@ -14,7 +15,12 @@
 
 namespace {
 
-TEST(SampleDataTest, UserVariablesOfTheSampleFolderRun) {
+class SampleDataTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setenv("VELTRANE_SOURCE_DIR", VELTRANE_TEST_SOURCE_DIR, 0); }
+};
+
+TEST_F(SampleDataTest, UserVariablesOfTheSampleFolderRun) {
     TempDataFolder data;
     data.CopySample("j_vars06.d");
     data.CopySample("Calibs");
@@ -38,7 +44,7 @@ TEST(SampleDataTest, UserVariablesOfTheSampleFolderRun) {
     ResetVariableGlobals();
 }
 
-TEST(SampleDataTest, EverySampleCalibrationAndFilterHasAKnownKind) {
+TEST_F(SampleDataTest, EverySampleCalibrationAndFilterHasAKnownKind) {
     for (const auto& e : std::filesystem::directory_iterator(SampleDataDir() / "Calibs")) {
         if (e.path().filename() == "svcals.txt") continue;
         CalibrationFunction f(e.path(), 1);
