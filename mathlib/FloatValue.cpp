@@ -105,7 +105,9 @@ float RelAngle::MoveAway(float target, float f) {
 }
 
 float RelAngleDiff(float x, const RelAngle& angle) { return NormaliseRelAngle(x - angle.Value()); }
-float BearingDiff(float x, const Bearing& bearing) { return NormaliseRelAngle(x - bearing.Value()); }
+float BearingDiff(float x, const Bearing& bearing) {
+    return NormaliseRelAngle(x - bearing.Value());
+}
 
 float TrueToMagnetic(float deg) {
     MagBearing magnetic;

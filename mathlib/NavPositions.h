@@ -14,12 +14,18 @@
 constexpr int kNavPositionCount = 6;
 /// The six records, in this order.
 extern fineposition g_navPositions[kNavPositionCount];
-inline fineposition& g_mobDrPosition = g_navPositions[0];     ///< own boat dead-reckoned since the man-overboard reset
-inline fineposition& g_mobPosition = g_navPositions[1];       ///< man-overboard point
-inline fineposition& g_otherBoatPosition = g_navPositions[2]; ///< the other boat (two-boat telemetry)
-inline fineposition& g_gpsPosition = g_navPositions[3];       ///< own boat as last received
-inline fineposition& g_estimatedPosition = g_navPositions[4]; ///< estimated position
-inline fineposition& g_drPosition = g_navPositions[5];        ///< dead-reckoning position
+/// Own boat dead-reckoned since the man-overboard reset.
+inline fineposition& g_mobDrPosition = g_navPositions[0];
+/// The man-overboard point.
+inline fineposition& g_mobPosition = g_navPositions[1];
+/// The other boat, from two-boat telemetry.
+inline fineposition& g_otherBoatPosition = g_navPositions[2];
+/// Own boat as last received from the GPS or the instruments.
+inline fineposition& g_gpsPosition = g_navPositions[3];
+/// The estimated position.
+inline fineposition& g_estimatedPosition = g_navPositions[4];
+/// The dead-reckoning position.
+inline fineposition& g_drPosition = g_navPositions[5];
 
 /// The record in use: g_gpsPosition or g_estimatedPosition.
 extern std::atomic<fineposition*> g_currentPosition;

@@ -103,9 +103,7 @@ position& position::operator=(const position& other) {
     return *this;
 }
 
-void position::SetLon(int32_t lon) {
-    StoreLon(FoldInto(lon, -kHalfTurn));
-}
+void position::SetLon(int32_t lon) { StoreLon(FoldInto(lon, -kHalfTurn)); }
 
 vec position::operator-(const position& other) const {
     const int32_t latA = Lat(), lonA = Lon();
@@ -125,8 +123,8 @@ vec position::operator-(const position& other) const {
     const double phi1 = UnitsToRadians(latB), lambda1 = UnitsToRadians(lonB);
     const double phi2 = UnitsToRadians(latA), lambda2 = UnitsToRadians(lonA);
     const double dLambda = lambda2 - lambda1;
-    double c = std::cos(dLambda) * std::cos(phi1) * std::cos(phi2) +
-               std::sin(phi1) * std::sin(phi2);
+    double c =
+        std::cos(dLambda) * std::cos(phi1) * std::cos(phi2) + std::sin(phi1) * std::sin(phi2);
     if (c > kCosClamp) c = kCosClamp;
     if (c < -kCosClamp) c = -kCosClamp;
     const double d = std::acos(c);
@@ -169,8 +167,7 @@ position position::operator+(const vec& v) const {
     s.MultiplyBy(m);
     s.ToLatLon();
     result.SetLat(static_cast<int32_t>(TruncUnits(s.X() * kDegreesPerRadian * kUnitsPerDegree)));
-    result.StoreLon(
-        static_cast<int32_t>(TruncUnits(s.Y() * kDegreesPerRadian * kUnitsPerDegree)));
+    result.StoreLon(static_cast<int32_t>(TruncUnits(s.Y() * kDegreesPerRadian * kUnitsPerDegree)));
     return result;
 }
 
@@ -272,8 +269,8 @@ char* position::Text(int32_t value, bool isLongitude) {
     // not check) must not run past the 12-byte text.
     char full[64];
     if (isLongitude) {
-        std::snprintf(full, sizeof full, "%03lld%02lld.%04lld%c", degrees, minutes,
-                      tenThousandths, value < 0 ? 'W' : 'E');
+        std::snprintf(full, sizeof full, "%03lld%02lld.%04lld%c", degrees, minutes, tenThousandths,
+                      value < 0 ? 'W' : 'E');
         CopyField(m_lonText, sizeof m_lonText, full);
         return m_lonText;
     }
@@ -313,9 +310,7 @@ bool position::IsInRect(int32_t west, int32_t north, int32_t east, int32_t south
 // fineposition
 
 fineposition::fineposition(const fineposition& other)
-    : position(other),
-      m_lonRemainder(other.LonRemainder()),
-      m_latRemainder(other.LatRemainder()) {}
+    : position(other), m_lonRemainder(other.LonRemainder()), m_latRemainder(other.LatRemainder()) {}
 
 fineposition& fineposition::operator=(const fineposition& other) {
     position::operator=(other);

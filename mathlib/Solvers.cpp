@@ -203,8 +203,8 @@ void Minimise(const SolverFunction& f, const SolverConverged& converged, float x
     int i = 0;
     for (;; ++i) {
         const float x1 = w.X1, x2 = w.X2, x3 = w.X3;
-        const float numerator = (x2 * x2 - x3 * x3) * w.F1 + (x3 * x3 - x1 * x1) * w.F2 +
-                                (x1 * x1 - x2 * x2) * w.F3;
+        const float numerator =
+            (x2 * x2 - x3 * x3) * w.F1 + (x3 * x3 - x1 * x1) * w.F2 + (x1 * x1 - x2 * x2) * w.F3;
         const float denominator = w.F1 * (x2 - x3) + w.F2 * (x3 - x1) + w.F3 * (x1 - x2);
         w.V = 0.5f * numerator / denominator;
         if (!std::isfinite(w.V)) {

@@ -69,9 +69,7 @@ int SplitFieldsBounded(char* line, char** table, const char* delimiters, std::si
     return static_cast<int>(count);
 }
 
-std::size_t FieldLimit(int max) {
-    return max > 0 ? static_cast<std::size_t>(max) : kNoLimit;
-}
+std::size_t FieldLimit(int max) { return max > 0 ? static_cast<std::size_t>(max) : kNoLimit; }
 
 }  // namespace
 

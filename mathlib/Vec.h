@@ -8,10 +8,10 @@ public:
     vec() = default;
     vec(float rangeNm, float bearingDeg) : m_range(rangeNm), m_bearing(bearingDeg) {}
 
-    float Range() const { return m_range; }     ///< nautical miles (or north component)
-    float Bearing() const { return m_bearing; } ///< degrees true (or east component)
-    void SetRange(float rangeNm) { m_range = rangeNm; }        ///< no normalisation
-    void SetBearing(float bearingDeg) { m_bearing = bearingDeg; } ///< no normalisation
+    float Range() const { return m_range; }              ///< nautical miles (or north component)
+    float Bearing() const { return m_bearing; }          ///< degrees true (or east component)
+    void SetRange(float rangeNm) { m_range = rangeNm; }  ///< no normalisation
+    void SetBearing(float bearingDeg) { m_bearing = bearingDeg; }  ///< no normalisation
 
     /// (range, bearing) becomes (north, east).
     void ToCartesian();

@@ -1,9 +1,9 @@
-#include "FloatValue.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "FloatValue.h"
 
 namespace {
 
@@ -16,15 +16,9 @@ TEST(Normalise, Cases) {
         float rel;
     };
     const Case kCases[] = {
-        {0.0f, 0.0f, 0.0f},
-        {-0.0f, 0.0f, 0.0f},
-        {180.0f, 180.0f, -180.0f},
-        {-180.0f, 180.0f, -180.0f},
-        {360.0f, 0.0f, 0.0f},
-        {-0.5f, 359.5f, -0.5f},
-        {725.0f, 5.0f, 5.0f},
-        {-725.0f, 355.0f, -5.0f},
-        {179.5f, 179.5f, 179.5f},
+        {0.0f, 0.0f, 0.0f},         {-0.0f, 0.0f, 0.0f},      {180.0f, 180.0f, -180.0f},
+        {-180.0f, 180.0f, -180.0f}, {360.0f, 0.0f, 0.0f},     {-0.5f, 359.5f, -0.5f},
+        {725.0f, 5.0f, 5.0f},       {-725.0f, 355.0f, -5.0f}, {179.5f, 179.5f, 179.5f},
         {359.5f, 359.5f, -0.5f},
     };
     for (const auto& c : kCases) {

@@ -1,11 +1,10 @@
-#include "NavPositions.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "FloatValue.h"
+#include "NavPositions.h"
 #include "TestSupport.h"
 #include "VariableTable.h"
 

@@ -1,8 +1,8 @@
-#include "ObjList.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "ObjList.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "Position.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,6 +6,7 @@
 #include <string>
 
 #include "FinePosition.h"
+#include "Position.h"
 #include "RotMatrix3.h"
 #include "SphereVector.h"
 
@@ -63,7 +62,7 @@ TEST(PositionText, ParsesFreeText) {
         {"5030.5S", false, -18183000},
         {"5030.5 s", false, -18183000},
         {"12345.6W", false, -(23 * kDeg + 45 * kMin + 3600)},  // keeps the last 4 digits
-        {"9100.0N", false, 0},                                // beyond 90 degrees
+        {"9100.0N", false, 0},                                 // beyond 90 degrees
         {"9000.0N", false, 0},
         {"8959.9999N", false, 90 * kDeg - 1},
         {"4916.45", false, 49 * kDeg + 16 * kMin + 2700},
@@ -135,14 +134,14 @@ TEST(PositionNmea, ParsesLatLonFields) {
 TEST(PositionNmea, RefusesBadTextAndKeepsThePosition) {
     const char* kBad[] = {
         "",
-        "L,4916.45,N",               // too few fields
-        "L,4916,N,12311,W",          // no fractions: too few fields
-        "L,ab.45,N,12311.12,W",      // degrees do not read
-        "L,4916.xx,N,12311.12,W",    // fraction does not read
-        "L,9100.00,N,00000.00,E",    // beyond the pole
-        "L,0000.00,N,18100.00,E",    // beyond the date line
-        "L,99999999999.0,N,0.0,E",   // beyond any integer
-        "L,4916.45e999,N,0.0,E",     // not a finite fraction
+        "L,4916.45,N",              // too few fields
+        "L,4916,N,12311,W",         // no fractions: too few fields
+        "L,ab.45,N,12311.12,W",     // degrees do not read
+        "L,4916.xx,N,12311.12,W",   // fraction does not read
+        "L,9100.00,N,00000.00,E",   // beyond the pole
+        "L,0000.00,N,18100.00,E",   // beyond the date line
+        "L,99999999999.0,N,0.0,E",  // beyond any integer
+        "L,4916.45e999,N,0.0,E",    // not a finite fraction
     };
     for (const char* text : kBad) {
         position p(111, 222);
@@ -224,11 +223,10 @@ position SphericalDestination(int32_t lat, int32_t lon, double rangeNm, double b
     const double k = M_PI / 180.0;
     const double phi = lat / 360000.0 * k, lambda = lon / 360000.0 * k;
     const double delta = rangeNm / 60.0 * k, theta = bearingDeg * k;
-    const double phi2 =
-        std::asin(std::sin(phi) * std::cos(delta) + std::cos(phi) * std::sin(delta) * std::cos(theta));
-    const double lambda2 =
-        lambda + std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi),
-                            std::cos(delta) - std::sin(phi) * std::sin(phi2));
+    const double phi2 = std::asin(std::sin(phi) * std::cos(delta) +
+                                  std::cos(phi) * std::sin(delta) * std::cos(theta));
+    const double lambda2 = lambda + std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi),
+                                               std::cos(delta) - std::sin(phi) * std::sin(phi2));
     position p;
     p.SetLat(static_cast<int32_t>(std::lround(phi2 / k * 360000.0)));
     p.SetLon(static_cast<int32_t>(std::lround(lambda2 / k * 360000.0)));
@@ -321,9 +319,9 @@ TEST(Vec, PolarCartesianAndRotate) {
         float north, east, range, bearing;
     };
     const Case kCases[] = {
-        {1.0f, 0.0f, 1.0f, 0.0f},   {0.0f, 1.0f, 1.0f, 90.0f},  {-1.0f, 0.0f, 1.0f, 180.0f},
-        {0.0f, -1.0f, 1.0f, 270.0f}, {1.0f, -1.0f, 1.41421356f, 315.0f},
-        {3.0f, 4.0f, 5.0f, 53.130102f},
+        {1.0f, 0.0f, 1.0f, 0.0f},           {0.0f, 1.0f, 1.0f, 90.0f},
+        {-1.0f, 0.0f, 1.0f, 180.0f},        {0.0f, -1.0f, 1.0f, 270.0f},
+        {1.0f, -1.0f, 1.41421356f, 315.0f}, {3.0f, 4.0f, 5.0f, 53.130102f},
     };
     for (const auto& c : kCases) {
         vec v(c.north, c.east);

@@ -25,8 +25,8 @@ Truth GreatCircle(const position& from, const position& to) {
                      std::cos(phi1) * std::cos(phi2) * std::pow(std::sin(dLambda / 2), 2);
     const double d = 2 * std::asin(std::sqrt(h));
     double b = std::atan2(std::sin(dLambda) * std::cos(phi2),
-                          std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) *
-                                                                 std::cos(dLambda)) /
+                          std::cos(phi1) * std::sin(phi2) -
+                              std::sin(phi1) * std::cos(phi2) * std::cos(dLambda)) /
                k;
     if (b < 0) b += 360.0;
     return {d * 3437.7468, b};

@@ -1,9 +1,9 @@
-#include "Solvers.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "Solvers.h"
 
 namespace {
 
@@ -64,8 +64,9 @@ TEST(Minimise, ConvergesOnFunctionsThatAreNotParabolas) {
         BracketMinimiser work;
         float x = 0, fx = 0;
         int iterations = 0, status = 0;
-        Minimise(c.f, [](float a, float b) { return std::fabs(a - b) < 1e-7f; }, c.x0, c.step, 100,
-                 &x, &fx, &iterations, &work, &status);
+        Minimise(
+            c.f, [](float a, float b) { return std::fabs(a - b) < 1e-7f; }, c.x0, c.step, 100, &x,
+            &fx, &iterations, &work, &status);
         EXPECT_EQ(status, kSolverConverged) << c.name;
         EXPECT_NEAR(x, c.want, 0.05f) << c.name;
         EXPECT_NEAR(fx, c.f(c.want), 1e-4f) << c.name;
@@ -108,8 +109,8 @@ TEST(Minimise, IterationLimitAndMissingWorkArea) {
     BracketMinimiser work;
     float x = 0, fx = 0;
     int iterations = 0, status = 0;
-    Minimise(f, [](float, float) { return false; }, 0.0f, 0.1f, 4, &x, &fx, &iterations, &work,
-             &status);
+    Minimise(
+        f, [](float, float) { return false; }, 0.0f, 0.1f, 4, &x, &fx, &iterations, &work, &status);
     EXPECT_EQ(status, kSolverIterationLimit);
     EXPECT_EQ(iterations, 4);
 
@@ -136,8 +137,8 @@ TEST(SecantSolver, ConvergesOnANonlinearRoot) {
     float x = 0, fx = 0;
     int iterations = 0, status = 0;
     SecantSolver([](float v) { return std::cos(v) - v; },
-                 [](float a, float b) { return std::fabs(a - b) < 1e-6f; }, 0.0f, 1.0f, 50, &x,
-                 &fx, &iterations, &status);
+                 [](float a, float b) { return std::fabs(a - b) < 1e-6f; }, 0.0f, 1.0f, 50, &x, &fx,
+                 &iterations, &status);
     EXPECT_EQ(status, kSolverConverged);
     EXPECT_NEAR(x, 0.7390851f, 1e-6f);
     EXPECT_LT(iterations, 10);
@@ -151,8 +152,8 @@ TEST(SecantSolver, StepsNeverGoFurtherThanTheFirstDistance) {
     };
     float x = 0, fx = 0;
     int iterations = 0, status = 0;
-    SecantSolver(f, [](float, float) { return false; }, 0.0f, 1.0f, 3, &x, &fx, &iterations,
-                 &status);
+    SecantSolver(
+        f, [](float, float) { return false; }, 0.0f, 1.0f, 3, &x, &fx, &iterations, &status);
     ASSERT_EQ(probes.size(), 5u);
     EXPECT_FLOAT_EQ(probes[2], 2.0f);  // 1 beyond the pair (0, 1)
     EXPECT_FLOAT_EQ(probes[3], 3.0f);  // 1 beyond the pair (2, 1)
@@ -163,8 +164,8 @@ TEST(SecantSolver, StepsNeverGoFurtherThanTheFirstDistance) {
 TEST(SecantSolver, FlatFunctionAndZeroLimitStop) {
     float x = 0, fx = 0;
     int iterations = -1, status = 0;
-    SecantSolver([](float) { return 1.0f; }, [](float, float) { return false; }, 0.0f, 1.0f, 10,
-                 &x, &fx, &iterations, &status);
+    SecantSolver([](float) { return 1.0f; }, [](float, float) { return false; }, 0.0f, 1.0f, 10, &x,
+                 &fx, &iterations, &status);
     EXPECT_EQ(status, kSolverFlat);
     EXPECT_EQ(iterations, 0);
 

@@ -1,9 +1,9 @@
-#include "Tokenizers.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "Tokenizers.h"
 
 namespace {
 

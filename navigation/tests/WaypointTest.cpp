@@ -1,9 +1,9 @@
-#include "Waypoint.h"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstring>
+
+#include "Waypoint.h"
 
 namespace {
 
