@@ -143,6 +143,8 @@ vec position::operator-(const position& other) const {
 
 position position::operator+(const vec& v) const {
     const int32_t lat = Lat(), lon = Lon();
+    // A vector that is not a number goes nowhere (rather than to the pole).
+    if (!std::isfinite(v.Range()) || !std::isfinite(v.Bearing())) return *this;
     position result;
     if (v.Range() < kMoveSwitchNm) {
         vec units(v.Range() * kUnitsPerMinute, v.Bearing());

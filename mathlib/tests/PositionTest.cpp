@@ -277,6 +277,14 @@ TEST(PositionMove, ShortMovesArePlane) {
     EXPECT_NEAR(back.Lon(), 180 * kDeg - 6000, 1);  // +0.5 then truncation: one unit east
 }
 
+TEST(PositionMove, VectorThatIsNotANumberGoesNowhere) {
+    const position start(50 * kDeg, -3 * kDeg);
+    for (const vec& v :
+         {vec(std::nanf(""), 10.0f), vec(20.0f, std::nanf("")), vec(INFINITY, 0.0f)}) {
+        EXPECT_EQ(start + v, start);
+    }
+}
+
 TEST(FinePosition, ShortStepsAccumulate) {
     fineposition track(position(0, 0));
     position coarse(0, 0);
