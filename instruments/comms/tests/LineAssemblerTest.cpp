@@ -64,8 +64,8 @@ TEST(LineAssemblerTest, ALineSplitAcrossReadsIsJoined) {
     LineAssembler a('\r');
     Feed(a, "$IIHDM,12");
     EXPECT_TRUE(Lines(a).empty());
-    Feed(a, "3.4,M*2C\r\n$II");
-    EXPECT_EQ(Lines(a), std::vector<std::string>{"$IIHDM,123.4,M*2C\r"});
+    Feed(a, "3.4,M*26\r\n$II");
+    EXPECT_EQ(Lines(a), std::vector<std::string>{"$IIHDM,123.4,M*26\r"});
     Feed(a, "VHW\r");
     EXPECT_EQ(Lines(a), std::vector<std::string>{"\n$IIVHW\r"});
 }

@@ -62,11 +62,11 @@ TEST_F(SerialPortTest, LinesFromTheLineArriveWholeAndInOrder) {
     SerialPort port('\r', "5,4800,N,8,1", "port");
     ASSERT_TRUE(port.IsOpen());
     pty.Send("$GPGLL,6005.071,N,02332.346,E,095559,A,D*43\r\n$IIHDM,");
-    pty.Send("123.4,M*2C\r\n");
+    pty.Send("123.4,M*26\r\n");
     const auto lines = ReadLines(port, 2);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "$GPGLL,6005.071,N,02332.346,E,095559,A,D*43\r");
-    EXPECT_EQ(lines[1], "\n$IIHDM,123.4,M*2C\r");
+    EXPECT_EQ(lines[1], "\n$IIHDM,123.4,M*26\r");
     char buf[kLineBufferSize];
     EXPECT_EQ(port.ReadLine(buf), 0);
     char text[32];

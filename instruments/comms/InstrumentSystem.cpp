@@ -1,0 +1,308 @@
+#include "InstrumentSystem.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "AtomicFile.h"
+#include "Clock.h"
+#include "CommsGlobals.h"
+#include "CommsProfile.h"
+#include "DataFolder.h"
+#include "DevicePort.h"
+#include "GpsSentences.h"
+#include "GpsSourceSelector.h"
+#include "IncomingData.h"
+#include "InstrumentSimulator.h"
+#include "NavPositions.h"
+#include "VariableTable.h"
+#include "NmeaChecksum.h"
+#include "NmeaXmlInput.h"
+#include "UiServices.h"
+#include "VariableAccess.h"
+
+namespace {
+
+constexpr const char* kNoControl =
+    "Sorry: You can't do that right now because someone else has control of the instruments.";
+
+const char* MissingDriverName(int type) {
+    switch (type) {
+    case kHercules: return "B&G Hercules";
+    case kOckam: return "Ockam";
+    case kKrx: return "KRX";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+int ReadInstrumentSystemType() {
+    std::ifstream in(DataFile("instrsys.d"));
+    int type = -1;
+    if (!(in >> type) || type < kSimulation || type > kSilvaNexus) return kSimulation;
+    return type;
+}
+
+bool WriteInstrumentSystemType(int type) {
+    return WriteFileAtomically(DataFile("instrsys.d"), std::to_string(type) + "\n");
+}
+
+InstrumentSystem::InstrumentSystem(int type) { Build(type); }
+
+InstrumentSystem::~InstrumentSystem() {
+    Teardown();
+    std::lock_guard<std::mutex> hold(m_monitorLock);
+    if (m_monitor) m_monitor->RequestClose();
+    m_monitor = nullptr;
+}
+
+void InstrumentSystem::Teardown() {
+    m_simulator.reset();
+    m_nmea.reset();
+    m_instrumentPort.reset();
+    m_gpsPort.reset();
+}
+
+void InstrumentSystem::Build(int type) {
+    g_gpsSourceState = 0;
+    g_lastGpsFixTime = 0;
+    m_type = type;
+    switch (type) {
+    case kSimulation: m_simulator = std::make_unique<InstrumentSimulator>(); break;
+    case kH1000: m_nmea = std::make_unique<NmeaXmlInput>(*this, "\\h1000out.xml"); break;
+    case kSilvaNmea: m_nmea = std::make_unique<SilvaNmeaInput>(*this); break;
+    case kNkeNmea: m_nmea = std::make_unique<NkeNmeaInput>(*this); break;
+    case kNmea: m_nmea = std::make_unique<NmeaInput>(*this); break;
+    default:
+        if (const char* name = MissingDriverName(type))
+            Ui().MessageBox(std::string("The ") + name +
+                                " instrument driver is not available in this version: no "
+                                "instrument data will be read or sent.",
+                            MB_OK | MB_ICONWARNING);
+        break;
+    }
+    m_tcpClient = CommNetType() == kNetworkClient ? 1 : 0;
+    if (type != kSimulation) OpenPorts();
+}
+
+void InstrumentSystem::OpenPorts() {
+    const int type = Type();
+    m_instrumentPort = std::make_unique<CommsChannel>();
+    m_instrumentPort->OpenByNetworkType(CommNetType());
+    m_instrumentPort->Open(type == kOckam ? 0 : 13);
+    m_instrumentPort->SetSharedLock(&m_lock);
+    if (type != kKrx) {
+        m_gpsPort = std::make_unique<DevicePort>();
+        if (!m_gpsPort->Create(kKeyGps)) m_gpsPort.reset();
+    }
+}
+
+void InstrumentSystem::SetType(int type) {
+    std::lock_guard<InstrumentLock> hold(m_lock);
+    Teardown();
+    Build(type);
+}
+
+void InstrumentSystem::ReopenPorts() {
+    std::lock_guard<InstrumentLock> hold(m_lock);
+    const int type = Type();
+    if (type == kSimulation) return;
+    m_tcpClient = CommNetType() == kNetworkClient ? 1 : 0;
+    m_instrumentPort.reset();
+    m_gpsPort.reset();
+    m_instrumentPort = std::make_unique<CommsChannel>();
+    m_instrumentPort->OpenByNetworkType(CommNetType());
+    m_instrumentPort->Open(type == kOckam ? 0 : 13);
+    m_instrumentPort->SetSharedLock(&m_lock);
+    m_instrumentPort->ApplySettings();
+    if (type == kKrx) return;
+    m_gpsPort = std::make_unique<DevicePort>();
+    if (!m_gpsPort->Create(kKeyGps)) m_gpsPort.reset();
+}
+
+bool InstrumentSystem::IsNmeaType() const {
+    const int t = Type();
+    return t == kH1000 || t == kSilvaNmea || t == kNkeNmea || t == kNmea;
+}
+
+NmeaXmlInput* InstrumentSystem::NmeaOut() const {
+    const int t = Type();
+    if (t != kH1000 && t != kSilvaNmea && t != kNkeNmea) return nullptr;
+    return static_cast<NmeaXmlInput*>(m_nmea.get());
+}
+
+void InstrumentSystem::Poll() {
+    m_gpsPaneFlag = (m_gpsPort || Type() == kKrx) ? 1 : 0;
+    std::lock_guard<InstrumentLock> hold(m_lock);
+    if (Type() == kSimulation) {
+        if (m_simulator) m_simulator->Step();
+        return;
+    }
+    if (!m_instrumentPort || !m_instrumentPort->HasTransport() || !m_instrumentPort->BeginPoll())
+        return;
+    if (m_nmea) m_nmea->Receive();
+    m_instrumentPort->EndPoll();
+}
+
+void InstrumentSystem::SendOutputs() {
+    if (m_tcpClient || Type() == kSimulation || Type() == kNmea) return;
+    std::lock_guard<InstrumentLock> hold(m_lock);
+    if (NmeaXmlInput* out = NmeaOut()) out->SendOutputs();
+}
+
+int InstrumentSystem::SendCommand(const char* text) {
+    CommsChannel* port = m_instrumentPort.get();
+    if (!port || !text) return 0;
+    if (!port->Acquire(0, 0)) return 0;
+    int written = 0;
+    {
+        std::lock_guard<InstrumentLock> hold(m_lock);
+        if (!port->TryLock()) {
+            Ui().MessageBox(kNoControl, MB_OK | MB_ICONWARNING);
+        } else {
+            for (int tries = 1;; ++tries) {
+                written = port->WriteLine(text);
+                if (written != 0 || tries >= kCommandTries) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(kCommandRetryMs));
+            }
+            port->Unlock();
+        }
+    }
+    port->Release(0);
+    return written;
+}
+
+void InstrumentSystem::AttachMonitor(IncomingDataMonitor* monitor) {
+    std::lock_guard<std::mutex> hold(m_monitorLock);
+    m_monitor = monitor;
+}
+
+void InstrumentSystem::DetachMonitor() {
+    std::lock_guard<std::mutex> hold(m_monitorLock);
+    m_monitor = nullptr;
+}
+
+void InstrumentSystem::EchoLine(std::string_view line, int source) {
+    std::lock_guard<std::mutex> hold(m_monitorLock);
+    if (m_monitor) m_monitor->AddLine(CleanEchoLine(line), source);
+}
+
+int InstrumentSystem::ParseGpsSentence(const char* line, int length) {
+    const int64_t now = WallSeconds();
+    if (!line || length <= 6) return 0;
+    std::string text(line, static_cast<std::size_t>(length - 1));
+    text.resize(std::strlen(text.c_str()));
+    const std::size_t dollar = text.find('$');
+    if (dollar == std::string::npos) return 0;
+    text.erase(0, dollar);
+    if (CheckNmeaChecksum(text) == NmeaChecksumState::kBad) return 0;
+    text.resize(NmeaBodyLength(text));
+    if (text.size() < 6) return 0;
+    const NmeaFields f(std::string_view(text).substr(3));
+    const std::string code = text.substr(3, 3);
+    GpsSourceSelector selector(g_gpsSourceState, g_lastGpsFixTime);
+    position p;
+
+    if (code == "GLL") {
+        const GllSentence gll = GllSentence::Parse(f);
+        if (gll.invalid || !selector.AcceptGll(now) || length < 23) return 0;
+        if (!BowPositionFromNmea(p, gll.positionText.c_str())) return 0;
+        g_gpsPosition = p;
+        selector.Fixed(now);
+        return 1;
+    }
+    if (code == "GGA") {
+        if (length < 31) return 0;
+        const GgaSentence gga = GgaSentence::Parse(f);
+        if (gga.dataFields >= 8) SetVariable(g_gpsFixVariable, gga.quality * 1000.0f + gga.hdop);
+        if (gga.NoFix()) return 0;
+        if (!BowPositionFromNmea(p, gga.positionText.c_str())) return 0;
+        selector.AcceptGga();
+        g_gpsPosition = p;
+        selector.Fixed(now);
+        if (gga.dataFields < 5) return 0;
+        if (const auto seconds = NmeaTimeOfDay(gga.time.c_str())) SetVariable(g_gpsTimeVariable, *seconds);
+        SetVariable(g_gpsSatellitesVariable,
+                    gga.dataFields < 13 ? 0.0f : gga.satellites * 1000.0f + gga.age);
+        if (gga.dataFields < 8) SetVariable(g_gpsFixVariable, 1000.0f);
+        return 1;
+    }
+    if (code == "VTG") {
+        const auto vtg = VtgSentence::Parse(f);
+        if (!vtg) return 0;
+        if (vtg->courseTrue) SetVariable(18, TrueToMagnetic(*vtg->courseTrue));
+        else if (vtg->courseMagnetic) SetVariable(18, *vtg->courseMagnetic);
+        if (vtg->speedKn) SetVariable(17, *vtg->speedKn);
+        return 1;
+    }
+    if (code == "RMC") {
+        if (text.size() - 3 < 24) return 0;
+        const RmcSentence rmc = RmcSentence::Parse(f);
+        if (rmc.status == 'V') {
+            SetVariable(g_gpsFixVariable, 0.0f);
+            return 0;
+        }
+        if (!selector.AcceptRmc(now)) return 0;
+        if (!BowPositionFromNmea(p, rmc.positionText.c_str())) return 0;
+        SetVariable(g_gpsFixVariable, 1000.0f);
+        if (rmc.speedKn) {
+            SetVariable(17, *rmc.speedKn);
+            SetVariable(18, TrueToMagnetic(*rmc.courseTrue));
+        }
+        g_gpsPosition = p;
+        selector.Fixed(now);
+        return 1;
+    }
+    return 0;
+}
+
+int InstrumentSystem::CalibrationCount() const { return IsNmeaType() && m_nmea ? 6 : 0; }
+std::optional<std::string> InstrumentSystem::CalibrationItem(int index) const {
+    return IsNmeaType() && m_nmea ? m_nmea->CalibrationItem(index) : std::nullopt;
+}
+std::optional<std::string> InstrumentSystem::CalibrationText(int index) const {
+    return IsNmeaType() && m_nmea ? m_nmea->CalibrationText(index) : std::nullopt;
+}
+void InstrumentSystem::SetCalibration(int index, float value) {
+    if (IsNmeaType() && m_nmea) m_nmea->SetCalibration(index, value);
+}
+int InstrumentSystem::BoundCount() const { return IsNmeaType() && m_nmea ? m_nmea->BoundCount() : 0; }
+int InstrumentSystem::BoundItem(int number) const {
+    return IsNmeaType() && m_nmea ? m_nmea->BoundItem(number) : 0;
+}
+std::optional<std::string> InstrumentSystem::BoundText(int number) const {
+    return IsNmeaType() && m_nmea ? m_nmea->BoundText(number) : std::nullopt;
+}
+void InstrumentSystem::SetBound(int number, float value) {
+    if (IsNmeaType() && m_nmea) m_nmea->SetBound(number, value);
+}
+void InstrumentSystem::ResetBounds() {
+    if (IsNmeaType() && m_nmea) m_nmea->ResetBounds();
+}
+void InstrumentSystem::SaveOutputs() {
+    if (NmeaXmlInput* out = NmeaOut()) out->SaveOutputs();
+}
+void InstrumentSystem::SetOutputVariable(int row, int variable) {
+    if (row < 0 || row >= kOutputRows) return;
+    if (NmeaXmlInput* out = NmeaOut()) out->SetOutputVariable(row, variable);
+    else if (Type() == kSimulation || Type() == kNmea || Type() == kSilvaNexus) Row(row).variable = variable;
+}
+void InstrumentSystem::SetOutputChannel(int row, int channel) {
+    if (row < 0 || row >= kOutputRows) return;
+    if (NmeaXmlInput* out = NmeaOut()) out->SetOutputChannel(row, channel);
+    else if (Type() == kSimulation || Type() == kNmea || Type() == kSilvaNexus) Row(row).channel = channel;
+}
+std::optional<std::string> InstrumentSystem::OutputText(int number) const {
+    const NmeaXmlInput* out = NmeaOut();
+    return out ? out->OutputText(number) : std::nullopt;
+}
+int InstrumentSystem::OutputTextLength(int number) const {
+    const NmeaXmlInput* out = NmeaOut();
+    return out ? out->OutputTextLength(number) : 0;
+}
+
+void InstrumentSystem::ShowControl() {
+    if (Type() == kSimulation && m_simulator) m_simulator->ChangeHeading();
+}

@@ -1,0 +1,141 @@
+#pragma once
+// The instrument-system manager: the one object through which the program talks to the boat's
+// instruments. It knows the instrument system in use (type 0 to 8), owns its driver, the
+// instrument port and the GPS port, and guards every exchange on the instrument port with the
+// instrument lock (re-entrant within a thread).
+//
+//   type  system              driver                    instrument port  GPS port
+//   0     Simulation          InstrumentSimulator       none             none
+//   1     B&G Hercules        (not in this version)     yes, CR          yes
+//   2     B&G Hydra/H1000     NmeaXmlInput h1000out.xml yes, CR          yes
+//   3     Ockam               (not in this version)     yes, none (0)    yes
+//   4     Silva NMEA          SilvaNmeaInput            yes, CR          yes
+//   5     NKE NMEA            NkeNmeaInput              yes, CR          yes
+//   6     NMEA (input only)   NmeaInput                 yes, CR          yes
+//   7     KRX                 (not in this version)     yes, CR          none
+//   8     Silva Nexus         none: reads and sends nothing  yes, CR     yes (never read)
+//
+// The instruments thread calls Poll and SendOutputs every 50 ms; windows send commands with
+// SendCommand. The GPS port's GLL, GGA and RMC sentences set g_gpsPosition (ParseGpsSentence).
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "CommsChannel.h"
+
+class DevicePort;
+class IncomingDataMonitor;
+class InstrumentSimulator;
+class NmeaInput;
+class NmeaXmlInput;
+
+/// Which variable goes to which display or output channel of the instruments; -1 means none.
+struct OutputRow {
+    std::atomic<int32_t> variable{-1};
+    std::atomic<int32_t> channel{-1};
+    std::atomic<int32_t> state{0}; ///< per-row word of the Hercules driver
+};
+
+enum InstrumentType : int {
+    kSimulation = 0, kHercules = 1, kH1000 = 2, kOckam = 3, kSilvaNmea = 4, kNkeNmea = 5,
+    kNmea = 6, kKrx = 7, kSilvaNexus = 8,
+};
+
+/// The type kept in "instrsys.d" (one decimal number); kSimulation when the file is missing,
+/// unreadable or holds a number outside 0 to 8.
+int ReadInstrumentSystemType();
+/// Writes the type as "%d\n" into "instrsys.d"; false when it could not be written.
+bool WriteInstrumentSystemType(int type);
+
+class InstrumentSystem {
+public:
+    static constexpr int kOutputRows = 14;
+    static constexpr int kCommandTries = 10;
+    static constexpr int kCommandRetryMs = 50;
+
+    explicit InstrumentSystem(int type);
+    ~InstrumentSystem();
+    InstrumentSystem(const InstrumentSystem&) = delete;
+    InstrumentSystem& operator=(const InstrumentSystem&) = delete;
+
+    int Type() const { return m_type.load(std::memory_order_relaxed); }
+    /// Applies a newly chosen type: the driver and ports are rebuilt under the instrument lock,
+    /// exactly as if constructed with that type.
+    void SetType(int type);
+
+    /// One receive step (instruments thread).
+    void Poll();
+    /// The driver's output step; nothing for types 0 and 6, or on a TCP client.
+    void SendOutputs();
+    /// Writes one complete command line (terminator included) to the instruments; the count
+    /// written by the last try, 0 when nothing was sent.
+    int SendCommand(const char* text);
+    /// Rebuilds the instrument port and the GPS port from the profile (after the comms set-up).
+    void ReopenPorts();
+
+    // The Incoming Data window.
+    void AttachMonitor(IncomingDataMonitor* monitor);
+    void DetachMonitor();
+    /// Hands a received line, cleaned, to the attached window (source 0 instruments, 1 GPS).
+    void EchoLine(std::string_view line, int source);
+
+    /// Decodes one NMEA GPS sentence of the GPS port (length as ReadLine gave it, terminator
+    /// included); 1 when it was used. A sentence whose checksum is present and wrong, a GGA
+    /// without a fix, and a GLL or RMC with status 'V' move nothing.
+    int ParseGpsSentence(const char* line, int length);
+
+    // The lists the instrument window edits.
+    int CalibrationCount() const;
+    std::optional<std::string> CalibrationItem(int index) const;
+    std::optional<std::string> CalibrationText(int index) const;
+    void SetCalibration(int index, float value);
+    int BoundCount() const;
+    int BoundItem(int number) const;
+    std::optional<std::string> BoundText(int number) const;
+    void SetBound(int number, float value);
+    void ResetBounds();
+    void SaveOutputs();
+    void SetOutputVariable(int row, int variable);
+    void SetOutputChannel(int row, int channel);
+    std::optional<std::string> OutputText(int number) const;
+    int OutputTextLength(int number) const;
+
+    /// Opens the control dialog of the system: the simulated heading for type 0.
+    void ShowControl();
+
+    OutputRow& Row(int i) { return m_outputRows[static_cast<std::size_t>(i)]; }
+    InstrumentLock& Lock() { return m_lock; }
+    CommsChannel* InstrumentPort() const { return m_instrumentPort.get(); }
+    DevicePort* GpsPort() const { return m_gpsPort.get(); }
+    bool IsTcpClient() const { return m_tcpClient != 0; }
+    /// The main frame's GPS-pane enable flag: 1 when a GPS port exists or the type is 7.
+    int GpsPaneFlag() const { return m_gpsPaneFlag.load(std::memory_order_relaxed); }
+    /// The NMEA driver of types 2, 4, 5 and 6, else null.
+    NmeaInput* Nmea() const { return m_nmea.get(); }
+    InstrumentSimulator* Simulator() const { return m_simulator.get(); }
+
+private:
+    void Build(int type);
+    void Teardown();
+    void OpenPorts();
+    bool IsNmeaType() const;
+    NmeaXmlInput* NmeaOut() const;
+
+    std::array<OutputRow, kOutputRows> m_outputRows;
+    std::unique_ptr<CommsChannel> m_instrumentPort;
+    std::unique_ptr<DevicePort> m_gpsPort;
+    InstrumentLock m_lock;
+    int m_tcpClient = 0;
+    std::unique_ptr<InstrumentSimulator> m_simulator;
+    std::unique_ptr<NmeaInput> m_nmea;
+    IncomingDataMonitor* m_monitor = nullptr;
+    std::mutex m_monitorLock;
+    std::atomic<int> m_type{0};
+    std::atomic<int> m_gpsPaneFlag{0};
+};

@@ -1,0 +1,11 @@
+#include "CommsDialogs.h"
+
+#include "InstrumentSimulator.h"
+#include "PortSettingsDialog.h"
+#include "SimHeadingDialog.h"
+
+void InstallCommsDialogs() {
+    static QtPortSettingsPrompt portPrompt;
+    SetPortSettingsPrompt(&portPrompt);
+    InstrumentSimulator::SetHeadingPrompt(&AskSimulatedHeading);
+}

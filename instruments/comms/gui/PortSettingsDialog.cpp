@@ -1,0 +1,122 @@
+#include "PortSettingsDialog.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "UiThread.h"
+
+namespace {
+
+QButtonGroup* AddRadioGroup(QWidget* parent, QGridLayout* grid, int row, int col,
+                            const QString& title, const char* namePrefix,
+                            std::initializer_list<const char*> captions) {
+    auto* box = new QGroupBox(title, parent);
+    auto* layout = new QVBoxLayout(box);
+    auto* group = new QButtonGroup(parent);
+    int id = 0;
+    for (const char* caption : captions) {
+        auto* radio = new QRadioButton(QString::fromLatin1(caption), box);
+        radio->setObjectName(QString::fromLatin1(namePrefix) + QString::number(id));
+        group->addButton(radio, id++);
+        layout->addWidget(radio);
+    }
+    grid->addWidget(box, row, col);
+    return group;
+}
+
+// Checks button index of group, or none for -1 (an exclusive group needs its exclusivity
+// lifted to clear).
+void SetGroupIndex(QButtonGroup* group, int index) {
+    if (QAbstractButton* b = group->button(index)) {
+        b->setChecked(true);
+        return;
+    }
+    group->setExclusive(false);
+    for (QAbstractButton* b : group->buttons()) b->setChecked(false);
+    group->setExclusive(true);
+}
+
+}  // namespace
+
+PortSettingsDialog::PortSettingsDialog(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(tr("Communications"));
+    auto* grid = new QGridLayout(this);
+    m_baud = AddRadioGroup(this, grid, 0, 0, tr("&Baud Rate"), "baud",
+                           {"1200", "2400", "4800", "9600", "19200"});
+    m_parity = AddRadioGroup(this, grid, 0, 1, tr("&Parity"), "parity", {"None", "Odd", "Even"});
+    m_dataBits = AddRadioGroup(this, grid, 1, 0, tr("&Data Bits"), "databits", {"7", "8"});
+    m_stop = AddRadioGroup(this, grid, 1, 1, tr("&Stop Bits"), "stop", {"1", "2"});
+
+    auto* connection = new QLabel(tr("Connection"), this);
+    m_ports = new QListWidget(this);
+    m_ports->setObjectName(QStringLiteral("connection"));
+    connection->setBuddy(m_ports);
+    grid->addWidget(connection, 0, 2, Qt::AlignBottom);
+    grid->addWidget(m_ports, 1, 2);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &PortSettingsDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    grid->addWidget(buttons, 2, 0, 1, 3);
+}
+
+void PortSettingsDialog::SetCaptionForKey(std::string_view key) {
+    m_choice.caption = PortSettingsCaption(key);
+}
+
+void PortSettingsDialog::showEvent(QShowEvent* event) {
+    if (!m_filled) Exchange(false);
+    QDialog::showEvent(event);
+}
+
+void PortSettingsDialog::Exchange(bool save) {
+    if (save) {
+        m_choice.baudIndex = m_baud->checkedId();
+        m_choice.parityIndex = m_parity->checkedId();
+        m_choice.dataBitsIndex = m_dataBits->checkedId();
+        m_choice.stopIndex = m_stop->checkedId();
+        const QListWidgetItem* current = m_ports->currentItem();
+        m_choice.portIndex = current != nullptr && current->isSelected() ? m_ports->currentRow() : -1;
+        return;
+    }
+    m_filled = true;
+    m_ports->clear();
+    for (int i = 1; i <= kPortCount; ++i) m_ports->addItem(QStringLiteral("COM%1").arg(i));
+    if (m_choice.portIndex >= 0 && m_choice.portIndex < kPortCount)
+        m_ports->setCurrentRow(m_choice.portIndex);
+    else
+        m_ports->setCurrentRow(-1);
+    setWindowTitle(QString::fromStdString(m_choice.caption));
+    SetGroupIndex(m_baud, m_choice.baudIndex);
+    SetGroupIndex(m_parity, m_choice.parityIndex);
+    SetGroupIndex(m_dataBits, m_choice.dataBitsIndex);
+    SetGroupIndex(m_stop, m_choice.stopIndex);
+}
+
+void PortSettingsDialog::accept() {
+    Exchange(true);
+    QDialog::accept();
+}
+
+bool QtPortSettingsPrompt::Ask(PortSettingsChoice& choice) {
+    bool ok = false;
+    RunOnUiThread([&] {
+        PortSettingsDialog dlg(QApplication::activeWindow());
+        dlg.m_choice = choice;
+        if (dlg.exec() == QDialog::Accepted) {
+            choice = dlg.m_choice;
+            ok = true;
+        }
+    });
+    return ok;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Acting on a modal dialog from a test: f runs as soon as the dialog's event loop is up.
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+template <class Dialog>
+void WhenModalShows(std::function<void(Dialog&)> f) {
+    QTimer::singleShot(0, [f] {
+        auto* dlg = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+        if (dlg == nullptr) {
+            ADD_FAILURE() << "no modal dialog of the expected kind";
+            if (QWidget* other = QApplication::activeModalWidget()) other->close();
+            return;
+        }
+        f(*dlg);
+    });
+}

@@ -1,0 +1,133 @@
+#include "PortSettingsDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "CommsProfile.h"
+#include "ModalHelper.h"
+#include "Profile.h"
+#include "SerialPort.h"
+#include "TestSupport.h"
+
+namespace {
+
+bool Checked(QDialog& dlg, const char* name) {
+    auto* radio = dlg.findChild<QRadioButton*>(name);
+    return radio != nullptr && radio->isChecked();
+}
+
+void Click(QDialog& dlg, const char* name) {
+    auto* button = dlg.findChild<QAbstractButton*>(name);
+    ASSERT_NE(button, nullptr) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+}  // namespace
+
+TEST(PortSettingsDialog, CaptionByExactKey) {
+    struct Case {
+        const char* key;
+        const char* caption;
+    };
+    const Case cases[] = {{"port", "Communications: Instrument System"},
+                          {"comgps", "Communications: GPS"},
+                          {"laser", "Communications: Laser"},
+                          {"obPort", "Communications: Two Boat Telemetry"},
+                          {"obport", ""},
+                          {"Port", ""}};
+    for (const Case& c : cases) {
+        PortSettingsDialog dlg;
+        dlg.SetCaptionForKey(c.key);
+        dlg.show();
+        EXPECT_EQ(dlg.windowTitle().toStdString(), c.caption) << c.key;
+    }
+}
+
+TEST(PortSettingsDialog, ShowsAndTakesTheIndexes) {
+    PortSettingsDialog dlg;
+    dlg.m_choice.baudIndex = 2;
+    dlg.m_choice.parityIndex = 0;
+    dlg.m_choice.dataBitsIndex = 1;
+    dlg.m_choice.stopIndex = 1;
+    dlg.m_choice.portIndex = 4;
+    dlg.show();
+    EXPECT_TRUE(Checked(dlg, "baud2"));
+    EXPECT_TRUE(Checked(dlg, "parity0"));
+    EXPECT_TRUE(Checked(dlg, "databits1"));
+    EXPECT_TRUE(Checked(dlg, "stop1"));
+    auto* list = dlg.findChild<QListWidget*>("connection");
+    ASSERT_EQ(list->count(), 10);
+    EXPECT_EQ(list->item(9)->text(), "COM10");
+    EXPECT_EQ(list->currentRow(), 4);
+
+    Click(dlg, "baud4");
+    Click(dlg, "parity2");
+    Click(dlg, "databits0");
+    Click(dlg, "stop0");
+    list->setCurrentRow(0);
+    Click(dlg, "1");
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.m_choice.baudIndex, 4);
+    EXPECT_EQ(dlg.m_choice.parityIndex, 2);
+    EXPECT_EQ(dlg.m_choice.dataBitsIndex, 0);
+    EXPECT_EQ(dlg.m_choice.stopIndex, 0);
+    EXPECT_EQ(dlg.m_choice.portIndex, 0);
+}
+
+TEST(PortSettingsDialog, PortOutsideTheListIsNotSelected) {
+    PortSettingsDialog dlg;
+    dlg.m_choice = PortSettingsChoice::From(SerialSettings::FromText("12,9600,E,7,1"), "port");
+    dlg.show();
+    EXPECT_EQ(dlg.findChild<QListWidget*>("connection")->selectedItems().size(), 0);
+    dlg.accept();
+    EXPECT_EQ(dlg.m_choice.portIndex, -1);
+    EXPECT_EQ(dlg.m_choice.ToSettings(SerialSettings{}).port, 0);
+    EXPECT_EQ(dlg.m_choice.baudIndex, 3);
+}
+
+// A GPS port that cannot be opened asks on the dialog; the settings chosen are stored under its
+// profile key and asked again from there.
+TEST(PortSettingsDialog, SerialPortRetryReadsAndWritesTheProfileKey) {
+    TempDataFolder data;
+    RecordingUi ui;
+    for (int com : {2, 5, 12})
+        WriteProfileString("serial devices", "COM" + std::to_string(com),
+                           (data.Root() / "no-such-tty").string());
+    WriteProfileString("comms", "comgps", "12,9600,E,7,1");
+    QtPortSettingsPrompt prompt;
+    SetPortSettingsPrompt(&prompt);
+
+    int asked = 0;
+    std::function<void(PortSettingsDialog&)> second = [&](PortSettingsDialog& dlg) {
+        ++asked;
+        EXPECT_TRUE(Checked(dlg, "baud2"));
+        EXPECT_TRUE(Checked(dlg, "databits1"));
+        EXPECT_EQ(dlg.findChild<QListWidget*>("connection")->currentRow(), 4);
+        Click(dlg, "2");
+    };
+    WhenModalShows<PortSettingsDialog>([&](PortSettingsDialog& dlg) {
+        ++asked;
+        EXPECT_EQ(dlg.windowTitle(), "Communications: GPS");
+        EXPECT_EQ(dlg.findChild<QListWidget*>("connection")->selectedItems().size(), 0);
+        EXPECT_TRUE(Checked(dlg, "parity2"));
+        Click(dlg, "baud2");
+        Click(dlg, "parity0");
+        Click(dlg, "databits1");
+        Click(dlg, "stop1");
+        dlg.findChild<QListWidget*>("connection")->setCurrentRow(4);
+        WhenModalShows<PortSettingsDialog>(second);
+        Click(dlg, "1");
+    });
+    SerialPort port(13, PortSettingsText(kKeyGps), kKeyGps);
+    SetPortSettingsPrompt(nullptr);
+
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"ERROR: no COM port available"});
+    EXPECT_EQ(GetProfileString("comms", "comgps"), "5,4800,N,8,2");
+}

@@ -1,0 +1,143 @@
+#include "InstrumentSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "CommsFixture.h"
+#include "IncomingData.h"
+#include "Profile.h"
+#include "PtyFixture.h"
+
+namespace {
+
+class InstrumentSystemTest : public CommsFixture {
+protected:
+    PtyLine m_line;
+    void SetUp() override {
+        ASSERT_TRUE(m_line.Ok());
+        m_line.MapCom(2);
+        WriteProfileString("comms", "port", "2,4800,N,8,1");
+    }
+};
+
+struct Recorder : IncomingDataMonitor {
+    std::vector<std::pair<std::string, int>> lines;
+    int closeRequests = 0;
+    void AddLine(const std::string& text, int source) override { lines.emplace_back(text, source); }
+    void RequestClose() override { ++closeRequests; }
+};
+
+}  // namespace
+
+TEST_F(InstrumentSystemTest, TypeFileGivesTheSystemOrSimulation) {
+    struct Case {
+        const char* contents;
+        int type;
+    } cases[] = {{"6\n", 6}, {"8\r\n", 8}, {"9\n", 0}, {"-1\n", 0}, {"abc\n", 0}, {"", 0}};
+    for (const auto& c : cases) {
+        m_data.Write("instrsys.d", c.contents);
+        EXPECT_EQ(ReadInstrumentSystemType(), c.type) << c.contents;
+    }
+    std::filesystem::remove(m_data.Path() / "instrsys.d");
+    EXPECT_EQ(ReadInstrumentSystemType(), 0);
+    ASSERT_TRUE(WriteInstrumentSystemType(4));
+    EXPECT_EQ(m_data.Read("instrsys.d"), "4\n");
+}
+
+TEST_F(InstrumentSystemTest, DriversOfLaterVersionsSaySoAndDoNothing) {
+    for (int type : {kHercules, kOckam, kKrx}) {
+        {
+            InstrumentSystem system(type);
+            const auto texts = m_ui.TakeTexts();
+            ASSERT_EQ(texts.size(), 1u) << type;
+            EXPECT_NE(texts[0].find("not available"), std::string::npos) << texts[0];
+            m_line.Send("$IIHDM,123.4,M\r\n");
+            system.Poll();
+            system.SendOutputs();
+            EXPECT_EQ(system.CalibrationCount(), 0);
+            EXPECT_EQ(system.BoundCount(), 0);
+            EXPECT_EQ(system.GpsPaneFlag(), type == kKrx ? 1 : 0);
+        }
+        m_line.Drain(5);
+    }
+    EXPECT_EQ(Var(6), 0.0f);
+}
+
+TEST_F(InstrumentSystemTest, CommandsGoOutWholeAndWaitForThePoll) {
+    InstrumentSystem system(kNmea);
+    EXPECT_EQ(system.SendCommand("#OS,0\r\n"), 7);
+    EXPECT_EQ(m_line.Receive(7), "#OS,0\r\n");
+
+    // A command from another thread waits while the poll holds the lock, then goes.
+    std::unique_lock<InstrumentLock> held(system.Lock());
+    int result = -1;
+    std::thread ui([&] { result = system.SendCommand("D\r"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(result, -1);
+    held.unlock();
+    ui.join();
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(m_line.Receive(2), "D\r");
+}
+
+TEST_F(InstrumentSystemTest, EchoedLinesAreCleanedAndGoToTheAttachedWindowOnly) {
+    InstrumentSystem system(kNmea);
+    Recorder window;
+    system.EchoLine("before", 0);
+    system.AttachMonitor(&window);
+    system.EchoLine(std::string("a\tb\r\xb0") + '\x7f', 1);
+    system.EchoLine(std::string(300, 'x'), 0);
+    system.DetachMonitor();
+    system.EchoLine("after", 0);
+    ASSERT_EQ(window.lines.size(), 2u);
+    EXPECT_EQ(window.lines[0], (std::pair<std::string, int>{"a.b...", 1}));
+    EXPECT_EQ(window.lines[1].first, std::string(254, 'x'));
+
+    Recorder open;
+    {
+        InstrumentSystem other(kSimulation);
+        other.AttachMonitor(&open);
+    }
+    EXPECT_EQ(open.closeRequests, 1) << "a manager going away closes the window";
+}
+
+TEST_F(InstrumentSystemTest, IncomingListKeepsItsLastLines) {
+    IncomingLineList list;
+    EXPECT_FALSE(list.Add("x", 0)) << "stopped";
+    list.running = true;
+    EXPECT_FALSE(list.Add("gps", 1)) << "another source";
+    for (int i = 1; i <= 202; ++i) list.Add(std::to_string(i), 0);
+    EXPECT_EQ(list.lines.size(), 187u);
+    EXPECT_EQ(list.lines.back(), "202");
+}
+
+TEST_F(InstrumentSystemTest, TypesChangeAndOwnRowsFollowTheirOwner) {
+    InstrumentSystem system(kSimulation);
+    EXPECT_EQ(system.Type(), 0);
+    system.SetOutputVariable(3, 12);
+    system.SetOutputChannel(3, 5);
+    EXPECT_EQ(system.Row(3).variable, 12);
+    EXPECT_EQ(system.Row(3).channel, 5);
+    system.SetType(kNmea);
+    EXPECT_EQ(system.Type(), kNmea);
+    ASSERT_NE(system.InstrumentPort(), nullptr);
+    EXPECT_NE(system.Nmea(), nullptr);
+    EXPECT_EQ(system.Simulator(), nullptr);
+    EXPECT_EQ(system.CalibrationCount(), 6);
+    system.SetType(kSilvaNexus);
+    EXPECT_EQ(system.Nmea(), nullptr);
+    m_line.Send("$IIHDM,123.4,M\r\n");
+    system.Poll();
+    EXPECT_EQ(Var(6), 0.0f) << "type 8 reads nothing";
+    EXPECT_EQ(system.SendCommand("x\r"), 2);
+}
+
+TEST_F(InstrumentSystemTest, NoTransportMeansNoPollAndNoCommand) {
+    WriteProfileInt("comms", "comnettype", 7);
+    InstrumentSystem system(kNmea);
+    ASSERT_NE(system.InstrumentPort(), nullptr);
+    EXPECT_FALSE(system.InstrumentPort()->HasTransport());
+    system.Poll();
+    EXPECT_EQ(system.SendCommand("x\r"), 0);
+}

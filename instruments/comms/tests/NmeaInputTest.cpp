@@ -1,0 +1,210 @@
+// The NMEA driver: [nmea] fields, gating, calibration, bounds, positions from the instrument
+// stream and the once-a-second figures.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "CommsFixture.h"
+#include "CommsGlobals.h"
+#include "InstrumentSystem.h"
+#include "NavPositions.h"
+#include "NmeaDerivation.h"
+#include "NmeaInput.h"
+#include "Profile.h"
+#include "PtyFixture.h"
+
+namespace {
+
+class NmeaInputTest : public CommsFixture {
+protected:
+    void Build(const std::string& nmea, const std::string& calibration = {}) {
+        WriteVars(nmea);
+        if (!calibration.empty()) m_data.Write("nmeacal.d", calibration);
+        ASSERT_TRUE(m_pty.Ok());
+        m_pty.MapCom(2);
+        WriteProfileString("comms", "port", "2,4800,N,8,1");
+        m_system = std::make_unique<InstrumentSystem>(kNmea);
+        ASSERT_NE(m_system->Nmea(), nullptr);
+    }
+    NmeaInput& Driver() { return *m_system->Nmea(); }
+    void Line(const std::string& text) { Driver().HandleLine(text.c_str()); }
+
+    PtyLine m_pty;
+    std::unique_ptr<InstrumentSystem> m_system;
+};
+
+}  // namespace
+
+TEST_F(NmeaInputTest, RelativeWindAngleAndSpeed) {
+    Build("MWV 1 2 2\nMWV 3 0 3\n", "1.000 Port boatspeed\n1.000 Stbd boatspeed\n  2.5 App wind angle\n");
+    Line("\n$IIMWV,270.0,T,12.5,N,A");
+    EXPECT_EQ(Var(2), 0.0f) << "true-wind MWV is not used";
+    EXPECT_EQ(Var(3), 0.0f) << "not even its speed";
+    Line("\n$IIMWV,270.0,R,12.5,N,A");
+    EXPECT_NEAR(Var(2), -90 + 2.5, 1e-4);
+    EXPECT_NEAR(Var(3), 12.5, 1e-5);
+}
+
+TEST_F(NmeaInputTest, BoatSpeedIsCorrectedForHeel) {
+    Build("VHW 5 0 1\n",
+          "1.000 Port boatspeed\n0.900 Stbd boatspeed\n 00.0 App wind angle\n   30 Heel maximum\n");
+    SetVar(0, 15);
+    SetVar(2, 40);
+    Line("$IIVHW,,T,,M,6.00,N,11.1,K");
+    EXPECT_NEAR(Var(1), 0.95 * 6.0, 1e-5);
+    SetVar(2, -40);  // heeled the other way: the port factor, 1.0
+    Line("$IIVHW,,T,,M,6.00,N,11.1,K");
+    EXPECT_NEAR(Var(1), 6.0, 1e-5);
+}
+
+TEST_F(NmeaInputTest, GatesTakeTheFirstValueThenOnlyChangesWithinTheMaximum) {
+    Build("HDM 1 0 6\nVHW 5 0 1\n");
+    Driver().SetBound(0, 10.0f);  // heading: 10 degrees
+    Driver().SetBound(1, 1.0f);   // boat speed: 1 knot
+    struct Case {
+        const char* line;
+        int variable;
+        float expected;
+    } cases[] = {
+        {"$IIHDM,100.0,M", 6, 100.0f},   // first value: taken whatever it is
+        {"$IIHDM,110.0,M", 6, 100.0f},   // plain field: exactly the maximum is refused
+        {"$IIHDM,109.5,M", 6, 109.5f},
+        {"$IIHDM,355.0,M", 6, 109.5f},
+        {"$IIVHW,,T,,M,6.0,N,,K", 1, 6.0f},
+        {"$IIVHW,,T,,M,7.0,N,,K", 1, 7.0f},  // boat speed: exactly the maximum is taken
+        {"$IIVHW,,T,,M,8.5,N,,K", 1, 7.0f},
+        {"$IIVHW,,T,,M,,N,,K", 1, 7.0f},     // empty field: untouched
+        {"$IIVHW,,T,,M,+7.5,N,,K", 1, 7.0f}, // not a plain number
+        {"$IIVHW,,T,,M,7e0,N,,K", 1, 7.0f},
+    };
+    for (const auto& c : cases) {
+        Line(c.line);
+        EXPECT_NEAR(Var(c.variable), c.expected, 1e-4) << c.line;
+    }
+    Driver().ResetBounds();
+    Line("$IIHDM,355.0,M");
+    EXPECT_NEAR(Var(6), 355.0, 1e-4) << "after reset bounds the next value is taken";
+    // Angles compare the short way round: 355 to 3 is 8 degrees.
+    Line("$IIHDM,3.0,M");
+    EXPECT_NEAR(Var(6), 3.0, 1e-4);
+}
+
+TEST_F(NmeaInputTest, ChecksumsAreCheckedAndTheLastFieldIsRead) {
+    Build("HDM 1 0 6\nMTW 1 0 20\nVHW 5 0 1\n");
+    Line(WithChecksum("$IIMTW,12.5"));
+    EXPECT_NEAR(Var(20), 12.5, 1e-5) << "a good checksum is taken off the last field";
+    std::string damaged = WithChecksum("$IIHDM,123.4,M");
+    damaged[8] = '9';
+    Line(damaged);
+    EXPECT_EQ(Var(6), 0.0f) << "a damaged sentence changes nothing";
+    Line(WithChecksum("$IIHDM,123.4,M"));
+    EXPECT_NEAR(Var(6), 123.4, 1e-4);
+    Line("$IIVHW,,T,,M,07.25,N,,K*7b");
+    EXPECT_NEAR(Var(1), 7.25, 1e-5) << "hexadecimal digits in either case";
+}
+
+TEST_F(NmeaInputTest, PositionsFromTheStreamAreGatedByJump) {
+    Build("");
+    const auto gga = [](const char* lat, const char* ns, const char* lon, const char* ew) {
+        return WithChecksum(std::string("$IIGGA,120000,") + lat + "," + ns + "," + lon + "," + ew +
+                            ",1,08,0.9,0,M,0,M,,");
+    };
+    Line(gga("5000.000", "N", "17959.000", "E"));
+    EXPECT_EQ(g_gpsPosition.Lat(), 50 * 360000);
+    EXPECT_EQ(g_gpsPosition.Lon(), 179 * 360000 + 59 * 6000);
+    Line(gga("5200.000", "N", "17959.000", "E"));
+    EXPECT_EQ(g_gpsPosition.Lat(), 50 * 360000) << "two degrees away: refused";
+    Line(gga("5001.000", "N", "17958.000", "W"));
+    EXPECT_EQ(g_gpsPosition.Lat(), 50 * 360000 + 6000) << "across the date line: a few minutes";
+    EXPECT_EQ(g_gpsPosition.Lon(), -(179 * 360000 + 58 * 6000));
+
+    // While a GPS port delivers fixes, the stream's positions change nothing.
+    g_gpsPortActive = 1;
+    SetVar(17, 1.0f);
+    Line(WithChecksum("$IIRMC,120000,A,5001.500,N,17958.000,W,5.3,054.7,141226,,"));
+    EXPECT_EQ(g_gpsPosition.Lat(), 50 * 360000 + 6000);
+    EXPECT_EQ(Var(17), 1.0f);
+}
+
+TEST_F(NmeaInputTest, CalibrationFileIsCreatedAndRewritten) {
+    Build("");
+    EXPECT_EQ(m_data.Read("nmeacal.d"),
+              "1.000 Port boatspeed\n1.000 Stbd boatspeed\n 00.0 App wind angle\n"
+              "   30 Heel maximum\n 0.00 Leeway cal\n    1 TWD damp (secs)\n");
+    NmeaInput& d = Driver();
+    EXPECT_EQ(d.CalibrationCount(), 6);
+    EXPECT_EQ(d.CalibrationItem(3).value(), " Heel maximum");
+    EXPECT_FALSE(d.CalibrationItem(6).has_value());
+    d.SetCalibration(5, 4.0f);
+    d.SetCalibration(0, 0.95f);
+    EXPECT_EQ(d.CalibrationText(5).value(), "    4");
+    EXPECT_NEAR(d.Calibration().DampingFraction(), 0.25, 1e-6);
+    EXPECT_EQ(m_data.Read("nmeacal.d"),
+              "0.950 Port boatspeed\n1.000 Stbd boatspeed\n  0.0 App wind angle\n"
+              "   30 Heel maximum\n 0.00 Leeway cal\n    4 TWD damp (secs)\n");
+}
+
+TEST_F(NmeaInputTest, BoundsFileHoldsFourBytesAFieldInListOrder) {
+    Build("MWV 1 2 2\nMWV 3 0 3\nHDM 1 0 6\n");
+    NmeaInput& d = Driver();
+    EXPECT_EQ(d.BoundCount(), 3);
+    // Numbered in [nmea] line order, then GLL, GGA, RMC.
+    EXPECT_EQ(d.BoundItem(0), 2);
+    EXPECT_EQ(d.BoundItem(1), 3);
+    EXPECT_EQ(d.BoundItem(2), 6);
+    EXPECT_EQ(d.BoundItem(3), 0);
+    EXPECT_EQ(d.BoundItem(6), 0);
+    d.SetBound(0, 5.0f);   // MWV wind angle
+    d.SetBound(1, 2.5f);   // MWV wind speed
+    d.SetBound(4, 2.0f);   // GGA: 2 minutes
+    EXPECT_EQ(d.BoundText(4).value(), "2.00");
+    EXPECT_FALSE(d.BoundText(7).has_value());
+    const std::string file = m_data.Read("nmbounds.d");
+    ASSERT_EQ(file.size(), 6u * 4u);
+    auto f32 = [&](int i) { float v; std::memcpy(&v, file.data() + 4 * i, 4); return v; };
+    auto i32 = [&](int i) { int32_t v; std::memcpy(&v, file.data() + 4 * i, 4); return v; };
+    EXPECT_EQ(f32(0), 2.5f) << "within a sentence the last line comes first";
+    EXPECT_EQ(f32(1), 5.0f);
+    EXPECT_EQ(f32(2), 1000.0f);
+    EXPECT_EQ(i32(3), 360000);
+    EXPECT_EQ(i32(4), 12000);
+    EXPECT_EQ(i32(5), 360000);
+
+    // A new driver reads them back.
+    m_system.reset();
+    m_system = std::make_unique<InstrumentSystem>(kNmea);
+    EXPECT_EQ(Driver().BoundText(4).value(), "2.00");
+    EXPECT_EQ(Driver().Sentences()[0]->fields[0]->MaxChange(), 2.5f);
+}
+
+TEST_F(NmeaInputTest, DerivedFiguresFollowTheWorkedNumbers) {
+    EXPECT_NEAR(HeelFromWind(40, 15, 30), 21.90, 0.01);
+    EXPECT_NEAR(HeelFromWind(-40, 15, 30), -21.90, 0.01);
+    EXPECT_EQ(HeelFromWind(0.5f, 15, 30), 0.0f);
+    EXPECT_EQ(HeelFromWind(40, 15, 300), 40.0f);
+    EXPECT_NEAR(LeewayFromHeel(20, 4, 2), 2.5, 1e-6);
+    EXPECT_EQ(LeewayFromHeel(20, 0.5f, 2), 0.0f);
+    EXPECT_EQ(LeewayFromHeel(40, 1, 5), 10.0f);
+    EXPECT_EQ(CorrectWindAngleForHeel(8, 20), 8.0f);
+    EXPECT_EQ(CorrectWindAngleForHeel(175, 20), 175.0f);
+    EXPECT_GT(CorrectWindAngleForHeel(40, 20), 40.0f);
+    EXPECT_NEAR(CorrectWindAngleForHeel(40, 0), 40.0, 1e-4);
+    EXPECT_NEAR(CorrectWindAngleForHeel(-140, 0), -140.0, 1e-4);
+}
+
+TEST_F(NmeaInputTest, AtRestTheTrueWindIsTheApparentAndDampingSlowsItsDirection) {
+    Build("", "1.000 Port boatspeed\n1.000 Stbd boatspeed\n 00.0 App wind angle\n"
+              "   30 Heel maximum\n 0.00 Leeway cal\n    4 TWD damp (secs)\n");
+    SetVar(1, 0.0f);
+    SetVar(2, 0.5f);  // too small to heel
+    SetVar(3, 10.0f);
+    SetVar(6, 20.0f);
+    Driver().DeriveValues();
+    EXPECT_NEAR(Var(12), 10.0, 1e-5);
+    EXPECT_NEAR(Var(5), 20.0, 1e-5);
+    EXPECT_NEAR(Var(14), 20.5 / 4, 1e-4) << "a quarter of the way from 0 toward 20.5";
+    EXPECT_NEAR(Var(13), 20.5 / 4 - 20.0, 1e-4);
+    EXPECT_NEAR(Var(16), 0.0, 1e-6);
+}
