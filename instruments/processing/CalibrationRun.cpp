@@ -1,6 +1,8 @@
 #include "CalibrationRun.h"
 
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 
 #include "FloatValue.h"
 
@@ -64,4 +66,40 @@ RunSpeeds CalibrationRun::SpeedsAndOffset(const CalibrationRun& other, double* o
 
 bool CalibrationRun::IsOpposite(const CalibrationRun& other) const {
     return std::fabs(NormaliseRelAngle(m_vector.Bearing() - other.m_vector.Bearing())) > 90.0f;
+}
+
+namespace {
+std::string Distance(double nm) {
+    const char* format = nm < 10 ? "%6.4lf" : nm < 100 ? "%6.3lf" : nm < 1000 ? "%6.2lf" : "%6.0lf";
+    char text[64];
+    std::snprintf(text, sizeof text, format, nm);
+    return text;
+}
+}  // namespace
+
+std::array<std::string, 7> CalibrationRun::ListTexts(int number) const {
+    std::array<std::string, 7> t;
+    char text[64];
+    std::snprintf(text, sizeof text, "%d", number);
+    t[0] = text;
+    const std::time_t start = m_record.startTime;
+    std::tm local{};
+    localtime_r(&start, &local);
+    std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    t[1] = text;
+    t[4] = Distance(m_vector.Range());
+    if (m_record.duration <= 0) {
+        t[2] = t[3] = t[5] = "0";
+        t[6] = "000";
+        return t;
+    }
+    t[2] = Distance(m_record.setDistanceNm);
+    t[3] = Distance(m_record.logDistanceNm);
+    const long s = m_record.duration;
+    if (s < 3600) std::snprintf(text, sizeof text, "%02ld:%02ld", s / 60, s % 60);
+    else std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+    t[5] = text;
+    std::snprintf(text, sizeof text, "%03.0f", static_cast<double>(m_vector.Bearing()));
+    t[6] = text;
+    return t;
 }

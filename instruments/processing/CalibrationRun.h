@@ -1,8 +1,10 @@
 #pragma once
 // One measured run of the boat-speed calibration, and its 88-byte record in "vscal.d".
 
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <string>
 
 #include "Position.h"
 #include "Vec.h"
@@ -58,6 +60,10 @@ public:
     RunSpeeds SpeedsAndOffset(const CalibrationRun& other, double* offsetHours) const;
     /// True when the runs' courses differ by more than 90 degrees.
     bool IsOpposite(const CalibrationRun& other) const;
+
+    /// The run's row in the runs list: number, start time (local "%H:%M:%S"), set, log and GPS
+    /// distances, elapsed time, course.
+    std::array<std::string, 7> ListTexts(int number) const;
 
     CalibrationRunRecord& Data() { return m_record; }
     const CalibrationRunRecord& Data() const { return m_record; }

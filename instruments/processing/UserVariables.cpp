@@ -130,6 +130,9 @@ void UserVariables::LoadList(int mode) {
         Ui().MessageBox(mode == 2 ? "WARNING: no svcals.txt file\n" : "WARNING: no damping.txt file\n");
         return;
     }
+    // The instruments thread may be rebuilding a filter from its file right now: ask the rows'
+    // objects under the lock.
+    std::lock_guard<std::mutex> lock(m_lock);
     ListRecord r;
     while (ReadRecord(in, r, mode == 2)) {
         UserVariableRow* row = FindRow(r.destination);
@@ -187,6 +190,7 @@ void UserVariables::SetListValue(int i, float value) {
 }
 
 void UserVariables::ListFileVariables(std::vector<std::string>& names, int calibrations) const {
+    std::lock_guard<std::mutex> lock(m_lock);  // a pass may be rebuilding a filter
     for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it) {
         const int loaded = calibrations != 0 ? it->calibration->IsLoaded() : it->filter->IsLoaded();
         if (loaded) names.push_back(VariableName(it->destination).substr(0, 12));

@@ -8,8 +8,8 @@
 //
 // Threads: Update runs on the instruments thread; SetListValue and SetFileText on the
 // user-interface thread. Both take the object's lock, so an adjustment never interleaves with a
-// pass. The list operations and GetFileText take no lock and belong to the user-interface
-// thread.
+// pass. LoadList takes it too while it asks the rows' objects for their values (a pass may be
+// rebuilding a filter meanwhile). The list operations belong to the user-interface thread.
 
 #include <chrono>
 #include <memory>
@@ -79,7 +79,7 @@ public:
     bool SetFileText(int destination, int calibration, std::string_view text);
 
 private:
-    std::mutex m_lock;
+    mutable std::mutex m_lock;
     std::vector<UserVariableRow> m_rows;
     std::vector<CalibrationEntry> m_entries;
     int m_listMode = 0;

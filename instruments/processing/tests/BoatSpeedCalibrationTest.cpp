@@ -112,6 +112,27 @@ TEST_F(BoatSpeedCalibrationTest, ThreeAlternatingRunsCancelALinearCurrent) {
     EXPECT_NEAR(cal.FactorByGps(), (6.25 + 5.5 + 6.75) / (3 * 5.7), 1e-3);
 }
 
+TEST_F(BoatSpeedCalibrationTest, RunRowsShowTheirValues) {
+    BoatSpeedCalibration cal;
+    Run(cal, 1.0f, 90.0f, 3725, 12.3456);
+    const auto row = cal.Run(0).ListTexts(1);
+    EXPECT_EQ(row[0], "1");
+    EXPECT_EQ(row[1].size(), 8u);  // local time of day
+    EXPECT_EQ(row[2], "1.0000");
+    EXPECT_EQ(row[3], "12.346");
+    EXPECT_EQ(row[4], "1.0000");
+    EXPECT_EQ(row[5], "01:02:05");
+    EXPECT_EQ(row[6], "090");
+    cal.StartRun();
+    const auto empty = cal.Run(1).ListTexts(2);
+    EXPECT_EQ(empty[2], "0");
+    EXPECT_EQ(empty[5], "0");
+    EXPECT_EQ(empty[6], "000");
+    m_clock.Advance(std::chrono::seconds(75));
+    cal.Tick();
+    EXPECT_EQ(cal.Run(1).ListTexts(2)[5], "01:15");
+}
+
 TEST_F(BoatSpeedCalibrationTest, LinearChoiceWithTwoOppositeRunsKeepsConstant) {
     BoatSpeedCalibration cal;
     Run(cal, 1.0f, 0.0f, 600, 0.95);
