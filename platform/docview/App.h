@@ -51,6 +51,10 @@ public:
 
     MainFrame* m_pMainWnd = nullptr;
 
+protected:
+    /// Forgets every template and its documents (a program that starts again in one process).
+    void RemoveAllTemplates() { m_templates.clear(); }
+
 private:
     std::vector<std::unique_ptr<DocTemplate>> m_templates;
 };

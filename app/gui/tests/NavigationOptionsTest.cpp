@@ -1,0 +1,134 @@
+#include "NavigationOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "NavigationOptionsDialog.h"
+#include "ProgramResources.h"
+#include "TestSupport.h"
+
+namespace {
+
+TEST(NavStateFile, FirstThreeLinesInTheirFormats) {
+    NavStateLines s;
+    s.boatLength = 40.0f;
+    s.laserToBow = 2.5f;
+    s.magVariation = -3.25f;
+    s.estimatedPosition = 1;
+    s.currentRateVariable = 34;
+    s.currentDirectionVariable = 35;
+    s.currentUpdateMinutes = 10.0f;
+    s.manualRate = 1.25f;
+    s.manualDirection = 270.0f;
+    s.routeStep = 3;
+    EXPECT_EQ(FormatNavStateLines(s),
+              "      40.0        2.5\n -3.2 1 34 35 10.0\n 1.250 270.000 3\n");
+}
+
+TEST(NavStateFile, RewritingKeepsTheChartPlotsLines) {
+    TempDataFolder data;
+    const auto file = data.Write("j_nav31.d", "1 2\r\n3 4 5 6 7\r\n8 9 10\r\nchart line 4\r\nline 5\n");
+    ASSERT_TRUE(WriteNavStateLines(file, NavStateLines{}));
+    EXPECT_EQ(ReadFile(file), FormatNavStateLines(NavStateLines{}) + "chart line 4\nline 5\n");
+
+    const auto fresh = data.Path() / "new.d";
+    ASSERT_TRUE(WriteNavStateLines(fresh, NavStateLines{}));
+    EXPECT_EQ(ReadFile(fresh), FormatNavStateLines(NavStateLines{}));
+}
+
+TEST(NavigationOptionsRules, OffsetsAndCurrentSources) {
+    struct Offset {
+        float minutes;
+        int32_t units;
+    };
+    for (const auto& c : {Offset{1.5f, 9000}, Offset{-0.0001f, 0}, Offset{-2.0f, -12000},
+                          Offset{0.00017f, 1}})
+        EXPECT_EQ(PositionUnitsOfMinutes(c.minutes), c.units) << c.minutes;
+    struct Source {
+        int rateVar, source, dirVar;
+    };
+    for (const auto& c : {Source{32, 0, 33}, Source{34, 1, 35}, Source{36, 2, 37}, Source{38, 3, 39}}) {
+        EXPECT_EQ(CurrentSourceOfRateVariable(c.rateVar), c.source);
+        EXPECT_EQ(VariablesOfCurrentSource(c.source), std::make_pair(c.rateVar, c.dirVar));
+    }
+    EXPECT_EQ(CurrentSourceOfRateVariable(99), 0);
+}
+
+class NavigationOptionsDialogTest : public ::testing::Test {
+protected:
+    float m_update = 10.0f;
+    bool m_server = false;
+    void SetUp() override { RegisterProgramStrings(); }
+    std::unique_ptr<NavigationOptionsDialog> Make() {
+        auto dlg = std::make_unique<NavigationOptionsDialog>(
+            nullptr,
+            NavigationOptionsDialog::UpdateTime{[this] { return m_update; },
+                                                [this](float v) { m_update = v; }},
+            [this] { return m_server; });
+        dlg->m_fields.direction = 45;
+        dlg->m_fields.rate = 1.5f;
+        dlg->m_fields.latOffset = 0.25f;
+        dlg->m_fields.positionSource = 1;
+        dlg->m_fields.currentSource = 0;
+        dlg->m_fields.gridType = 0;
+        dlg->InitDialog();
+        return dlg;
+    }
+    RecordingUi m_ui;
+};
+
+TEST_F(NavigationOptionsDialogTest, ButtonsShowValuesAndTheKeypadChangesThem) {
+    auto dlg = Make();
+    EXPECT_EQ(dlg->Button(1005)->text(), "045");
+    EXPECT_EQ(dlg->Button(1004)->text(), " 1.5");
+    EXPECT_EQ(dlg->Button(1025)->text(), " 0.250");
+    EXPECT_EQ(dlg->Button(1126)->text(), "10.0");
+    EXPECT_TRUE(dlg->Radio(1011)->isChecked());
+    EXPECT_TRUE(dlg->Radio(1006)->isChecked());
+    EXPECT_FALSE(dlg->Radio(1150)->isEnabled()) << "no current server loaded";
+
+    m_ui.ScriptNumbers({"1.5", "abc", std::nullopt});
+    dlg->EditButton(1025);  // 1.5
+    dlg->EditButton(1004);  // not a number
+    dlg->EditButton(1005);  // cancelled
+    // Prompt: the string, then the present value in the button's edit format.
+    EXPECT_EQ(m_ui.Prompts(), (std::vector<std::string>{"offset GPS lat (min N+):  0.250",
+                                                        "enter rate:  1.5", "enter direction: 045"}));
+    EXPECT_FLOAT_EQ(dlg->m_fields.latOffset, 1.5f);
+    EXPECT_EQ(dlg->Button(1025)->text(), "  1.500");
+    EXPECT_FLOAT_EQ(dlg->m_fields.rate, 1.5f);
+    EXPECT_EQ(dlg->Button(1004)->text(), " 1.5");
+    EXPECT_FLOAT_EQ(dlg->m_fields.direction, 45);
+}
+
+TEST_F(NavigationOptionsDialogTest, UpdateTimeChangesAtOnceAndSurvivesCancel) {
+    auto dlg = Make();
+    m_ui.ScriptNumbers({"15", "2"});
+    dlg->EditButton(1126);
+    dlg->EditButton(1004);
+    dlg->reject();
+    EXPECT_FLOAT_EQ(m_update, 15.0f);
+    EXPECT_EQ(dlg->Button(1126)->text(), "  15");
+}
+
+TEST_F(NavigationOptionsDialogTest, CurrentServerChoiceWithoutServerGoesBack) {
+    auto dlg = Make();
+    dlg->Radio(1150)->setEnabled(true);  // the server went away while the dialog was open
+    dlg->Radio(1150)->click();
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"Local Knowledge current server not loaded"});
+    EXPECT_TRUE(dlg->Radio(1006)->isChecked());
+    EXPECT_EQ(dlg->m_fields.currentSource, 0);
+
+    m_server = true;
+    dlg->Radio(1007)->click();
+    dlg->Radio(1150)->click();
+    EXPECT_EQ(dlg->m_fields.currentSource, 3);
+    dlg->accept();
+    EXPECT_EQ(dlg->m_fields.currentSource, 3);
+    EXPECT_EQ(dlg->m_fields.positionSource, 1);
+}
+
+}  // namespace
