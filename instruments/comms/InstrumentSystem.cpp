@@ -63,6 +63,7 @@ void InstrumentSystem::Teardown() {
     m_nmea.reset();
     m_instrumentPort.reset();
     m_gpsPort.reset();
+    m_hasGpsPort = false;
 }
 
 void InstrumentSystem::Build(int type) {
@@ -97,6 +98,7 @@ void InstrumentSystem::OpenPorts() {
         m_gpsPort = std::make_unique<DevicePort>();
         if (!m_gpsPort->Create(kKeyGps)) m_gpsPort.reset();
     }
+    m_hasGpsPort = m_gpsPort != nullptr;
 }
 
 void InstrumentSystem::SetType(int type) {
@@ -112,6 +114,7 @@ void InstrumentSystem::ReopenPorts() {
     m_tcpClient = CommNetType() == kNetworkClient ? 1 : 0;
     m_instrumentPort.reset();
     m_gpsPort.reset();
+    m_hasGpsPort = false;
     m_instrumentPort = std::make_unique<CommsChannel>();
     m_instrumentPort->OpenByNetworkType(CommNetType());
     m_instrumentPort->Open(type == kOckam ? 0 : 13);
@@ -120,6 +123,7 @@ void InstrumentSystem::ReopenPorts() {
     if (type == kKrx) return;
     m_gpsPort = std::make_unique<DevicePort>();
     if (!m_gpsPort->Create(kKeyGps)) m_gpsPort.reset();
+    m_hasGpsPort = m_gpsPort != nullptr;
 }
 
 bool InstrumentSystem::IsNmeaType() const {
@@ -134,7 +138,7 @@ NmeaXmlInput* InstrumentSystem::NmeaOut() const {
 }
 
 void InstrumentSystem::Poll() {
-    m_gpsPaneFlag = (m_gpsPort || Type() == kKrx) ? 1 : 0;
+    m_gpsPaneFlag = (m_hasGpsPort || Type() == kKrx) ? 1 : 0;
     std::lock_guard<InstrumentLock> hold(m_lock);
     if (Type() == kSimulation) {
         if (m_simulator) m_simulator->Step();
@@ -153,12 +157,14 @@ void InstrumentSystem::SendOutputs() {
 }
 
 int InstrumentSystem::SendCommand(const char* text) {
+    // The lock is taken first, so that the port cannot be rebuilt (ReopenPorts, SetType on the
+    // user-interface thread) under a command sent from another thread.
+    std::lock_guard<InstrumentLock> hold(m_lock);
     CommsChannel* port = m_instrumentPort.get();
     if (!port || !text) return 0;
     if (!port->Acquire(0, 0)) return 0;
     int written = 0;
     {
-        std::lock_guard<InstrumentLock> hold(m_lock);
         if (!port->TryLock()) {
             Ui().MessageBox(kNoControl, MB_OK | MB_ICONWARNING);
         } else {

@@ -113,7 +113,7 @@ public:
     InstrumentLock& Lock() { return m_lock; }
     CommsChannel* InstrumentPort() const { return m_instrumentPort.get(); }
     DevicePort* GpsPort() const { return m_gpsPort.get(); }
-    bool IsTcpClient() const { return m_tcpClient != 0; }
+    bool IsTcpClient() const { return m_tcpClient.load(std::memory_order_relaxed) != 0; }
     /// The main frame's GPS-pane enable flag: 1 when a GPS port exists or the type is 7.
     int GpsPaneFlag() const { return m_gpsPaneFlag.load(std::memory_order_relaxed); }
     /// The NMEA driver of types 2, 4, 5 and 6, else null.
@@ -131,7 +131,8 @@ private:
     std::unique_ptr<CommsChannel> m_instrumentPort;
     std::unique_ptr<DevicePort> m_gpsPort;
     InstrumentLock m_lock;
-    int m_tcpClient = 0;
+    std::atomic<int> m_tcpClient{0};
+    std::atomic<bool> m_hasGpsPort{false}; ///< read by the poll before it takes the lock
     std::unique_ptr<InstrumentSimulator> m_simulator;
     std::unique_ptr<NmeaInput> m_nmea;
     IncomingDataMonitor* m_monitor = nullptr;

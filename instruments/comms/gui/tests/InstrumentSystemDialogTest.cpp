@@ -85,5 +85,5 @@ TEST(InstrumentSystemDialog, ChangeWritesTheFileAndAppliesTheType) {
     EXPECT_FALSE(ChangeInstrumentSystem(nullptr, system));
     EXPECT_EQ(system.Type(), kNmea);
     EXPECT_EQ(data.Read("instrsys.d"), "6\n");
-    ui.TakeTexts();
+    EXPECT_TRUE(ui.TakeTexts().empty());
 }
