@@ -1,6 +1,7 @@
 #include "CommsFixture.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "CommsGlobals.h"
 #include "FloatValue.h"
@@ -9,6 +10,11 @@
 #include "NmeaChecksum.h"
 #include "Profile.h"
 #include "VariableAccess.h"
+
+std::filesystem::path CommsSourceTree() {
+    if (const char* dir = std::getenv("VELTRANE_SOURCE_DIR"); dir && *dir) return dir;
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+}
 
 std::string WithChecksum(const std::string& sentence) {
     char tail[8];
@@ -36,13 +42,18 @@ CommsFixture::~CommsFixture() {
 }
 
 void CommsFixture::WriteVars(const std::string& nmeaSection) {
-    std::string vars = ReadFile(SampleDataDir() / "j_vars06.d");
+    std::string vars = ReadFile(CommsSourceTree() / "resources/data/j_vars06.d");
+    ASSERT_NE(vars.find("[variables]"), std::string::npos) << "sample variables file not found";
     const auto at = vars.find("[nmea]");
     if (at != std::string::npos) vars.erase(at);
     if (!nmeaSection.empty()) vars += "\n[nmea]\n" + nmeaSection;
     const auto path = m_data.Write("j_vars06.d", vars);
     ResetVariableGlobals();
     g_variables.Load(path);
+}
+
+void CommsFixture::CopySampleFile(const std::string& name) {
+    m_data.Write(name, ReadFile(CommsSourceTree() / "resources/data" / name));
 }
 
 long long CommsFixture::Now() const { return WallSeconds(); }

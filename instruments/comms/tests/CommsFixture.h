@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "Clock.h"
 #include "TestSupport.h"
+
+/// The source tree: VELTRANE_SOURCE_DIR when the test runner sets it, else found from this
+/// file's own place in the tree.
+std::filesystem::path CommsSourceTree();
 
 /// The sentence with its checksum appended ("*hh").
 std::string WithChecksum(const std::string& sentence);
@@ -20,6 +25,8 @@ protected:
     /// Writes j_vars06.d into the data folder: the sample file's sections without its [nmea]
     /// section, then nmeaSection (when not empty), and loads the variables.
     void WriteVars(const std::string& nmeaSection);
+    /// Copies a file of the sample data folder (resources/data) into the data folder.
+    void CopySampleFile(const std::string& name);
     /// Seconds on the manual clock's wall clock.
     long long Now() const;
     void AdvanceSeconds(double s);

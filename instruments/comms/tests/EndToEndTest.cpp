@@ -23,7 +23,7 @@
 namespace {
 
 std::vector<std::string> PlakaLines() {
-    std::ifstream in(SourceDir() / "instruments/comms/tests/data/plaka-head.log");
+    std::ifstream in(CommsSourceTree() / "instruments/comms/tests/data/plaka-head.log");
     std::vector<std::string> lines;
     std::string line;
     while (std::getline(in, line)) {
@@ -123,7 +123,7 @@ TEST_F(EndToEndTest, ARealRecordingPassesThroughAndEmptyFieldsChangeNothing) {
 }
 
 TEST_F(EndToEndTest, OutputSentencesGoOutOnTheSameLine) {
-    m_data.CopySample("h1000out.xml");
+    CopySampleFile("h1000out.xml");
     Start(kH1000);
     EXPECT_EQ(m_system->Row(0).channel, 1);
     EXPECT_EQ(m_system->Row(0).variable, 7);

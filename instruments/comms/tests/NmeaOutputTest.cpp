@@ -185,7 +185,7 @@ TEST_F(NmeaOutputTest, TextTokensAndSavingBackInTheFixedForm) {
 
 TEST_F(NmeaOutputTest, SampleDefinitionsLoadAndSaveUnchanged) {
     for (const char* name : {"h1000out.xml", "SilvaNmeaOut.xml", "NKENmeaOut.xml"}) {
-        m_data.CopySample(name);
+        CopySampleFile(name);
         NmeaOutput out;
         ASSERT_EQ(out.Load(m_data.Path() / name), 1) << name;
         EXPECT_GE(out.Sentences().size(), 3u) << name;

@@ -34,8 +34,10 @@ TEST(InstrumentSystemDialog, PresentTypeIsCheckedAndTheChoiceTaken) {
         InstrumentSystemDialog dlg;
         dlg.m_selectedType = c.present;
         dlg.show();
-        if (c.present >= 0) EXPECT_TRUE(Radio(dlg, InstrumentSystemDialog::kTypeControls[c.present])->isChecked());
-        if (c.clickControl != 0) QTest::mouseClick(Radio(dlg, c.clickControl), Qt::LeftButton);
+        if (c.present >= 0) {
+            EXPECT_TRUE(Radio(dlg, InstrumentSystemDialog::kTypeControls[c.present])->isChecked());
+        }
+        if (c.clickControl != 0) ClickButton(Radio(dlg, c.clickControl));
         QTest::mouseClick(dlg.findChild<QPushButton*>("1"), Qt::LeftButton);
         EXPECT_EQ(dlg.m_selectedType, c.chosen) << c.present << " " << c.clickControl;
     }
@@ -48,7 +50,7 @@ TEST(InstrumentSystemDialog, SilvaNexusCannotBeClicked) {
     QRadioButton* nexus = Radio(dlg, 2202);
     ASSERT_NE(nexus, nullptr);
     EXPECT_FALSE(nexus->isVisible());
-    QTest::mouseClick(nexus, Qt::LeftButton);
+    ClickButton(nexus);
     dlg.accept();
     EXPECT_EQ(dlg.m_selectedType, 4);
     EXPECT_EQ(Radio(dlg, 1000)->text(), "&Simulation");
@@ -64,7 +66,7 @@ TEST(InstrumentSystemDialog, ChangeWritesTheFileAndAppliesTheType) {
 
     WhenModalShows<InstrumentSystemDialog>([](InstrumentSystemDialog& dlg) {
         EXPECT_TRUE(Radio(dlg, 1000)->isChecked());
-        QTest::mouseClick(Radio(dlg, 1083), Qt::LeftButton);
+        ClickButton(Radio(dlg, 1083));
         QTest::mouseClick(dlg.findChild<QPushButton*>("1"), Qt::LeftButton);
     });
     EXPECT_TRUE(ChangeInstrumentSystem(nullptr, system));
@@ -74,7 +76,7 @@ TEST(InstrumentSystemDialog, ChangeWritesTheFileAndAppliesTheType) {
 
     // Cancel, and OK on the present type, change nothing.
     WhenModalShows<InstrumentSystemDialog>([](InstrumentSystemDialog& dlg) {
-        QTest::mouseClick(Radio(dlg, 1000), Qt::LeftButton);
+        ClickButton(Radio(dlg, 1000));
         QTest::mouseClick(dlg.findChild<QPushButton*>("2"), Qt::LeftButton);
     });
     EXPECT_FALSE(ChangeInstrumentSystem(nullptr, system));

@@ -1,7 +1,9 @@
 #pragma once
 // Acting on a modal dialog from a test: f runs as soon as the dialog's event loop is up.
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,4 +20,10 @@ void WhenModalShows(std::function<void(Dialog&)> f) {
         }
         f(*dlg);
     });
+}
+
+/// Clicks a button where a user would: near its left end, on a radio button's or check box's
+/// indicator, inside the part of the button that takes clicks.
+inline void ClickButton(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
 }

@@ -24,7 +24,7 @@ bool Checked(QDialog& dlg, const char* name) {
 void Click(QDialog& dlg, const char* name) {
     auto* button = dlg.findChild<QAbstractButton*>(name);
     ASSERT_NE(button, nullptr) << name;
-    QTest::mouseClick(button, Qt::LeftButton);
+    ClickButton(button);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "CommsDialogs.h"
 #include "InstrumentSimulator.h"
 #include "ModalHelper.h"
+#include "PortSettingsPrompt.h"
 #include "TestSupport.h"
 
 TEST(SimHeadingDialog, KeypadAnswers) {
