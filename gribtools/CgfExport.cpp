@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "AtomicFile.h"
 
@@ -65,7 +66,7 @@ bool GribMessage::WriteCgfRecord(std::string& out, const GribMessage& second) co
                     speed = 1e-6f;
                     direction = 0.0f;
                 } else {
-                    double d = std::atan2(east, north) * 180.0 / M_PI;
+                    double d = std::atan2(east, north) * 180.0 / std::numbers::pi;
                     if (d < 0)
                         d += 360.0;
                     if (d >= 360.0)

@@ -118,7 +118,15 @@ std::optional<std::vector<std::uint8_t>> GribMessage::CutMessage(float left, flo
         }
     }
     const int qNi = cols.last - cols.first + 1;
-    const int i0 = (cols.first * sLon) % ni;
+    // Columns repeat every turn of the globe: after Ni columns, or after Ni - 1 when the grid
+    // gives the seam twice (first and last column at the same longitude).
+    int period = ni;
+    if (global) {
+        const long turn = std::lround(360.0 / sourceStep);
+        if (turn >= 1 && turn <= ni)
+            period = static_cast<int>(turn);
+    }
+    const int i0 = (cols.first * sLon) % period;
 
     // --- Latitudes ---------------------------------------------------------------------
     double dLat = 0;
@@ -171,9 +179,7 @@ std::optional<std::vector<std::uint8_t>> GribMessage::CutMessage(float left, flo
         int column = i0;
         for (int c = 0; c < qNi; ++c) {
             source.push_back(row * static_cast<std::size_t>(ni) + static_cast<std::size_t>(column));
-            column += sLon;
-            if (column >= ni)
-                column -= ni;
+            column = (column + sLon) % period;
         }
     }
     const bool withMap = HasBitmap();
@@ -230,7 +236,8 @@ std::optional<std::vector<std::uint8_t>> GribMessage::CutMessage(float left, flo
     // --- The message -----------------------------------------------------------------
     std::vector<std::uint8_t> out;
     out.reserve(static_cast<std::size_t>(total));
-    const std::uint8_t indicator[8] = {'G', 'R', 'I', 'B', 0, 0, 0, m_indicator[7]};
+    // The cut is always laid out as edition 1 (its PDS carries a century and a length).
+    const std::uint8_t indicator[8] = {'G', 'R', 'I', 'B', 0, 0, 0, 1};
     out.insert(out.end(), indicator, indicator + 8);
     PutUnsigned(&out[4], 3, static_cast<std::uint32_t>(total));
     std::array<std::uint8_t, 28> pds = m_pds;

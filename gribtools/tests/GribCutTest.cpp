@@ -192,6 +192,31 @@ TEST(GribCut, CutOfABitMappedGridPacksOnlyPresentPoints)
     EXPECT_FLOAT_EQ(100.0f, back->Value(1, 2));
 }
 
+TEST(GribCut, GlobalGridGivingTheSeamTwiceWrapsWithoutShifting)
+{
+    // 13 columns from 0 to 360 east: the first and last are the same meridian.
+    MessageSpec spec;
+    spec.ni = 13;
+    spec.nj = 1;
+    spec.lo1 = 0;
+    spec.lo2 = 360000;
+    spec.la1 = spec.la2 = 0;
+    spec.di = 30000;
+    spec.packed = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0};
+    const auto list = ReadAll(TempFile(BuildMessage(spec)), GribTool::Trim);
+    ASSERT_EQ(1u, list.size());
+    const auto cut = list[0]->CutMessage(-45, 0, 45, 0, 0, 0);
+    ASSERT_TRUE(cut);
+    const auto back = ReadBack(*cut);
+    ASSERT_TRUE(back && back->IsUnpacked());
+    ASSERT_EQ(5, back->Ni());
+    EXPECT_EQ(-60000, back->Lo1());
+    // Meridians 300, 330, 0, 30, 60.
+    const float expected[] = {10, 11, 0, 1, 2};
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(expected[c], back->Value(0, c)) << c;
+}
+
 TEST(GribCut, SourceWithoutIncrementsGivesCutWithoutIncrements)
 {
     MessageSpec spec;
