@@ -1,5 +1,6 @@
 #include "GribFile.h"
 
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -211,4 +212,22 @@ TEST(GribFile, DamagedFilesNeverCrashOrHang)
             check(std::vector<std::uint8_t>(original.begin(),
                                             original.begin() + static_cast<long>(len)));
     }
+}
+
+TEST(GribTools, LogicIncludesNoQt)
+{
+    // The GRIB logic stays headless: the two programs' windows sit on top of it.
+    const std::filesystem::path folder = std::filesystem::path(GRIBTOOLS_TEST_DATA) / ".." / "..";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const auto ext = entry.path().extension();
+        if (ext != ".h" && ext != ".cpp")
+            continue;
+        ++files;
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line))
+            EXPECT_EQ(std::string::npos, line.find("#include <Q")) << entry.path() << ": " << line;
+    }
+    EXPECT_GE(files, 10);
 }
