@@ -163,6 +163,8 @@ std::optional<std::vector<std::uint8_t>> GribMessage::CutMessage(float left, flo
     const int qNj = rows.last - rows.first + 1;
     const int j0 = rows.first * sLat;
 
+    if (qNi > 65535 || qNj > 65535)
+        return std::nullopt; // more points than a grid description can count
     PutUnsigned(&gds[6], 2, static_cast<std::uint32_t>(qNi));
     PutUnsigned(&gds[8], 2, static_cast<std::uint32_t>(qNj));
     PutSignMagnitude24(&gds[10], Millidegrees(n0 - rows.first * dLat));
