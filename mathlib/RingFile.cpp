@@ -37,7 +37,8 @@ int RingFile::Open(const std::string& name, int recordSize, int slots) {
     std::error_code ec;
     if (!std::filesystem::exists(name, ec)) {
         if (ec) return -1;
-        std::string contents(static_cast<std::size_t>(size) * static_cast<std::size_t>(slots), '\0');
+        const auto bytes = static_cast<std::size_t>(size) * static_cast<std::size_t>(slots);
+        std::string contents(bytes, '\0');
         StoreInt16Le(&contents[kSizeAt], m_recordSize);
         StoreInt16Le(&contents[kLastAt], m_last);
         StoreInt16Le(&contents[kHeadAt], 1);
@@ -114,7 +115,8 @@ bool RingFile::WriteThrough(int16_t head, int16_t tail, int16_t flags, const voi
 
 void RingFile::DropRecord(int slot) {
     ObjList cursor(m_readers);
-    while (BaseObject* item = cursor.Next()) static_cast<RingFileReader*>(item)->RecordDropped(slot);
+    while (BaseObject* item = cursor.Next())
+        static_cast<RingFileReader*>(item)->RecordDropped(slot);
 }
 
 int RingFile::Append(void* record) {

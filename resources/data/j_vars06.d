@@ -1,5 +1,3 @@
-j_vars06.d: the instrument variables, their special numbers and running averages.
-
 [variables]
   0  Heel       HEL 0 1 1
   1  BoatSpeed  BSP 2 1 0
