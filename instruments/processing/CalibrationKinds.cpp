@@ -13,7 +13,9 @@
 #include "FileText.h"
 #include "FloatValue.h"
 #include "Tokenizers.h"
-#include "VariableAccess.h"
+#include "ProcessingVariables.h"
+
+using namespace processing;
 
 namespace {
 

@@ -10,7 +10,9 @@
 #include "NavigationInputs.h"
 #include "NavValues.h"
 #include "ProcessingGlobals.h"
-#include "VariableAccess.h"
+#include "ProcessingVariables.h"
+
+using namespace processing;
 
 void DeadReckoningUpdate() {
     const long long now = WallSeconds();

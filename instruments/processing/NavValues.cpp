@@ -6,7 +6,9 @@
 #include "NavigationInputs.h"
 #include "ProcessingGlobals.h"
 #include "SplineTables.h"
-#include "VariableAccess.h"
+#include "ProcessingVariables.h"
+
+using namespace processing;
 
 NavValues g_navValues;
 vec g_currentVector;

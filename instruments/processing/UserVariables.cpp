@@ -13,7 +13,9 @@
 #include "StringTable.h"
 #include "Tokenizers.h"
 #include "UiServices.h"
-#include "VariableAccess.h"
+#include "ProcessingVariables.h"
+
+using namespace processing;
 
 namespace {
 

@@ -1,6 +1,8 @@
-#include "VariableAccess.h"
+#include "ProcessingVariables.h"
 
 #include "VariableTable.h"
+
+namespace processing {
 
 std::optional<float> VariableValue(int n) {
     const VariableDescriptor* d = g_variables.GetVariable(n);
@@ -26,3 +28,5 @@ float VariableValueOr(int n, float fallback) {
     const auto v = VariableValue(n);
     return v ? *v : fallback;
 }
+
+}  // namespace processing

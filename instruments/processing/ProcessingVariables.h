@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace processing {
+
 /// The present value of variable n; nullopt when the table has no variable n.
 std::optional<float> VariableValue(int n);
 /// The present value of variable n, or fallback when the table has no variable n.
@@ -16,3 +18,5 @@ bool SetVariableValue(int n, float value);
 int VariableCount();
 /// The name of variable n, or an empty text when the table has none.
 std::string VariableName(int n);
+
+}  // namespace processing
