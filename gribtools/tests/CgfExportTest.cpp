@@ -75,19 +75,19 @@ constexpr double kKn = 1.943844;
 constexpr std::int32_t kDeg = 360000;
 constexpr std::int32_t kT0 = 1710504000; // 2024-03-15 12:00 UTC
 
-std::vector<std::uint8_t> Join(const std::vector<MessageSpec>& specs)
+std::vector<std::uint8_t> Join(const std::vector<MessageLayout>& layouts)
 {
     std::vector<std::uint8_t> out;
-    for (const auto& s : specs) {
+    for (const auto& s : layouts) {
         const auto m = BuildMessage(s);
         out.insert(out.end(), m.begin(), m.end());
     }
     return out;
 }
 
-MessageSpec Field(int parameter, int p1 = 0)
+MessageLayout Field(int parameter, int p1 = 0)
 {
-    MessageSpec s;
+    MessageLayout s;
     s.parameter = parameter;
     s.p1 = p1;
     return s;
@@ -108,7 +108,7 @@ TEST(GribPair, PairsWindAndCurrentFields)
     using P = std::vector<std::pair<int, int>>;
     const struct {
         const char* name;
-        std::vector<MessageSpec> fields;
+        std::vector<MessageLayout> fields;
         int base;
         P pairs;
     } kCases[] = {
@@ -193,8 +193,8 @@ TEST(CgfExport, CurrentFileFlowsTowardsAndKeepsTheNorthernEdgeNorth)
 
 TEST(CgfExport, AbsentPointsAreWrittenAsMissing)
 {
-    MessageSpec u = Field(33);
-    MessageSpec v = Field(34);
+    MessageLayout u = Field(33);
+    MessageLayout v = Field(34);
     u.bitmap = {true, false, true, true, true, true};
     u.packed = {1, 3, 4, 5, 6};
     v.bitmap = {true, true, true, true, true, false};
@@ -213,8 +213,8 @@ TEST(CgfExport, AbsentPointsAreWrittenAsMissing)
 
 TEST(CgfExport, PairsThatCannotMakeARecordAreLeftOut)
 {
-    MessageSpec small = Field(33);
-    MessageSpec large = Field(34);
+    MessageLayout small = Field(33);
+    MessageLayout large = Field(34);
     large.ni = 6;
     large.lo2 = 5000;
     large.packed = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
@@ -287,7 +287,7 @@ TEST(GribFileModel, ListsMessagesAndTheirTexts)
 
 TEST(GribFileModel, OtherGridTypesWaitForTheGridQuestion)
 {
-    MessageSpec polar;
+    MessageLayout polar;
     polar.gridType = 5;
     const auto file = TempFile(Join({Field(33), polar}));
     GribFileModel model;

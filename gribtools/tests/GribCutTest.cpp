@@ -195,15 +195,15 @@ TEST(GribCut, CutOfABitMappedGridPacksOnlyPresentPoints)
 TEST(GribCut, GlobalGridGivingTheSeamTwiceWrapsWithoutShifting)
 {
     // 13 columns from 0 to 360 east: the first and last are the same meridian.
-    MessageSpec spec;
-    spec.ni = 13;
-    spec.nj = 1;
-    spec.lo1 = 0;
-    spec.lo2 = 360000;
-    spec.la1 = spec.la2 = 0;
-    spec.di = 30000;
-    spec.packed = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0};
-    const auto list = ReadAll(TempFile(BuildMessage(spec)), GribTool::Trim);
+    MessageLayout layout;
+    layout.ni = 13;
+    layout.nj = 1;
+    layout.lo1 = 0;
+    layout.lo2 = 360000;
+    layout.la1 = layout.la2 = 0;
+    layout.di = 30000;
+    layout.packed = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0};
+    const auto list = ReadAll(TempFile(BuildMessage(layout)), GribTool::Trim);
     ASSERT_EQ(1u, list.size());
     const auto cut = list[0]->CutMessage(-45, 0, 45, 0, 0, 0);
     ASSERT_TRUE(cut);
@@ -219,14 +219,14 @@ TEST(GribCut, GlobalGridGivingTheSeamTwiceWrapsWithoutShifting)
 
 TEST(GribCut, SourceWithoutIncrementsGivesCutWithoutIncrements)
 {
-    MessageSpec spec;
-    spec.resolutionFlags = 0;
-    spec.di = spec.dj = 65535;
-    spec.ni = 4;
-    spec.nj = 2;
-    spec.lo2 = 3000;
-    spec.packed = {1, 2, 3, 4, 5, 6, 7, 8};
-    auto list = ReadAll(TempFile(BuildMessage(spec)), GribTool::Viewer);
+    MessageLayout layout;
+    layout.resolutionFlags = 0;
+    layout.di = layout.dj = 65535;
+    layout.ni = 4;
+    layout.nj = 2;
+    layout.lo2 = 3000;
+    layout.packed = {1, 2, 3, 4, 5, 6, 7, 8};
+    auto list = ReadAll(TempFile(BuildMessage(layout)), GribTool::Viewer);
     ASSERT_EQ(1u, list.size());
     const auto cut = list[0]->CutMessage(1, 1, 2, 0, 0, 0);
     ASSERT_TRUE(cut);
@@ -245,10 +245,10 @@ TEST(GribCut, RefusesWhatCannotBeCut)
 {
     const auto wind = ReadAll(Fixture("wind.grb"), GribTool::Trim);
     const GribMessage& regional = *wind[0]; // 170 to -175 east, -30 to -40 north
-    MessageSpec zeroStep;
+    MessageLayout zeroStep;
     zeroStep.di = 0;
     const auto zero = ReadAll(TempFile(BuildMessage(zeroStep)), GribTool::Trim);
-    MessageSpec notUnpackable;
+    MessageLayout notUnpackable;
     notUnpackable.packed = {1, 2, 3, 4, 5, 6, 7}; // one value too many
     const auto bad = ReadAll(TempFile(BuildMessage(notUnpackable)), GribTool::Trim);
     ASSERT_FALSE(bad[0]->IsUnpacked());

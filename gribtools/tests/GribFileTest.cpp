@@ -39,9 +39,9 @@ void Put3(std::vector<std::uint8_t>& o, std::size_t at, std::uint32_t v)
 
 TEST(GribFile, FindsMessagesPastJunkAndStopsTrimAtByte255)
 {
-    MessageSpec a;
+    MessageLayout a;
     a.parameter = 33;
-    MessageSpec b;
+    MessageLayout b;
     b.parameter = 34;
     // Junk with false starts before the first message, two 255 octets between the messages,
     // and a false start that runs into the second message's "GRIB".
@@ -70,11 +70,11 @@ TEST(GribFile, KeepsEqualTimesInFileOrderAndSortsByValidTime)
     EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
 
     // Written later-first, read earliest-first; the two messages of one time keep their order.
-    MessageSpec late;
+    MessageLayout late;
     late.p1 = 12;
-    MessageSpec first;
+    MessageLayout first;
     first.parameter = 1;
-    MessageSpec second;
+    MessageLayout second;
     second.parameter = 2;
     const auto mixed = ReadAll(
         TempFile(Cat({BuildMessage(late), BuildMessage(first), BuildMessage(second)})),
@@ -98,12 +98,12 @@ TEST(GribFile, BadMessagesAreRefusedAndTheGoodOnesBeforeThemKept)
     using Octets = std::vector<std::uint8_t>;
     struct Case {
         const char* name;
-        std::function<void(MessageSpec&)> spec;     // made by the writer
+        std::function<void(MessageLayout&)> layout;     // made by the writer
         std::function<void(Octets&)> damage;        // then damaged
         int readTrim, readViewer;                   // Read results
         int unpackTrim, unpackViewer;               // Unpack results when read
     };
-    auto none = [](MessageSpec&) {};
+    auto none = [](MessageLayout&) {};
     auto intact = [](Octets&) {};
     const Case kCases[] = {
         {"intact", none, intact, kGribOk, kGribOk, kGribOk, kGribOk},
@@ -125,34 +125,34 @@ TEST(GribFile, BadMessagesAreRefusedAndTheGoodOnesBeforeThemKept)
         {"edition 2", none, [](Octets& o) { o[7] = 2; }, kGribBad, kGribBad, 0, 0},
         {"end section not 7777", none, [](Octets& o) { o[o.size() - 1] = 'X'; }, kGribOk,
          kGribBad, kGribOk, 0},
-        {"spectral packing", [](MessageSpec& s) { s.bdsFlags = 0x80; }, intact, kGribOk, kGribOk,
+        {"spectral packing", [](MessageLayout& s) { s.bdsFlags = 0x80; }, intact, kGribOk, kGribOk,
          kGribUnsupported, kGribUnsupported},
-        {"polar stereographic grid", [](MessageSpec& s) { s.gridType = 5; }, intact, kGribOk,
+        {"polar stereographic grid", [](MessageLayout& s) { s.gridType = 5; }, intact, kGribOk,
          kGribOk, kGribUnsupported, kGribUnsupported},
-        {"no increments", [](MessageSpec& s) { s.resolutionFlags = 0, s.di = s.dj = 65535; },
+        {"no increments", [](MessageLayout& s) { s.resolutionFlags = 0, s.di = s.dj = 65535; },
          intact, kGribOk, kGribOk, kGribUnsupported, kGribOk},
-        {"quasi-regular rows", [](MessageSpec& s) { s.ni = 65535; }, intact, kGribOk, kGribOk,
+        {"quasi-regular rows", [](MessageLayout& s) { s.ni = 65535; }, intact, kGribOk, kGribOk,
          kGribUnsupported, kGribUnsupported},
-        {"33 bits per value", [](MessageSpec& s) { s.bits = 33; }, intact, kGribOk, kGribOk,
+        {"33 bits per value", [](MessageLayout& s) { s.bits = 33; }, intact, kGribOk, kGribOk,
          kGribUnsupported, kGribUnsupported},
         {"bit map shorter than the grid",
-         [](MessageSpec& s) {
+         [](MessageLayout& s) {
              s.ni = 20, s.nj = 2, s.lo2 = 19000;
              s.bitmap.assign(8, true);
              s.packed.assign(8, 1);
          },
          intact, kGribOk, kGribOk, kGribBad, kGribBad},
         {"huge grid from a few octets",
-         [](MessageSpec& s) { s.ni = 60000, s.nj = 60000, s.bits = 0, s.packed.clear(); },
+         [](MessageLayout& s) { s.ni = 60000, s.nj = 60000, s.bits = 0, s.packed.clear(); },
          intact, kGribOk, kGribOk, kGribUnsupported, kGribUnsupported},
     };
-    MessageSpec goodSpec;
-    goodSpec.parameter = 99;
-    const Octets good = BuildMessage(goodSpec);
+    MessageLayout goodLayout;
+    goodLayout.parameter = 99;
+    const Octets good = BuildMessage(goodLayout);
     for (const auto& c : kCases) {
-        MessageSpec spec;
-        c.spec(spec);
-        Octets bad = BuildMessage(spec);
+        MessageLayout layout;
+        c.layout(layout);
+        Octets bad = BuildMessage(layout);
         c.damage(bad);
         for (GribTool tool : {GribTool::Trim, GribTool::Viewer}) {
             SCOPED_TRACE(std::string(c.name) + (tool == GribTool::Trim ? " trim" : " viewer"));

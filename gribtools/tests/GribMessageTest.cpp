@@ -185,13 +185,13 @@ TEST(GribMessage, CombinedScaleFactorsAndWideValuesMatchEccodes)
         {3, 4, 24, 1.5, {16777215u, 0, 8388608, 1, 2, 3}},
     };
     for (const auto& c : kCases) {
-        MessageSpec spec;
-        spec.d = c.d;
-        spec.e = c.e;
-        spec.bits = c.bits;
-        spec.r = c.r;
-        spec.packed = c.packed;
-        const auto file = TempFile(BuildMessage(spec));
+        MessageLayout layout;
+        layout.d = c.d;
+        layout.e = c.e;
+        layout.bits = c.bits;
+        layout.r = c.r;
+        layout.packed = c.packed;
+        const auto file = TempFile(BuildMessage(layout));
         const auto list = InFileOrder(file, GribTool::Trim);
         ASSERT_EQ(1u, list.size());
         ExpectMatchesEccodes(file, 1, *list[0]);
@@ -231,50 +231,50 @@ TEST(GribMessage, ValidTimeAndDateText)
     struct Case {
         const char* name;
         GribTool tool;
-        std::function<void(MessageSpec&)> set;
+        std::function<void(MessageLayout&)> set;
         std::int64_t expected;
     };
     const Case kCases[] = {
-        {"hours", GribTool::Trim, [](MessageSpec& s) { s.p1 = 6; }, t2024 + 6 * 3600},
-        {"minutes", GribTool::Trim, [](MessageSpec& s) { s.timeUnit = 0, s.p1 = 30; },
+        {"hours", GribTool::Trim, [](MessageLayout& s) { s.p1 = 6; }, t2024 + 6 * 3600},
+        {"minutes", GribTool::Trim, [](MessageLayout& s) { s.timeUnit = 0, s.p1 = 30; },
          t2024 + 1800},
-        {"days", GribTool::Viewer, [](MessageSpec& s) { s.timeUnit = 2, s.p1 = 2; },
+        {"days", GribTool::Viewer, [](MessageLayout& s) { s.timeUnit = 2, s.p1 = 2; },
          t2024 + 2 * 86400},
-        {"other unit adds nothing", GribTool::Trim, [](MessageSpec& s) { s.timeUnit = 3, s.p1 = 2; },
+        {"other unit adds nothing", GribTool::Trim, [](MessageLayout& s) { s.timeUnit = 3, s.p1 = 2; },
          t2024},
         {"table 2 centre 7 P1 0 adds P2 hours", GribTool::Trim,
-         [](MessageSpec& s) { s.timeUnit = 0, s.p2 = 9; }, t2024 + 9 * 3600},
+         [](MessageLayout& s) { s.timeUnit = 0, s.p2 = 9; }, t2024 + 9 * 3600},
         {"trim ignores P2 for another centre", GribTool::Trim,
-         [](MessageSpec& s) { s.centre = 98, s.p2 = 5; }, t2024},
+         [](MessageLayout& s) { s.centre = 98, s.p2 = 5; }, t2024},
         {"viewer takes P2 when P1 is 0", GribTool::Viewer,
-         [](MessageSpec& s) { s.centre = 98, s.p2 = 5; }, t2024 + 5 * 3600},
+         [](MessageLayout& s) { s.centre = 98, s.p2 = 5; }, t2024 + 5 * 3600},
         {"viewer joins P1 and P2 for range 10", GribTool::Viewer,
-         [](MessageSpec& s) { s.timeRange = 10, s.p1 = 1, s.p2 = 44; }, t2024 + 300 * 3600},
+         [](MessageLayout& s) { s.timeRange = 10, s.p1 = 1, s.p2 = 44; }, t2024 + 300 * 3600},
         {"viewer reads century 20 year 0 as 2000", GribTool::Viewer,
-         [](MessageSpec& s) { s.century = 20, s.yearOfCentury = 0; }, 953121600},
+         [](MessageLayout& s) { s.century = 20, s.yearOfCentury = 0; }, 953121600},
         {"year 2000 the standard way", GribTool::Trim,
-         [](MessageSpec& s) { s.century = 20, s.yearOfCentury = 100; }, 953121600},
+         [](MessageLayout& s) { s.century = 20, s.yearOfCentury = 100; }, 953121600},
     };
     for (const auto& c : kCases) {
-        MessageSpec spec;
-        c.set(spec);
-        const auto list = ReadAll(TempFile(BuildMessage(spec)), c.tool);
+        MessageLayout layout;
+        c.set(layout);
+        const auto list = ReadAll(TempFile(BuildMessage(layout)), c.tool);
         ASSERT_EQ(1u, list.size()) << c.name;
         EXPECT_EQ(c.expected, list[0]->ValidTime()) << c.name;
     }
-    MessageSpec spec;
-    spec.p1 = 6;
-    const auto list = ReadAll(TempFile(BuildMessage(spec)), GribTool::Trim);
+    MessageLayout layout;
+    layout.p1 = 6;
+    const auto list = ReadAll(TempFile(BuildMessage(layout)), GribTool::Trim);
     EXPECT_EQ("15/03/24 12:00    1    6    0", list[0]->DateText());
 }
 
 TEST(GribMessage, ViewerReadsEditionZeroAndTrimRefusesIt)
 {
-    MessageSpec spec;
-    spec.edition = 0;
-    spec.tableVersion = 0; // edition 0 had no table version: its octet reads as edition 0
-    spec.packed = {10, 20, 30, 40, 50, 60};
-    const auto file = TempFile(BuildMessage(spec));
+    MessageLayout layout;
+    layout.edition = 0;
+    layout.tableVersion = 0; // edition 0 had no table version: its octet reads as edition 0
+    layout.packed = {10, 20, 30, 40, 50, 60};
+    const auto file = TempFile(BuildMessage(layout));
     const auto viewer = ReadAll(file, GribTool::Viewer);
     ASSERT_EQ(1u, viewer.size());
     EXPECT_TRUE(viewer[0]->IsUnpacked());
@@ -294,13 +294,13 @@ TEST(GribMessage, ViewerSkipsCurrentsDeeperThanThreeMetres)
 TEST(GribMessage, DataBlockThatDoesNotCheck)
 {
     // Seven values for six points: the data runs on past the grid.
-    MessageSpec longer;
+    MessageLayout longer;
     longer.packed = {1, 2, 3, 4, 5, 6, 7};
     // Five values for six points: the data ends early.
-    MessageSpec shorter;
+    MessageLayout shorter;
     shorter.packed = {1, 2, 3, 4, 5};
-    for (const MessageSpec& spec : {longer, shorter}) {
-        std::vector<std::uint8_t> two = BuildMessage(spec);
+    for (const MessageLayout& layout : {longer, shorter}) {
+        std::vector<std::uint8_t> two = BuildMessage(layout);
         const auto one = two;
         two.insert(two.end(), one.begin(), one.end());
         const auto file = TempFile(two);

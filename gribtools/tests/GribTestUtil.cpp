@@ -133,7 +133,7 @@ std::uint32_t SignMag(int v, std::uint32_t signBit)
 
 } // namespace
 
-std::vector<std::uint8_t> BuildMessage(const MessageSpec& s)
+std::vector<std::uint8_t> BuildMessage(const MessageLayout& s)
 {
     std::vector<std::uint8_t> pds(28, 0);
     Put(pds, 0, 3, 28);

@@ -30,7 +30,7 @@ std::vector<std::string> EccodesKeys(const std::filesystem::path& file, int n,
 
 /// A message to write: a regular lat/lon grid with values given as packed integers in file
 /// order (absent points left out when a bit map is given).
-struct MessageSpec {
+struct MessageLayout {
     int edition = 1;
     int parameter = 11;
     int tableVersion = 2;
@@ -68,7 +68,7 @@ struct MessageSpec {
 };
 
 /// The octets of the message.
-std::vector<std::uint8_t> BuildMessage(const MessageSpec& spec);
+std::vector<std::uint8_t> BuildMessage(const MessageLayout& layout);
 
 /// The four IBM float octets of x (independent of the reader's decoder).
 std::vector<std::uint8_t> IbmOctets(double x);
