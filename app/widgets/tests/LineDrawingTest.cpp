@@ -56,15 +56,16 @@ TEST(DrawLineRop, KindsGiveTheirPixels) {
 }
 
 TEST(DrawLineRop, NotXorDrawnTwiceLeavesTheImageAsItWas) {
-    for (int dotted : {0, 1}) {
-        const QImage before = Pattern();
+    for (int dotted : {0, 1, 2, 3}) {
+        const QImage before = Pattern().convertToFormat(
+            dotted < 2 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
         QImage image = before;
         QPainter dc(&image);
         dc.setCompositionMode(QPainter::CompositionMode_Multiply);
-        DrawLineRop(kLineNotXorPen, dotted, dc, 3, 4, 150, 111, Qt::yellow);
+        DrawLineRop(kLineNotXorPen, dotted % 2, dc, 3, 4, 150, 111, Qt::yellow);
         EXPECT_EQ(dc.compositionMode(), QPainter::CompositionMode_Multiply);
         const QImage once = image.copy();
-        DrawLineRop(kLineNotXorPen, dotted, dc, 3, 4, 150, 111, Qt::yellow);
+        DrawLineRop(kLineNotXorPen, dotted % 2, dc, 3, 4, 150, 111, Qt::yellow);
         dc.end();
         EXPECT_NE(once, before) << dotted;
         EXPECT_EQ(image, before) << dotted;

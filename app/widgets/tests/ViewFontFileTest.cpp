@@ -154,3 +154,12 @@ TEST(ViewFontSet, DamagedOrMissingRecordsTakeThePaintersFont) {
     // A file that was there is left as it was until a font is changed.
     EXPECT_EQ(ReadFile(file), bytes);
 }
+
+TEST(ViewFontFile, FileFormatCodeHasNoQt) {
+    for (const char* name : {"ViewFontFile.h", "ViewFontFile.cpp"}) {
+        // This folder as the build names it (the test's environment may lack the source path).
+        const std::string text = ReadFile(std::filesystem::path(QT_TESTCASE_SOURCEDIR) / name);
+        ASSERT_FALSE(text.empty()) << name;
+        EXPECT_EQ(text.find("#include <Q"), std::string::npos) << name;
+    }
+}
