@@ -15,8 +15,6 @@
 #include "Tokenizers.h"
 #include "ProcessingVariables.h"
 
-using namespace processing;
-
 namespace {
 
 /// The four numbers of a calibration file's first line: kind x1 y1 x2 y2.
@@ -73,7 +71,7 @@ int LinearCalibration::GetValue(float* out, int adjustKind, int variable) {
         *out = m_slope;
         return 1;
     case kAdjustPresentReading: {
-        const auto v = VariableValue(variable);
+        const auto v = FindVariableValue(variable);
         if (!v) return 0;
         *out = *v;
         return 1;
@@ -104,7 +102,7 @@ bool LinearCalibration::Adjust(float value, int adjustKind, int variable) {
     float offset = m_offset;
     switch (adjustKind) {
     case kAdjustPresentReading: {
-        const auto present = VariableValue(variable);
+        const auto present = FindVariableValue(variable);
         if (!present) return false;
         const float r = std::fabs(slope) >= 1e-6f ? (*present - offset) / slope : line.x2;
         if (std::fabs(r - line.x1) < 0.01f) return false;
@@ -161,7 +159,7 @@ float CalibrationTerm::Combine(float v, float a) const {
 float ConstantTerm::Apply(float value) { return Combine(value, m_constant); }
 
 float VariableTerm::Apply(float value) {
-    const auto a = VariableValue(m_variable);
+    const auto a = FindVariableValue(m_variable);
     return a ? Combine(value, *a) : value;
 }
 
@@ -169,7 +167,7 @@ float TableTerm::Apply(float value) {
     if (m_points.empty()) return 0.0f;
     float key = value;
     if (m_lookupVariable >= 0) {
-        const auto v = VariableValue(m_lookupVariable);
+        const auto v = FindVariableValue(m_lookupVariable);
         if (!v) return value;
         key = *v;
     }

@@ -12,8 +12,6 @@
 #include "ProcessingGlobals.h"
 #include "ProcessingVariables.h"
 
-using namespace processing;
-
 void DeadReckoningUpdate() {
     const long long now = WallSeconds();
     if (g_lastDrTime == 0) {

@@ -8,8 +8,6 @@
 #include "SplineTables.h"
 #include "ProcessingVariables.h"
 
-using namespace processing;
-
 NavValues g_navValues;
 vec g_currentVector;
 Bearing g_reachMarkBearing;

@@ -2,9 +2,7 @@
 
 #include "VariableTable.h"
 
-namespace processing {
-
-std::optional<float> VariableValue(int n) {
+std::optional<float> FindVariableValue(int n) {
     const VariableDescriptor* d = g_variables.GetVariable(n);
     if (!d) return std::nullopt;
     return d->Value();
@@ -25,8 +23,6 @@ std::string VariableName(int n) {
 }
 
 float VariableValueOr(int n, float fallback) {
-    const auto v = VariableValue(n);
+    const auto v = FindVariableValue(n);
     return v ? *v : fallback;
 }
-
-}  // namespace processing

@@ -15,8 +15,6 @@
 #include "UiServices.h"
 #include "ProcessingVariables.h"
 
-using namespace processing;
-
 namespace {
 
 constexpr int kVariableFileString = 900;
