@@ -175,6 +175,49 @@ TEST(CalibrationFunctionTest, FailedRewriteKeepsTheOldFileAndFunction) {
     EXPECT_FLOAT_EQ(f.Evaluate(0.0f), 2.0f);
 }
 
+TEST(CalibrationFunctionTest, TermsReadInstrumentVariables) {
+    TempDataFolder data;
+    LoadVariableFile(data);
+    SetVar(3, 2.0f);
+    SetVar(9, 10.0f);
+    struct {
+        const char* name;
+        const char* file;
+        float x, expected;
+    } cases[] = {
+        {"variable then table on another variable",
+         "4 0 0 1 1\nVARIABLE 3 +\nTABLE 9 *\n0 1\n20 2\n", 5.0f, 10.5f},
+        {"variable outside the table leaves the value", "4 0 0 1 1\nVARIABLE 500 +\n", 5.0f, 5.0f},
+        {"table keyed on a variable outside the table", "4 0 0 1 1\nTABLE 500 =\n0 1\n9 3\n",
+         5.0f, 5.0f},
+    };
+    for (const auto& c : cases) {
+        CalibrationFunction f(data.Write("Calibs/cal.txt", c.file), 1);
+        EXPECT_NEAR(f.Evaluate(c.x), c.expected, 1e-4) << c.name;
+    }
+    ResetVariableGlobals();
+}
+
+TEST(CalibrationFunctionTest, PresentReadingIsMadeToReadTheValue) {
+    TempDataFolder data;
+    LoadVariableFile(data);
+    CalibrationFunction f(data.Write("Calibs/cal.txt", "1 0 0 10 10\n"), 1);
+    SetVar(1, 5.0f);
+    float v = 0;
+    ASSERT_EQ(f.GetValue(&v, kAdjustPresentReading, 1), 1);
+    EXPECT_FLOAT_EQ(v, 5.0f);
+    EXPECT_EQ(f.GetValue(&v, kAdjustPresentReading, 500), 0);
+    // The line now passes through (0, 0) and (5, 6).
+    EXPECT_TRUE(f.Adjust(6.0f, kAdjustPresentReading, 1));
+    EXPECT_EQ(data.Read("Calibs/cal.txt"), "1   0.0000   0.0000  10.0000  12.0000\n");
+    EXPECT_FLOAT_EQ(f.Evaluate(5.0f), 6.0f);
+    // A reading at the first point cannot set the slope.
+    SetVar(1, 0.005f);
+    EXPECT_FALSE(f.Adjust(3.0f, kAdjustPresentReading, 1));
+    EXPECT_EQ(data.Read("Calibs/cal.txt"), "1   0.0000   0.0000  10.0000  12.0000\n");
+    ResetVariableGlobals();
+}
+
 TEST(CalibrationFunctionTest, ReadTextGivesCrLfLinesCutToTheBuffer) {
     TempDataFolder data;
     CalibrationFunction f(data.Write("Calibs/cal.txt", "1 0 0 1 1\nCONSTANT 1 +\r\nx"), 1);
