@@ -198,8 +198,7 @@ void CMainFrame::ShowPopup(QMenu* menu, int button) {
     if (menu == nullptr) return;
     menu->addSeparator();
     menu->addAction("CANCEL");  // command 0: does nothing
-    for (QMenu* m : menu->findChildren<QMenu*>())
-        QObject::connect(m, &QMenu::aboutToShow, this, [this, m] { UpdateMenu(m); });
+    for (QMenu* m : menu->findChildren<QMenu*>()) HookMenu(m);
     UpdateMenu(menu);
     if (m_popupHook)
         m_popupHook(menu);

@@ -610,6 +610,7 @@ void CVeltraneApp::LoadTableFile(int kind) {
 }
 
 void CVeltraneApp::ShowTableFile(int kind) {
+    if (m_tableTemplate == nullptr || !m_tableTemplate->IsAvailable()) return;
     const std::string path = AskTableFile(m_pMainWnd, kind);
     if (path.empty()) return;
     m_pendingTableFile = path;

@@ -305,15 +305,20 @@ void VDataBar::leaveEvent(QEvent*) {
 
 void VDataBar::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
+    // The pointer position half a second later tells a click from a drag.
+    if (BeginPress(e->position().toPoint()))
+        QTimer::singleShot(500, this, [this] { FinishPress(mapFromGlobal(QCursor::pos())); });
+}
+
+bool VDataBar::BeginPress(QPoint p) {
     m_busy = true;
-    HoverAt(e->position().toPoint());
+    HoverAt(p);
     if (m_hovered < 0) {
         m_busy = false;
-        return;
+        return false;
     }
-    m_pressPoint = e->position().toPoint();
-    // The pointer position half a second later tells a click from a drag.
-    QTimer::singleShot(500, this, [this] { FinishPress(mapFromGlobal(QCursor::pos())); });
+    m_pressPoint = p;
+    return true;
 }
 
 void VDataBar::FinishPress(QPoint now) {

@@ -89,6 +89,8 @@ public:
     /// The hover rule: the first cell (in index order) containing p becomes the hovered one.
     void HoverAt(QPoint p);
 
+    /// The button goes down at p: the cell under it is the one pressed; false when there is none.
+    bool BeginPress(QPoint p);
     /// The end of a press: called 500 ms after the button went down with the pointer position
     /// then; a move of more than 10 pixels starts a drag, a smaller one configures the cell.
     void FinishPress(QPoint now);

@@ -186,9 +186,13 @@ void MainFrame::SetMenuResource(int id) {
     QMenuBar* bar = menuBar();
     bar->clear();
     FillMenuBar(bar, id, [this](int cid, const std::string& text) { return CommandAction(cid, text); });
-    for (QMenu* m : bar->findChildren<QMenu*>())
-        QObject::connect(m, &QMenu::aboutToShow, this, [this, m] { UpdateMenu(m); },
-                         Qt::UniqueConnection);
+    for (QMenu* m : bar->findChildren<QMenu*>()) HookMenu(m);
+}
+
+void MainFrame::HookMenu(QMenu* menu) {
+    if (menu == nullptr || menu->property("veltraneUpdates").toBool()) return;
+    menu->setProperty("veltraneUpdates", true);
+    QObject::connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
 }
 
 void MainFrame::RebuildMenu() {

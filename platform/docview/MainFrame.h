@@ -36,6 +36,8 @@ public:
     QAction* CommandAction(int id, const std::string& text = {});
     /// Runs the update handlers of the actions in menu (as when it is about to show).
     void UpdateMenu(QMenu* menu);
+    /// Makes menu run its items' update handlers whenever it is about to show.
+    void HookMenu(QMenu* menu);
     /// Runs the update handlers of every toolbar button and status pane (idle update).
     void UpdateIdle();
 

@@ -1,0 +1,34 @@
+#pragma once
+// A small variable table for window tests: names "V0", "V1"..., values set by the test.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DisplayVariables.h"
+#include "FloatValue.h"
+
+class FakeVariables : public DisplayVariables {
+public:
+    explicit FakeVariables(int count) : m_values(static_cast<size_t>(count), 0.0f) {
+        SetVariables(this);
+    }
+    ~FakeVariables() override { SetVariables(nullptr); }
+    int Count() const override { return static_cast<int>(m_values.size()); }
+    std::string Name(int i) const override { return Holds(i) ? "V" + std::to_string(i) : ""; }
+    float Value(int i) const override { return Holds(i) ? m_values[static_cast<size_t>(i)] : -999; }
+    std::string Format(int i, float v, int width) const override {
+        if (!Holds(i)) return {};
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%*.1f", width, static_cast<double>(v));
+        return buf;
+    }
+    std::unique_ptr<FloatValue> NewSmoothingValue(int i) const override {
+        return Holds(i) ? std::make_unique<FloatValue>(Value(i)) : nullptr;
+    }
+    void Set(int i, float v) { m_values[static_cast<size_t>(i)] = v; }
+
+private:
+    std::vector<float> m_values;
+};

@@ -1,0 +1,276 @@
+// The program's windows as a user meets them: start, window commands, the navigation window, the
+// window layout across starts, the command line. Runs without the worker threads.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMdiArea>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <fstream>
+
+#include "CMainFrame.h"
+#include "CShowDataDoc.h"
+#include "CVeltraneApp.h"
+#include "ChildFrame.h"
+#include "Clock.h"
+#include "FakeVariables.h"
+#include "TestSupport.h"
+#include "VDataBar.h"
+#include "WindowLayout.h"
+
+namespace {
+
+void Settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+/// One start of the program in this process, ended by closing the main window.
+class ProgramRun {
+public:
+    explicit ProgramRun(std::string commandLine = {}) {
+        theApp.m_runShell = false;
+        theApp.m_splashMs = 0;
+        theApp.m_windowClass = "VeltraneTest" + std::to_string(QCoreApplication::applicationPid());
+        theApp.m_commandLine = std::move(commandLine);
+        m_started = theApp.InitInstance();
+        Settle();
+    }
+    ~ProgramRun() { Exit(); }
+    void Exit() {
+        if (m_exited) return;
+        m_exited = true;
+        if (CMainFrame* main = theApp.MainFrame()) {
+            main->close();
+            Settle();
+            delete main;
+        }
+        theApp.m_pMainWnd = nullptr;
+        theApp.ExitInstance();
+        Settle();
+    }
+    bool Started() const { return m_started; }
+    CMainFrame* Main() const { return theApp.MainFrame(); }
+    static ChildFrame* FrameOf(Document* doc) {
+        return doc != nullptr && doc->FirstView() != nullptr ? doc->FirstView()->GetParentFrame()
+                                                             : nullptr;
+    }
+
+private:
+    bool m_started = false;
+    bool m_exited = false;
+};
+
+class VeltraneAppTest : public ::testing::Test {
+protected:
+    std::optional<WindowLayoutRecord> Record(int key) {
+        std::ifstream in(m_data.Path() / "navig1.wsp", std::ios::binary);
+        WindowLayoutRecord r;
+        while (in.read(reinterpret_cast<char*>(&r), sizeof r))
+            if (r.key == key) return r;
+        return std::nullopt;
+    }
+    TempDataFolder m_data;
+    FakeVariables m_vars{100};
+};
+
+TEST_F(VeltraneAppTest, StartShowsMainFrameDataBarAndNavigationWindow) {
+    m_data.Write("databar2.d", "2\n 1 1.0\n 3 1.0\n");
+    ProgramRun run;
+    ASSERT_TRUE(run.Started());
+    ASSERT_NE(run.Main(), nullptr);
+    EXPECT_TRUE(run.Main()->isVisible());
+    EXPECT_EQ(run.Main()->m_startupComplete, 1);
+    EXPECT_TRUE(run.Main()->TimerRunning());
+    ASSERT_NE(theApp.m_navDoc, nullptr);
+    EXPECT_EQ(theApp.m_navDoc->GetTitle(), "Navigation");
+    EXPECT_EQ(run.Main()->ChildFrames().size(), 1u);
+    EXPECT_EQ(run.Main()->DataBar()->Cell(1)->GetSetting().variable, 3);
+
+    m_vars.Set(3, 7.5f);
+    theApp.OnTick();
+    EXPECT_EQ(run.Main()->DataBar()->Cell(1)->ValueText(), "  7.5") << "the tick refreshes the bar";
+}
+
+TEST_F(VeltraneAppTest, NavigationWindowCannotBeClosedWhileTheProgramRuns) {
+    ProgramRun run;
+    ChildFrame* nav = ProgramRun::FrameOf(theApp.m_navDoc);
+    ASSERT_NE(nav, nullptr);
+    EXPECT_FALSE(nav->HasCloseCommand());
+    nav->close();
+    Settle();
+    EXPECT_EQ(ProgramRun::FrameOf(theApp.m_navDoc), nav) << "still open";
+    EXPECT_TRUE(nav->isVisible());
+    auto r = Record(kKeyNavigation);
+    ASSERT_TRUE(r.has_value()) << "the close request stores the placement";
+    EXPECT_EQ(r->reopen, 0);
+
+    run.Exit();
+    r = Record(kKeyNavigation);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->reopen, 1) << "closing the program marks it for reopening";
+    EXPECT_EQ(theApp.m_navDoc, nullptr);
+}
+
+TEST_F(VeltraneAppTest, WindowCommandOpensOnceThenBringsTheWindowForward) {
+    ProgramRun run;
+    ASSERT_TRUE(theApp.RouteCommand(32809));  // "&show data"
+    Document* doc = theApp.m_showDataDoc;
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "show data");
+    ChildFrame* frame = ProgramRun::FrameOf(doc);
+    EXPECT_EQ(run.Main()->MDIGetActive(), frame);
+
+    ProgramRun::FrameOf(theApp.m_navDoc)->ActivateFrame();
+    frame->showMinimized();
+    Settle();
+    ASSERT_TRUE(theApp.RouteCommand(32809));
+    EXPECT_EQ(theApp.m_showDataDoc, doc) << "no second window";
+    EXPECT_EQ(theApp.m_showDataTemplate->Documents().size(), 1u);
+    EXPECT_EQ(run.Main()->MDIGetActive(), frame);
+    EXPECT_FALSE(frame->isMinimized()) << "a minimised window comes back restored";
+
+    CmdUI ui(32809);
+    theApp.RouteUpdate(ui);
+    EXPECT_TRUE(ui.Enabled());
+    EXPECT_EQ(ui.Checked(), true);
+}
+
+TEST_F(VeltraneAppTest, CommandsOfWindowsNotYetInTheProgramAreGreyed) {
+    ProgramRun run;
+    for (int id : {32799, 32806, 32807, 32896, 32914, 32919, 34000, 34220, 32831, 32814, 34027}) {
+        CmdUI ui(id);
+        theApp.RouteUpdate(ui);
+        EXPECT_FALSE(ui.Enabled()) << id;
+        theApp.RouteCommand(id);  // does nothing, shows nothing
+    }
+    EXPECT_EQ(run.Main()->ChildFrames().size(), 1u);
+}
+
+TEST_F(VeltraneAppTest, LayoutSavedAtExitComesBackAtTheNextStart) {
+    FramePlacement placed;
+    placed.left = 40;
+    placed.top = 30;
+    placed.right = 340;
+    placed.bottom = 330;
+    {
+        ProgramRun run;
+        theApp.RouteCommand(32809);
+        ChildFrame* frame = ProgramRun::FrameOf(theApp.m_showDataDoc);
+        SetFramePlacement(frame, placed);
+        frame->showMinimized();
+        Settle();
+    }
+    auto r = Record(kKeyShowData);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->reopen, 1);
+    EXPECT_EQ(r->placement.showCmd, kShowMinimized);
+    {
+        ProgramRun run;
+        ASSERT_NE(theApp.m_showDataDoc, nullptr) << "reopened";
+        ChildFrame* frame = ProgramRun::FrameOf(theApp.m_showDataDoc);
+        EXPECT_FALSE(frame->isMinimized()) << "a minimised window comes back normal";
+        EXPECT_EQ(frame->geometry(), QRect(40, 30, 300, 300));
+        // Closed by the user this time: not reopened next time.
+        frame->close();
+        Settle();
+        EXPECT_EQ(theApp.m_showDataDoc, nullptr);
+    }
+    EXPECT_EQ(Record(kKeyShowData)->reopen, 0);
+    ProgramRun run;
+    EXPECT_EQ(theApp.m_showDataDoc, nullptr);
+}
+
+TEST_F(VeltraneAppTest, MainWindowPlacementIsStoredAndRestored) {
+    {
+        ProgramRun run;
+        run.Main()->setGeometry(50, 60, 900, 700);
+        Settle();
+    }
+    const auto r = Record(kKeyMainFrame);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->placement.normalPosition.left, 50);
+    EXPECT_EQ(r->placement.normalPosition.right, 950);
+    ProgramRun run;
+    EXPECT_EQ(run.Main()->geometry().size(), QSize(900, 700));
+}
+
+TEST_F(VeltraneAppTest, CommandLineOpensTheFileAsTheRecordedNavigationWindow) {
+    ProgramRun run((m_data.Path() / "race.nav").string());
+    ASSERT_NE(theApp.m_navDoc, nullptr) << "the navigation document of the command line is recorded";
+    EXPECT_EQ(theApp.m_navTemplate->Documents().size(), 1u) << "no File New window beside it";
+    EXPECT_EQ(theApp.m_navDoc->GetPathName(), (m_data.Path() / "race.nav").string());
+    EXPECT_FALSE(ProgramRun::FrameOf(theApp.m_navDoc)->HasCloseCommand());
+    // The wind plot is not part of this build: nothing else was opened or recorded.
+    EXPECT_EQ(theApp.m_windDoc, nullptr);
+    EXPECT_EQ(run.Main()->ChildFrames().size(), 1u);
+}
+
+TEST_F(VeltraneAppTest, WindowWhoseFrameFailsIsNotCountedAsOpen) {
+    ProgramRun run;
+    class FailingFrame : public ChildFrame {
+    public:
+        bool OnCreateClient() override { return false; }
+    };
+    DocTemplate broken(117, "Broken\nBroken\n", [] { return std::make_unique<CShowDataDoc>(); },
+                       [] { return new FailingFrame; }, [] { return new CShowDataView; });
+    Document* member = nullptr;
+    EXPECT_EQ(theApp.OpenWindow(&broken, member, kKeyShowData), nullptr);
+    EXPECT_EQ(member, nullptr);
+    EXPECT_TRUE(broken.Documents().empty());
+}
+
+TEST_F(VeltraneAppTest, ShowDataListsEveryVariableAndRefreshesOnTheTick) {
+    ProgramRun run;
+    theApp.RouteCommand(32809);
+    auto* view = dynamic_cast<CShowDataView*>(theApp.m_showDataDoc->FirstView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->TotalHeight(), 102 * view->LineHeight()) << "100 variables, 102 lines";
+    EXPECT_EQ(view->ValueColumn(), 20 * view->CharWidth());
+    m_vars.Set(5, 123.4f);
+    ManualClock clock;
+    SetClock(&clock);
+    theApp.OnTick();
+    clock.Advance(std::chrono::seconds(2));
+    theApp.OnTick();
+    SetClock(nullptr);
+    ASSERT_EQ(view->ShownValues().size(), 100u);
+    EXPECT_EQ(view->ShownValues()[5], " 123.4");
+}
+
+TEST(VeltraneProgram, SecondCopyBringsTheFirstForwardAndEnds) {
+    const QString exe = QString::fromLocal8Bit(qgetenv("VELTRANE_BIN_DIR")) + "/Veltrane";
+    if (!QFile::exists(exe)) GTEST_SKIP() << "the program is not built beside the tests";
+    TempDataFolder data;
+    FakeVariables vars(10);
+    // The first copy, in this process, under the program's own name.
+    theApp.m_windowClass = "MyVeltraneClass";
+    theApp.m_runShell = false;
+    theApp.m_splashMs = 0;
+    theApp.m_commandLine.clear();
+    ASSERT_TRUE(theApp.InitInstance()) << "another Veltrane of this user is running";
+    theApp.MainFrame()->showMinimized();
+    Settle();
+
+    QProcess second;
+    second.start(exe, {});
+    ASSERT_TRUE(second.waitForStarted(5000));
+    QElapsedTimer t;
+    t.start();
+    while (second.state() != QProcess::NotRunning && t.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    Settle();
+    EXPECT_EQ(second.state(), QProcess::NotRunning);
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(theApp.MainFrame()->isMinimized()) << "the first copy came forward";
+
+    theApp.MainFrame()->close();
+    Settle();
+    delete theApp.MainFrame();
+    theApp.ExitInstance();
+}
+
+}  // namespace
