@@ -41,26 +41,26 @@
  39  SvrCurDir  SCD 0 0 2
  40  MOBBearing MOB 0 0 2
  41  MOBRange   MOR 4 0 4
- 42  OBBoatSpd  OBS 2 0 0
- 43  OBHeading  OBH 0 0 2
- 44  OBTWD      OBD 0 0 2
- 45  OBTWS      OBW 1 0 0
- 46  OBTWA      OBA 0 0 1
- 47  OBHeel     OBE 0 0 1
- 48  OBSOG      OBG 2 0 0
- 49  OBCOG      OBC 0 0 2
- 50  OBVMG      OBV 2 0 0
- 51  OBRange    OBR 4 0 4
- 52  OBBearing  OBB 0 0 2
- 53  OBAhead    OAH 4 0 4
- 54  OBAbeam    OAB 4 0 4
- 55  OBGain     OGN 4 0 4
- 56  OBGainRate OGR 2 0 0
- 57  OBTimeGain OTG 0 0 3
- 58  OBAWA      OBW 0 0 1
- 59  OBAWS      OBS 1 0 0
- 60  OBPerfPct  OB% 0 0 0
- 61  OBStatus   OBT 0 0 5
+ 42  OBHeel     OHL 0 0 1
+ 43  OBSpeed    OBS 2 0 0
+ 44  OBCourse   OCS 0 0 2
+ 45  OBTWD      OWD 0 0 2
+ 46  OBTWA      OWA 0 0 1
+ 47  OBTWS      OWS 1 0 0
+ 48  HeelDiff   DHL 0 0 1
+ 49  SpeedDiff  DBS 2 0 0
+ 50  CourseDiff DCS 0 0 1
+ 51  TWDDiff    DWD 0 0 1
+ 52  TWADiff    DWA 0 0 1
+ 53  TWSDiff    DWS 1 0 0
+ 54  OBDistance ODM 0 0 0
+ 55  OBBearing  OBB 0 0 2
+ 56  OBAhead    OAH 0 0 0
+ 57  OBAbeam    OAB 0 0 0
+ 58  GainRate   GNR 1 0 0
+ 59  RateCourse GRC 1 0 0
+ 60  GainFwd    GFW 0 0 0
+ 61  GainSide   GSD 0 0 0
  62  Spare62    S62 1 0 0
  63  DistTack1  DT1 2 0 4
  64  TimeTack1  TT1 0 0 3
