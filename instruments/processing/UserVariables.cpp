@@ -102,10 +102,18 @@ UserVariables::~UserVariables() = default;
 
 bool UserVariables::Update() {
     if (m_rows.empty()) return false;
+    // Passes fall on a fixed 200 ms schedule of the steady clock, so a caller polling often
+    // gets five passes a second without drift; after a stall the schedule starts again rather
+    // than running the missed passes back to back.
     const auto now = GetClock().SteadyNow();
-    if (m_passed && now - m_lastPass < kPassPeriod) return false;
-    m_passed = true;
-    m_lastPass = now;
+    if (!m_passed) {
+        m_passed = true;
+        m_nextPass = now + kPassPeriod;
+    } else {
+        if (now < m_nextPass) return false;
+        m_nextPass += kPassPeriod;
+        if (m_nextPass <= now) m_nextPass = now + kPassPeriod;
+    }
     std::lock_guard<std::mutex> lock(m_lock);
     for (auto& row : m_rows) {
         const float raw = VariableValueOr(row.source, 0.0f);

@@ -44,8 +44,9 @@ public:
     UserVariables(const UserVariables&) = delete;
     UserVariables& operator=(const UserVariables&) = delete;
 
-    /// One pass over the rows, at most once per kPassPeriod on the steady clock in use; false
-    /// when no pass ran (too soon, or no rows).
+    /// One pass over the rows, at most once per kPassPeriod: the passes keep to a 200 ms
+    /// schedule of the steady clock in use, so the instruments thread may call this on every
+    /// poll. False when no pass ran (not yet due, or no rows).
     bool Update();
 
     bool HasAny() const { return !m_rows.empty(); }
@@ -84,5 +85,5 @@ private:
     std::vector<CalibrationEntry> m_entries;
     int m_listMode = 0;
     bool m_passed = false;
-    std::chrono::steady_clock::time_point m_lastPass{};
+    std::chrono::steady_clock::time_point m_nextPass{};
 };

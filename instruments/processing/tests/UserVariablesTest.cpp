@@ -85,6 +85,18 @@ TEST_F(UserVariablesTest, PassesRunEndToEndAtMostEveryTwoHundredMilliseconds) {
     m_clock.Advance(std::chrono::milliseconds(1));
     EXPECT_TRUE(uv.Update());
     EXPECT_FLOAT_EQ(Var(92), 15.0f);  // mean of 5 and 25 along the shorter arc
+
+    // Polled every 30 ms for two seconds: ten passes, on the 200 ms schedule.
+    int passes = 0;
+    for (int t = 0; t < 2000; t += 30) {
+        m_clock.Advance(std::chrono::milliseconds(30));
+        passes += uv.Update() ? 1 : 0;
+    }
+    EXPECT_EQ(passes, 10);
+    // After a stall the missed passes are not run back to back.
+    m_clock.Advance(std::chrono::seconds(5));
+    EXPECT_TRUE(uv.Update());
+    EXPECT_FALSE(uv.Update());
 }
 
 TEST_F(UserVariablesTest, FilterOfTheFirstRowDampsTheCalibratedSource) {
