@@ -23,7 +23,7 @@
 #include "SplineTables.h"
 #include "TableCommands.h"
 #include "TideTables.h"
-#include "VariableAccess.h"
+#include "ProcessingVariables.h"
 #include "WorkerThreads.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "SharedMemoryExchange.h"
 #include "SplineTables.h"
 #include "TableCommands.h"
-#include "VariableAccess.h"
+#include "ProcessingVariables.h"
 #include "VariableTable.h"
 
 namespace {

@@ -18,7 +18,13 @@
 #include "FakeVariables.h"
 #include "TestSupport.h"
 #include "VDataBar.h"
+#include "Profile.h"
+#include "RecentTables.h"
+#include "VariableTable.h"
 #include "WindowLayout.h"
+#include "WorkerThreads.h"
+#include <QMenu>
+#include <QMenuBar>
 
 namespace {
 
@@ -238,6 +244,65 @@ TEST_F(VeltraneAppTest, ShowDataListsEveryVariableAndRefreshesOnTheTick) {
     SetClock(nullptr);
     ASSERT_EQ(view->ShownValues().size(), 100u);
     EXPECT_EQ(view->ShownValues()[5], " 123.4");
+}
+
+TEST(VeltraneProgram, StartsTheShellOnTheSampleDataAndStopsItInOrder) {
+    TempDataFolder data;
+    for (const auto& entry : std::filesystem::directory_iterator(SampleDataDir()))
+        data.CopySample(entry.path().filename().string());
+    RecordingUi ui;
+    theApp.m_runShell = true;
+    theApp.m_splashMs = 0;
+    theApp.m_commandLine.clear();
+    theApp.m_windowClass = "VeltraneShellTest" + std::to_string(QCoreApplication::applicationPid());
+    ASSERT_TRUE(theApp.InitInstance());
+    Settle();
+    EXPECT_TRUE(WorkerThreadsRunning());
+    EXPECT_GT(g_variables.Count(), 10) << "the sample variables file is loaded";
+    VDataBar* bar = theApp.MainFrame()->DataBar();
+    ASSERT_GT(bar->CellCount(), 0);
+    EXPECT_EQ(bar->Cell(0)->GetSetting().variable, 1) << "the sample data bar layout";
+    for (int i = 0; i < 6; ++i) theApp.OnTick();
+    EXPECT_FALSE(bar->Cell(0)->ValueText().empty()) << "the bar shows the variable's value";
+
+    theApp.MainFrame()->close();
+    Settle();
+    EXPECT_FALSE(WorkerThreadsRunning()) << "the threads stop as the main window goes";
+    delete theApp.MainFrame();
+    theApp.ExitInstance();
+    ui.TakeMessages();  // start-up may report sample files it does not find
+}
+
+TEST(VeltraneProgram, LoadPopUpListsTheRecentTablesAndLoadsOne) {
+    TempDataFolder data;
+    for (const char* f : {"navpol.d", "perfpol.d", "j_vars06.d"}) data.CopySample(f);
+    const std::string a = data.Write("a.d", ReadFile(data.Path() / "navpol.d")).string();
+    const std::string b = data.Write("b.d", ReadFile(data.Path() / "navpol.d")).string();
+    const std::string c = data.Write("c.d", ReadFile(data.Path() / "navpol.d")).string();
+    WriteProfileString("polars", "navpol1", a);
+    WriteProfileString("polars", "navpol2", b);
+    WriteProfileString("polars", "navpol3", c);
+    FakeVariables vars(10);
+    ProgramRun run;
+    // Display > navigation polar > load: the recent entries follow its first item.
+    QMenu* load = nullptr;
+    for (QMenu* m : run.Main()->menuBar()->findChildren<QMenu*>())
+        if (m->title() == "&load" && !m->actions().isEmpty() &&
+            m->actions().front()->data().toInt() == 34019)
+            load = m;
+    ASSERT_NE(load, nullptr);
+    run.Main()->UpdateMenu(load);
+    ASSERT_EQ(load->actions().size(), 4);
+    EXPECT_EQ(load->actions()[1]->text().toStdString(), "&1 " + a);
+    EXPECT_EQ(load->actions()[3]->text().toStdString(), "&3 " + c);
+    EXPECT_EQ(load->actions()[3]->data().toInt(), 34022);
+
+    load->actions()[3]->trigger();  // load recent entry 3
+    EXPECT_EQ(RecentTableEntry("polars", "navpol", 1), c);
+    EXPECT_EQ(RecentTableEntry("polars", "navpol", 2), a);
+    EXPECT_EQ(RecentTableEntry("polars", "navpol", 3), b);
+    run.Main()->UpdateMenu(load);
+    EXPECT_EQ(load->actions().size(), 4) << "rebuilt, not appended";
 }
 
 TEST(VeltraneProgram, SecondCopyBringsTheFirstForwardAndEnds) {
