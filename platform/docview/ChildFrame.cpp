@@ -62,9 +62,10 @@ void ChildFrame::ActivateFrame(int showCmd) {
 }
 
 void ChildFrame::RemoveCloseCommand() {
-    setWindowFlags((windowFlags() & ~Qt::WindowCloseButtonHint) | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinMaxButtonsHint);
+    // Styles draw a sub-window's close button with its system-menu button, so both go; the
+    // menu that the title bar's context click opens loses its "Close" item below.
+    setWindowFlags((windowFlags() & ~(Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)) |
+                   Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
     if (QMenu* menu = systemMenu()) {
         const auto actions = menu->actions();
         for (int i = 0; i < actions.size(); ++i) {
@@ -79,8 +80,9 @@ void ChildFrame::RemoveCloseCommand() {
 }
 
 bool ChildFrame::HasCloseCommand() const {
-    if ((windowFlags() & Qt::WindowCloseButtonHint) != 0 ||
-        (windowFlags() & Qt::CustomizeWindowHint) == 0)
+    const auto flags = windowFlags();
+    if ((flags & Qt::CustomizeWindowHint) == 0 ||
+        (flags & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)) != 0)
         return true;
     if (QMenu* menu = systemMenu())
         for (QAction* a : menu->actions())
