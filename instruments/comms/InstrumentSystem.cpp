@@ -309,6 +309,131 @@ int InstrumentSystem::OutputTextLength(int number) const {
     return out ? out->OutputTextLength(number) : 0;
 }
 
+void InstrumentSystem::SendDisplayName(int, const char*) {
+    if (IsTcpClient()) return;
+    std::lock_guard<InstrumentLock> hold(m_lock);
+    // Only B&G Hercules and KRX displays take names; their drivers come in a later version.
+}
+
+void InstrumentSystem::SendDisplayText(int, const char*) {
+    if (IsTcpClient()) return;
+    std::lock_guard<InstrumentLock> hold(m_lock);
+    // Only B&G Hercules, Ockam and KRX displays take texts; their drivers come later.
+}
+
+void InstrumentSystem::SendKrxPosition(const position&) {}
+void InstrumentSystem::SendKrxPair(int, int) {}
+
+void InstrumentSystem::WakeUp() {
+    if (Type() != kHercules) return;
+    std::lock_guard<InstrumentLock> hold(m_lock);
+    if (!m_instrumentPort || !m_instrumentPort->TryLock()) {
+        Ui().MessageBox(kNoControl, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    for (auto& row : m_outputRows) row.state = 0;
+    m_instrumentPort->Unlock();
+}
+
+namespace {
+// Writes a line, up to ten tries 50 ms apart while nothing could be written.
+int WriteWithRetries(CommsChannel& port, const char* text) {
+    int written = 0;
+    for (int tries = 1;; ++tries) {
+        written = port.WriteLine(text);
+        if (written != 0 || tries >= InstrumentSystem::kCommandTries) return written;
+        std::this_thread::sleep_for(std::chrono::milliseconds(InstrumentSystem::kCommandRetryMs));
+    }
+}
+}  // namespace
+
+int InstrumentSystem::ProbeKrx() {
+    if (Type() != kKrx) return 0;
+    std::lock_guard<InstrumentLock> hold(m_lock);
+    CommsChannel* port = m_instrumentPort.get();
+    if (!port || !port->TryLock()) {
+        Ui().MessageBox(kNoControl, MB_OK | MB_ICONWARNING);
+        return 1;
+    }
+    port->WriteLine("Q\r");
+    bool answered = false;
+    char buf[kLineBufferSize];
+    for (int i = 0; i < 5 && !answered; ++i) {
+        if (i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        answered = port->ReadLine(buf) > 1;
+    }
+    port->Unlock();
+    if (answered) return 0;
+    Ui().MessageBox("No instruments connected", MB_OK);
+    return 1;
+}
+
+void InstrumentSystem::SendKrxText(const std::string& text) {
+    if (Type() != kKrx) return;
+    std::lock_guard<InstrumentLock> hold(m_lock);
+    CommsChannel* port = m_instrumentPort.get();
+    if (!port || !port->TryLock()) {
+        Ui().MessageBox(kNoControl, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    std::string line = "O" + text;
+    if (line.back() != '\r') line += '\r';
+    port->WriteLine(line.c_str());
+    port->Unlock();
+}
+
+void InstrumentSystem::SendKrxTable(const std::string& path, const std::string& letter) {
+    if (Type() != kKrx || !m_instrumentPort) return;
+    CommsChannel& port = *m_instrumentPort;
+    if (!port.Acquire(1, 0)) {
+        Ui().MessageBox("ERROR: Another user appears to own the KRX - cannot send table");
+        return;
+    }
+    if (ProbeKrx()) {
+        port.Release(0);
+        return;
+    }
+    Ui().BeginProgress(path, 15);
+    {
+        std::lock_guard<InstrumentLock> hold(m_lock);
+        if (!port.TryLock()) {
+            Ui().MessageBox(kNoControl, MB_OK | MB_ICONWARNING);
+        } else {
+            char buf[kLineBufferSize];
+            port.WriteLine("S\r");
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            // Whatever the KRX still had to say; a talkative one cannot keep us here for ever.
+            for (int i = 0; i < 100 && port.ReadLine(buf) > 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::ifstream in(path);
+            if (in) {
+                // One line of the table with the handshake: the KRX answers each with '#'.
+                const auto sendLine = [&](const std::string& line) {
+                    WriteWithRetries(port, line.c_str());
+                    for (int i = 0; i < 10; ++i) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                        if (port.ReadLine(buf) > 0 && buf[0] == '#') break;
+                    }
+                };
+                sendLine(letter + "\r");
+                std::string line;
+                int sent = 0;
+                while (std::getline(in, line)) {
+                    if (line.size() > 199) line.resize(199);
+                    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+                    sendLine(line + "\r");
+                    Ui().SetProgress(++sent);
+                }
+                WriteWithRetries(port, "E\r");
+            }
+            WriteWithRetries(port, "Q\r");
+            port.Unlock();
+        }
+    }
+    port.Release(0);
+    Ui().EndProgress();
+}
+
 void InstrumentSystem::ShowControl() {
     if (Type() == kSimulation && m_simulator) m_simulator->ChangeHeading();
 }

@@ -30,6 +30,8 @@
 #include "CommsChannel.h"
 
 class DevicePort;
+class KrxLink;
+class position;
 class IncomingDataMonitor;
 class InstrumentSimulator;
 class NmeaInput;
@@ -76,6 +78,27 @@ public:
     /// Writes one complete command line (terminator included) to the instruments; the count
     /// written by the last try, 0 when nothing was sent.
     int SendCommand(const char* text);
+    /// A display name / text from another program (channel, at most 31 characters) for the
+    /// systems with displays (B&G Hercules, Ockam, KRX); their drivers come in a later version,
+    /// so nothing is sent yet.
+    void SendDisplayName(int channel, const char* text);
+    void SendDisplayText(int channel, const char* text);
+
+    // KRX exchanges; each does nothing (0, null) for other types.
+    /// 0 when the KRX answered "Q", 1 when not ("No instruments connected" shown).
+    int ProbeKrx();
+    /// Sends a polar or adjustment table file to the KRX under the given table letter.
+    void SendKrxTable(const std::string& path, const std::string& letter);
+    /// Sends "O" and the text, with a carriage return when it has none.
+    void SendKrxText(const std::string& text);
+    /// Hand a position / a pair of values to the KRX link (when there is one).
+    void SendKrxPosition(const position& p);
+    void SendKrxPair(int first, int second);
+    /// The KRX driver; null unless type 7 with its driver.
+    KrxLink* KrxDriver() const { return nullptr; }
+    /// B&G Hercules "wake up"; the driver comes in a later version.
+    void WakeUp();
+
     /// Rebuilds the instrument port and the GPS port from the profile (after the comms set-up).
     void ReopenPorts();
 
@@ -95,6 +118,12 @@ public:
     std::optional<std::string> CalibrationItem(int index) const;
     std::optional<std::string> CalibrationText(int index) const;
     void SetCalibration(int index, float value);
+    /// Per-driver list loading and freeing: nothing for the NMEA systems and the simulator.
+    void LoadCalibrations(int mode) { (void)mode; }
+    void ReleaseCalibrations() {}
+    void SendCalibrationItem(int index) { (void)index; }
+    void LoadBounds() {}
+    void ReleaseBounds() {}
     int BoundCount() const;
     int BoundItem(int number) const;
     std::optional<std::string> BoundText(int number) const;

@@ -141,3 +141,36 @@ TEST_F(InstrumentSystemTest, NoTransportMeansNoPollAndNoCommand) {
     system.Poll();
     EXPECT_EQ(system.SendCommand("x\r"), 0);
 }
+
+TEST_F(InstrumentSystemTest, KrxProbeAndTableTransfer) {
+    InstrumentSystem system(kKrx);
+    m_ui.TakeTexts();  // the KRX driver itself comes later
+    EXPECT_EQ(system.GpsPort(), nullptr);
+
+    // Nobody answers the probe.
+    EXPECT_EQ(system.ProbeKrx(), 1);
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"No instruments connected"});
+    EXPECT_EQ(m_line.Drain(), "Q\r");
+
+    // A KRX that answers every line; the table goes over line by line.
+    const auto table = m_data.Write("perf.pol", "0 0 0\r\n6 40 5.1\n8 38 6.2");
+    std::atomic<bool> stop{false};
+    std::string heard;
+    std::thread krx([&] {
+        while (!stop) {
+            const std::string got = m_line.Drain(5);
+            if (got.empty()) continue;
+            heard += got;
+            m_line.Send("#\r");
+        }
+    });
+    system.SendKrxTable(table.string(), "P");
+    stop = true;
+    krx.join();
+    EXPECT_EQ(heard, "Q\rS\rP\r0 0 0\r6 40 5.1\r8 38 6.2\rE\rQ\r");
+
+    system.SendKrxText("HELLO");
+    EXPECT_EQ(m_line.Drain(), "OHELLO\r");
+    InstrumentSystem nmea(kSimulation);
+    EXPECT_EQ(nmea.ProbeKrx(), 0) << "other types: no exchange";
+}
