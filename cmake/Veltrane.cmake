@@ -1,19 +1,20 @@
 # Helpers shared by the module folders.
 
 # veltrane_add_tests(<target> SOURCES <files...> LIBS <libs...>)
-# One GoogleTest executable per module; every test runs with an offscreen Qt platform, a fresh
-# profile path and the source tree's shared reference data at hand.
+# One GoogleTest executable per module; every test runs with an offscreen Qt platform, a profile
+# of its own process and the source tree at hand (see platform/testsupport/TestMain.cpp).
 function(veltrane_add_tests target)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} veltrane_testsupport GTest::gtest GTest::gmock
-                          GTest::gtest_main)
+                          veltrane_testmain)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 60
         PROPERTIES
             TIMEOUT 300
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTRANE_INI=${CMAKE_BINARY_DIR}/tests/unset-profile.ini;VELTRANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELTRANE_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+            # The rest of the environment comes from PrepareTestEnvironment() in the test main.
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # veltrane_add_bench(<target> SOURCES <files...> LIBS <libs...>)

@@ -110,6 +110,30 @@ void TempDataFolder::CopySample(std::string_view name) const {
                               std::filesystem::copy_options::overwrite_existing);
 }
 
+namespace {
+std::filesystem::path g_processProfileDir;
+void RemoveProcessProfile() {
+    std::error_code ec;
+    if (!g_processProfileDir.empty()) std::filesystem::remove_all(g_processProfileDir, ec);
+}
+}  // namespace
+
+void PrepareTestEnvironment() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("VELTRANE_SOURCE_DIR", VELTRANE_TEST_SOURCE_DIR, 0);
+    setenv("VELTRANE_BIN_DIR", VELTRANE_TEST_BIN_DIR, 0);
+    if (std::getenv("VELTRANE_INI") == nullptr) {
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "veltrane-profile-XXXXXX").string();
+        if (mkdtemp(tmpl.data()) != nullptr) {
+            g_processProfileDir = tmpl;
+            setenv("VELTRANE_INI", (g_processProfileDir / "Veltrane.ini").c_str(), 1);
+            std::atexit(RemoveProcessProfile);
+        }
+    }
+    ResetAppProfile();
+}
+
 std::filesystem::path SourceDir() {
     if (const char* dir = std::getenv("VELTRANE_SOURCE_DIR")) return dir;
     return std::filesystem::current_path();

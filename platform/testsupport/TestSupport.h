@@ -71,7 +71,12 @@ private:
     bool m_hadIni = false;
 };
 
-/// The source tree (VELTRANE_SOURCE_DIR, set by the test runner).
+/// Sets what a test program expects when the runner has not: QT_QPA_PLATFORM=offscreen,
+/// VELTRANE_SOURCE_DIR and VELTRANE_BIN_DIR (the source tree and the programs' folder), and
+/// VELTRANE_INI naming a profile of this process's own, removed at exit.
+void PrepareTestEnvironment();
+
+/// The source tree (VELTRANE_SOURCE_DIR).
 std::filesystem::path SourceDir();
 /// The source tree's sample data folder, resources/data.
 std::filesystem::path SampleDataDir();
