@@ -1,5 +1,8 @@
 #include "ShellLinks.h"
 
+#include "CommsGlobals.h"
+#include "InstrumentCommands.h"
+#include "InstrumentSystem.h"
 #include "NavPositions.h"
 #include "NavValues.h"
 #include "VariableTable.h"
@@ -12,10 +15,33 @@ namespace {
 constexpr int kTargetApparentWindEntry = 19;
 }  // namespace
 
-int InstrumentSystemType() { return -1; }
-void SendKrxTable(const std::string&, const std::string&) {}
-void SendDisplayName(int32_t, const std::string&) {}
-void SendDisplayText(int32_t, const std::string&) {}
+namespace {
+
+// The processing code's sender of commands and current pairs, onto the manager.
+class ManagerCommands : public InstrumentCommands {
+public:
+    int SendCommand(const std::string& line) override {
+        return g_instrumentSystem != nullptr ? g_instrumentSystem->SendCommand(line.c_str()) : 0;
+    }
+    void SendKrxPair(float direction, float rate) override {
+        if (g_instrumentSystem != nullptr)
+            g_instrumentSystem->SendKrxPair(static_cast<int>(direction), static_cast<int>(rate));
+    }
+};
+ManagerCommands g_managerCommands;
+
+}  // namespace
+
+int InstrumentSystemType() { return g_instrumentSystem != nullptr ? g_instrumentSystem->Type() : -1; }
+void SendKrxTable(const std::string& file, const std::string& letter) {
+    if (g_instrumentSystem != nullptr) g_instrumentSystem->SendKrxTable(file, letter);
+}
+void SendDisplayName(int32_t channel, const std::string& name) {
+    if (g_instrumentSystem != nullptr) g_instrumentSystem->SendDisplayName(channel, name.c_str());
+}
+void SendDisplayText(int32_t channel, const std::string& text) {
+    if (g_instrumentSystem != nullptr) g_instrumentSystem->SendDisplayText(channel, text.c_str());
+}
 
 int TargetApparentWindVariable() { return g_newVars[kTargetApparentWindEntry]; }
 
@@ -39,14 +65,24 @@ void LoadWaypointStore() {
     g_waypointStore.routeChanged = 0;
 }
 void SetNavWaypointToRouteStep(int step) { g_waypointStore.GetRouteStep(step, &g_navWaypoint); }
-void CreateInstrumentSystem(int) {}
-void SetInstrumentSystemType(int) {}
-void DestroyInstrumentSystem() {}
+void CreateInstrumentSystem(int type) {
+    delete g_instrumentSystem;
+    g_instrumentSystem = new InstrumentSystem(type);
+    SetInstrumentCommands(&g_managerCommands);
+}
+void DestroyInstrumentSystem() {
+    SetInstrumentCommands(nullptr);
+    delete g_instrumentSystem;  // its destructor closes its ports
+    g_instrumentSystem = nullptr;
+}
 void CreateWindAverages() {}
 void DestroyWindAverages() {}
 void CreateTwoBoatLink() {}
 void DestroyTwoBoatLink() {}
 
-bool InstrumentSystemExists() { return false; }
-void PollInstrumentSystem() {}
+bool InstrumentSystemExists() { return g_instrumentSystem != nullptr; }
+void PollInstrumentSystem() {
+    g_instrumentSystem->Poll();
+    g_instrumentSystem->SendOutputs();
+}
 void PollTwoBoatLink() {}

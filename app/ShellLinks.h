@@ -46,8 +46,9 @@ void SetWaypointStorePaths();
 void LoadWaypointStore();
 /// Makes route step (taken modulo the number of steps) the active waypoint.
 void SetNavWaypointToRouteStep(int step);
+/// Creates the instrument-system manager (and installs it as the processing code's command
+/// sender); DestroyInstrumentSystem deletes it, closing its ports.
 void CreateInstrumentSystem(int type);
-void SetInstrumentSystemType(int type);
 void DestroyInstrumentSystem();
 void CreateWindAverages();
 void DestroyWindAverages();

@@ -9,6 +9,7 @@
 #include "DataFolder.h"
 #include "DataLog.h"
 #include "FloatValue.h"
+#include "InstrumentSystem.h"
 #include "LaserInput.h"
 #include "LogDefinition.h"
 #include "MagneticModel.h"
@@ -128,30 +129,13 @@ void LoadNavigationState() {
     SetNavWaypointToRouteStep(s.routeStep);
 }
 
-int ReadInstrumentSystemChoice() {
-    std::ifstream in(DataFile("instrsys.d"));
-    int type = kInstrumentSimulator;
-    std::string extra;
-    if (!(in >> type) || (in >> extra) || type < 0 || type >= kInstrumentTypeCount)
-        return kInstrumentSimulator;
-    return type;
-}
-
-bool ApplyInstrumentSystemChoice(int choice) {
-    if (choice < 0 || choice >= kInstrumentTypeCount || choice == InstrumentSystemType())
-        return false;
-    WriteFileAtomically(DataFile("instrsys.d"), std::to_string(choice) + "\n");
-    SetInstrumentSystemType(choice);
-    return true;
-}
-
 void StartUp() {
     LoadRaceStartTime();
     DestroyTwoBoatLink();
     LoadVariableTable(DataFile("j_vars06.d"));
     LoadStartupTables();
     SetWaypointStorePaths();
-    CreateInstrumentSystem(ReadInstrumentSystemChoice());
+    CreateInstrumentSystem(ReadInstrumentSystemType());
     g_userVariables = std::make_unique<UserVariables>();
     LoadNavigationState();
     LoadTidalDiamonds();

@@ -29,12 +29,3 @@ void LoadNavigationState();
 
 /// True when the outside current server's entry point is bound.
 bool IsCurrentServerLoaded();
-
-/// The instrument system kept in "instrsys.d" (one decimal number, 0 to 8); the simulator (0)
-/// when the file is missing or holds anything else.
-int ReadInstrumentSystemChoice();
-
-/// The logic of "chan&ge instruments ...": a choice of 0 to 8 different from the present type
-/// is written to "instrsys.d" (through a temporary file) and applied to the instrument-system
-/// manager. False when nothing changed.
-bool ApplyInstrumentSystemChoice(int choice);

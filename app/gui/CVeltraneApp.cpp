@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QPainter>
-#include <QSplashScreen>
 #include <filesystem>
 
 #include "AboutDialog.h"
@@ -20,6 +19,9 @@
 #include "DisplayVariables.h"
 #include "Document.h"
 #include "AppRuntime.h"
+#include "ChartNoticeDialog.h"
+#include "DisplayFonts.h"
+#include "SplashWindow.h"
 #include "RecentTables.h"
 #include "ProgramResources.h"
 #include "ProgramState.h"
@@ -75,24 +77,6 @@ FramePlacement FromStore(const WindowPlacement& p) {
 
 std::unique_ptr<DocTemplate> Unavailable(int resource, const char* docString) {
     return std::make_unique<DocTemplate>(resource, docString, nullptr, nullptr, nullptr);
-}
-
-QPixmap SplashPicture() {
-    QPixmap pix(420, 220);
-    pix.fill(QColor(20, 60, 110));
-    QPainter g(&pix);
-    g.setRenderHint(QPainter::Antialiasing);
-    ProgramIcon().paint(&g, QRect(24, 70, 80, 80));
-    g.setPen(Qt::white);
-    QFont f("DejaVu Sans", 28, QFont::Bold);
-    g.setFont(f);
-    g.drawText(QRect(120, 60, 290, 60), Qt::AlignLeft | Qt::AlignVCenter, "Veltrane");
-    f.setPointSize(11);
-    f.setBold(false);
-    g.setFont(f);
-    g.drawText(QRect(120, 120, 290, 40), Qt::AlignLeft | Qt::AlignVCenter,
-               "navigation and performance");
-    return pix;
 }
 
 // Table kinds: the command numbers of their menus.
@@ -167,24 +151,19 @@ bool CVeltraneApp::InitInstance() {
     m_pMainWnd = main;
     if (!main->OnCreate()) return false;
 
-    std::unique_ptr<QSplashScreen> splash;
+    std::unique_ptr<SplashWindow> splash;
     if (m_splashMs > 0) {
-        splash = std::make_unique<QSplashScreen>(SplashPicture());
-        splash->show();
+        splash = std::make_unique<SplashWindow>(main);
         QElapsedTimer wait;
         wait.start();
         while (wait.elapsed() < m_splashMs) QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    // Chart notice: the notice dialogs come with the small shared dialogs.
-    if (m_chartSource != 0) {
-        const int answer = Ui().MessageBox(
-            m_chartSource == 3 ? "Chart data through seachart: not for navigation."
-                               : "Charts: not for navigation.",
-            MB_OKCANCEL);
-        if (answer != IDOK) m_exitRequested = 1;
+    if (const auto notice = ChartNoticeFor(m_chartSource)) {
+        ChartNoticeDialog dlg(*notice, main);
+        if (dlg.exec() != QDialog::Accepted) m_exitRequested = 1;
         if (splash) splash->repaint();
     }
-    // The display fonts are built here once the display fonts are part of the program.
+    g_displayFonts = std::make_unique<DisplayFonts>(*main);
     if (m_runShell) {
         StartUp();
         m_shellStarted = true;
@@ -200,7 +179,6 @@ bool CVeltraneApp::InitInstance() {
     main->LoadDataBarLayout();
     main->RestorePlacement(m_showCmd);
     RestoreLayout();
-    if (splash) splash->finish(main);
     splash.reset();
     main->update();
 
@@ -239,6 +217,7 @@ int CVeltraneApp::ExitInstance() {
         m_shellStarted = false;
         SetVariables(nullptr);
     }
+    g_displayFonts.reset();
     if (g_windowClassRegistered != 0 && m_instance) m_instance->Unregister();
     g_windowClassRegistered = 0;
     m_instance.reset();

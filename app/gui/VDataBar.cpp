@@ -2,51 +2,34 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFontMetrics>
-#include <QFormLayout>
-#include <QListWidget>
 #include <QMimeData>
 #include <QPainter>
 #include <QTimer>
 
 #include "Clock.h"
 #include "DataFolder.h"
+#include "DisplayFonts.h"
 #include "DisplayVariables.h"
 #include "FloatValue.h"
+#include "VariableDampingDialog.h"
 
 namespace {
 
 const QColor kHoverColour(255, 255, 128);
 
-// Until the variable dialog of the shared dialogs is installed: a list of "<none>" and the
-// variables with a damping time.
+// The variable dialog with "<none>" first and the damping choice.
 std::optional<DataBarSetting> PlainVariableChooser(int variable, float factor) {
-    QDialog dlg(QApplication::activeWindow());
-    dlg.setWindowTitle("variable");
-    auto* form = new QFormLayout(&dlg);
-    auto* list = new QListWidget;
-    list->addItem("<none>");
-    for (int i = 0; i < Variables().Count(); ++i)
-        list->addItem(QString::fromStdString(Variables().Name(i)));
-    list->setCurrentRow(variable + 1);
-    auto* minutes = new QDoubleSpinBox;
-    minutes->setRange(0, 60);
-    minutes->setDecimals(1);
-    minutes->setValue(MinutesOfDampingFactor(factor));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    form->addRow(list);
-    form->addRow("damping (mins)", minutes);
-    form->addRow(buttons);
+    VariableDampingDialog dlg(QApplication::activeWindow());
+    dlg.m_listNone = 1;
+    dlg.m_showDamping = 1;
+    dlg.m_selection = variable + 1;
+    dlg.m_dampingFactor = factor;
+    for (int i = 0; i < Variables().Count(); ++i) dlg.m_names.push_back(Variables().Name(i));
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
-    return DataBarSetting{list->currentRow() - 1,
-                          DampingFactorOfMinutes(static_cast<float>(minutes->value()))};
+    return DataBarSetting{dlg.m_selection, dlg.m_dampingFactor};
 }
 
 VDataBar::VariableChooser& Chooser() {
@@ -152,7 +135,8 @@ VDataBar::VDataBar(QWidget* parent) : QWidget(parent) {
 VDataBar::~VDataBar() = default;
 
 QFont VDataBar::NameFont(bool damped) const {
-    // Display fonts 0 (names) and 3 (the same underlined, for damped cells).
+    // Display fonts 0 (names) and 3 (underlined, for damped cells).
+    if (g_displayFonts) return g_displayFonts->Font(damped ? 3 : 0);
     QFont f = font();
     f.setBold(true);
     f.setUnderline(damped);

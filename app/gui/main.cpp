@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <cstring>
 
+#include "CKeyNum.h"
 #include "CVeltraneApp.h"
 #include "QtUiServices.h"
 #include "UiServices.h"
@@ -11,6 +12,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Veltrane");
     QApplication::setQuitOnLastWindowClosed(false);
     QtUiServices ui;
+    ui.SetNumberPrompt([](const std::string& prompt, const std::string& initial) {
+        return ShowKeypad(nullptr, prompt, initial);
+    });
     SetUi(&ui);
     // Arguments: an optional file to open; "-min"/"-max" stand for the show command.
     for (int i = 1; i < argc; ++i) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MagneticModel.h"
+#include "ShellLinks.h"
 #include "ShellTestSupport.h"
 
 namespace {
@@ -26,10 +27,68 @@ constexpr const char* kNavPolar =
 
 class PeriodicUpdateTest : public ::testing::Test {
 protected:
+    void TearDown() override { DestroyInstrumentSystem(); }
     TempDataFolder tmp;
     RecordingUi ui;
     ShellState state;
 };
+
+TEST_F(PeriodicUpdateTest, CorrectedTrueWindThroughTheAdjustmentTables) {
+    CreateInstrumentSystem(kInstrumentSimulator);
+    struct Case {
+        const char* name;
+        bool tables;  // the sample adjustment tables, else empty ones
+        float tws, twa, twd, shear, ctw;
+        float expectTwd, expectTwa, expectTws;
+    } cases[] = {
+        // Empty tables: the instruments' wind plus the shear.
+        {"empty tables", false, 12.0f, 30.0f, 200.0f, 5.0f, 190.0f, 205.0f, 15.0f, 12.0f},
+        // Samples at 10 knots and 45 degrees: angle +2.0, speed -0.4 (knots of the curves).
+        {"starboard", true, 10.0f, 40.0f, 100.0f, 5.0f, 60.0f, 107.0f, 47.0f, 9.6f},
+        {"port subtracts the angle correction", true, 10.0f, -50.0f, 100.0f, 5.0f, 160.0f, 103.0f,
+         -57.0f, 9.6f},
+        {"speed never below 0.1", false, 0.05f, 30.0f, 10.0f, 0.0f, 0.0f, 10.0f, 10.0f, 0.1f},
+    };
+    for (const auto& c : cases) {
+        ResetSplineTables();
+        if (c.tables) {
+            ASSERT_EQ(g_windAngleAdjust.Load((SampleDataDir() / "adjwa.d").string()), 1);
+            ASSERT_EQ(g_windSpeedAdjust.Load((SampleDataDir() / "adjvt.d").string()), 1);
+        }
+        SetVariableValue(12, c.tws);
+        SetVariableValue(13, c.twa);
+        SetVariableValue(14, c.twd);
+        SetVariableValue(15, c.shear);
+        SetVariableValue(5, c.ctw);
+        UpdateWindCorrections();
+        EXPECT_NEAR(Var(7), c.expectTwd, 1e-3) << c.name;
+        EXPECT_NEAR(Var(8), c.expectTwa, 1e-3) << c.name;
+        EXPECT_NEAR(Var(9), c.expectTws, 1e-4) << c.name;
+    }
+    DestroyInstrumentSystem();
+}
+
+TEST_F(PeriodicUpdateTest, TrueWindIsLeftToTheKrxOrWithoutInstrumentsButGroundWindStillRuns) {
+    for (int type : {-1, kInstrumentKrx}) {
+        if (type >= 0) {
+            CreateInstrumentSystem(type);
+            ui.TakeTexts();  // no KRX port on this machine
+        }
+        SetVariableValue(7, 90.0f);
+        SetVariableValue(8, 45.0f);
+        SetVariableValue(9, 8.0f);
+        SetVariableValue(11, 0.0f);
+        SetVariableValue(12, 20.0f);
+        SetVariableValue(14, 10.0f);
+        UpdateWindCorrections();
+        EXPECT_EQ(Var(7), 90.0f) << type;
+        EXPECT_EQ(Var(8), 45.0f) << type;
+        EXPECT_EQ(Var(9), 8.0f) << type;
+        EXPECT_NEAR(Var(11), 8.0f, 1e-4) << type;
+        EXPECT_NEAR(Var(10), 90.0f, 1e-3) << type;
+        DestroyInstrumentSystem();
+    }
+}
 
 TEST_F(PeriodicUpdateTest, GroundWindIsTheTrueWindLessTheCurrentInUse) {
     struct Case {

@@ -40,7 +40,7 @@ TEST(RuntimeTest, StartsHeadlessRunsThreadsAndTickOnTheClockAndStopsInChainOrder
     int windows = 0, dataBar = 0;
     Ticker& ticker = ProgramTicker();
     ticker.SetHooks(TickHooks{[&] { ++windows; }, [] { return false; }, [&] { ++dataBar; }});
-    SetVariableValue(1, 6.5f);
+    SetVariableValue(15, 3.5f);  // wind shear: entered by hand, never written by the simulator
     for (int i = 0; i < 15; ++i) {  // three seconds of the 200 ms timer
         state.clock.Advance(200ms);
         ticker.OnTick();
@@ -48,18 +48,20 @@ TEST(RuntimeTest, StartsHeadlessRunsThreadsAndTickOnTheClockAndStopsInChainOrder
     }
     EXPECT_EQ(windows, 4) << "a new second at the first tick and three more";
     EXPECT_EQ(dataBar, windows) << "no active window: the data bar only once a second";
-    EXPECT_FLOAT_EQ(Var(26), 100.0f) << "the periodic update ran after its first call";
+    // The simulator's wind went through the periodic update into the performance polar.
+    EXPECT_GT(Var(12), 0.0f) << "the instruments thread polled the simulator";
+    EXPECT_GT(Var(25), 1.0f) << "the periodic update looked up the performance polar";
 
-    // The publishing thread put the boat speed out for other programs.
+    // The publishing thread put the variables out for other programs.
     int32_t status = -1;
-    float bsp = 0;
+    float shear = 0;
     ShMem_Lock(&status);
     ASSERT_EQ(status, 0);
-    Rvx_Read(&status, 1, &bsp);
+    Rvx_Read(&status, 15, &shear);
     int32_t unlock = 0;
     ShMem_UnLock(&unlock);
     EXPECT_NE(status, 0);
-    EXPECT_FLOAT_EQ(bsp, 6.5f);
+    EXPECT_FLOAT_EQ(shear, 3.5f);
 
     const auto before = std::chrono::steady_clock::now();
     StopWorkerThreads();

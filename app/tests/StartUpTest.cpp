@@ -5,6 +5,7 @@
 #include "LaserInput.h"
 #include "Profile.h"
 #include "RaceGlobals.h"
+#include "ShellLinks.h"
 #include "ShellTestSupport.h"
 
 namespace {
@@ -81,25 +82,27 @@ TEST_F(StartUpTest, NavigationStateComesFromTheFirstThreeLines) {
     EXPECT_FLOAT_EQ(Var(33), 270.0f);
 }
 
+TEST_F(StartUpTest, PositionSourceOneKeepsTheEstimateOnlyForTheSimulator) {
+    tmp.Write("j_nav31.d", "40.0 36.0\n10.0 1 32 33 0.0\n0.0 0.0 0\n");
+    struct Case {
+        int type;
+        fineposition* expected;
+    } cases[] = {{kInstrumentSimulator, &g_estimatedPosition}, {6, &g_gpsPosition}};
+    for (const auto& c : cases) {
+        CreateInstrumentSystem(c.type);
+        ui.TakeTexts();  // no serial port for the NMEA system on this machine
+        LoadNavigationState();
+        EXPECT_EQ(g_currentPosition.load(), c.expected) << c.type;
+        DestroyInstrumentSystem();
+    }
+}
+
 TEST_F(StartUpTest, ServerCurrentSourceFallsBackToManualWithoutTheServer) {
     tmp.Write("j_nav31.d", "40.0 36.0\n10.0 1 38 39 0.0\n0.0 0.0 0\n");
     StartUp();
     EXPECT_EQ(g_currentRateVariable, 32);
     EXPECT_EQ(g_currentDirectionVariable, 33);
     ui.TakeTexts();  // the loaders' reports of the missing sample files
-}
-
-TEST_F(StartUpTest, InstrumentSystemChoiceIsOneNumberFromZeroToEight) {
-    struct Case {
-        const char* contents;  // nullptr: no file
-        int expected;
-    } cases[] = {{nullptr, 0}, {"7\n", 7}, {"8", 8}, {"9\n", 0}, {"-1\n", 0},
-                 {"abc\n", 0}, {"3 4\n", 0}, {"", 0}};
-    for (const auto& c : cases) {
-        std::filesystem::remove(tmp.Path() / "instrsys.d");
-        if (c.contents != nullptr) tmp.Write("instrsys.d", c.contents);
-        EXPECT_EQ(ReadInstrumentSystemChoice(), c.expected) << (c.contents ? c.contents : "none");
-    }
 }
 
 }  // namespace
