@@ -29,7 +29,7 @@ void RegisterMenu(int resourceId, std::vector<MenuItemDef> popups) {
 const std::vector<MenuItemDef>* FindMenu(int resourceId) {
     std::lock_guard lock(MenusMutex());
     const auto it = Menus().find(resourceId);
-    return it == Menus().end() ? nullptr : &it->second;
+    return it == Menus().end() || it->second.empty() ? nullptr : &it->second;
 }
 
 void SplitMenuText(const std::string& full, std::string& text, std::string& shortcut) {

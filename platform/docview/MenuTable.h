@@ -24,7 +24,7 @@ struct MenuItemDef {
 };
 inline MenuItemDef Separator() { return {}; }
 
-/// Registers menu resource id; a later registration replaces it.
+/// Registers menu resource id; a later registration replaces it (an empty one removes it).
 void RegisterMenu(int resourceId, std::vector<MenuItemDef> popups);
 /// The pop-ups of menu resource id, or null when there is none.
 const std::vector<MenuItemDef>* FindMenu(int resourceId);

@@ -1,0 +1,143 @@
+// The main frame and the navigation window's frame: title, toolbars, bars, pop-up menus, the
+// refused chart notice.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "FakeVariables.h"
+#include "MenuTable.h"
+#include "Profile.h"
+#include "ProgramRun.h"
+#include "TestSupport.h"
+#include "VNavFrm.h"
+#include "WindowLayout.h"
+
+namespace {
+
+class FramesTest : public ::testing::Test {
+protected:
+    TempDataFolder m_data;
+    FakeVariables m_vars{20};
+};
+
+TEST_F(FramesTest, TitleNamesTheNetworkRole) {
+    struct Case {
+        int netType;
+        const char* title;
+    };
+    for (const auto& c : {Case{0, "Veltrane Server"}, Case{1, "Veltrane Client"},
+                          Case{2, "Veltrane"}, Case{3, "Veltrane"}}) {
+        WriteProfileInt("comms", "comnettype", c.netType);
+        ProgramRun run;
+        EXPECT_EQ(run.Main()->windowTitle().toStdString(), c.title) << c.netType;
+    }
+}
+
+TEST_F(FramesTest, PlanningModeSwitchesTheChartToolbarBetween17And24Buttons) {
+    ProgramRun run;
+    auto* nav = dynamic_cast<VNavFrm*>(ProgramRun::FrameOf(theApp.m_navDoc));
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(nav->MainToolBar()->actions().size(), 17);
+    nav->ShowIsochroneButtons(true);
+    const auto actions = nav->MainToolBar()->actions();
+    ASSERT_EQ(actions.size(), 24);
+    EXPECT_TRUE(actions[17]->isSeparator()) << "a separator before the planning buttons";
+    EXPECT_EQ(actions[18]->data().toInt(), 32866);
+    EXPECT_EQ(actions[23]->data().toInt(), 32869);
+    EXPECT_EQ(actions[0]->toolTip(), "zoom mark to mark");
+    nav->ShowIsochroneButtons(false);
+    EXPECT_EQ(nav->MainToolBar()->actions().size(), 17);
+    EXPECT_FALSE(nav->TimeBar()->isVisibleTo(nav)) << "the time bar starts hidden";
+    EXPECT_FALSE(nav->MeshBar()->isVisibleTo(nav));
+}
+
+TEST_F(FramesTest, SetWaypointIsGreyedWhileChartInteractionIsOn) {
+    ProgramRun run;
+    auto* nav = dynamic_cast<VNavFrm*>(ProgramRun::FrameOf(theApp.m_navDoc));
+    nav->ActivateFrame();
+    CmdUI on(32990);
+    theApp.RouteUpdate(on);
+    EXPECT_TRUE(on.Enabled());
+    nav->m_chartInteraction = 1;
+    CmdUI off(32990);
+    theApp.RouteUpdate(off);
+    EXPECT_FALSE(off.Enabled());
+}
+
+TEST_F(FramesTest, ChartHostOnlyForTheEuronavChartSource) {
+    for (int source : {0, 2}) {
+        VNavFrm frame(source);
+        DocTemplate tmpl(2, "", nullptr, nullptr, [] { return new View; });
+        ASSERT_TRUE(frame.LoadFrame(&tmpl, nullptr));
+        if (source == 2) {
+            ASSERT_NE(frame.ChartHost(), nullptr);
+            EXPECT_FALSE(frame.ChartHost()->isEnabled()) << "no input until chart interaction";
+        } else {
+            EXPECT_EQ(frame.ChartHost(), nullptr);
+        }
+    }
+}
+
+TEST_F(FramesTest, ContextMenuOffersRestoreForAMaximisedChildAndLeavesTheMenuAsItWas) {
+    // The main menu's File pop-up leads with the log items, for which the chart window's pop-up
+    // is shown; a window menu without them is used as it stands.
+    RegisterMenu(117, {{"&Data", 0, {{"&show data", 32809, {}}}}});
+    ProgramRun run;
+    theApp.RouteCommand(32809);
+    ChildFrame* child = ProgramRun::FrameOf(theApp.m_showDataDoc);
+    child->showMaximized();
+    Settle();
+    ASSERT_EQ(run.Main()->MenuResource(), 117);
+    QMenu* first = run.Main()->menuBar()->actions().value(0)->menu();
+    ASSERT_NE(first, nullptr);
+    const int before = first->actions().size();
+    QStringList shown;
+    run.Main()->m_popupHook = [&](QMenu* m) {
+        for (QAction* a : m->actions()) shown << a->text();
+    };
+    run.Main()->ShowContextMenu();
+    EXPECT_TRUE(shown.contains("&Restore"));
+    EXPECT_EQ(shown.back(), "CANCEL");
+    EXPECT_EQ(first->actions().size(), before) << "the added items are taken off again";
+    RegisterMenu(117, {});
+}
+
+TEST_F(FramesTest, IconBarPopUpsEndWithCancel) {
+    ProgramRun run;
+    QStringList shown;
+    run.Main()->m_popupHook = [&](QMenu* m) {
+        shown.clear();
+        for (QAction* a : m->actions()) shown << a->text();
+    };
+    theApp.RouteCommand(32952);  // polars
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_EQ(shown.front(), "&navigation polar");
+    EXPECT_EQ(shown.back(), "CANCEL");
+    theApp.RouteCommand(32949);  // data: no KRX, so no "&KRX Log"
+    EXPECT_FALSE(shown.contains("&KRX Log"));
+    EXPECT_EQ(shown.back(), "CANCEL");
+}
+
+TEST_F(FramesTest, RefusedChartNoticeClosesTheProgramThroughTheNormalPath) {
+    WriteProfileInt("charts", "source", 1);
+    QTimer refuse;
+    QObject::connect(&refuse, &QTimer::timeout, [] {
+        if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dlg->reject();
+    });
+    refuse.start(20);
+    ProgramRun run;
+    refuse.stop();
+    Settle();
+    EXPECT_EQ(theApp.m_exitRequested, 1);
+    EXPECT_FALSE(run.Main() != nullptr && run.Main()->isVisible()) << "closed after start-up";
+    EXPECT_TRUE(WindowLayout(m_data.Path() / "navig1.wsp").LoadWindowPlacement(kKeyMainFrame))
+        << "the normal close stored the layout";
+    theApp.m_exitRequested = 0;
+}
+
+}  // namespace
