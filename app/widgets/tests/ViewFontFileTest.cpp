@@ -157,8 +157,7 @@ TEST(ViewFontSet, DamagedOrMissingRecordsTakeThePaintersFont) {
 
 TEST(ViewFontFile, FileFormatCodeHasNoQt) {
     for (const char* name : {"ViewFontFile.h", "ViewFontFile.cpp"}) {
-        // This folder as the build names it (the test's environment may lack the source path).
-        const std::string text = ReadFile(std::filesystem::path(QT_TESTCASE_SOURCEDIR) / name);
+        const std::string text = ReadFile(SourceDir() / "app" / "widgets" / name);
         ASSERT_FALSE(text.empty()) << name;
         EXPECT_EQ(text.find("#include <Q"), std::string::npos) << name;
     }
