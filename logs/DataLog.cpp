@@ -15,3 +15,7 @@ DataLog::~DataLog() {
 }
 
 void DataLog::Update() {}
+
+const LogSeries* DataLog::GetSeries(int n) const {
+    return n >= 0 && n < SeriesCount() ? &m_series[static_cast<std::size_t>(n)] : nullptr;
+}

@@ -6,6 +6,22 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
+
+/// One logged series: the variable it samples and its plot limits.
+class LogSeries {
+public:
+    LogSeries(int variable, float upper, float lower)
+        : m_variable(variable), m_upper(upper), m_lower(lower) {}
+    int GetVariable() const { return m_variable; }
+    float GetMaximum() const { return m_upper; }  ///< upper plot limit
+    float GetMinimum() const { return m_lower; }  ///< lower plot limit
+
+private:
+    int m_variable;
+    float m_upper;
+    float m_lower;
+};
 
 class DataLog {
 public:
@@ -19,9 +35,14 @@ public:
     /// The once-a-second step.
     void Update();
 
+    /// The logged series number n; nullptr when there is no such series.
+    const LogSeries* GetSeries(int n) const;
+    int SeriesCount() const { return static_cast<int>(m_series.size()); }
+
 private:
     std::FILE* m_data = nullptr;
     std::FILE* m_journal = nullptr;
+    std::vector<LogSeries> m_series;
 };
 
 /// Created by the start-up loader, deleted at shut-down; null otherwise.
