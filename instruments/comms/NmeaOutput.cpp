@@ -74,9 +74,9 @@ int NmeaOutput::Load(const std::filesystem::path& path) {
         const int count = SplitFields(line, tokens, "<>", 0, std::size(tokens));
         if (count == 0) continue;
         if (!rootOpen) {
-            m_root = SplitTag(tokens[0]).empty() ? std::string() : SplitTag(tokens[0])[0];
-            if (m_root.empty()) m_root = tokens[0];
-            open.assign(1, m_root);
+            m_root = tokens[0];  // written back as it stands, attributes and all
+            const auto rootParts = SplitTag(m_root);
+            open.assign(1, rootParts.empty() ? m_root : rootParts[0]);
             rootOpen = true;
             continue;
         }

@@ -86,6 +86,12 @@ TEST_F(EndToEndTest, InstrumentLinesArriveInTheVariableTable) {
     EXPECT_EQ(monitor.lines[1].first, ".$IIMWV,338,R,13.41,N,A*2C") << "the line feed shows as '.'";
     EXPECT_EQ(monitor.lines[1].second, 0);
 
+    // Lines of 10 characters or fewer (the terminator counted) are neither parsed nor echoed.
+    monitor.lines.clear();
+    SendAndPoll("$IIXDR,9\r\n$IIXDR,99\r\n");  // "\n$IIXDR,9\r" is 10 characters
+    ASSERT_EQ(monitor.lines.size(), 1u);
+    EXPECT_EQ(monitor.lines[0].first, ".$IIXDR,99");
+
     // Once a second the derived figures follow.
     AdvanceSeconds(1);
     m_system->Poll();

@@ -60,6 +60,14 @@ TEST_F(GpsSentenceTest, GgaSetsPositionTimeSatellitesAndFix) {
     EXPECT_NEAR(Var(g_gpsFixVariable), 1000 + 0.9, 1e-3);
 }
 
+TEST_F(GpsSentenceTest, AShortGgaLeavesTheGpsFigures) {
+    SetVar(g_gpsFixVariable, 7.0f);
+    // Four fields after the code: time, latitude, its hemisphere, longitude.
+    EXPECT_EQ(Parse("$GPGGA,123456," + std::string(kA.lat) + ",N," + kA.lon + "\r"), 0);
+    EXPECT_EQ(Var(g_gpsFixVariable), 7.0f);
+    EXPECT_EQ(Var(g_gpsTimeVariable), 0.0f);
+}
+
 TEST_F(GpsSentenceTest, AGpsThatSendsOnlyRmcStillGivesPositions) {
     EXPECT_EQ(Parse(Rmc(kA)), 1) << "no fix for more than 10 s: RMC takes over at once";
     EXPECT_TRUE(At(kA));
