@@ -1,5 +1,7 @@
 #include "AutoResetEvent.h"
 
+#include <typeinfo>
+
 #include "Clock.h"
 
 namespace {
@@ -26,7 +28,10 @@ bool AutoResetEvent::WaitUntil(const Clock& clock, std::chrono::steady_clock::ti
         if (now >= deadline) return false;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) +
                           std::chrono::milliseconds(1);
-        m_cv.wait_for(lock, std::min<std::chrono::milliseconds>(left, kWaitSlice));
+        // The system clock's steady time is the condition variable's own: wait it out. Another
+        // clock (a test's) moves on its own, so look at it again every slice.
+        const bool systemClock = typeid(clock) == typeid(Clock);
+        m_cv.wait_for(lock, systemClock ? left : std::min<std::chrono::milliseconds>(left, kWaitSlice));
     }
 }
 
