@@ -25,8 +25,8 @@
 namespace {
 
 std::filesystem::path SourceTree() {
-    const char* dir = std::getenv("VELTRANE_SOURCE_DIR");
-    return dir ? dir : ".";
+    if (const char* dir = std::getenv("VELTRANE_SOURCE_DIR"); dir && *dir) return dir;
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
 }
 
 // A data folder, a profile and a pseudo-terminal mapped to COM2, for one benchmark.
