@@ -7,6 +7,7 @@
 #include "NavValues.h"
 #include "VariableTable.h"
 #include "Waypoint.h"
+#include "WindAverages.h"
 #include "WaypointStore.h"
 #include "ProcessingGlobals.h"
 
@@ -51,7 +52,9 @@ int32_t CurrentPositionLon() { return g_currentPosition.load()->Lon(); }
 void UpdateNavigationStep() { UpdateNavigationValues(); }
 void ComputeTwoBoatComparison() {}
 void UpdateVariableAverages() { g_variables.UpdateAverages(); }
-void UpdateWindAveragesStep() {}
+void UpdateWindAveragesStep() {
+    if (g_windAverages != nullptr) g_windAverages->Update();
+}
 
 int32_t NavWaypointLat() { return g_navWaypoint.Lat(); }
 int32_t NavWaypointLon() { return g_navWaypoint.Lon(); }
@@ -75,8 +78,14 @@ void DestroyInstrumentSystem() {
     delete g_instrumentSystem;  // its destructor closes its ports
     g_instrumentSystem = nullptr;
 }
-void CreateWindAverages() {}
-void DestroyWindAverages() {}
+void CreateWindAverages() {
+    delete g_windAverages;
+    g_windAverages = new WindAverages(g_variables);
+}
+void DestroyWindAverages() {
+    delete g_windAverages;
+    g_windAverages = nullptr;
+}
 void CreateTwoBoatLink() {}
 void DestroyTwoBoatLink() {}
 

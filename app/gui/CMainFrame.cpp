@@ -165,6 +165,7 @@ void CMainFrame::RefreshDataBar() {
 }
 
 void CMainFrame::UpdateGpsPane(CmdUI& ui) {
+    m_gpsPaneEnabled.store(GpsPaneEnabled() ? 1 : 0);
     if (m_startupComplete == 0 || m_gpsPaneEnabled.load() == 0) return;
     const auto [fixVar, satVar] = GpsStatusVariables();
     const int fix = static_cast<int>(Variables().Value(fixVar) / 1000.0f + 0.1f);

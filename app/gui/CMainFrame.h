@@ -58,7 +58,8 @@ public:
     int m_closing = 0;
     int m_gpsAlarmState = 2;
     int m_dgpsAlarmState = 2;
-    /// Written by the instruments thread: 1 while there is a GPS port (or the KRX).
+    /// 1 while there is a GPS port (or the KRX): the instrument-system manager's flag, which
+    /// its poll on the instruments thread keeps, read at each update of the pane.
     std::atomic<uint8_t> m_gpsPaneEnabled{0};
 
     /// When set, a pop-up menu is handed here instead of being shown (tests).

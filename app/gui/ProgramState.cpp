@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include "CommsGlobals.h"
 #include "DataFolder.h"
+#include "InstrumentSystem.h"
 #include "DisplayVariables.h"
 #include "FloatValue.h"
 #include "MagneticModel.h"
@@ -111,6 +113,11 @@ float CurrentUpdateMinutes() { return g_currentUpdateMinutes.load(); }
 void SetCurrentUpdateMinutes(float minutes) { g_currentUpdateMinutes.store(minutes); }
 bool CurrentServerLoaded() { return IsCurrentServerLoaded(); }
 int InstrumentSystemTypeNow() { return InstrumentSystemType(); }
+
+bool GpsPaneEnabled() {
+    const InstrumentSystem* system = g_instrumentSystem;
+    return system != nullptr && system->GpsPaneFlag() != 0;
+}
 
 NavigationOptionsFields LoadNavigationOptions() {
     NavigationOptionsFields f;

@@ -35,3 +35,5 @@ bool RunNavigationOptions(QWidget* parent);
 
 /// Instrument system types of the shell.
 int InstrumentSystemTypeNow();
+/// The instrument-system manager's GPS-pane flag: 1 while it has a GPS port (or is the KRX).
+bool GpsPaneEnabled();

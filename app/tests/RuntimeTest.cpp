@@ -8,6 +8,7 @@
 #include "DataLog.h"
 #include "LogDefinition.h"
 #include "ShRvx2.h"
+#include "WindAverages.h"
 #include "ShellTestSupport.h"
 #include "ShmTestName.h"
 
@@ -29,6 +30,7 @@ TEST(RuntimeTest, StartsHeadlessRunsThreadsAndTickOnTheClockAndStopsInChainOrder
     ASSERT_TRUE(g_userVariables);
     ASSERT_TRUE(g_dataLog);
     ASSERT_TRUE(g_logDefinition);
+    ASSERT_NE(g_windAverages, nullptr);
 
     std::mutex endedMutex;
     std::vector<std::string> ended;
@@ -73,6 +75,7 @@ TEST(RuntimeTest, StartsHeadlessRunsThreadsAndTickOnTheClockAndStopsInChainOrder
     EXPECT_FALSE(g_userVariables);
     EXPECT_FALSE(g_dataLog);
     EXPECT_FALSE(g_logDefinition);
+    EXPECT_EQ(g_windAverages, nullptr);
     ticker.SetHooks({});
     ProgramPeriodicUpdate().Reset();
     ui.TakeTexts();

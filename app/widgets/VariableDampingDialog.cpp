@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "VariableTable.h"
+
 int DampingItemForFactor(float factor) {
     for (int i = 1; i < kDampingItemCount; ++i) {
         if (1.0 / (60.0 * kDampingMinutes[i] - 1.0) < factor) return i - 1;
@@ -19,7 +21,18 @@ float DampingFactorForItem(int item) {
     return 1.0f / (static_cast<float>(kDampingMinutes[item]) * 60.0f);
 }
 
-VariableDampingDialog::VariableDampingDialog(QWidget* parent) : QDialog(parent) {
+std::vector<std::string> VariableNames(const VariableTable& table) {
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(table.Count()));
+    for (int n = 0; n < table.Count(); ++n) {
+        const char* name = table.GetName(n);
+        names.emplace_back(name != nullptr ? name : "");
+    }
+    return names;
+}
+
+VariableDampingDialog::VariableDampingDialog(QWidget* parent)
+    : QDialog(parent), m_names(VariableNames(g_variables)) {
     setWindowTitle(tr("Select Single Variable"));
     m_list = new QListWidget(this);
     m_list->setObjectName(QString::number(kIdList));

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QComboBox;
+class VariableTable;
 class QLabel;
 class QListWidget;
 
@@ -21,6 +22,10 @@ inline constexpr int kDampingItemCount = 12;
 int DampingItemForFactor(float factor);
 /// The factor of an item: 1 / (60 x minutes), 1 for "no damping" or no item (-1).
 float DampingFactorForItem(int item);
+
+/// Every variable's name by number, 0 to count - 1; an empty name where the table has none, so
+/// that list positions and variable numbers stay aligned.
+std::vector<std::string> VariableNames(const VariableTable& table);
 
 class VariableDampingDialog : public QDialog {
 public:
@@ -38,8 +43,8 @@ public:
     int m_showDamping = 0; ///< 1: the damping choice is shown and pre-selected
     /// In: the current damping factor. Out: 1 / (60 x minutes) of the choice, 1 for none.
     float m_dampingFactor = 1.0f;
-    /// The variable table's names by variable number (an empty name for an empty slot); the
-    /// caller fills it before showing the dialog.
+    /// The names listed by variable number: the program's variable table's when the dialog is
+    /// made; a caller may set others before showing it.
     std::vector<std::string> m_names;
 
     /// Fills the controls from the members (once, when the dialog first shows) or, with save,

@@ -13,6 +13,9 @@
 
 #include <cmath>
 
+#include "TestSupport.h"
+#include "VariableTable.h"
+
 namespace {
 
 const std::vector<std::string> kNames = {"boat speed", "heading", "", "depth"};
@@ -33,6 +36,23 @@ TEST(VariableDamping, ItemForFactor) {
         EXPECT_EQ(DampingItemForFactor(DampingFactorForItem(item)), item) << item;
     EXPECT_FLOAT_EQ(DampingFactorForItem(2), 1.0f / 120);
     EXPECT_FLOAT_EQ(DampingFactorForItem(-1), 1.0f);
+}
+
+TEST(VariableDamping, ListsTheProgramsVariableTable) {
+    TempDataFolder data;
+    data.Write("vars.d",
+               "[variables]\n"
+               "0 BoatSpeed BSP 2 0 0\n"
+               "1 Heading HDG 0 0 0\n"
+               "2 Depth DEP 1 0 0\n");
+    g_variables.Load(data.Path() / "vars.d");
+    ASSERT_EQ(g_variables.Count(), 3);
+    VariableDampingDialog dlg;
+    dlg.show();
+    auto* list = dlg.findChild<QListWidget*>("1059");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(1)->text(), g_variables.GetName(1));
+    ResetVariableGlobals();
 }
 
 TEST(VariableDamping, WithNoneAndDamping) {
