@@ -68,10 +68,10 @@ void App::AddToRecentFileList(const std::string& path) {
 
 namespace {
 // The targets a command visits, first to last.
-std::vector<CmdTarget*> Route(App* app) {
+std::vector<CmdTarget*> Route(App* app, ChildFrame* start = nullptr) {
     std::vector<CmdTarget*> route;
     if (MainFrame* main = app->m_pMainWnd) {
-        if (ChildFrame* frame = main->MDIGetActive()) {
+        if (ChildFrame* frame = start != nullptr ? start : main->MDIGetActive()) {
             if (View* view = frame->GetActiveView()) {
                 route.push_back(view);
                 if (Document* doc = view->GetDocument()) route.push_back(doc);
@@ -91,8 +91,8 @@ bool App::RouteCommand(int id) {
     return false;
 }
 
-bool App::RouteUpdateIfHandled(CmdUI& ui) {
-    for (CmdTarget* t : Route(this))
+bool App::RouteUpdateIfHandled(CmdUI& ui, ChildFrame* frame) {
+    for (CmdTarget* t : Route(this, frame))
         if (t->OnCmdMsg(ui.Id(), &ui)) return true;
     return false;
 }

@@ -47,7 +47,9 @@ public:
     /// handles is disabled.
     void RouteUpdate(CmdUI& ui);
     /// The same, but true only when a target knew the command (the item is left alone else).
-    bool RouteUpdateIfHandled(CmdUI& ui);
+    /// With frame set, the route starts at that child frame's view instead of the active one
+    /// (the bars of a frame that is not the active one).
+    bool RouteUpdateIfHandled(CmdUI& ui, class ChildFrame* frame = nullptr);
 
     MainFrame* m_pMainWnd = nullptr;
 

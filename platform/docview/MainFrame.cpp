@@ -122,22 +122,22 @@ void MainFrame::UpdateMenu(QMenu* menu) {
 void MainFrame::UpdateIdle() {
     App* app = App::Get();
     if (app == nullptr || m_destroyed) return;
-    std::vector<QToolBar*> bars;
-    for (QToolBar* t : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
-        bars.push_back(t);
-    if (ChildFrame* f = MDIGetActive())
-        for (QToolBar* t : f->Inner()->findChildren<QToolBar*>()) bars.push_back(t);
-    for (QToolBar* t : bars) {
-        if (!t->isVisible()) continue;
+    // Each bar follows the route of the frame it sits in.
+    auto updateBar = [app](QToolBar* t, ChildFrame* frame) {
+        if (!t->isVisible()) return;
         for (QAction* a : t->actions()) {
             const int id = a->data().toInt();
             if (id <= 0) continue;
             CmdUI ui(id);
             ui.m_action = a;
-            app->RouteUpdate(ui);
+            if (!app->RouteUpdateIfHandled(ui, frame)) ui.Enable(false);
             ui.Apply();
         }
-    }
+    };
+    for (QToolBar* t : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+        updateBar(t, nullptr);
+    for (ChildFrame* f : ChildFrames())
+        for (QToolBar* t : f->Inner()->findChildren<QToolBar*>()) updateBar(t, f);
     for (auto& [id, label] : m_panes) {
         CmdUI ui(id);
         ui.m_pane = label;
