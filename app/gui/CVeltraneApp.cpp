@@ -101,6 +101,8 @@ CVeltraneApp::CVeltraneApp() {
     OnCommand(ID_APP_ABOUT, [this](int) { OnAppAbout(); });
     AddWindowCommands();
     AddTableCommands();
+    AddInstrumentCommands();
+    AddLogCommands();
 }
 
 CVeltraneApp::~CVeltraneApp() = default;
@@ -385,8 +387,6 @@ const std::vector<CVeltraneApp::MainWindow>& CVeltraneApp::MainWindows() {
         {kKeyTwoBoat, 32919, &CVeltraneApp::m_twoBoatTemplate, &CVeltraneApp::m_twoBoatDoc},
         {kKeyReportEditor, 34000, &CVeltraneApp::m_reportTemplate, &CVeltraneApp::m_reportDoc},
         {kKeyWeatherFile, 34220, &CVeltraneApp::m_weatherTemplate, &CVeltraneApp::m_weatherDoc},
-        {kKeyInstruments, 32831, &CVeltraneApp::m_instrumentsTemplate,
-         &CVeltraneApp::m_instrumentsDoc},
     };
     return kWindows;
 }
@@ -429,8 +429,8 @@ Document* CVeltraneApp::OpenWindow(DocTemplate* tmpl, Document*& member, int key
 
 void CVeltraneApp::OpenMainWindow(int key) {
     if (key == kKeyInstruments) {
-        // The instruments window (and the simulator's control) come with the instrument window.
-        if (!m_instrumentsTemplate->IsAvailable()) return;
+        RouteCommand(32831);  // through the instruments command (the simulator's control)
+        return;
     }
     const MainWindow* w = WindowOfKey(key);
     if (w == nullptr) return;
@@ -449,10 +449,6 @@ void CVeltraneApp::AddWindowCommands() {
                       ui.SetCheck(this->*doc != nullptr);
                   });
     }
-    OnCommand(34203, [this](int) {
-        m_userVarsRequest = 1;
-        OpenMainWindow(kKeyInstruments);
-    }, [this](CmdUI& ui) { ui.Enable(m_instrumentsTemplate != nullptr && m_instrumentsTemplate->IsAvailable()); });
 
     // Icon bar and keys: a check mark while the window's frame is the active one.
     struct IconWindow {
@@ -511,7 +507,6 @@ void CVeltraneApp::AddWindowCommands() {
         if (i < docs.size())
             if (CMainFrame* m = MainFrame()) m->ActivateDocumentFrames(docs[i].get());
     });
-    OnCommand(32876, [](int) { g_variables.ResetAverages(); });
 }
 
 // ---- table commands ---------------------------------------------------------------------------

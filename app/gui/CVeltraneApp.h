@@ -121,6 +121,8 @@ private:
     void AddTemplates();
     void AddWindowCommands();
     void AddTableCommands();
+    void AddInstrumentCommands();
+    void AddLogCommands();
     void ShowTableWindow(int kind);
     void LoadTableFile(int kind);
     void ShowTableFile(int kind);

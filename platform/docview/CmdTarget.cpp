@@ -9,8 +9,6 @@ void CmdUI::Apply() const {
         if (m_checked) {
             m_action->setCheckable(true);
             m_action->setChecked(*m_checked);
-        } else if (m_action->isCheckable()) {
-            m_action->setChecked(false);
         }
         if (m_text) m_action->setText(QString::fromStdString(*m_text));
     }
