@@ -15,6 +15,7 @@
 #include "DisplayVariables.h"
 #include "Document.h"
 #include "FramePlacement.h"
+#include "LogDefinition.h"
 #include "MenuTable.h"
 #include "ProgramResources.h"
 #include "ProgramState.h"
@@ -226,8 +227,27 @@ void CMainFrame::ShowGlobalMenu() {
 void CMainFrame::ShowDataMenu(DocTemplate* timeSeries) {
     std::unique_ptr<QMenu> menu(LoadPopup(kMenuData, 0, this, FrameActions(this)));
     if (!menu) return;
-    // The report definition's log files come first (they arrive with the logs); "&KRX Log"
-    // stays only for the KRX.
+    // The report definition's log files come first. The hold keeps the File menu's update
+    // handler from rebuilding these items while the pop-up is open.
+    LogDefinition* logs = g_logDefinition.get();
+    if (logs != nullptr) {
+        logs->ToggleMenuHold();
+        const int count = logs->CountFiles();
+        for (int i = 0; i < count; ++i) {
+            int on = 0;
+            const std::string name = logs->NextFile(&on).value_or("");
+            std::string text = "&";
+            text += static_cast<char>('1' + i);
+            text += " " + name;
+            QAction* a = new QAction(QString::fromStdString(text), menu.get());
+            a->setCheckable(true);
+            a->setChecked(on != 0);
+            const int id = 32848 + i;
+            QObject::connect(a, &QAction::triggered, this, [id] { theApp.RouteCommand(id); });
+            menu->insertAction(menu->actions().value(i), a);
+        }
+    }
+    // "&KRX Log" stays only for the KRX.
     if (InstrumentSystemType() != kInstrumentKrx)
         for (QAction* a : menu->actions())
             if (a->data().toInt() == 34001) menu->removeAction(a);
@@ -242,6 +262,7 @@ void CMainFrame::ShowDataMenu(DocTemplate* timeSeries) {
         }
     }
     ShowPopup(menu.get(), 4);
+    if (logs != nullptr) logs->ToggleMenuHold();
 }
 
 void CMainFrame::ShowContextMenu() {

@@ -10,6 +10,7 @@
 #include <QToolBar>
 
 #include "FakeVariables.h"
+#include "LogDefinition.h"
 #include "MenuTable.h"
 #include "Profile.h"
 #include "ProgramRun.h"
@@ -121,6 +122,19 @@ TEST_F(FramesTest, IconBarPopUpsEndWithCancel) {
     theApp.RouteCommand(32949);  // data: no KRX, so no "&KRX Log"
     EXPECT_FALSE(shown.contains("&KRX Log"));
     EXPECT_EQ(shown.back(), "CANCEL");
+}
+
+TEST_F(FramesTest, FileMenuShowsAGreyedLogReportWithoutLogFiles) {
+    g_logDefinition = std::make_unique<LogDefinition>();
+    ProgramRun run;
+    QMenu* file = run.Main()->menuBar()->actions().value(0)->menu();
+    ASSERT_NE(file, nullptr);
+    run.Main()->UpdateMenu(file);
+    QAction* first = file->actions().value(0);
+    EXPECT_EQ(first->text(), "log report");
+    EXPECT_FALSE(first->isEnabled());
+    EXPECT_EQ(g_logDefinition->MenuItemCount(), 0);
+    g_logDefinition.reset();
 }
 
 TEST_F(FramesTest, RefusedChartNoticeClosesTheProgramThroughTheNormalPath) {
