@@ -18,6 +18,7 @@
 #include "LogDefinition.h"
 #include "MenuTable.h"
 #include "ProgramResources.h"
+#include "QtUiServices.h"
 #include "ProgramState.h"
 #include "ShellLinks.h"
 #include "Profile.h"
@@ -315,6 +316,10 @@ void CMainFrame::OnClose() {
 }
 
 void CMainFrame::OnDestroy() {
+    // The threads are joined here: none may wait on a message box meanwhile.
+    auto* ui = dynamic_cast<QtUiServices*>(&Ui());
+    if (ui != nullptr) ui->SetStopping(true);
     StopWorkerThreads();
+    if (ui != nullptr) ui->SetStopping(false);
     if (m_timer != nullptr) m_timer->stop();
 }

@@ -7,6 +7,9 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -51,54 +54,99 @@ QMessageBox::Icon IconOf(unsigned style) {
 QtUiServices::QtUiServices() = default;
 QtUiServices::~QtUiServices() { delete m_progress; }
 
-void QtUiServices::OnUiThread(const std::function<void()>& f) {
+namespace {
+template <typename T>
+struct Pending {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool abandoned = false;
+    T result{};
+};
+bool OnUserInterfaceThread() {
     QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr || QThread::currentThread() == app->thread()) {
-        f();
-        return;
+    return app == nullptr || QThread::currentThread() == app->thread();
+}
+}  // namespace
+
+template <typename T>
+T QtUiServices::OnUiThread(std::function<T()> f, T fallback) {
+    if (OnUserInterfaceThread()) return f();
+    if (m_stopping) return fallback;
+    auto pending = std::make_shared<Pending<T>>();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [pending, f] {
+            {
+                std::lock_guard lock(pending->mutex);
+                if (pending->abandoned) return;
+            }
+            T result = f();
+            std::lock_guard lock(pending->mutex);
+            pending->result = std::move(result);
+            pending->finished = true;
+            pending->done.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(pending->mutex);
+    while (!pending->finished) {
+        if (m_stopping) {
+            pending->abandoned = true;
+            return fallback;
+        }
+        pending->done.wait_for(lock, std::chrono::milliseconds(100));
     }
-    QMetaObject::invokeMethod(app, f, Qt::BlockingQueuedConnection);
+    return pending->result;
+}
+
+void QtUiServices::Post(std::function<void()> f) {
+    if (OnUserInterfaceThread())
+        f();
+    else
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(f), Qt::QueuedConnection);
 }
 
 int QtUiServices::MessageBox(const std::string& text, unsigned style, const std::string& caption) {
-    int answer = DefaultAnswer(style);
-    OnUiThread([&] {
-        QMessageBox box(IconOf(style),
-                        QString::fromStdString(caption.empty() ? m_caption : caption),
-                        QString::fromStdString(text), QMessageBox::NoButton,
-                        QApplication::activeWindow());
-        const int* buttons = MessageBoxButtons(style);
-        for (int i = 0; buttons[i] != 0; ++i) box.addButton(ToQt(buttons[i]));
-        box.setDefaultButton(ToQt(DefaultAnswer(style)));
-        const int* last = buttons;
-        while (last[1] != 0) ++last;
-        box.setEscapeButton(ToQt(*last));
-        box.exec();
-        answer = box.clickedButton() != nullptr ? FromQt(box.standardButton(box.clickedButton()))
-                                                : *last;
-    });
-    return answer;
+    const std::string title = caption.empty() ? m_caption : caption;
+    return OnUiThread<int>(
+        [text, style, title] {
+            QMessageBox box(IconOf(style), QString::fromStdString(title),
+                            QString::fromStdString(text), QMessageBox::NoButton,
+                            QApplication::activeWindow());
+            const int* buttons = MessageBoxButtons(style);
+            for (int i = 0; buttons[i] != 0; ++i) box.addButton(ToQt(buttons[i]));
+            box.setDefaultButton(ToQt(DefaultAnswer(style)));
+            const int* last = buttons;
+            while (last[1] != 0) ++last;
+            box.setEscapeButton(ToQt(*last));
+            box.exec();
+            return box.clickedButton() != nullptr
+                       ? FromQt(box.standardButton(box.clickedButton()))
+                       : *last;
+        },
+        DefaultAnswer(style));
 }
 
 std::optional<std::string> QtUiServices::AskNumber(const std::string& prompt,
                                                    const std::string& initial) {
-    std::optional<std::string> result;
-    OnUiThread([&] {
-        if (m_prompt) {
-            result = m_prompt(prompt, initial);
-            return;
-        }
-        bool ok = false;
-        const QString text = QInputDialog::getText(
-            QApplication::activeWindow(), QString::fromStdString(m_caption),
-            QString::fromStdString(prompt), QLineEdit::Normal, QString::fromStdString(initial), &ok);
-        if (ok) result = text.toStdString();
-    });
-    return result;
+    const NumberPrompt keypad = m_prompt;
+    const std::string caption = m_caption;
+    return OnUiThread<std::optional<std::string>>(
+        [keypad, caption, prompt, initial]() -> std::optional<std::string> {
+            if (keypad) return keypad(prompt, initial);
+            bool ok = false;
+            const QString text = QInputDialog::getText(
+                QApplication::activeWindow(), QString::fromStdString(caption),
+                QString::fromStdString(prompt), QLineEdit::Normal,
+                QString::fromStdString(initial), &ok);
+            if (!ok) return std::nullopt;
+            return text.toStdString();
+        },
+        std::nullopt);
 }
 
 void QtUiServices::BeginProgress(const std::string& title, int range) {
-    OnUiThread([&] {
+    Post([this, title, range] {
         delete m_progress;
         m_progress = new QProgressDialog(QString::fromStdString(title), QString(), 0, range,
                                          QApplication::activeWindow());
@@ -108,13 +156,13 @@ void QtUiServices::BeginProgress(const std::string& title, int range) {
 }
 
 void QtUiServices::SetProgress(int position) {
-    OnUiThread([&] {
+    Post([this, position] {
         if (m_progress != nullptr) m_progress->setValue(position);
     });
 }
 
 void QtUiServices::EndProgress() {
-    OnUiThread([&] {
+    Post([this] {
         delete m_progress;
         m_progress = nullptr;
     });

@@ -3,10 +3,11 @@
 // request from any thread runs on the user-interface thread; a worker thread that asks waits
 // there until the user has answered.
 //
-// A worker must never ask while the user-interface thread is waiting for that worker (joining
-// it): stop flags are checked before a request, and the threads are stopped only after the
-// dialogs they started are answered.
+// While the program stops its worker threads the user-interface thread waits for them and can
+// show nothing: from SetStopping(true) on, a worker's request (and one already waiting) gets the
+// box's default answer, or a cancelled prompt, at once, so no thread hangs at exit.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,16 +35,23 @@ public:
     void EndProgress() override;
 
     void SetNumberPrompt(NumberPrompt prompt) { m_prompt = std::move(prompt); }
+    /// Workers' requests are answered at once without a window (the threads are stopping).
+    void SetStopping(bool stopping) { m_stopping = stopping; }
     /// Caption of message boxes that name none.
     void SetCaption(const std::string& caption) { m_caption = caption; }
 
 private:
-    /// Runs f on the user-interface thread and waits for it.
-    void OnUiThread(const std::function<void()>& f);
+    /// Runs f on the user-interface thread; a worker waits for its result, or takes fallback
+    /// when the program stops meanwhile. f owns copies of everything it uses.
+    template <typename T>
+    T OnUiThread(std::function<T()> f, T fallback);
+    /// Runs f on the user-interface thread without waiting (progress bar).
+    void Post(std::function<void()> f);
 
     NumberPrompt m_prompt;
     std::string m_caption = "Veltrane";
     QProgressDialog* m_progress = nullptr;
+    std::atomic<bool> m_stopping{false};
 };
 
 /// Runs f later on the user-interface thread, in receiver's context (dropped when the receiver

@@ -49,6 +49,19 @@ TEST(QtUiServices, WorkerMessageBoxRunsOnTheUserInterfaceThreadAndReturnsTheAnsw
     EXPECT_EQ(boxText, "Save the table?");
 }
 
+TEST(QtUiServices, WorkerWaitingWhileTheProgramStopsGetsTheDefaultAnswer) {
+    QtUiServices ui;
+    std::atomic<int> result{0};
+    std::thread worker([&] { result = ui.MessageBox("Port lost", MB_OKCANCEL, {}); });
+    // The user-interface thread does not turn its loop, as while it waits for the threads.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ui.SetStopping(true);
+    worker.join();
+    EXPECT_EQ(result.load(), IDOK);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the abandoned box never shows";
+}
+
 TEST(QtUiServices, NumberPromptGoesToTheInstalledKeypad) {
     QtUiServices ui;
     std::string seenPrompt;
