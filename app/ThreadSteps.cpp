@@ -31,6 +31,16 @@ double PollClockMs() {
 
 }  // namespace
 
+bool UserVariablesDue(double* deadlineMs, double clockMs) {
+    // The deadline moves by whole periods, so after a slow start it catches up one period per
+    // poll; never more than one pass per poll.
+    if (*deadlineMs + kUserVariablesPeriodMs < clockMs) {
+        *deadlineMs += kUserVariablesPeriodMs;
+        return true;
+    }
+    return false;
+}
+
 void ResetPollCommsState() {
     std::lock_guard lock(g_pollMutex);
     g_pollClockStarted = false;
@@ -43,12 +53,7 @@ void PollComms() {
         bool runUserVariables = false;
         {
             std::lock_guard lock(g_pollMutex);
-            // The deadline moves by whole periods, so after a slow start it catches up one
-            // period per poll; never more than one pass per poll.
-            if (g_userVariablesDeadline + kUserVariablesPeriodMs < PollClockMs()) {
-                g_userVariablesDeadline += kUserVariablesPeriodMs;
-                runUserVariables = true;
-            }
+            runUserVariables = UserVariablesDue(&g_userVariablesDeadline, PollClockMs());
         }
         if (runUserVariables && g_userVariables) g_userVariables->Update();
     }

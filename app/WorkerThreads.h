@@ -55,5 +55,9 @@ void PollComms();
 /// The laser thread's step.
 void PollLaser();
 
+/// The instruments thread's test for a user-variables pass: true when deadline + 200 ms is
+/// before clockMs, and then the deadline moves on by 200 ms (not to the clock). The deadline
+/// starts at -1 on a clock that starts at 0.
+bool UserVariablesDue(double* deadlineMs, double clockMs);
 /// Forgets the user-variable deadline of PollComms (tests; start-up does it too).
 void ResetPollCommsState();

@@ -2,6 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -81,6 +85,7 @@ QPoint IconBar::PopupPoint(int index) const {
 CMainFrame::CMainFrame() : MainFrame(kMenuMain) {
     setObjectName("MyVeltraneClass");
     setWindowIcon(ProgramIcon());
+    resize(1100, 760);  // the first start, before a placement is stored
     OnCommand(32847, [this](int) { m_dataBar->setVisible(!m_dataBar->isVisible()); },
               [this](CmdUI& ui) { ui.SetCheck(m_dataBar != nullptr && m_dataBar->isVisible()); });
     OnCommand(32987, [this](int) { m_iconBar->setVisible(!m_iconBar->isVisible()); },
@@ -303,6 +308,21 @@ void CMainFrame::ShowContextMenu() {
         popup->removeAction(*it);
         delete *it;
     }
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void CMainFrame::dropEvent(QDropEvent* e) {
+    const auto urls = e->mimeData()->urls();
+    e->acceptProposedAction();
+    activateWindow();
+    for (const QUrl& url : urls)
+        if (url.isLocalFile()) theApp.OpenDocumentFile(url.toLocalFile().toStdString());
 }
 
 void CMainFrame::OnClose() {

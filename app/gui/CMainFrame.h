@@ -66,6 +66,9 @@ public:
     std::function<void(QMenu*)> m_popupHook;
 
 protected:
+    /// Files dropped on the main window open as the File Open command opens them.
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     void OnClose() override;
     void OnDestroy() override;
 

@@ -76,4 +76,23 @@ TEST(WorkerThreadsTest, StopLetsTheRunningStepFinish) {
     StopWorkerThreads();  // a second stop does nothing
 }
 
+TEST(WorkerThreadsTest, UserVariablesRunOncePerTwoHundredMillisecondsAndCatchUpOnePerPoll) {
+    struct Case {
+        const char* name;
+        double firstPollMs;
+        int polls;  // every 50 ms from the first
+        std::string expected;  // one character per poll: U a pass, . none
+    } cases[] = {
+        {"steady polls", 50, 20, "...U...U...U...U...U"},
+        {"late start catches up", 1000, 10, "UUUUUU..U."},
+    };
+    for (const auto& c : cases) {
+        double deadline = -1.0;
+        std::string got;
+        for (int i = 0; i < c.polls; ++i)
+            got += UserVariablesDue(&deadline, c.firstPollMs + 50.0 * i) ? 'U' : '.';
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+}
+
 }  // namespace
