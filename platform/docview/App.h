@@ -1,6 +1,29 @@
 #pragma once
 // The application object: the templates, the main frame, command routing and the recent-file
 // list. One object of a derived class exists per program.
+//
+// A program on the framework:
+//   class MyApp : public App {                   // one global object: MyApp theApp;
+//       MyApp() { OnCommand(ID_FILE_NEW, [this](int) { ... }); }   // commands by number
+//       bool InitInstance() override {
+//           RegisterMenu(2, {...});              // menus by resource number (MenuTable.h)
+//           AddDocTemplate(std::make_unique<DocTemplate>(2, "Title\nDoc\n",
+//               [] { return std::make_unique<MyDoc>(); },   // Document subclass
+//               [] { return new ChildFrame; },              // or a ChildFrame subclass
+//               [] { return new MyView; }));                // View / ScrollView subclass
+//           m_pMainWnd = new MainFrame(2);       // or a subclass; SetMenuResource(2), show()
+//           Templates().front()->OpenDocumentFile({});
+//           return true;
+//       }
+//   };
+//   int main(int argc, char** argv) {
+//       QApplication qt(argc, argv);
+//       QtUiServices ui; SetUi(&ui);             // message boxes from any thread
+//       return theApp.Run();                     // InitInstance, event loop, ExitInstance
+//   }
+// Commands route view -> document -> child frame -> main frame -> application; update handlers
+// (OnUpdate) enable, check and rename menu items, toolbar buttons and status panes. A second
+// running copy is found with SingleInstance; posted messages are PostCall.
 
 #include <memory>
 #include <string>

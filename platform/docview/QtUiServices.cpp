@@ -51,7 +51,7 @@ QMessageBox::Icon IconOf(unsigned style) {
 
 }  // namespace
 
-QtUiServices::QtUiServices() = default;
+QtUiServices::QtUiServices() : m_caption(QCoreApplication::applicationName().toStdString()) {}
 QtUiServices::~QtUiServices() { delete m_progress; }
 
 namespace {

@@ -37,7 +37,7 @@ public:
     void SetNumberPrompt(NumberPrompt prompt) { m_prompt = std::move(prompt); }
     /// Workers' requests are answered at once without a window (the threads are stopping).
     void SetStopping(bool stopping) { m_stopping = stopping; }
-    /// Caption of message boxes that name none.
+    /// Caption of message boxes that name none (default: the application's name).
     void SetCaption(const std::string& caption) { m_caption = caption; }
 
 private:
@@ -49,7 +49,7 @@ private:
     void Post(std::function<void()> f);
 
     NumberPrompt m_prompt;
-    std::string m_caption = "Veltrane";
+    std::string m_caption;
     QProgressDialog* m_progress = nullptr;
     std::atomic<bool> m_stopping{false};
 };

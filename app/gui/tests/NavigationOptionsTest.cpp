@@ -6,7 +6,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "FloatValue.h"
+#include "NavPositions.h"
 #include "NavigationOptionsDialog.h"
+#include "ProcessingGlobals.h"
+#include "ProgramState.h"
+#include "RaceGlobals.h"
 #include "ProgramResources.h"
 #include "TestSupport.h"
 
@@ -55,6 +60,39 @@ TEST(NavigationOptionsRules, OffsetsAndCurrentSources) {
         EXPECT_EQ(VariablesOfCurrentSource(c.source), std::make_pair(c.rateVar, c.dirVar));
     }
     EXPECT_EQ(CurrentSourceOfRateVariable(99), 0);
+}
+
+TEST(NavigationOptionsApply, SettingsTakeEffectAndTheStateFileIsWritten) {
+    TempDataFolder data;
+    RecordingUi ui;
+    data.Write("j_nav31.d", "1 2\n3 4 5 6 7\n8 9 4\nchart plot line\n");
+    g_boatLength = 40.0f;
+    g_laserToBow = 3.0f;
+    g_currentUpdateMinutes = 12.0f;
+    NavigationOptionsFields f;
+    f.variation = -3.5f;
+    f.latOffset = 1.5f;
+    f.longOffset = -0.0001f;
+    f.positionSource = 0;  // dead reckoning
+    f.currentSource = 1;   // measured
+    ApplyNavigationOptions(f);
+    EXPECT_EQ(g_positionOffsetLat.load(), 9000);
+    EXPECT_EQ(g_positionOffsetLon.load(), 0);
+    EXPECT_EQ(g_currentRateVariable.load(), 34);
+    EXPECT_EQ(g_currentDirectionVariable.load(), 35);
+    EXPECT_EQ(g_currentPosition.load(), &g_estimatedPosition);
+    // Without a variable table the manual current reads as 0; the route step stays as stored.
+    EXPECT_EQ(data.Read("j_nav31.d"),
+              "      40.0        3.0\n -3.5 1 34 35 12.0\n 0.000  0.000 4\nchart plot line\n");
+
+    const NavigationOptionsFields back = LoadNavigationOptions();
+    EXPECT_EQ(back.currentSource, 1);
+    EXPECT_EQ(back.positionSource, 0);
+    EXPECT_FLOAT_EQ(back.latOffset, 1.5f);
+    ResetNavPositions();
+    ResetProcessingGlobals();
+    g_laserToBow = 0.0f;
+    g_magVariation = 0.0f;
 }
 
 class NavigationOptionsDialogTest : public ::testing::Test {
