@@ -64,8 +64,13 @@ CGribApp::~CGribApp() {
 CMainFrame* CGribApp::Main() const { return static_cast<CMainFrame*>(m_pMainWnd); }
 
 QPrinter& CGribApp::Printer() {
-    static QPrinter printer;
-    return printer;
+    auto* app = dynamic_cast<CGribApp*>(App::Get());
+    if (app == nullptr) {
+        static QPrinter spare;  // only without a running viewer
+        return spare;
+    }
+    if (!app->m_printer) app->m_printer = std::make_unique<QPrinter>();
+    return *app->m_printer;
 }
 
 bool CGribApp::InitInstance() {

@@ -26,8 +26,11 @@ public:
     /// The file named on the command line ("" for none).
     std::string m_commandLine;
 
-    /// The printer that Print Setup sets up and printing uses.
+    /// The printer that Print Setup sets up and printing uses (the running program's).
     static QPrinter& Printer();
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
 };
 
 }  // namespace grib_viewer

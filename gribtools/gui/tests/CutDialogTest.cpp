@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -273,6 +274,23 @@ TEST_F(CutDialogTest, RefusedSavesKeepTheDialogOpen) {
     EXPECT_EQ(messages[0].text, "Cannot open file " + bad);
     EXPECT_EQ(messages[0].style, static_cast<unsigned>(MB_OK | MB_ICONWARNING));
     EXPECT_NE(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(CutDialogTest, TheWindowMenuCommandShowsAbout) {
+    TestCutDialog dialog;
+    auto* about = dialog.findChild<QAction*>("16");
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->text(), "&About gribtrim...");
+    QString title;
+    QStringList labels;
+    WhenModal([&](QWidget* w) {
+        title = w->windowTitle();
+        for (auto* label : w->findChildren<QLabel*>()) labels << label->text();
+        static_cast<QDialog*>(w)->accept();
+    });
+    about->trigger();
+    EXPECT_EQ(title, "About gribtrim");
+    EXPECT_TRUE(labels.contains("gribtrim Version 3.1"));
 }
 
 }  // namespace

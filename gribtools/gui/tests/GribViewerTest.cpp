@@ -372,4 +372,18 @@ TEST_F(GribViewerTest, NewWindowShowsTheSameFileAndCloseEndsBoth) {
     EXPECT_TRUE(m_app->Templates().front()->Documents().empty());
 }
 
+TEST_F(GribViewerTest, AboutShowsTheProgramTitle) {
+    Start("");
+    QString title;
+    QStringList labels;
+    WhenModal([&](QWidget* w) {
+        title = w->windowTitle();
+        for (auto* label : w->findChildren<QLabel*>()) labels << label->text();
+        static_cast<QDialog*>(w)->accept();
+    });
+    ASSERT_TRUE(m_app->RouteCommand(ID_APP_ABOUT));
+    EXPECT_EQ(title, "About Grib");
+    EXPECT_TRUE(labels.contains("GRIB decoding 2.6"));
+}
+
 }  // namespace
