@@ -124,6 +124,25 @@ TEST_F(FramesTest, IconBarPopUpsEndWithCancel) {
     EXPECT_EQ(shown.back(), "CANCEL");
 }
 
+TEST_F(FramesTest, MainWindowClosedMaximisedComesBackMaximised) {
+    {
+        ProgramRun run;
+        run.Main()->showMaximized();
+        Settle();
+    }
+    const auto stored = WindowLayout(m_data.Path() / "navig1.wsp").LoadWindowPlacement(kKeyMainFrame);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->flags, 2);
+    {
+        ProgramRun run;
+        EXPECT_TRUE(run.Main()->isMaximized());
+    }
+    theApp.m_showCmd = SW_SHOWMINIMIZED;  // an explicit show command wins
+    ProgramRun run;
+    theApp.m_showCmd = SW_SHOWNORMAL;
+    EXPECT_TRUE(run.Main()->isMinimized());
+}
+
 TEST_F(FramesTest, FileMenuShowsAGreyedLogReportWithoutLogFiles) {
     g_logDefinition = std::make_unique<LogDefinition>();
     ProgramRun run;
