@@ -332,17 +332,63 @@ TEST_F(GribViewerTest, SelectionLeavesOutAnotherGridWhileTheQuestionStaysOn) {
     EXPECT_EQ(ActiveView()->GetMode(), CGribView::kListing) << "nothing chosen";
 }
 
-TEST_F(GribViewerTest, PrintingDrawsTheListingOnPages) {
+TEST_F(GribViewerTest, PrintingDrawsTheListingPageAfterPage) {
+    // Sixty small messages make a listing longer than one sheet.
+    std::vector<std::uint8_t> many;
+    for (int i = 0; i < 60; ++i) {
+        MessageLayout layout;
+        layout.p1 = i;
+        const auto octets = BuildMessage(layout);
+        many.insert(many.end(), octets.begin(), octets.end());
+    }
+    struct Case {
+        fs::path file;
+        bool onePage;
+    };
+    const Case cases[] = {{Fixture("wind.grb"), true}, {TempFile(many, "many.grb"), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        Start(c.file.string());
+        const fs::path pdf = m_data.Path() / "listing.pdf";
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        ActiveView()->Print(printer);
+        const std::string bytes = ReadFile(pdf);
+        ASSERT_GT(bytes.size(), 1000u);
+        EXPECT_EQ(bytes.substr(0, 4), "%PDF");
+        const bool onePage = bytes.find("/Count 1\n") != std::string::npos ||
+                             bytes.find("/Count 1 ") != std::string::npos ||
+                             bytes.find("/Count 1\r") != std::string::npos;
+        EXPECT_EQ(onePage, c.onePage);
+        EXPECT_NE(bytes.find("/Count "), std::string::npos);
+        m_app.reset();
+        Settle();
+    }
+}
+
+TEST_F(GribViewerTest, ToolbarAndStatusBarFollowTheirCommands) {
     Start(Fixture("wind.grb").string());
-    const fs::path pdf = m_data.Path() / "listing.pdf";
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf.string()));
-    ActiveView()->Print(printer);
-    const std::string bytes = ReadFile(pdf);
-    ASSERT_GT(bytes.size(), 1000u);
-    EXPECT_EQ(bytes.substr(0, 4), "%PDF");
-    EXPECT_NE(bytes.find("/Count 1"), std::string::npos) << "twelve messages fit one page";
+    CMainFrame* main = m_app->Main();
+    struct Case {
+        int command;
+        QWidget* bar;
+    };
+    for (const Case c : {Case{ID_VIEW_TOOLBAR, main->ToolBar()}, Case{ID_VIEW_STATUS_BAR, main->statusBar()}}) {
+        SCOPED_TRACE(c.command);
+        for (const bool shown : {false, true}) {
+            ASSERT_TRUE(m_app->RouteCommand(c.command));
+            EXPECT_EQ(!c.bar->isHidden(), shown);
+            CmdUI ui(c.command);
+            m_app->RouteUpdate(ui);
+            EXPECT_EQ(ui.Checked(), std::optional<bool>(shown));
+        }
+    }
+    // Without handlers here the clipboard commands stay disabled.
+    CmdUI cut(ID_EDIT_CUT);
+    m_app->RouteUpdate(cut);
+    EXPECT_FALSE(cut.Enabled());
 }
 
 TEST_F(GribViewerTest, PrintPreviewOpensOnTheView) {
