@@ -8,7 +8,9 @@
 #include "CVeltraneApp.h"
 #include "CommsChannel.h"
 #include "CommsGlobals.h"
+#include "Document.h"
 #include "InstrumentSystem.h"
+#include "InstrumentSystemDialog.h"
 #include "LogDefinition.h"
 #include "NavigationOptions.h"
 #include "ShellLinks.h"
@@ -70,6 +72,15 @@ void CVeltraneApp::AddInstrumentCommands() {
     OnCommand(32831, [instruments](int) { instruments(false); }, update);
     OnCommand(34203, [instruments](int) { instruments(true); }, update);
 
+    OnCommand(32832,
+              [this](int) {
+                  if (m_instrumentsDoc != nullptr) m_instrumentsDoc->OnCloseDocument();
+                  if (g_instrumentSystem != nullptr)
+                      ChangeInstrumentSystem(m_pMainWnd, *g_instrumentSystem);
+              },
+              [this](CmdUI& ui) {
+                  ui.Enable(m_instrumentsDoc == nullptr && g_instrumentSystem != nullptr);
+              });
     OnCommand(32824, [](int) {
         CommsChannel* port =
             g_instrumentSystem != nullptr ? g_instrumentSystem->InstrumentPort() : nullptr;

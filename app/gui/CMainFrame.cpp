@@ -19,6 +19,9 @@
 #include "DisplayVariables.h"
 #include "Document.h"
 #include "FramePlacement.h"
+#include "CommsGlobals.h"
+#include "IncomingDataDialog.h"
+#include "InstrumentSystem.h"
 #include "LogDefinition.h"
 #include "MenuTable.h"
 #include "ProgramResources.h"
@@ -92,6 +95,13 @@ CMainFrame::CMainFrame() : MainFrame(kMenuMain) {
               [this](CmdUI& ui) { ui.SetCheck(m_iconBar != nullptr && m_iconBar->isVisible()); });
     OnCommand(61186, [this](int) { showMinimized(); });
     OnCommand(34218, [](int) {});
+    OnCommand(34016,
+              [this](int) {
+                  if (g_instrumentSystem != nullptr) ShowIncomingData(this, *g_instrumentSystem);
+              },
+              [](CmdUI& ui) {
+                  ui.Enable(g_instrumentSystem != nullptr && g_instrumentSystem->Type() != 0);
+              });
     OnUpdate(59145, [this](CmdUI& ui) { UpdateGpsPane(ui); });
 }
 

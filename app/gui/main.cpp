@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "CKeyNum.h"
+#include "CommsDialogs.h"
 #include "CVeltraneApp.h"
 #include "QtUiServices.h"
 #include "UiServices.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
         return ShowKeypad(nullptr, prompt, initial);
     });
     SetUi(&ui);
+    InstallCommsDialogs();
     // Arguments: an optional file to open; "-min"/"-max" stand for the show command.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-min") == 0)
