@@ -6,22 +6,13 @@
 #include <atomic>
 #include <string>
 
+#include "IconBar.h"
 #include "MainFrame.h"
 
 class Document;
 class DocTemplate;
 class QTimer;
 class VDataBar;
-
-/// The big-icon toolbar at the left edge: eight buttons, each a picture with its label under it.
-class IconBar : public QToolBar {
-public:
-    IconBar();
-    void Setup(MainFrame* frame);
-    /// The screen point a pop-up of button index opens at: the right edge of the button, its
-    /// vertical middle.
-    QPoint PopupPoint(int index) const;
-};
 
 class CMainFrame : public MainFrame {
 public:

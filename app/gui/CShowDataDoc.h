@@ -1,9 +1,11 @@
 #pragma once
-// The show-data window: every instrument variable with its present value, one line each,
-// values refreshed once a second.
+// The show-data window's document: every instrument variable with its present value, one line
+// each; the view refreshes the values once a second.
+
+#include <string>
+#include <vector>
 
 #include "Document.h"
-#include "View.h"
 
 class QPainter;
 
@@ -22,35 +24,4 @@ public:
     void DrawValues(QPainter& painter, int x, int h, const std::vector<std::string>& texts) const;
     /// The present value texts (width 6), one per variable ("" for an empty slot).
     std::vector<std::string> ValueTexts() const;
-};
-
-class CShowDataView : public ScrollView {
-public:
-    CShowDataView();
-    CShowDataDoc* GetDocument() const;
-
-    void OnInitialUpdate() override;
-    /// Hint 1 (once a second) redraws the values; any other hint the whole view.
-    void OnUpdate(View* sender, long hint, void* object) override;
-    void OnDraw(QPainter& painter) override;
-
-    int CharWidth() const { return m_charWidth; }
-    int ValueColumn() const { return m_valueColumn; }
-    int LineHeight() const { return m_lineHeight; }
-    int TotalWidth() const { return m_totalWidth; }
-    int TotalHeight() const { return m_totalHeight; }
-    const std::vector<std::string>& ShownValues() const { return m_values; }
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
-private:
-    void SetSizes();
-
-    int m_charWidth = 0;
-    int m_valueColumn = 0;
-    int m_lineHeight = 0;
-    int m_totalWidth = 0;
-    int m_totalHeight = 0;
-    std::vector<std::string> m_values;  ///< the values of the last once-a-second update
 };

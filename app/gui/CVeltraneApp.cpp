@@ -12,6 +12,7 @@
 #include "AboutDialog.h"
 #include "CMainFrame.h"
 #include "CShowDataDoc.h"
+#include "CShowDataView.h"
 #include "CVeltraneDoc.h"
 #include "CVeltraneView.h"
 #include "ChildFrame.h"

@@ -13,6 +13,7 @@
 #include "CMainFrame.h"
 #include "ProgramRun.h"
 #include "CShowDataDoc.h"
+#include "CShowDataView.h"
 #include "CVeltraneApp.h"
 #include "ChildFrame.h"
 #include "Clock.h"
