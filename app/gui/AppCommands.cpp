@@ -13,9 +13,11 @@
 #include "InstrumentSystemDialog.h"
 #include "LogDefinition.h"
 #include "NavigationOptions.h"
+#include "ProcessingGlobals.h"
 #include "ShellLinks.h"
 #include "StringTable.h"
 #include "UiServices.h"
+#include "UserVariables.h"
 #include "VariableTable.h"
 
 namespace {
@@ -70,7 +72,18 @@ void CVeltraneApp::AddInstrumentCommands() {
         ui.SetCheck(m_instrumentsDoc != nullptr);
     };
     OnCommand(32831, [instruments](int) { instruments(false); }, update);
-    OnCommand(34203, [instruments](int) { instruments(true); }, update);
+    // Without user variables the item leaves the menu being shown.
+    OnCommand(34203, [instruments](int) { instruments(true); }, [update](CmdUI& ui) {
+        if (!g_userVariables || !g_userVariables->HasAny()) {
+            if (ui.m_menu != nullptr && ui.m_action != nullptr) {
+                ui.m_menu->removeAction(ui.m_action);
+                --ui.m_index;
+            }
+            ui.Enable(false);
+            return;
+        }
+        update(ui);
+    });
 
     OnCommand(32832,
               [this](int) {

@@ -133,6 +133,10 @@ void CMainFrame::RefreshDataBar() {
     if (m_dataBar != nullptr) m_dataBar->Refresh();
 }
 
+void CMainFrame::OnReportDefinitionSaved() {
+    if (g_logDefinition) g_logDefinition->Reload();
+}
+
 void CMainFrame::UpdateGpsPane(CmdUI& ui) {
     m_gpsPaneEnabled.store(GpsPaneEnabled() ? 1 : 0);
     if (m_startupComplete == 0 || m_gpsPaneEnabled.load() == 0) return;

@@ -33,6 +33,9 @@ public:
     void SetRangeBearingPane(const std::string& text);
     void SetWindPane(const std::string& text);
     void RefreshDataBar();
+    /// The report editor saved the report definition (it posts this): the log files are read
+    /// again.
+    void OnReportDefinitionSaved();
 
     void ShowPolarsMenu();
     void ShowGlobalMenu();

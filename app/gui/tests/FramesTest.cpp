@@ -156,6 +156,18 @@ TEST_F(FramesTest, FileMenuShowsAGreyedLogReportWithoutLogFiles) {
     g_logDefinition.reset();
 }
 
+TEST_F(FramesTest, UserVariablesItemLeavesTheMenuWhenThereAreNone) {
+    ProgramRun run;
+    QMenu* instruments = nullptr;
+    for (QAction* a : run.Main()->menuBar()->actions())
+        if (a->text() == "&Instruments") instruments = a->menu();
+    ASSERT_NE(instruments, nullptr);
+    const int before = instruments->actions().size();
+    run.Main()->UpdateMenu(instruments);
+    EXPECT_EQ(instruments->actions().size(), before - 1);
+    for (QAction* a : instruments->actions()) EXPECT_NE(a->data().toInt(), 34203);
+}
+
 TEST_F(FramesTest, RefusedChartNoticeClosesTheProgramThroughTheNormalPath) {
     WriteProfileInt("charts", "source", 1);
     QTimer refuse;
