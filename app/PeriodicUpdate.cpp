@@ -16,7 +16,7 @@
 #include "ShellLinks.h"
 #include "SplineTables.h"
 #include "TideTables.h"
-#include "ProcessingVariables.h"
+#include "VariableAccess.h"
 #include "Vec.h"
 
 namespace {

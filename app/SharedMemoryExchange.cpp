@@ -10,7 +10,7 @@
 #include "ShellLinks.h"
 #include "SplineTable.h"
 #include "TableCommands.h"
-#include "ProcessingVariables.h"
+#include "VariableAccess.h"
 
 namespace {
 

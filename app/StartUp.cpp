@@ -24,7 +24,7 @@
 #include "SplineTables.h"
 #include "TableCommands.h"
 #include "TideTables.h"
-#include "ProcessingVariables.h"
+#include "VariableAccess.h"
 #include "WorkerThreads.h"
 
 namespace {

@@ -14,19 +14,23 @@
 namespace {
 
 // The instruments thread's clock for the user variables: milliseconds since the poll state was
-// last reset (start-up), and the deadline that moves forward by whole periods.
+// last reset (start-up; without a reset, the first poll), and the deadline that moves forward by
+// whole periods. This is the only pacing of the user variables: UserVariables::Update runs one
+// pass whenever it is called.
 std::mutex g_pollMutex;
 bool g_pollClockStarted = false;
 std::chrono::steady_clock::time_point g_pollClockStart;
 double g_userVariablesDeadline = -1.0;
 
+void StartPollClock() {
+    g_pollClockStart = GetClock().SteadyNow();
+    g_pollClockStarted = true;
+}
+
 double PollClockMs() {
-    const auto now = GetClock().SteadyNow();
-    if (!g_pollClockStarted) {
-        g_pollClockStart = now;
-        g_pollClockStarted = true;
-    }
-    return std::chrono::duration<double, std::milli>(now - g_pollClockStart).count();
+    if (!g_pollClockStarted) StartPollClock();
+    return std::chrono::duration<double, std::milli>(GetClock().SteadyNow() - g_pollClockStart)
+        .count();
 }
 
 }  // namespace
@@ -43,7 +47,7 @@ bool UserVariablesDue(double* deadlineMs, double clockMs) {
 
 void ResetPollCommsState() {
     std::lock_guard lock(g_pollMutex);
-    g_pollClockStarted = false;
+    StartPollClock();
     g_userVariablesDeadline = -1.0;
 }
 

@@ -59,5 +59,5 @@ void PollLaser();
 /// before clockMs, and then the deadline moves on by 200 ms (not to the clock). The deadline
 /// starts at -1 on a clock that starts at 0.
 bool UserVariablesDue(double* deadlineMs, double clockMs);
-/// Forgets the user-variable deadline of PollComms (tests; start-up does it too).
+/// Starts the user-variable clock of PollComms at 0 with the deadline at -1 (start-up, tests).
 void ResetPollCommsState();

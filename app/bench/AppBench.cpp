@@ -19,7 +19,7 @@
 #include "SharedMemoryExchange.h"
 #include "SplineTables.h"
 #include "TableCommands.h"
-#include "ProcessingVariables.h"
+#include "VariableAccess.h"
 #include "VariableTable.h"
 
 namespace {

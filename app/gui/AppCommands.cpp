@@ -18,7 +18,7 @@
 #include "StringTable.h"
 #include "UiServices.h"
 #include "UserVariables.h"
-#include "VariableTable.h"
+#include "VariableAccess.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void AdjustWindShear() {
     const auto text = Ui().AskNumber(prompt, {});
     float value = 0;
     if (!text || !ReadFloat(*text, value)) return;
-    if (VariableDescriptor* v = g_variables.GetVariable(15)) v->SetValue(value);
+    SetVariableValue(15, value);
     if (g_instrumentSystem != nullptr) g_instrumentSystem->SendKrxText(*text);
 }
 

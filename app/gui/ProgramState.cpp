@@ -18,30 +18,23 @@
 #include "ShellLinks.h"
 #include "StartUp.h"
 #include "UiServices.h"
-#include "VariableTable.h"
+#include "VariableAccess.h"
 
 namespace {
 
 class TableVariables : public DisplayVariables {
 public:
-    int Count() const override { return g_variables.Count(); }
-    std::string Name(int i) const override {
-        const char* n = Holds(i) ? g_variables.GetName(i) : nullptr;
-        return n != nullptr ? n : "";
-    }
-    float Value(int i) const override {
-        const VariableDescriptor* d = Holds(i) ? g_variables.GetVariable(i) : nullptr;
-        return d != nullptr ? d->Value() : kNoValue;
-    }
+    int Count() const override { return VariableCount(); }
+    std::string Name(int i) const override { return VariableName(i); }
+    float Value(int i) const override { return VariableValue(i); }
     std::string Format(int i, float v, int width) const override {
-        return Holds(i) && g_variables.GetVariable(i) != nullptr ? g_variables.Format(v, i, width)
-                                                                 : std::string();
+        return FormatVariableValue(i, v, width);
     }
     std::unique_ptr<FloatValue> NewSmoothingValue(int i) const override {
-        const VariableDescriptor* d = Holds(i) ? g_variables.GetVariable(i) : nullptr;
-        if (d == nullptr || d->ValueObject() == nullptr) return nullptr;
-        auto v = d->ValueObject()->Clone();
-        v->Set(d->Value());
+        const FloatValue* present = VariableObject(i);
+        if (present == nullptr) return nullptr;
+        auto v = present->Clone();
+        v->Set(present->Value());
         return v;
     }
 };
@@ -55,16 +48,6 @@ struct ChartSettings {
     int gridType = 0;
 };
 ChartSettings g_chart;
-
-float VariableOr(int n, float fallback) {
-    const VariableDescriptor* d = n >= 0 && n < g_variables.Count() ? g_variables.GetVariable(n) : nullptr;
-    return d != nullptr ? d->Value() : fallback;
-}
-
-void SetVariable(int n, float v) {
-    if (VariableDescriptor* d = n >= 0 && n < g_variables.Count() ? g_variables.GetVariable(n) : nullptr)
-        d->SetValue(v);
-}
 
 // The route step of line 3 as the file holds it (the active waypoint's route belongs to the
 // navigation windows, which keep it there).
@@ -121,8 +104,8 @@ bool GpsPaneEnabled() {
 
 NavigationOptionsFields LoadNavigationOptions() {
     NavigationOptionsFields f;
-    f.direction = VariableOr(33, 0);
-    f.rate = VariableOr(32, 0);
+    f.direction = VariableValueOr(33, 0);
+    f.rate = VariableValueOr(32, 0);
     if (const fineposition* p = g_currentPosition.load(); p != nullptr && MagneticModel::Loaded()) {
         float v = 0;
         if (MagneticModel::VariationAt(p->Lat(), p->Lon(), &v) == 0) g_magVariation.store(v);
@@ -148,15 +131,15 @@ NavStateLines CurrentNavStateLines() {
     s.currentRateVariable = g_currentRateVariable.load();
     s.currentDirectionVariable = g_currentDirectionVariable.load();
     s.currentUpdateMinutes = g_currentUpdateMinutes.load();
-    s.manualRate = VariableOr(32, 0);
-    s.manualDirection = VariableOr(33, 0);
+    s.manualRate = VariableValueOr(32, 0);
+    s.manualDirection = VariableValueOr(33, 0);
     s.routeStep = StoredRouteStep();
     return s;
 }
 
 void ApplyNavigationOptions(const NavigationOptionsFields& f) {
-    SetVariable(33, f.direction);
-    SetVariable(32, f.rate);
+    SetVariableValue(33, f.direction);
+    SetVariableValue(32, f.rate);
     g_magVariation.store(f.variation);
     g_chart = {f.scale, f.gap, f.spacing, f.gridType};
     g_positionOffsetLat.store(PositionUnitsOfMinutes(f.latOffset));
@@ -167,7 +150,7 @@ void ApplyNavigationOptions(const NavigationOptionsFields& f) {
     g_currentPosition.store(f.positionSource == 1 ? &g_gpsPosition : &g_estimatedPosition);
     if (!WriteNavStateLines(DataFile("j_nav31.d"), CurrentNavStateLines()))
         Ui().MessageBox("Cannot write j_nav31.d", MB_OK | MB_ICONERROR);
-    if (rateVar == 32) SendKrxPair(VariableOr(33, 0), VariableOr(32, 0));
+    if (rateVar == 32) SendKrxPair(VariableValueOr(33, 0), VariableValueOr(32, 0));
 }
 
 bool RunNavigationOptions(QWidget* parent) {

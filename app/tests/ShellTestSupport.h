@@ -12,7 +12,7 @@
 #include "SplineTables.h"
 #include "TestSupport.h"
 #include "TideTables.h"
-#include "ProcessingVariables.h"
+#include "VariableAccess.h"
 #include "VariableTable.h"
 #include "Waypoint.h"
 

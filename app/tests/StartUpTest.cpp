@@ -82,6 +82,13 @@ TEST_F(StartUpTest, NavigationStateComesFromTheFirstThreeLines) {
     EXPECT_FLOAT_EQ(Var(33), 270.0f);
 }
 
+TEST_F(StartUpTest, WithoutTheNavigationFileTheCurrentSettingsKeepTheirInitialValues) {
+    LoadNavigationState();
+    EXPECT_EQ(g_currentRateVariable, 32);
+    EXPECT_EQ(g_currentDirectionVariable, 33);
+    EXPECT_FLOAT_EQ(g_currentUpdateMinutes, 0.0f);
+}
+
 TEST_F(StartUpTest, PositionSourceOneKeepsTheEstimateOnlyForTheSimulator) {
     tmp.Write("j_nav31.d", "40.0 36.0\n10.0 1 32 33 0.0\n0.0 0.0 0\n");
     struct Case {

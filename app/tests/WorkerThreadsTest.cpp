@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "Clock.h"
+#include "ProcessingGlobals.h"
+#include "ShellLinks.h"
+#include "ShellTestSupport.h"
+#include "UserVariables.h"
 
 namespace {
 
@@ -93,6 +97,35 @@ TEST(WorkerThreadsTest, UserVariablesRunOncePerTwoHundredMillisecondsAndCatchUpO
             got += UserVariablesDue(&deadline, c.firstPollMs + 50.0 * i) ? 'U' : '.';
         EXPECT_EQ(got, c.expected) << c.name;
     }
+}
+
+TEST(WorkerThreadsTest, SteadyPollsGiveAUserVariablesPassEveryTwoHundredMilliseconds) {
+    TempDataFolder tmp;
+    RecordingUi ui;
+    ShellState state;
+    // One user variable: 90 follows 50 (no calibration file, pass-through filter), so a pass
+    // shows as 90 taking 50's present value.
+    std::string vars = ReadFile(SampleDataDir() / "j_vars06.d");
+    vars = vars.substr(0, vars.find("[USERVARIABLES]")) +
+           "[USERVARIABLES]\n90 50 none.cal pass.fil\n";
+    tmp.Write("j_vars06.d", vars);
+    tmp.Write("Filters/pass.fil", "0\n");
+    g_userVariables = std::make_unique<UserVariables>();
+    ASSERT_EQ(g_userVariables->RowCount(), 1);
+    CreateInstrumentSystem(kInstrumentSimulator);
+
+    ResetPollCommsState();
+    std::string got;  // one character per poll: U a pass, . none
+    for (int i = 1; i <= 40; ++i) {  // every 50 ms for two seconds
+        state.clock.Advance(50ms);
+        SetVariableValue(50, static_cast<float>(i));
+        PollComms();
+        got += Var(90) == static_cast<float>(i) ? 'U' : '.';
+    }
+    EXPECT_EQ(got, "...U...U...U...U...U...U...U...U...U...U");
+
+    DestroyInstrumentSystem();
+    g_userVariables.reset();
 }
 
 }  // namespace

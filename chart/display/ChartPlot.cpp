@@ -10,7 +10,7 @@
 #include "NavPositions.h"
 #include "ProcessingGlobals.h"
 #include "RaceGlobals.h"
-#include "ProcessingVariables.h"
+#include "VariableAccess.h"
 #include "Waypoint.h"
 
 ChartPlot g_chartPlot;

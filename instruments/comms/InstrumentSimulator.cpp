@@ -95,18 +95,18 @@ void InstrumentSimulator::Step() {
     m_apparentWindSpeed = aws;
     m_apparentWindAngle.Set(awa);
 
-    SetVariable(14, m_trueWindDirection.Value());
-    SetVariable(12, m_trueWindSpeed);
-    SetVariable(6, Heading());
-    SetVariable(5, m_courseThroughWater.Value());
-    SetVariable(13, m_trueWindAngle.Value());
-    SetVariable(1, m_boatSpeed);
-    SetVariable(0, m_heel);
-    SetVariable(4, m_leeway);
-    SetVariable(16, m_vmg);
-    SetVariable(3, m_apparentWindSpeed);
-    SetVariable(2, m_apparentWindAngle.Value());
-    SetVariable(31, 937.0f);
+    SetVariableValue(14, m_trueWindDirection.Value());
+    SetVariableValue(12, m_trueWindSpeed);
+    SetVariableValue(6, Heading());
+    SetVariableValue(5, m_courseThroughWater.Value());
+    SetVariableValue(13, m_trueWindAngle.Value());
+    SetVariableValue(1, m_boatSpeed);
+    SetVariableValue(0, m_heel);
+    SetVariableValue(4, m_leeway);
+    SetVariableValue(16, m_vmg);
+    SetVariableValue(3, m_apparentWindSpeed);
+    SetVariableValue(2, m_apparentWindAngle.Value());
+    SetVariableValue(31, 937.0f);
 }
 
 void InstrumentSimulator::SetHeadingPrompt(HeadingPrompt prompt) {

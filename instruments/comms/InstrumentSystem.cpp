@@ -222,40 +222,40 @@ int InstrumentSystem::ParseGpsSentence(const char* line, int length) {
     if (code == "GGA") {
         if (length < 31) return 0;
         const GgaSentence gga = GgaSentence::Parse(f);
-        if (gga.dataFields >= 8) SetVariable(g_gpsFixVariable, gga.quality * 1000.0f + gga.hdop);
+        if (gga.dataFields >= 8) SetVariableValue(g_gpsFixVariable, gga.quality * 1000.0f + gga.hdop);
         if (gga.NoFix()) return 0;
         if (!BowPositionFromNmea(p, gga.positionText.c_str())) return 0;
         selector.AcceptGga();
         g_gpsPosition = p;
         selector.Fixed(now);
         if (gga.dataFields < 5) return 0;
-        if (const auto seconds = NmeaTimeOfDay(gga.time.c_str())) SetVariable(g_gpsTimeVariable, *seconds);
-        SetVariable(g_gpsSatellitesVariable,
+        if (const auto seconds = NmeaTimeOfDay(gga.time.c_str())) SetVariableValue(g_gpsTimeVariable, *seconds);
+        SetVariableValue(g_gpsSatellitesVariable,
                     gga.dataFields < 13 ? 0.0f : gga.satellites * 1000.0f + gga.age);
-        if (gga.dataFields < 8) SetVariable(g_gpsFixVariable, 1000.0f);
+        if (gga.dataFields < 8) SetVariableValue(g_gpsFixVariable, 1000.0f);
         return 1;
     }
     if (code == "VTG") {
         const auto vtg = VtgSentence::Parse(f);
         if (!vtg) return 0;
-        if (vtg->courseTrue) SetVariable(18, TrueToMagnetic(*vtg->courseTrue));
-        else if (vtg->courseMagnetic) SetVariable(18, *vtg->courseMagnetic);
-        if (vtg->speedKn) SetVariable(17, *vtg->speedKn);
+        if (vtg->courseTrue) SetVariableValue(18, TrueToMagnetic(*vtg->courseTrue));
+        else if (vtg->courseMagnetic) SetVariableValue(18, *vtg->courseMagnetic);
+        if (vtg->speedKn) SetVariableValue(17, *vtg->speedKn);
         return 1;
     }
     if (code == "RMC") {
         if (text.size() - 3 < 24) return 0;
         const RmcSentence rmc = RmcSentence::Parse(f);
         if (rmc.status == 'V') {
-            SetVariable(g_gpsFixVariable, 0.0f);
+            SetVariableValue(g_gpsFixVariable, 0.0f);
             return 0;
         }
         if (!selector.AcceptRmc(now)) return 0;
         if (!BowPositionFromNmea(p, rmc.positionText.c_str())) return 0;
-        SetVariable(g_gpsFixVariable, 1000.0f);
+        SetVariableValue(g_gpsFixVariable, 1000.0f);
         if (rmc.speedKn) {
-            SetVariable(17, *rmc.speedKn);
-            SetVariable(18, TrueToMagnetic(*rmc.courseTrue));
+            SetVariableValue(17, *rmc.speedKn);
+            SetVariableValue(18, TrueToMagnetic(*rmc.courseTrue));
         }
         g_gpsPosition = p;
         selector.Fixed(now);

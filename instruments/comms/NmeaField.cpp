@@ -103,13 +103,13 @@ void NmeaField::ParsePosition(const char* text, NmeaInput& driver) {
         if (!selector.AcceptRmc(now) || std::strlen(text) < 24) return;
         const RmcSentence rmc = RmcSentence::Parse(f);
         if (rmc.status == 'V') {
-            SetVariable(g_gpsFixVariable, 0.0f);
+            SetVariableValue(g_gpsFixVariable, 0.0f);
             return;
         }
-        SetVariable(g_gpsFixVariable, 1000.0f);
+        SetVariableValue(g_gpsFixVariable, 1000.0f);
         if (rmc.speedKn) {
-            SetVariable(17, *rmc.speedKn);
-            SetVariable(18, TrueToMagnetic(*rmc.courseTrue));
+            SetVariableValue(17, *rmc.speedKn);
+            SetVariableValue(18, TrueToMagnetic(*rmc.courseTrue));
         }
         positionText = rmc.positionText;
         break;

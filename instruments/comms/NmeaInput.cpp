@@ -116,7 +116,7 @@ void NmeaInput::Receive() {
             }
         }
         if (pollStart - m_lastGpsPortFix > 10) {
-            SetVariable(g_gpsFixVariable, 0.0f);
+            SetVariableValue(g_gpsFixVariable, 0.0f);
             g_gpsPortActive = 0;
         }
     }
@@ -182,13 +182,13 @@ void NmeaInput::DeriveValues() {
     m_trueWindDirection.MoveToward(NormaliseBearing(target), m_calibration.DampingFraction());
     m_trueWindAngle.Set(m_trueWindDirection.Value() - m_courseThroughWater.Value());
 
-    SetVariable(14, m_trueWindDirection.Value());
-    SetVariable(12, m_trueWindSpeed.Value());
-    SetVariable(13, m_trueWindAngle.Value());
-    SetVariable(5, m_courseThroughWater.Value());
-    SetVariable(0, m_heel.Value());
-    SetVariable(4, m_leeway.Value());
-    SetVariable(16, static_cast<float>(m_boatSpeed.Value() *
+    SetVariableValue(14, m_trueWindDirection.Value());
+    SetVariableValue(12, m_trueWindSpeed.Value());
+    SetVariableValue(13, m_trueWindAngle.Value());
+    SetVariableValue(5, m_courseThroughWater.Value());
+    SetVariableValue(0, m_heel.Value());
+    SetVariableValue(4, m_leeway.Value());
+    SetVariableValue(16, static_cast<float>(m_boatSpeed.Value() *
                                        std::cos(m_trueWindAngle.Value() / kDegPerRad)));
 }
 

@@ -13,7 +13,7 @@
 #include "FileText.h"
 #include "FloatValue.h"
 #include "Tokenizers.h"
-#include "ProcessingVariables.h"
+#include "VariableAccess.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "NavigationInputs.h"
 #include "NavValues.h"
 #include "ProcessingGlobals.h"
-#include "ProcessingVariables.h"
+#include "VariableAccess.h"
 
 void DeadReckoningUpdate() {
     const long long now = WallSeconds();

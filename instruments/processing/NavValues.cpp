@@ -6,7 +6,7 @@
 #include "NavigationInputs.h"
 #include "ProcessingGlobals.h"
 #include "SplineTables.h"
-#include "ProcessingVariables.h"
+#include "VariableAccess.h"
 
 NavValues g_navValues;
 vec g_currentVector;

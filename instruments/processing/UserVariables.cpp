@@ -7,13 +7,12 @@
 #include <fstream>
 #include <system_error>
 
-#include "Clock.h"
 #include "DataFolder.h"
 #include "FileText.h"
 #include "StringTable.h"
 #include "Tokenizers.h"
 #include "UiServices.h"
-#include "ProcessingVariables.h"
+#include "VariableAccess.h"
 
 namespace {
 
@@ -102,18 +101,6 @@ UserVariables::~UserVariables() = default;
 
 bool UserVariables::Update() {
     if (m_rows.empty()) return false;
-    // Passes fall on a fixed 200 ms schedule of the steady clock, so a caller polling often
-    // gets five passes a second without drift; after a stall the schedule starts again rather
-    // than running the missed passes back to back.
-    const auto now = GetClock().SteadyNow();
-    if (!m_passed) {
-        m_passed = true;
-        m_nextPass = now + kPassPeriod;
-    } else {
-        if (now < m_nextPass) return false;
-        m_nextPass += kPassPeriod;
-        if (m_nextPass <= now) m_nextPass = now + kPassPeriod;
-    }
     std::lock_guard<std::mutex> lock(m_lock);
     for (auto& row : m_rows) {
         const float raw = VariableValueOr(row.source, 0.0f);

@@ -11,7 +11,6 @@
 // pass. LoadList takes it too while it asks the rows' objects for their values (a pass may be
 // rebuilding a filter meanwhile). The list operations belong to the user-interface thread.
 
-#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,8 +33,6 @@ public:
     /// The destination given to a row whose number the table does not hold; such a row is
     /// never written.
     static constexpr int kNoDestination = 999;
-    /// The shortest time between two passes of Update.
-    static constexpr std::chrono::milliseconds kPassPeriod{200};
 
     /// Reads the rows from the data folder's "j_vars06.d" (no rows when it or the section is
     /// missing) and builds each row's calibration and filter from their files.
@@ -44,9 +41,9 @@ public:
     UserVariables(const UserVariables&) = delete;
     UserVariables& operator=(const UserVariables&) = delete;
 
-    /// One pass over the rows, at most once per kPassPeriod: the passes keep to a 200 ms
-    /// schedule of the steady clock in use, so the instruments thread may call this on every
-    /// poll. False when no pass ran (not yet due, or no rows).
+    /// One pass over the rows: each destination takes its source through the row's calibration
+    /// and filter. The instruments thread paces the calls (every 200 ms). False when there are
+    /// no rows.
     bool Update();
 
     bool HasAny() const { return !m_rows.empty(); }
@@ -84,6 +81,4 @@ private:
     std::vector<UserVariableRow> m_rows;
     std::vector<CalibrationEntry> m_entries;
     int m_listMode = 0;
-    bool m_passed = false;
-    std::chrono::steady_clock::time_point m_nextPass{};
 };

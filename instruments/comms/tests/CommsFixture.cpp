@@ -61,4 +61,4 @@ void CommsFixture::AdvanceSeconds(double s) {
     m_clock.Advance(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(s)));
 }
 float CommsFixture::Var(int n) const { return VariableValue(n); }
-void CommsFixture::SetVar(int n, float x) { SetVariable(n, x); }
+void CommsFixture::SetVar(int n, float x) { SetVariableValue(n, x); }

@@ -66,7 +66,7 @@ TEST_F(UserVariablesTest, RowsComeFromTheSectionInFileOrder) {
     EXPECT_EQ(uv.FindRow(77), nullptr);
 }
 
-TEST_F(UserVariablesTest, PassesRunEndToEndAtMostEveryTwoHundredMilliseconds) {
+TEST_F(UserVariablesTest, EachUpdateRunsOnePassEndToEnd) {
     UserVariables uv;
     SetVar(1, 6.0f);
     SetVar(2, 175.0f);
@@ -79,24 +79,14 @@ TEST_F(UserVariablesTest, PassesRunEndToEndAtMostEveryTwoHundredMilliseconds) {
     EXPECT_FLOAT_EQ(Var(93), 42.0f);             // no calibration file: identity
 
     SetVar(6, 10.0f);
-    m_clock.Advance(std::chrono::milliseconds(199));
-    EXPECT_FALSE(uv.Update());
-    EXPECT_FLOAT_EQ(Var(92), 5.0f);
-    m_clock.Advance(std::chrono::milliseconds(1));
+    m_clock.Advance(std::chrono::milliseconds(200));
     EXPECT_TRUE(uv.Update());
     EXPECT_FLOAT_EQ(Var(92), 15.0f);  // mean of 5 and 25 along the shorter arc
 
-    // Polled every 30 ms for two seconds: ten passes, on the 200 ms schedule.
-    int passes = 0;
-    for (int t = 0; t < 2000; t += 30) {
-        m_clock.Advance(std::chrono::milliseconds(30));
-        passes += uv.Update() ? 1 : 0;
-    }
-    EXPECT_EQ(passes, 10);
-    // After a stall the missed passes are not run back to back.
-    m_clock.Advance(std::chrono::seconds(5));
+    // The instruments thread paces the passes; a call straight after another is a pass too.
+    SetVar(3, 50.0f);
     EXPECT_TRUE(uv.Update());
-    EXPECT_FALSE(uv.Update());
+    EXPECT_FLOAT_EQ(Var(93), 50.0f);
 }
 
 TEST_F(UserVariablesTest, FilterOfTheFirstRowDampsTheCalibratedSource) {
