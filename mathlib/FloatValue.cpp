@@ -28,6 +28,16 @@ float MagVariation() { return g_magVariation.load(std::memory_order_relaxed); }
 float NormaliseRelAngle(float deg) { return Normalise(deg, -180.0f); }
 float NormaliseBearing(float deg) { return Normalise(deg, 0.0f); }
 
+namespace {
+
+// The angle v moved by f times the shorter arc toward target (away from it for a negative f),
+// brought into range by normalise.
+float ArcStep(float v, float target, float f, float (*normalise)(float)) {
+    return normalise(v + NormaliseRelAngle(target - v) * f);
+}
+
+}  // namespace
+
 // FloatValue
 
 std::unique_ptr<FloatValue> FloatValue::Clone() const {
@@ -63,14 +73,12 @@ std::atomic<float>* Bearing::Set(float x) {
     return ValueAddress();
 }
 float Bearing::MoveToward(float target, float f) {
-    const float v = Value();
-    const float result = NormaliseBearing(v + NormaliseRelAngle(target - v) * f);
+    const float result = ArcStep(Value(), target, f, NormaliseBearing);
     Store(result);
     return result;
 }
 float Bearing::MoveAway(float target, float f) {
-    const float v = Value();
-    const float result = NormaliseBearing(v - NormaliseRelAngle(target - v) * f);
+    const float result = ArcStep(Value(), target, -f, NormaliseBearing);
     Store(result);
     return result;
 }
@@ -92,14 +100,12 @@ std::atomic<float>* RelAngle::Set(float x) {
     return ValueAddress();
 }
 float RelAngle::MoveToward(float target, float f) {
-    const float v = Value();
-    const float result = NormaliseRelAngle(v + NormaliseRelAngle(target - v) * f);
+    const float result = ArcStep(Value(), target, f, NormaliseRelAngle);
     Store(result);
     return result;
 }
 float RelAngle::MoveAway(float target, float f) {
-    const float v = Value();
-    const float result = NormaliseRelAngle(v - NormaliseRelAngle(target - v) * f);
+    const float result = ArcStep(Value(), target, -f, NormaliseRelAngle);
     Store(result);
     return result;
 }

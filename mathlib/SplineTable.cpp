@@ -205,3 +205,12 @@ void SplineTable::OptimumAt(int side, float windSpeed, float* angle, float* valu
     *angle = a0 + (a1 - a0) * b.fraction;
     *value = v0 + (v1 - v0) * b.fraction;
 }
+
+std::vector<float> SplineTable::PairValues(int tokenCount, char** tokens) {
+    const int pairs = (tokenCount - 1) / 2;
+    std::vector<float> values;
+    values.reserve(static_cast<std::size_t>(2 * pairs));
+    for (int i = 1; i < 1 + 2 * pairs; ++i)
+        values.push_back(static_cast<float>(std::atof(tokens[i])));
+    return values;
+}

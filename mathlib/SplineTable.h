@@ -71,6 +71,8 @@ public:
 protected:
     /// The fewest pairs a row of this kind may have.
     virtual int MinimumPairs() const { return 1; }
+    /// The whole (value, angle) pairs of a file row's tokens after the wind speed, in order.
+    static std::vector<float> PairValues(int tokenCount, char** tokens);
 
 private:
     struct Bracket {
