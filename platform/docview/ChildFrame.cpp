@@ -16,7 +16,6 @@ ChildFrame::ChildFrame() : m_inner(new QMainWindow) {
     m_inner->setWindowFlags(Qt::Widget);
     setWidget(m_inner);
     resize(480, 320);
-    OnCommand(ID_FILE_CLOSE, [this](int) { close(); });
 }
 
 ChildFrame::~ChildFrame() {

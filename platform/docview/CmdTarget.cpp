@@ -28,10 +28,14 @@ bool CmdTarget::OnCmdMsg(int id, CmdUI* ui) {
     }
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
         if (const auto& e = *it; id >= e.first && id <= e.last && e.handler) {
-            if (ui != nullptr)
+            if (ui != nullptr) {
                 ui->Enable(true);
-            else
-                e.handler(id);
+            } else {
+                // A handler may delete its target ("Close" deletes the document): it runs from a
+                // copy, and nothing of the target is touched after it.
+                const Handler handler = e.handler;
+                handler(id);
+            }
             return true;
         }
     return false;

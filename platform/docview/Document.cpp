@@ -1,8 +1,13 @@
 #include "Document.h"
 
+#include "App.h"
 #include "ChildFrame.h"
 #include "DocTemplate.h"
 #include "View.h"
+
+Document::Document() {
+    OnCommand(ID_FILE_CLOSE, [this](int) { OnFileClose(); });
+}
 
 Document::~Document() {
     for (View* v : m_views) v->m_document = nullptr;
@@ -37,6 +42,8 @@ void Document::OnCloseDocument() {
     }
     if (m_autoDelete && m_template != nullptr) m_template->RemoveDocument(this);  // deletes this
 }
+
+void Document::OnFileClose() { OnCloseDocument(); }
 
 bool Document::CanCloseFrame(ChildFrame*) { return true; }
 

@@ -13,7 +13,7 @@ class View;
 
 class Document : public CmdTarget {
 public:
-    Document() = default;
+    Document();
     ~Document() override;
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
@@ -26,6 +26,9 @@ public:
     /// Closes every frame of the document's views and deletes the document: after the base
     /// class's OnCloseDocument returns, `this` is gone.
     virtual void OnCloseDocument();
+    /// The "Close" command (ID_FILE_CLOSE): closes the document with every window on it. A frame's
+    /// own close button closes that window only.
+    virtual void OnFileClose();
     /// Asked before a frame of this document closes by the user's request; false keeps it.
     virtual bool CanCloseFrame(ChildFrame* frame);
 

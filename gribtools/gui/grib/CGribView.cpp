@@ -34,10 +34,6 @@ CGribView::CGribView() {
     m_lineHeight = std::max(1, metrics.height());
 
     OnCommand(ID_VIEW_SELECT_DATA, [this](int) { OnSelectData(); });
-    // "Close" closes the file with every window on it (the view itself goes later).
-    OnCommand(ID_FILE_CLOSE, [this](int) {
-        if (Document* doc = View::GetDocument()) doc->OnCloseDocument();
-    });
     OnCommand(ID_FILE_PRINT, [this](int) {
         QPrinter& printer = CGribApp::Printer();
         QPrintDialog dialog(&printer, this);

@@ -135,3 +135,47 @@ TEST(MainFrame, NextAndPreviousWalkTheChildFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DocTemplate, CloseCommandClosesTheActiveDocumentWithAllItsWindows) {
+    TestApp app;
+    Document* other = app.m_docs->OpenDocumentFile({});
+    Document* doc = app.m_docs->OpenDocumentFile({});
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(doc, nullptr);
+    ChildFrame* second = app.m_docs->CreateNewFrame(doc);
+    ASSERT_NE(second, nullptr);
+    app.m_docs->InitialUpdateFrame(second, doc, true);
+    Settle();
+    ASSERT_EQ(doc->Views().size(), 2u);
+    ASSERT_EQ(app.Main()->ChildFrames().size(), 3u);
+
+    // A frame's own close button closes that window only.
+    doc->FirstView()->GetParentFrame()->close();
+    Settle();
+    ASSERT_EQ(app.m_docs->Documents().size(), 2u);
+    EXPECT_EQ(doc->Views().size(), 1u);
+
+    // "Close" on the menu closes the whole document, wherever the command starts.
+    app.m_docs->InitialUpdateFrame(app.m_docs->CreateNewFrame(doc), doc, true);
+    Settle();
+    ASSERT_EQ(app.Main()->MDIGetActive()->GetActiveDocument(), doc);
+    CmdUI ui(ID_FILE_CLOSE);
+    app.RouteUpdate(ui);
+    EXPECT_TRUE(ui.Enabled());
+    ASSERT_TRUE(app.RouteCommand(ID_FILE_CLOSE));
+    Settle();
+    ASSERT_EQ(app.m_docs->Documents().size(), 1u);
+    EXPECT_EQ(app.m_docs->Documents().front().get(), other) << "the other document stays";
+    EXPECT_EQ(app.Main()->ChildFrames().size(), 1u);
+
+    app.RouteCommand(ID_FILE_CLOSE);
+    Settle();
+    EXPECT_TRUE(app.m_docs->Documents().empty());
+    CmdUI none(ID_FILE_CLOSE);
+    app.RouteUpdate(none);
+    EXPECT_FALSE(none.Enabled()) << "nothing left to close";
+}
+
+}  // namespace
