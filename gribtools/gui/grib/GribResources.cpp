@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "../GribIconTile.h"
 #include "App.h"
 #include "StringTable.h"
 
@@ -187,13 +188,9 @@ QIcon ToolbarImage(int i) {
 }
 
 QIcon GribIcon() {
-    QPixmap p(32, 32);
-    p.fill(Qt::transparent);
+    QPixmap p = GribIconTile();
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(QColor(40, 40, 120), 1));
-    g.setBrush(QColor(200, 225, 255));
-    g.drawRect(QRectF(1.5, 1.5, 29, 29));
     g.setPen(QPen(QColor(120, 140, 180), 1));
     for (int k = 8; k < 32; k += 7) {
         g.drawLine(QPointF(k, 2), QPointF(k, 30));

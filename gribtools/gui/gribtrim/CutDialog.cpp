@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "../GribIconTile.h"
 #include "UiServices.h"
 
 namespace {
@@ -38,13 +39,9 @@ QString Number(float v) { return QString::number(v, 'g', 6); }
 }  // namespace
 
 QIcon GribtrimIcon() {
-    QPixmap p(32, 32);
-    p.fill(Qt::transparent);
+    QPixmap p = GribIconTile();
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(QColor(40, 40, 120), 1));
-    g.setBrush(QColor(200, 225, 255));
-    g.drawRect(QRectF(1.5, 1.5, 29, 29));
     g.setPen(QPen(QColor(200, 30, 30), 2, Qt::DashLine));
     g.setBrush(Qt::NoBrush);
     g.drawRect(QRectF(8, 8, 16, 14));
