@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "DialogButtons.h"
 #include "StringTable.h"
 #include "UiServices.h"
 
@@ -76,9 +77,7 @@ NavigationOptionsDialog::NavigationOptionsDialog(QWidget* parent, UpdateTime upd
     current->setObjectName("current");
     gridType->setObjectName("grid");
     connect(Radio(1150), &QRadioButton::clicked, this, [this] { OnCurrentServer(); });
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = OkCancelButtons(this);
     grid->addWidget(buttons, row, 0, 1, 3);
 }
 

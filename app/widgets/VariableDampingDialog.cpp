@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "DialogButtons.h"
 #include "VariableTable.h"
 
 int DampingItemForFactor(float factor) {
@@ -46,11 +47,7 @@ VariableDampingDialog::VariableDampingDialog(QWidget* parent)
     m_damping->hide();
     m_dampingLabel->hide();
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &VariableDampingDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = OkCancelButtons(this);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
 
     auto* grid = new QGridLayout(this);

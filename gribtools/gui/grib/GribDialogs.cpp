@@ -10,23 +10,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "DialogButtons.h"
 #include "GribResources.h"
 
 namespace grib_viewer {
-
-namespace {
-
-// OK and Cancel with the control numbers the dialogs give them (1 and 2).
-QDialogButtonBox* OkCancel(QDialog* dialog) {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
-
-}  // namespace
 
 DataTypeDialog::DataTypeDialog(QWidget* parent) : QDialog(parent), m_group(new QButtonGroup(this)) {
     setObjectName(QString::number(IDD_DATA_TYPE));
@@ -43,7 +30,7 @@ DataTypeDialog::DataTypeDialog(QWidget* parent) : QDialog(parent), m_group(new Q
     }
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
-    layout->addWidget(OkCancel(this));
+    layout->addWidget(OkCancelButtons(this));
 }
 
 void DataTypeDialog::accept() {
@@ -67,7 +54,7 @@ SelectGribDialog::SelectGribDialog(const std::vector<std::string>& lines, QWidge
     row->addWidget(m_list, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
-    layout->addWidget(OkCancel(this));
+    layout->addWidget(OkCancelButtons(this));
 }
 
 void SelectGribDialog::accept() {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "DialogButtons.h"
 #include "UiThread.h"
 
 LocalAddressDialog::LocalAddressDialog(const std::vector<LocalAddressCandidate>& candidates,
@@ -31,11 +32,7 @@ LocalAddressDialog::LocalAddressDialog(const std::vector<LocalAddressCandidate>&
         tr("If you are unsure  which IP Address to choose, run \nC:\\WINDOWS\\WINIPCFG.EXE "
            "(Win9x) or\nC:\\WINNT\\SYSTEM32\\IPCONFIG /all (NT/2k) for more information."),
         this));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &LocalAddressDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = OkCancelButtons(this);
     layout->addWidget(buttons);
 
     for (const LocalAddressCandidate& c : m_candidates)
