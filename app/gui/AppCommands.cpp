@@ -135,9 +135,7 @@ void CVeltraneApp::AddLogCommands() {
         for (int i = 0; i < count; ++i) {
             int on = 0;
             const std::string name = logs->NextFile(&on).value_or("");
-            std::string text = "&";
-            text += static_cast<char>('1' + i);
-            text += " " + name;
+            const std::string text = LogFileItemText(i, name);
             QAction* a = main->CommandAction(kFirstLogItem + i);
             a->setText(QString::fromStdString(text));
             a->setCheckable(true);

@@ -196,6 +196,12 @@ void CMainFrame::ShowGlobalMenu() {
     ShowPopup(menu.get(), 6);
 }
 
+std::string LogFileItemText(int index, const std::string& name) {
+    std::string text = "&";
+    text += static_cast<char>('1' + index);
+    return text + " " + name;
+}
+
 void CMainFrame::ShowDataMenu(DocTemplate* timeSeries) {
     std::unique_ptr<QMenu> menu(LoadPopup(kMenuData, 0, this, FrameActions(this)));
     if (!menu) return;
@@ -208,9 +214,7 @@ void CMainFrame::ShowDataMenu(DocTemplate* timeSeries) {
         for (int i = 0; i < count; ++i) {
             int on = 0;
             const std::string name = logs->NextFile(&on).value_or("");
-            std::string text = "&";
-            text += static_cast<char>('1' + i);
-            text += " " + name;
+            const std::string text = LogFileItemText(i, name);
             QAction* a = new QAction(QString::fromStdString(text), menu.get());
             a->setCheckable(true);
             a->setChecked(on != 0);

@@ -14,6 +14,9 @@ class DocTemplate;
 class QTimer;
 class VDataBar;
 
+/// The menu text of the report's log file number index (from 0): "&1 <name>", "&2 <name>"...
+std::string LogFileItemText(int index, const std::string& name);
+
 class CMainFrame : public MainFrame {
 public:
     CMainFrame();
