@@ -45,6 +45,9 @@ ChildFrame* DocTemplate::CreateNewFrame(Document* doc) {
     ChildFrame* frame = m_frameFactory();
     if (frame == nullptr) return nullptr;
     app->m_pMainWnd->MdiArea()->addSubWindow(frame);
+    // A frame without an icon of its own shows the program's, not the toolkit's.
+    if (!frame->testAttribute(Qt::WA_SetWindowIcon))
+        frame->setWindowIcon(app->m_pMainWnd->windowIcon());
     frame->hide();
     if (!frame->LoadFrame(this, doc)) {
         app->m_pMainWnd->MdiArea()->removeSubWindow(frame);

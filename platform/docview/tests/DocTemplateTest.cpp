@@ -179,3 +179,38 @@ TEST(DocTemplate, CloseCommandClosesTheActiveDocumentWithAllItsWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+QImage IconImage(const QWidget* w) { return w->windowIcon().pixmap(16, 16).toImage(); }
+
+TEST(DocTemplate, FrameShowsTheProgramIconUnlessItHasItsOwn) {
+    TestApp app;
+    QPixmap program(16, 16);
+    program.fill(Qt::red);
+    app.Main()->setWindowIcon(QIcon(program));
+
+    Document* doc = app.m_docs->OpenDocumentFile({});
+    ASSERT_NE(doc, nullptr);
+    ChildFrame* frame = doc->FirstView()->GetParentFrame();
+    EXPECT_EQ(IconImage(frame), IconImage(app.Main()));
+
+    class OwnIconFrame : public TestFrame {
+    public:
+        OwnIconFrame() {
+            QPixmap own(16, 16);
+            own.fill(Qt::blue);
+            setWindowIcon(QIcon(own));
+        }
+    };
+    DocTemplate own(12, "Own\nOwn\n", [] { return std::make_unique<TestDoc>(); },
+                    [] { return new OwnIconFrame; }, [] { return new TestView; });
+    Document* ownDoc = own.CreateNewDocument();
+    ChildFrame* ownFrame = own.CreateNewFrame(ownDoc);
+    ASSERT_NE(ownFrame, nullptr);
+    EXPECT_EQ(IconImage(ownFrame).pixelColor(8, 8), QColor(Qt::blue));
+    ownDoc->OnCloseDocument();
+    Settle();
+}
+
+}  // namespace
