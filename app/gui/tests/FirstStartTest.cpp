@@ -37,8 +37,7 @@ QRect StoredRect(const WindowLayout& layout, int key) {
 
 TEST(FirstStart, SampleDataStartsTheSimulatorWithNavigationAndShowDataWindows) {
     TempDataFolder data;
-    for (const auto& entry : std::filesystem::directory_iterator(SampleDataDir()))
-        data.CopySample(entry.path().filename().string());
+    CopySampleDataFolder(data);
     ASSERT_TRUE(std::filesystem::exists(data.Path() / "navig1.wsp")) << "the sample layout ships";
     EXPECT_EQ(ReadInstrumentSystemType(), kSimulation) << "the sample instruments are simulated";
 
@@ -47,11 +46,7 @@ TEST(FirstStart, SampleDataStartsTheSimulatorWithNavigationAndShowDataWindows) {
     EXPECT_TRUE(sample.WasWindowOpen(kKeyShowData));
 
     RecordingUi ui;
-    theApp.m_runShell = true;
-    theApp.m_splashMs = 0;
-    theApp.m_commandLine.clear();
-    theApp.m_windowClass = "VeltraneFirstStart" + std::to_string(QCoreApplication::applicationPid());
-    ASSERT_TRUE(theApp.InitInstance());
+    ASSERT_TRUE(StartWithShell("VeltraneFirstStart"));
     Settle();
     CMainFrame* main = theApp.MainFrame();
 

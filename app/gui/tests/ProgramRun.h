@@ -3,12 +3,14 @@
 // the worker threads and the start-up loader unless the test asks for them.
 
 #include <QApplication>
+#include <filesystem>
 #include <string>
 
 #include "CMainFrame.h"
 #include "CVeltraneApp.h"
 #include "ChildFrame.h"
 #include "Document.h"
+#include "TestSupport.h"
 #include "View.h"
 
 inline void Settle() {
@@ -51,3 +53,19 @@ private:
     bool m_exited = false;
 };
 
+
+/// Copies the whole sample data folder into data.
+inline void CopySampleDataFolder(const TempDataFolder& data) {
+    for (const auto& entry : std::filesystem::directory_iterator(SampleDataDir()))
+        data.CopySample(entry.path().filename().string());
+}
+
+/// Starts the program with its worker threads and start-up loader, as a user starts it; the
+/// window class is made unique to this test process from name.
+inline bool StartWithShell(const std::string& name) {
+    theApp.m_runShell = true;
+    theApp.m_splashMs = 0;
+    theApp.m_commandLine.clear();
+    theApp.m_windowClass = name + std::to_string(QCoreApplication::applicationPid());
+    return theApp.InitInstance();
+}

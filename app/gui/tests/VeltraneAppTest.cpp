@@ -209,14 +209,9 @@ TEST_F(VeltraneAppTest, ShowDataListsEveryVariableAndRefreshesOnTheTick) {
 
 TEST(VeltraneProgram, StartsTheShellOnTheSampleDataAndStopsItInOrder) {
     TempDataFolder data;
-    for (const auto& entry : std::filesystem::directory_iterator(SampleDataDir()))
-        data.CopySample(entry.path().filename().string());
+    CopySampleDataFolder(data);
     RecordingUi ui;
-    theApp.m_runShell = true;
-    theApp.m_splashMs = 0;
-    theApp.m_commandLine.clear();
-    theApp.m_windowClass = "VeltraneShellTest" + std::to_string(QCoreApplication::applicationPid());
-    ASSERT_TRUE(theApp.InitInstance());
+    ASSERT_TRUE(StartWithShell("VeltraneShellTest"));
     Settle();
     EXPECT_TRUE(WorkerThreadsRunning());
     EXPECT_GT(g_variables.Count(), 10) << "the sample variables file is loaded";
