@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
     const WindowLayout layout(file);
     // Positions are inside the main window's client area, which is about 990 x 640 pixels when
     // the main window opens at its default size.
-    const bool ok = layout.SaveWindowPlacement(Normal(0, 0, 600, 420), kKeyNavigation, 1) &&
-                    layout.SaveWindowPlacement(Normal(610, 0, 890, 600), kKeyShowData, 1);
+    const bool ok = layout.SaveWindowPlacement(Normal(0, 0, 700, 440), kKeyNavigation, 1) &&
+                    layout.SaveWindowPlacement(Normal(710, 0, 980, 600), kKeyShowData, 1);
     if (!ok) {
         std::fprintf(stderr, "cannot write %s\n", file.c_str());
         return 1;
