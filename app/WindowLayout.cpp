@@ -58,7 +58,7 @@ std::optional<WindowPlacement> WindowLayout::LoadWindowPlacement(int key) const 
     if (!r) return std::nullopt;
     WindowPlacement p = r->placement;
     p.length = sizeof(WindowPlacement);
-    if (p.showCmd == kShowMinimized) p.showCmd = kShowNormal;
+    if (p.showCmd == SW_SHOWMINIMIZED) p.showCmd = SW_SHOWNORMAL;
     return p;
 }
 

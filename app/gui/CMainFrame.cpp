@@ -88,7 +88,7 @@ void CMainFrame::LoadDataBarLayout() {
 }
 
 void CMainFrame::RestorePlacement(int showCmd) {
-    FramePlacement p;
+    WindowPlacement p;
     if (theApp.LoadWindowPlacement(p, kKeyMainFrame)) {
         if (showCmd != SW_SHOWNORMAL) p.showCmd = showCmd;
         if (p.showCmd == SW_SHOWNORMAL && (p.flags & WPF_RESTORETOMAXIMIZED) != 0)
@@ -297,7 +297,7 @@ void CMainFrame::dropEvent(QDropEvent* e) {
 
 void CMainFrame::OnClose() {
     m_closing = 1;
-    FramePlacement p;
+    WindowPlacement p;
     if (GetFramePlacement(this, p)) {
         p.flags = isMaximized() ? WPF_RESTORETOMAXIMIZED : 0;
         theApp.SaveWindowPlacement(p, kKeyMainFrame, 0);

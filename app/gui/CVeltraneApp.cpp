@@ -49,33 +49,6 @@ namespace {
 constexpr char kChartSection[] = "charts";
 constexpr char kChartSourceKey[] = "source";
 
-WindowPlacement ToStore(const FramePlacement& f) {
-    WindowPlacement p;
-    p.length = f.length;
-    p.flags = f.flags;
-    p.showCmd = f.showCmd;
-    p.minPosition = {f.minX, f.minY};
-    p.maxPosition = {f.maxX, f.maxY};
-    p.normalPosition = {f.left, f.top, f.right, f.bottom};
-    return p;
-}
-
-FramePlacement FromStore(const WindowPlacement& p) {
-    FramePlacement f;
-    f.length = p.length;
-    f.flags = p.flags;
-    f.showCmd = p.showCmd;
-    f.minX = p.minPosition.x;
-    f.minY = p.minPosition.y;
-    f.maxX = p.maxPosition.x;
-    f.maxY = p.maxPosition.y;
-    f.left = p.normalPosition.left;
-    f.top = p.normalPosition.top;
-    f.right = p.normalPosition.right;
-    f.bottom = p.normalPosition.bottom;
-    return f;
-}
-
 std::unique_ptr<DocTemplate> Unavailable(int resource, const char* docString) {
     return std::make_unique<DocTemplate>(resource, docString, nullptr, nullptr, nullptr);
 }
@@ -298,7 +271,7 @@ void CVeltraneApp::OnFileNew() {
         return;
     }
     frame->RemoveCloseCommand();
-    FramePlacement p;
+    WindowPlacement p;
     if (LoadWindowPlacement(p, kKeyNavigation)) SetFramePlacement(frame, p);
     doc->OnNewDocument();
     doc->SetTitle(LoadString(kKeyNavigation));
@@ -316,14 +289,14 @@ void CVeltraneApp::OnTick() { Tick().OnTick(); }
 
 // ---- window layout ----------------------------------------------------------------------------
 
-void CVeltraneApp::SaveWindowPlacement(const FramePlacement& p, int key, int reopen) {
-    WindowLayout().SaveWindowPlacement(ToStore(p), key, reopen);
+void CVeltraneApp::SaveWindowPlacement(const WindowPlacement& p, int key, int reopen) {
+    WindowLayout().SaveWindowPlacement(p, key, reopen);
 }
 
-bool CVeltraneApp::LoadWindowPlacement(FramePlacement& out, int key) {
+bool CVeltraneApp::LoadWindowPlacement(WindowPlacement& out, int key) {
     const auto p = WindowLayout().LoadWindowPlacement(key);
     if (!p) return false;
-    out = FromStore(*p);
+    out = *p;
     return true;
 }
 
@@ -332,7 +305,7 @@ bool CVeltraneApp::WasWindowOpen(int key) { return WindowLayout().WasWindowOpen(
 void CVeltraneApp::StoreWindowPlacement(Document* doc, int key, int reopen) {
     View* v = doc != nullptr ? doc->FirstView() : nullptr;
     if (v == nullptr) return;
-    FramePlacement p;
+    WindowPlacement p;
     if (GetFramePlacement(v->GetParentFrame(), p)) SaveWindowPlacement(p, key, reopen);
 }
 
@@ -421,7 +394,7 @@ Document* CVeltraneApp::OpenWindow(DocTemplate* tmpl, Document*& member, int key
         member = nullptr;
         return nullptr;
     }
-    FramePlacement p;
+    WindowPlacement p;
     if (LoadWindowPlacement(p, key)) SetFramePlacement(frame, p);
     doc->SetTitle(LoadString(key));
     tmpl->InitialUpdateFrame(frame, doc, true);
@@ -609,7 +582,7 @@ void CVeltraneApp::ShowTableWindow(int kind) {
         this->*kTableCommands[kind].doc = nullptr;
         return;
     }
-    FramePlacement p;
+    WindowPlacement p;
     if (LoadWindowPlacement(p, kTableKindList[kind].windowKey)) SetFramePlacement(frame, p);
     doc->SetTitle(kTableKindList[kind].title);
     m_tableTemplate->InitialUpdateFrame(frame, doc, true);

@@ -37,8 +37,8 @@ public:
     bool ActivatePreviousInstance();
 
     // The window-layout store ("navig1.wsp" in the data folder).
-    void SaveWindowPlacement(const FramePlacement& p, int key, int reopen);
-    bool LoadWindowPlacement(FramePlacement& out, int key);
+    void SaveWindowPlacement(const WindowPlacement& p, int key, int reopen);
+    bool LoadWindowPlacement(WindowPlacement& out, int key);
     bool WasWindowOpen(int key);
     void StoreWindowPlacement(Document* doc, int key, int reopen);
     /// A main window's document closes: its placement is stored with reopen and its pointer

@@ -14,7 +14,7 @@ CVeltraneDoc::CVeltraneDoc() {
 bool CVeltraneDoc::OnNewDocument() { return Document::OnNewDocument(); }
 
 bool CVeltraneDoc::CanCloseFrame(ChildFrame* frame) {
-    FramePlacement p;
+    WindowPlacement p;
     if (GetFramePlacement(frame, p)) theApp.SaveWindowPlacement(p, kKeyNavigation, 0);
     return Document::CanCloseFrame(frame);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-WindowPlacement Placement(int left, int top, int showCmd = kShowNormal) {
+WindowPlacement Placement(int left, int top, int showCmd = SW_SHOWNORMAL) {
     WindowPlacement p;
     p.showCmd = showCmd;
     p.normalPosition = {left, top, left + 300, top + 200};
@@ -42,7 +42,7 @@ TEST(WindowLayoutTest, StoringAKeyTwiceReplacesItsRecordInPlace) {
 
 TEST(WindowLayoutTest, RecordLayoutIsTheFileFormat) {
     TempDataFolder tmp;
-    WindowPlacement p = Placement(1, 2, kShowMaximized);
+    WindowPlacement p = Placement(1, 2, SW_SHOWMAXIMIZED);
     p.flags = 2;
     ASSERT_TRUE(WindowLayout().SaveWindowPlacement(p, kKeyInstruments, 1));
     const std::string b = tmp.Read("navig1.wsp");
@@ -55,7 +55,7 @@ TEST(WindowLayoutTest, RecordLayoutIsTheFileFormat) {
     struct Field {
         int offset;
         int32_t value;
-    } fields[] = {{0, 44}, {4, 2}, {8, kShowMaximized}, {28, 1}, {32, 2}, {36, 301}, {40, 202},
+    } fields[] = {{0, 44}, {4, 2}, {8, SW_SHOWMAXIMIZED}, {28, 1}, {32, 2}, {36, 301}, {40, 202},
                   {44, kKeyInstruments}, {48, 1}};
     for (const auto& f : fields) EXPECT_EQ(at(f.offset), f.value) << "offset " << f.offset;
 }
@@ -65,12 +65,12 @@ TEST(WindowLayoutTest, MinimisedWindowComesBackNormalAndMissingFileFindsNothing)
     WindowLayout layout;
     EXPECT_FALSE(layout.LoadWindowPlacement(kKeyWindPlot));
     EXPECT_FALSE(layout.WasWindowOpen(kKeyWindPlot));
-    WindowPlacement stored = Placement(5, 5, kShowMinimized);
+    WindowPlacement stored = Placement(5, 5, SW_SHOWMINIMIZED);
     stored.length = 0;
     ASSERT_TRUE(layout.SaveWindowPlacement(stored, kKeyWindPlot, 1));
     auto p = layout.LoadWindowPlacement(kKeyWindPlot);
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->showCmd, kShowNormal);
+    EXPECT_EQ(p->showCmd, SW_SHOWNORMAL);
     EXPECT_EQ(p->length, 44);
     EXPECT_FALSE(layout.LoadWindowPlacement(kKeyStartWindAngleAdjust)) << "nothing stores 589";
 }

@@ -10,6 +10,7 @@
 #include "DocTemplate.h"
 #include "Document.h"
 #include "View.h"
+#include "WindowPlacement.h"
 
 
 ChildFrame::ChildFrame() : m_inner(new QMainWindow) {
@@ -54,7 +55,7 @@ void ChildFrame::DestroyFrame() {
 }
 
 void ChildFrame::ActivateFrame(int showCmd) {
-    if (showCmd == 9 /*SW_RESTORE*/ || isMinimized()) showNormal();
+    if (showCmd == SW_RESTORE || isMinimized()) showNormal();
     if (!isVisible()) show();
     if (QMdiArea* area = mdiArea()) area->setActiveSubWindow(this);
     raise();

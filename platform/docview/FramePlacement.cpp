@@ -18,14 +18,13 @@ QRect NormalRect(const QWidget* w) {
 
 }  // namespace
 
-bool GetFramePlacement(const QWidget* w, FramePlacement& out) {
+bool GetFramePlacement(const QWidget* w, WindowPlacement& out) {
     if (w == nullptr) return false;
-    out = FramePlacement{};
+    out = WindowPlacement{};
+    out.minPosition = {-1, -1};
+    out.maxPosition = {-1, -1};
     const QRect r = NormalRect(w);
-    out.left = r.left();
-    out.top = r.top();
-    out.right = r.left() + r.width();
-    out.bottom = r.top() + r.height();
+    out.normalPosition = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     if (w->isMinimized())
         out.showCmd = SW_SHOWMINIMIZED;
     else if (w->isMaximized())
@@ -37,9 +36,10 @@ bool GetFramePlacement(const QWidget* w, FramePlacement& out) {
     return true;
 }
 
-bool SetFramePlacement(QWidget* w, const FramePlacement& p) {
+bool SetFramePlacement(QWidget* w, const WindowPlacement& p) {
     if (w == nullptr) return false;
-    const QRect r(p.left, p.top, p.right - p.left, p.bottom - p.top);
+    const PlacementRect& n = p.normalPosition;
+    const QRect r(n.left, n.top, n.right - n.left, n.bottom - n.top);
     if (r.width() <= 0 || r.height() <= 0) return false;
     if (w->isMinimized() || w->isMaximized()) w->showNormal();
     if (auto* frame = dynamic_cast<ChildFrame*>(w)) frame->SetNormalGeometry(r);

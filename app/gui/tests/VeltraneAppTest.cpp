@@ -117,11 +117,8 @@ TEST_F(VeltraneAppTest, CommandsOfWindowsNotYetInTheProgramAreGreyed) {
 }
 
 TEST_F(VeltraneAppTest, LayoutSavedAtExitComesBackAtTheNextStart) {
-    FramePlacement placed;
-    placed.left = 40;
-    placed.top = 30;
-    placed.right = 340;
-    placed.bottom = 330;
+    WindowPlacement placed;
+    placed.normalPosition = {40, 30, 340, 330};
     {
         ProgramRun run;
         theApp.RouteCommand(32809);
@@ -133,7 +130,7 @@ TEST_F(VeltraneAppTest, LayoutSavedAtExitComesBackAtTheNextStart) {
     auto r = Record(kKeyShowData);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->reopen, 1);
-    EXPECT_EQ(r->placement.showCmd, kShowMinimized);
+    EXPECT_EQ(r->placement.showCmd, SW_SHOWMINIMIZED);
     {
         ProgramRun run;
         ASSERT_NE(theApp.m_showDataDoc, nullptr) << "reopened";

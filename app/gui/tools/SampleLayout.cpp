@@ -10,7 +10,7 @@ namespace {
 
 WindowPlacement Normal(int left, int top, int right, int bottom) {
     WindowPlacement p;
-    p.showCmd = kShowNormal;
+    p.showCmd = SW_SHOWNORMAL;
     p.normalPosition = {left, top, right, bottom};
     return p;
 }

@@ -77,11 +77,8 @@ TEST(ChildFramePlacement, NormalRectangleSurvivesMinimiseAndMaximise) {
     TestApp app;
     Document* doc = app.m_docs->OpenDocumentFile({});
     ChildFrame* frame = doc->FirstView()->GetParentFrame();
-    FramePlacement set;
-    set.left = 30;
-    set.top = 40;
-    set.right = 330;
-    set.bottom = 240;
+    WindowPlacement set;
+    set.normalPosition = {30, 40, 330, 240};
     ASSERT_TRUE(SetFramePlacement(frame, set));
     struct Case {
         const char* name;
@@ -96,13 +93,13 @@ TEST(ChildFramePlacement, NormalRectangleSurvivesMinimiseAndMaximise) {
     for (const auto& c : kCases) {
         c.show(frame);
         Settle();
-        FramePlacement got;
+        WindowPlacement got;
         ASSERT_TRUE(GetFramePlacement(frame, got));
         EXPECT_EQ(got.showCmd, c.showCmd) << c.name;
-        EXPECT_EQ(got.left, 30) << c.name;
-        EXPECT_EQ(got.top, 40) << c.name;
-        EXPECT_EQ(got.right, 330) << c.name;
-        EXPECT_EQ(got.bottom, 240) << c.name;
+        EXPECT_EQ(got.normalPosition.left, 30) << c.name;
+        EXPECT_EQ(got.normalPosition.top, 40) << c.name;
+        EXPECT_EQ(got.normalPosition.right, 330) << c.name;
+        EXPECT_EQ(got.normalPosition.bottom, 240) << c.name;
         frame->showNormal();
         Settle();
     }

@@ -1,0 +1,39 @@
+#pragma once
+// A window's placement as the desktop framework reports it and as the layout files keep it:
+// 44 bytes, little-endian int32 fields (length, flags, show command, minimised and maximised
+// corners, normal rectangle). The frames map it to a Qt window's normal geometry and shown state.
+
+#include <cstdint>
+
+/// Show commands kept in a placement.
+enum ShowCommand : int32_t {
+    SW_HIDE = 0,
+    SW_SHOWNORMAL = 1,
+    SW_SHOWMINIMIZED = 2,
+    SW_SHOWMAXIMIZED = 3,
+    SW_RESTORE = 9,
+};
+/// Placement flag: a minimised window comes back maximised.
+inline constexpr int32_t WPF_RESTORETOMAXIMIZED = 2;
+
+struct PlacementPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+struct PlacementRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+struct WindowPlacement {
+    int32_t length = 44;  ///< size of the record in bytes
+    int32_t flags = 0;    ///< WPF_RESTORETOMAXIMIZED or 0
+    int32_t showCmd = SW_SHOWNORMAL;
+    PlacementPoint minPosition;
+    PlacementPoint maxPosition;
+    PlacementRect normalPosition;  ///< the restored window's rectangle, pixels
+};
+static_assert(sizeof(WindowPlacement) == 44, "window placement is a 44-byte record");
