@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build ccache g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev fonts-dejavu-core libbz2-dev libeccodes-tools)
+          qt6-base-dev fonts-dejavu-core libbz2-dev libeccodes-tools libeccodes-dev cdo
+          libgdal-dev gdal-bin)
 BUILD_DIR=${VELTRANE_BUILD_DIR:-build}
 JOBS=${VELTRANE_JOBS:-$(nproc)}
 
