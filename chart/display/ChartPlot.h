@@ -156,6 +156,10 @@ public:
     /// The chart layer's Render into g_currentDC; the chart sources' Draw ends here.
     void RenderChart();
 
+    /// The plot's own plain projection, whatever the chart layer does.
+    void PlainPosToWin(const position& p, int* x, int* y) const { ProjectPlain(p, x, y); }
+    void PlainWinToPos(position* out, int x, int y) const { WinToPosPlain(out, x, y); }
+
     const ViewBox& GetViewBox() const { return viewBox; }
     float Scale() const { return scale; }        ///< pixels per nautical mile
     float Rotation() const { return rotation; }  ///< degrees added to true bearings
