@@ -2,7 +2,7 @@
 // The navigation options: the dialog's fields, their button texts, the current-source and
 // offset rules, and the first three lines of the navigation state file "j_nav31.d".
 //
-// "j_nav31.d" lines 1 to 3 (further lines belong to the chart plot and are kept as they are):
+// "j_nav31.d" lines 1 to 3 (further lines belong to the chart plot, NavSettingsFile.h):
 //   1 "%10.1f %10.1f\n"        boat length (ft), laser-to-bow distance (ft)
 //   2 "%5.1f %d %d %d %4.1f\n"  magnetic variation (deg E), position source (1 estimated, 0 GPS),
 //                               current rate variable, current direction variable, current
@@ -52,8 +52,9 @@ struct NavStateLines {
 
 /// The three lines as text, in the file's formats.
 std::string FormatNavStateLines(const NavStateLines& s);
-/// Writes lines 1 to 3 into the file, keeping every further line of the old file; the file is
-/// replaced through a temporary one. False when it could not be written.
+/// Writes lines 1 to 3 into the file with the chart plot's lines as the old file holds them (its
+/// defaults where it holds none); the file is replaced through a temporary one. False when it
+/// could not be written.
 bool WriteNavStateLines(const std::filesystem::path& file, const NavStateLines& s);
 
 /// One button's texts: the format shown when the dialog opens and after an edit, and the

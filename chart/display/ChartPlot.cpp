@@ -20,6 +20,7 @@
 #include "WaypointStore.h"
 
 ChartPlot* g_chartPlot = nullptr;
+int g_chartSource = 1;
 
 namespace {
 

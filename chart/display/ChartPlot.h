@@ -306,3 +306,6 @@ private:
 
 /// The one chart plot of the program, while the navigation window exists.
 extern ChartPlot* g_chartPlot;
+/// The chart source in use, copied from the application's setting by the chart view: 2 and 3
+/// the outside chart libraries, anything else the vector charts.
+extern int g_chartSource;
