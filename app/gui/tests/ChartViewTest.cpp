@@ -165,3 +165,24 @@ TEST_F(ChartViewProgram, CursorReadoutsShowPositionAndMagneticBearingAndRange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChartViewProgram, HoldsCountDownOnPeriodicUpdatesAndTheEditorsReleaseEndsThemSoon) {
+    view->Hold().Hold(1, 1307);   // held until popped
+    view->Hold().Hold(4, 1400);   // counts down
+    const int fullDraws = view->FullDraws();
+    view->OnUpdate(nullptr, 1, nullptr);
+    EXPECT_EQ(view->Hold().Count(), 3);
+    view->OnUpdate(nullptr, 1, nullptr);
+    view->OnUpdate(nullptr, 1, nullptr);  // 2: popped
+    EXPECT_EQ(view->Hold().Command(), 1307);
+    EXPECT_EQ(view->FullDraws(), fullDraws) << "nothing drawn while held";
+    view->Hold().Hold(1, 1500);
+    view->OnReleaseHold();
+    EXPECT_EQ(view->Hold().Command(), 1307);
+    EXPECT_EQ(view->Hold().Count(), 5);
+    EXPECT_EQ(view->OnUpdateNavWindow(3, 0.0f), 1);
+}
+
+}  // namespace
