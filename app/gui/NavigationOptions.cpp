@@ -34,30 +34,12 @@ int32_t PositionUnitsOfMinutes(float minutes) {
     return static_cast<int32_t>(units);
 }
 
-namespace {
-
-NavSettings StateOf(const NavStateLines& s, NavSettings n = {}) {
-    n.boatLength = s.boatLength;
-    n.laserToBow = s.laserToBow;
-    n.magVariation = s.magVariation;
-    n.estimatedPosition = s.estimatedPosition;
-    n.currentRateVariable = s.currentRateVariable;
-    n.currentDirectionVariable = s.currentDirectionVariable;
-    n.currentUpdateMinutes = s.currentUpdateMinutes;
-    n.manualRate = s.manualRate;
-    n.manualDirection = s.manualDirection;
-    n.routeStep = s.routeStep;
-    return n;
-}
-
-}  // namespace
-
-std::string FormatNavStateLines(const NavStateLines& s) { return FormatNavStateText(StateOf(s)); }
+std::string FormatNavStateLines(const NavStateLines& s) { return FormatNavStateText(s); }
 
 bool WriteNavStateLines(const std::filesystem::path& file, const NavStateLines& s) {
-    NavSettings chart;
-    ReadChartSettingsLines(file, chart);  // the chart plot's lines as stored, else its defaults
-    return WriteNavSettings(file, StateOf(s, chart));
+    NavSettings merged = s;
+    ReadChartSettingsLines(file, merged);  // the chart plot's lines as stored, else the defaults
+    return WriteNavSettings(file, merged);
 }
 
 const NavigationOptionsButton (&NavigationOptionsButtons())[9] {

@@ -15,6 +15,8 @@
 #include <string>
 #include <utility>
 
+#include "NavSettingsFile.h"
+
 struct NavigationOptionsFields {
     float direction = 0;   ///< manual current direction, degrees
     float rate = 0;        ///< manual current rate, knots
@@ -36,19 +38,8 @@ std::pair<int, int> VariablesOfCurrentSource(int currentSource);
 /// An offset in minutes as position units (6000 a minute), truncated toward zero.
 int32_t PositionUnitsOfMinutes(float minutes);
 
-/// The first three lines of "j_nav31.d".
-struct NavStateLines {
-    float boatLength = 0;
-    float laserToBow = 0;
-    float magVariation = 0;
-    int estimatedPosition = 0;  ///< 1 when the estimated position is in use, 0 for the GPS
-    int currentRateVariable = 32;
-    int currentDirectionVariable = 33;
-    float currentUpdateMinutes = 0;
-    float manualRate = 0;
-    float manualDirection = 0;
-    int routeStep = 0;
-};
+/// The navigation settings; these functions use its first three lines.
+using NavStateLines = NavSettings;
 
 /// The three lines as text, in the file's formats.
 std::string FormatNavStateLines(const NavStateLines& s);

@@ -127,16 +127,7 @@ NavigationOptionsFields LoadNavigationOptions() {
 }
 
 NavStateLines CurrentNavStateLines() {
-    NavStateLines s;
-    s.boatLength = g_boatLength.load();
-    s.laserToBow = g_laserToBow.load();
-    s.magVariation = g_magVariation.load();
-    s.estimatedPosition = g_currentPosition.load() == &g_estimatedPosition ? 1 : 0;
-    s.currentRateVariable = g_currentRateVariable.load();
-    s.currentDirectionVariable = g_currentDirectionVariable.load();
-    s.currentUpdateMinutes = g_currentUpdateMinutes.load();
-    s.manualRate = VariableValueOr(32, 0);
-    s.manualDirection = VariableValueOr(33, 0);
+    NavStateLines s = ProgramNavState();
     s.routeStep = StoredRouteStep();
     return s;
 }
