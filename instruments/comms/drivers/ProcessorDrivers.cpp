@@ -2,10 +2,12 @@
 #include "InstrumentSystem.h"
 
 #include "HerculesInput.h"
+#include "OckamInput.h"
 
 std::unique_ptr<InstrumentDriver> MakeProcessorDriver(int type, InstrumentSystem& manager) {
     switch (type) {
     case kHercules: return std::make_unique<HerculesInput>(manager);
+    case kOckam: return std::make_unique<OckamInput>(manager);
     default: return nullptr;
     }
 }

@@ -46,7 +46,7 @@ TEST_F(InstrumentSystemTest, TypeFileGivesTheSystemOrSimulation) {
 }
 
 TEST_F(InstrumentSystemTest, ProcessorTypesBuildTheirDriversQuietly) {
-    for (int type : {kHercules}) {
+    for (int type : {kHercules, kOckam}) {
         {
             InstrumentSystem system(type);
             EXPECT_TRUE(m_ui.TakeTexts().empty()) << type;
