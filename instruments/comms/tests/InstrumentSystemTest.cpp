@@ -46,7 +46,7 @@ TEST_F(InstrumentSystemTest, TypeFileGivesTheSystemOrSimulation) {
 }
 
 TEST_F(InstrumentSystemTest, ProcessorTypesBuildTheirDriversQuietly) {
-    for (int type : {kHercules, kOckam}) {
+    for (int type : {kHercules, kOckam, kKrx}) {
         {
             InstrumentSystem system(type);
             EXPECT_TRUE(m_ui.TakeTexts().empty()) << type;

@@ -1,5 +1,7 @@
 #include "ScriptedPeer.h"
 
+#include <algorithm>
+
 ScriptedPeer::ScriptedPeer(PtyLine& line, Script script)
     : m_line(line), m_script(std::move(script)), m_thread([this] { Run(); }) {}
 
@@ -13,6 +15,25 @@ void ScriptedPeer::Stop() {
 std::vector<std::string> ScriptedPeer::Heard() const {
     std::lock_guard<std::mutex> hold(m_mutex);
     return m_heard;
+}
+
+bool ScriptedPeer::WaitFor(const std::string& text, std::chrono::milliseconds timeout) const {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const auto heard = Heard();
+        if (std::find(heard.begin(), heard.end(), text) != heard.end()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+bool ScriptedPeer::WaitForLines(std::size_t count, std::chrono::milliseconds timeout) const {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (Heard().size() < count) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 void ScriptedPeer::Run() {

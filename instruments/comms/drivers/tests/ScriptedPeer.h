@@ -24,6 +24,10 @@ public:
 
     /// Every line heard so far, without its terminator.
     std::vector<std::string> Heard() const;
+    /// Waits until a line equal to text was heard (at most timeout); true when it was.
+    bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(3)) const;
+    /// Waits until count lines were heard (at most timeout); true when they were.
+    bool WaitForLines(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(3)) const;
     /// Stops the thread (idempotent).
     void Stop();
 
