@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -123,6 +124,25 @@ bool WriteOutputRows(const std::filesystem::path& file, InstrumentSystem& manage
 std::string ProcessorValue::FormatValue() const {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%4.*f", std::clamp(decimals, 0, 9), value);
+    return buf;
+}
+
+std::optional<std::string> ValueName(const std::vector<ProcessorValue>& list, int n) {
+    if (n < 0 || n >= static_cast<int>(list.size())) return std::nullopt;
+    return list[static_cast<std::size_t>(n)].name;
+}
+
+std::optional<std::string> ValueText(const std::vector<ProcessorValue>& list, int n) {
+    if (n < 0 || n >= static_cast<int>(list.size())) return std::nullopt;
+    return list[static_cast<std::size_t>(n)].FormatValue();
+}
+
+std::string FormatLine(const char* format, ...) {
+    char buf[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
     return buf;
 }
 

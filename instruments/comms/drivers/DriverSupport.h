@@ -59,6 +59,13 @@ struct ProcessorValue {
     std::string FormatValue() const;
 };
 
+/// Entry n's name / value text; nullopt outside the list.
+std::optional<std::string> ValueName(const std::vector<ProcessorValue>& list, int n);
+std::optional<std::string> ValueText(const std::vector<ProcessorValue>& list, int n);
+
+/// printf into a command or file line (at most 255 characters).
+std::string FormatLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 /// Reads the list file: lines of exactly tokenCount tokens (6: name letter item width decimals
 /// value; 5: name letter item decimals value); others are ignored. Empty when missing.
 std::vector<ProcessorValue> ReadProcessorValues(const std::filesystem::path& file, int tokenCount);

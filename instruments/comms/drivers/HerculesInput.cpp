@@ -20,20 +20,6 @@
 #include "VariableAccess.h"
 #include "VariableTable.h"
 
-namespace {
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char buf[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buf, sizeof buf, format, args);
-    va_end(args);
-    return buf;
-}
-
-}  // namespace
-
 HerculesChannel::HerculesChannel() = default;
 HerculesChannel::~HerculesChannel() = default;
 
@@ -261,11 +247,11 @@ void HerculesInput::SendOutputs() {
     if (variable < 0 || channel < 0) return;
     const std::string value = g_variables.FormatCurrent(variable, 4);
     if (label)
-        Write(Format("#IR,%02d,%s,%s,%s\r\n", channel, value.c_str(),
+        Write(FormatLine("#IR,%02d,%s,%s,%s\r\n", channel, value.c_str(),
                      CommandName(variable, kForbidden).c_str(),
                      CommandShortName(variable, kForbidden).c_str()));
     else
-        Write(Format("#IR,%02d,%s\r\n", channel, value.c_str()));
+        Write(FormatLine("#IR,%02d,%s\r\n", channel, value.c_str()));
 }
 
 void HerculesInput::SetupCommand() {
@@ -273,8 +259,8 @@ void HerculesInput::SetupCommand() {
     if (step < kChannels) {
         while (step < kChannels && !m_channels[static_cast<std::size_t>(step)]) ++step;
         if (step < kChannels) {
-            if (step < 32) Write(Format("#OE,%02d,1,H\r\n", step));
-            else Write(Format("#OE,%02d,1,R\r\n", step - 32));
+            if (step < 32) Write(FormatLine("#OE,%02d,1,H\r\n", step));
+            else Write(FormatLine("#OE,%02d,1,R\r\n", step - 32));
             m_setupStep = step + 1;
             return;
         }
@@ -287,12 +273,12 @@ void HerculesInput::SetupCommand() {
     }
     HerculesChannel& node = *m_nodes[index];
     if (node.labelFlag && !node.labelSent) {
-        Write(Format("#IV,255,002,%03d,%03d,%-10s\r\n", node.nodeChannel, node.node,
+        Write(FormatLine("#IV,255,002,%03d,%03d,%-10s\r\n", node.nodeChannel, node.node,
                      CommandName(node.variable, kForbidden).c_str()));
         node.labelSent = 1;
         return;
     }
-    Write(Format("#OV,%03d,001,%03d,1\r\n", node.node, node.nodeChannel));
+    Write(FormatLine("#OV,%03d,001,%03d,1\r\n", node.node, node.nodeChannel));
     node.labelSent = 0;
     m_setupStep = step + 1;
 }
@@ -301,7 +287,7 @@ int HerculesInput::SendDisplayName(int channel, const char* text) {
     CommsChannel* port = m_manager.InstrumentPort();
     if (!port || !text || channel < 0 || channel > kMaxDisplayChannel) return 0;
     return WriteWithTries(*port,
-                          Format("#IR,%02d,,%s,XXX\r\n", channel,
+                          FormatLine("#IR,%02d,,%s,XXX\r\n", channel,
                                  SafeCommandText(text, 10, kForbidden).c_str()),
                           10, 50);
 }
@@ -310,7 +296,7 @@ int HerculesInput::SendDisplayText(int channel, const char* text) {
     CommsChannel* port = m_manager.InstrumentPort();
     if (!port || !text || channel < 0 || channel > kMaxDisplayChannel) return 0;
     return WriteWithTries(
-        *port, Format("#IR,%02d,%s\r\n", channel, SafeCommandText(text, 6, kForbidden).c_str()), 10,
+        *port, FormatLine("#IR,%02d,%s\r\n", channel, SafeCommandText(text, 6, kForbidden).c_str()), 10,
         50);
 }
 
@@ -325,7 +311,7 @@ void HerculesInput::SetOutputVariable(int row, int variable) {
     const int channel = r.channel;
     if (variable < 0 || channel == -1) return;
     m_map.ReplaceVariable(old, variable, channel);
-    Write(Format("#IR,%02d,,%s,%s\r\n", channel, CommandName(variable, kForbidden).c_str(),
+    Write(FormatLine("#IR,%02d,,%s,%s\r\n", channel, CommandName(variable, kForbidden).c_str(),
                  CommandShortName(variable, kForbidden).c_str()));
 }
 
@@ -337,10 +323,10 @@ void HerculesInput::SetOutputChannel(int row, int channel) {
     const int variable = r.variable;
     const int old = r.channel;
     m_map.MoveVariable(variable, old, channel);
-    if (old != -1 && (old != channel || channel == -1)) Write(Format("#IR,%02d\r\n", old));
+    if (old != -1 && (old != channel || channel == -1)) Write(FormatLine("#IR,%02d\r\n", old));
     r.channel = channel;
     if (channel >= 0 && variable >= 0)
-        Write(Format("#IR,%02d,,%s,%s\r\n", channel, CommandName(variable, kForbidden).c_str(),
+        Write(FormatLine("#IR,%02d,,%s,%s\r\n", channel, CommandName(variable, kForbidden).c_str(),
                      CommandShortName(variable, kForbidden).c_str()));
 }
 
@@ -353,26 +339,16 @@ void HerculesInput::LoadCalibrations(int mode) {
     m_values = ReadProcessorValues(ListFile(), 6);
 }
 
-std::optional<std::string> HerculesInput::CalibrationItem(int n) const {
-    if (n < 0 || n >= CalibrationCount()) return std::nullopt;
-    return m_values[static_cast<std::size_t>(n)].name;
-}
-
-std::optional<std::string> HerculesInput::CalibrationText(int n) const {
-    if (n < 0 || n >= CalibrationCount()) return std::nullopt;
-    return m_values[static_cast<std::size_t>(n)].FormatValue();
-}
-
 void HerculesInput::SetCalibration(int n, float value) {
     if (n < 0 || n >= CalibrationCount()) return;
     ProcessorValue& v = m_values[static_cast<std::size_t>(n)];
     v.value = value;
-    const std::string command = Format("#I%c,%d,%0*.*f\r\n", v.letter, v.item, std::clamp(v.width, 0, 20),
+    const std::string command = FormatLine("#I%c,%d,%0*.*f\r\n", v.letter, v.item, std::clamp(v.width, 0, 20),
                                        std::clamp(v.decimals, 0, 9), static_cast<double>(value));
     m_manager.SendCommand(command.c_str());
     std::string out;
     for (const auto& e : m_values)
-        out += Format("%-14s %c %2d %2d %2d %5.2f\n", e.name.c_str(), e.letter, e.item, e.width,
+        out += FormatLine("%-14s %c %2d %2d %2d %5.2f\n", e.name.c_str(), e.letter, e.item, e.width,
                       e.decimals, static_cast<double>(e.value));
     WriteFileAtomically(ListFile(), out);
 }

@@ -75,8 +75,8 @@ public:
 
     void LoadCalibrations(int mode) override;
     int CalibrationCount() const override { return static_cast<int>(m_values.size()); }
-    std::optional<std::string> CalibrationItem(int n) const override;
-    std::optional<std::string> CalibrationText(int n) const override;
+    std::optional<std::string> CalibrationItem(int n) const override { return ValueName(m_values, n); }
+    std::optional<std::string> CalibrationText(int n) const override { return ValueText(m_values, n); }
     void SetCalibration(int n, float value) override;
     void ReleaseCalibrations() override { m_values.clear(); }
 

@@ -27,15 +27,6 @@ constexpr int kLatChannel = 98;
 constexpr int kLonChannel = 99;
 constexpr int kPositionChannel = 100;
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char buf[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buf, sizeof buf, format, args);
-    va_end(args);
-    return buf;
-}
 
 std::string Int32Bytes(int32_t v) {
     std::string out;
@@ -48,13 +39,9 @@ void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }  // namespace
 
 KrxLink::KrxLink(InstrumentSystem& manager) : m_manager(manager) {
-    m_variables.fill(-1);
     for (auto& a : m_age) a = 100;
-    for (auto& m : m_maxChange) m = 9999.0f;
-    for (auto& f : m_first) f = 1;
     ReadConfiguration();
-    for (int c = 0; c < kChannels; ++c)
-        if (m_variables[static_cast<std::size_t>(c)] != -1) m_bounds.push_back(c);
+    m_channels.Finish();
     ReadBoundsFile();
     ReadOutputRows(DataFile("KRXout.d"), kMaxDisplayChannel, [&](int row, int variable, int channel) {
         m_manager.Row(row).variable = variable;
@@ -68,48 +55,30 @@ KrxLink::~KrxLink() = default;
 void KrxLink::ReadConfiguration() {
     ReadSectionRows(DataFile("j_vars06.d"), "[krx]", [&](const std::vector<std::string>& t) {
         if (t.size() != 2) return false;
+        // A channel outside the table, not a variable, or given twice is refused.
         const auto channel = ParseInt(t[0]);
         const auto variable = ParseInt(t[1]);
-        if (!channel || *channel < 0 || *channel >= kChannels || !variable || *variable < 0 ||
-            m_variables[static_cast<std::size_t>(*channel)] != -1)
-            return true;  // outside the table, not a variable, or given twice: refused
-        m_variables[static_cast<std::size_t>(*channel)] = *variable;
-        m_maxChange[static_cast<std::size_t>(*channel)] = 1000.0f;
+        if (channel && variable) m_channels.Configure(*channel, *variable, 1000.0f);
         return true;
     });
-}
-
-std::size_t KrxLink::BoundsFileSize() const {
-    const auto entries = std::count_if(m_variables.begin(), m_variables.end(), [](int v) { return v != 0; });
-    return static_cast<std::size_t>(entries) * 4 + 8;
 }
 
 void KrxLink::ReadBoundsFile() {
     const auto bytes = ReadWholeFile(DataFile("krxbnd2.d"));
     // No version in the file: only a file of this configuration's size is read.
-    if (!bytes || bytes->size() != BoundsFileSize()) return;
-    std::size_t at = 0;
-    for (int c = 0; c < kChannels; ++c) {
-        if (m_variables[static_cast<std::size_t>(c)] == 0) continue;
-        m_maxChange[static_cast<std::size_t>(c)] = FloatAt(*bytes, at);
-        at += 4;
-    }
+    const std::size_t at = m_channels.FileBytes();
+    if (!bytes || bytes->size() != at + 8) return;
+    m_channels.ReadFrom(*bytes);
     m_maxLatChange = Int32At(*bytes, at);
     m_maxLonChange = Int32At(*bytes, at + 4);
 }
 
 bool KrxLink::WriteBoundsFile() const {
     std::string out;
-    for (int c = 0; c < kChannels; ++c)
-        if (m_variables[static_cast<std::size_t>(c)] != 0) AppendFloat(out, m_maxChange[static_cast<std::size_t>(c)]);
+    m_channels.AppendTo(out);
     AppendInt32(out, m_maxLatChange);
     AppendInt32(out, m_maxLonChange);
     return WriteFileAtomically(DataFile("krxbnd2.d"), out);
-}
-
-int KrxLink::ChannelVariable(int channel) const {
-    if (channel < 0 || channel >= kChannels) return -1;
-    return m_variables[static_cast<std::size_t>(channel)];
 }
 
 int KrxLink::Age(int channel) const {
@@ -168,9 +137,8 @@ void KrxLink::HandleLine(const char* line, std::size_t length) {
         g_gpsPosition.SetLon(lon);
         return;
     }
-    const int variable = m_variables[c];
-    if (variable == -1) return;
-    GateAndStore(variable, FloatAt(*bytes, 1), m_first[c], m_maxChange[c]);
+    if (m_channels.Variable(channel) == -1) return;
+    m_channels.Store(channel, FloatAt(*bytes, 1));
     m_age[c] = 0;
 }
 
@@ -182,11 +150,11 @@ int KrxLink::Write(const std::string& text) {
 void KrxLink::SendOutputs() {
     const auto w = static_cast<std::size_t>(m_watch);
     m_watch = (m_watch + 1) % kChannels;
-    if (m_variables[w] != -1) {
+    if (m_channels.Variable(static_cast<int>(w)) != -1) {
         if (m_age[w] < 3) {
             ++m_age[w];
         } else {
-            Write(Format("V%d\r", static_cast<int>(w)));
+            Write(FormatLine("V%d\r", static_cast<int>(w)));
             m_age[w] = 0;
             for (int i = 0; i < InstrumentSystem::kOutputRows; ++i) m_manager.Row(i).state = 0;
             return;
@@ -313,21 +281,11 @@ void KrxLink::LoadCalibrations(int mode) {
     CloseTransfer();
 }
 
-std::optional<std::string> KrxLink::CalibrationItem(int n) const {
-    if (n < 0 || n >= CalibrationCount()) return std::nullopt;
-    return m_values[static_cast<std::size_t>(n)].name;
-}
-
-std::optional<std::string> KrxLink::CalibrationText(int n) const {
-    if (n < 0 || n >= CalibrationCount()) return std::nullopt;
-    return m_values[static_cast<std::size_t>(n)].FormatValue();
-}
-
 void KrxLink::SetCalibration(int n, float value) {
     if (n < 0 || n >= CalibrationCount()) return;
     ProcessorValue& v = m_values[static_cast<std::size_t>(n)];
     v.value = value;
-    m_manager.SendCommand(Format("U%c%d %*.*f\r", v.letter, v.item, std::clamp(v.width, 0, 20),
+    m_manager.SendCommand(FormatLine("U%c%d %*.*f\r", v.letter, v.item, std::clamp(v.width, 0, 20),
                                  std::clamp(v.decimals, 0, 9), static_cast<double>(value))
                               .c_str());
 }
@@ -362,7 +320,7 @@ bool KrxLink::GetFile(int number, bool calibration, std::string& text) {
     std::lock_guard<InstrumentLock> hold(m_manager.Lock());
     if (!OpenTransfer()) return false;
     CommsChannel& port = *m_manager.InstrumentPort();
-    port.WriteLine(Format("%s%d\r", calibration ? "RC" : "RF", number).c_str());
+    port.WriteLine(FormatLine("%s%d\r", calibration ? "RC" : "RF", number).c_str());
     bool complete = false;
     for (int lines = 1;; ++lines) {
         const auto line = NextTransferLine(port);
@@ -384,7 +342,7 @@ bool KrxLink::PutFile(int number, bool calibration, const std::string& text) {
     std::lock_guard<InstrumentLock> hold(m_manager.Lock());
     if (!OpenTransfer()) return false;
     CommsChannel& port = *m_manager.InstrumentPort();
-    port.WriteLine(Format("%s%d\r", calibration ? "GC" : "GF", number).c_str());
+    port.WriteLine(FormatLine("%s%d\r", calibration ? "GC" : "GF", number).c_str());
     const std::string body = text.substr(0, kMaxUpload);
     std::vector<std::string> lines;
     std::string current;
@@ -417,17 +375,9 @@ bool KrxLink::PutFile(int number, bool calibration, const std::string& text) {
     return acknowledged;
 }
 
-int KrxLink::BoundItem(int n) const {
-    if (n < 0 || n >= BoundCount()) return 0;
-    return m_variables[static_cast<std::size_t>(m_bounds[static_cast<std::size_t>(n)])];
-}
-
 std::optional<std::string> KrxLink::BoundText(int n) const {
     const int count = BoundCount();
-    if (n >= 0 && n < count) {
-        const auto c = static_cast<std::size_t>(m_bounds[static_cast<std::size_t>(n)]);
-        return FormatVariableValue(m_variables[c], m_maxChange[c], 4);
-    }
+    if (n >= 0 && n < count) return m_channels.EntryText(n);
     if (n == count) return MinutesText(m_maxLatChange / 6000.0);
     if (n == count + 1) return MinutesText(m_maxLonChange / 6000.0);
     return std::nullopt;
@@ -435,22 +385,18 @@ std::optional<std::string> KrxLink::BoundText(int n) const {
 
 void KrxLink::SetBound(int n, float value) {
     const int count = BoundCount();
-    if (n >= 0 && n < count) {
-        const auto c = static_cast<std::size_t>(m_bounds[static_cast<std::size_t>(n)]);
-        m_maxChange[c] = value;
-        m_first[c] = 1;
-    } else if (n == count || n == count + 1) {
+    if (n == count || n == count + 1) {
         (n == count ? m_maxLatChange : m_maxLonChange) = static_cast<int32_t>(value * 6000);
         m_firstLat = 1;
         m_firstLon = 1;
-    } else {
+    } else if (!m_channels.SetEntry(n, value)) {
         return;
     }
     WriteBoundsFile();
 }
 
 void KrxLink::ResetBounds() {
-    for (const int c : m_bounds) m_first[static_cast<std::size_t>(c)] = 1;
+    m_channels.ResetEntries();
     m_firstLat = 1;
     m_firstLon = 1;
 }

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "ChannelTable.h"
 #include "DriverSupport.h"
 #include "InstrumentDriver.h"
 
@@ -57,13 +58,13 @@ public:
 
     void LoadCalibrations(int mode) override;
     int CalibrationCount() const override { return static_cast<int>(m_values.size()); }
-    std::optional<std::string> CalibrationItem(int n) const override;
-    std::optional<std::string> CalibrationText(int n) const override;
+    std::optional<std::string> CalibrationItem(int n) const override { return ValueName(m_values, n); }
+    std::optional<std::string> CalibrationText(int n) const override { return ValueText(m_values, n); }
     void SetCalibration(int n, float value) override;
     void ReleaseCalibrations() override { m_values.clear(); }
 
-    int BoundCount() const override { return static_cast<int>(m_bounds.size()); }
-    int BoundItem(int n) const override;
+    int BoundCount() const override { return m_channels.EntryCount(); }
+    int BoundItem(int n) const override { return m_channels.EntryVariable(n); }
     std::optional<std::string> BoundText(int n) const override;
     void SetBound(int n, float value) override;
     void ResetBounds() override;
@@ -83,14 +84,13 @@ public:
 
     /// One line of the instrument port without its terminator.
     void HandleLine(const char* line, std::size_t length);
-    int ChannelVariable(int channel) const;
+    int ChannelVariable(int channel) const { return m_channels.Variable(channel); }
     int Age(int channel) const;
 
 private:
     void ReadConfiguration();
     void ReadBoundsFile();
     bool WriteBoundsFile() const;
-    std::size_t BoundsFileSize() const;
     int Write(const std::string& text);
     /// Takes the lock's owner's control of the instruments, sends "S", drops what waits.
     bool OpenTransfer();
@@ -100,15 +100,12 @@ private:
     std::optional<std::string> NextTransferLine(CommsChannel& port);
 
     InstrumentSystem& m_manager;
-    std::array<int, kChannels> m_variables;
+    ChannelTable m_channels{kChannels, 9999.0f};
     std::array<std::atomic<int>, kChannels> m_age;
     int m_watch = 0;
     int m_currentRow = 0;
     int m_listMode = 0;
     std::vector<ProcessorValue> m_values;
-    std::vector<int> m_bounds;
-    std::array<std::atomic<float>, kChannels> m_maxChange;
-    std::array<std::atomic<uint8_t>, kChannels> m_first;
     std::atomic<int32_t> m_maxLatChange{6000};
     std::atomic<int32_t> m_maxLonChange{6000};
     int32_t m_lastLat = 0;

@@ -19,15 +19,6 @@
 
 namespace {
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char buf[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buf, sizeof buf, format, args);
-    va_end(args);
-    return buf;
-}
 
 std::mutex g_hookMutex;
 OckamControlHook g_controlHook;
@@ -40,12 +31,8 @@ void SetOckamControlHook(OckamControlHook hook) {
 }
 
 OckamInput::OckamInput(InstrumentSystem& manager) : m_manager(manager) {
-    m_variables.fill(-1);
-    for (auto& m : m_maxChange) m = 1000.0f;
-    for (auto& f : m_first) f = 1;
     ReadConfiguration();
-    for (int c = 0; c < kChannels; ++c)
-        if (m_variables[static_cast<std::size_t>(c)] != -1) m_bounds.push_back(c);
+    m_channels.Finish();
     ReadBoundsFile();
     ReadOutputRows(DataFile("ockout.d"), kMaxDisplayChannel, [&](int row, int variable, int channel) {
         m_manager.Row(row).variable = variable;
@@ -79,11 +66,8 @@ void OckamInput::ReadConfiguration() {
     };
     ReadSectionRows(vars, "[ockam]", [&](const std::vector<std::string>& t) {
         if (t.size() != 3) return false;
-        const int channel = channelOf(t[0]);
-        const auto variable = ParseInt(t[1]);
-        if (channel < 0 || !variable || *variable < 0 || m_variables[static_cast<std::size_t>(channel)] != -1)
-            return true;  // outside the table, not a variable, or given twice: refused
-        m_variables[static_cast<std::size_t>(channel)] = *variable;
+        // A channel outside the table, not a variable, or given twice is refused.
+        if (const auto variable = ParseInt(t[1])) m_channels.Configure(channelOf(t[0]), *variable, 1000.0f);
         return true;
     });
     bool firstRow = true;
@@ -97,37 +81,22 @@ void OckamInput::ReadConfiguration() {
     });
 }
 
-std::size_t OckamInput::BoundsFileSize() const {
-    const auto entries = std::count_if(m_variables.begin(), m_variables.end(), [](int v) { return v != 0; });
-    return static_cast<std::size_t>(entries) * 4 + 16;
-}
-
 void OckamInput::ReadBoundsFile() {
     const auto bytes = ReadWholeFile(DataFile("okbounds.d"));
     // No version in the file: only a file of this configuration's size is read.
-    if (!bytes || bytes->size() != BoundsFileSize()) return;
-    std::size_t at = 0;
-    for (int c = 0; c < kChannels; ++c) {
-        if (m_variables[static_cast<std::size_t>(c)] == 0) continue;
-        m_maxChange[static_cast<std::size_t>(c)] = FloatAt(*bytes, at);
-        at += 4;
-    }
+    const std::size_t at = m_channels.FileBytes();
+    if (!bytes || bytes->size() != at + 16) return;
+    m_channels.ReadFrom(*bytes);
     m_maxLatChange = DoubleAt(*bytes, at);
     m_maxLonChange = DoubleAt(*bytes, at + 8);
 }
 
 bool OckamInput::WriteBoundsFile() const {
     std::string out;
-    for (int c = 0; c < kChannels; ++c)
-        if (m_variables[static_cast<std::size_t>(c)] != 0) AppendFloat(out, m_maxChange[static_cast<std::size_t>(c)]);
+    m_channels.AppendTo(out);
     AppendDouble(out, m_maxLatChange);
     AppendDouble(out, m_maxLonChange);
     return WriteFileAtomically(DataFile("okbounds.d"), out);
-}
-
-int OckamInput::ChannelVariable(int channel) const {
-    if (channel < 0 || channel >= kChannels) return -1;
-    return m_variables[static_cast<std::size_t>(channel)];
 }
 
 void OckamInput::Receive() {
@@ -162,14 +131,13 @@ void OckamInput::HandleRecord(const char* line, std::size_t length) {
         if (end != value.c_str()) HandlePosition(channel == m_latChannel, degrees);
         return;
     }
-    const int variable = m_variables[static_cast<std::size_t>(channel)];
+    const int variable = m_channels.Variable(channel);
     if (variable == -1) return;
     if ((variable == 17 || variable == 18) && m_gps.Valid()) return;
     char* end = nullptr;
     const float v = std::strtof(value.c_str(), &end);
     if (end == value.c_str()) return;
-    GateAndStore(variable, v, m_first[static_cast<std::size_t>(channel)],
-                 m_maxChange[static_cast<std::size_t>(channel)]);
+    m_channels.Store(channel, v);
     if (variable == 4 || variable == 6) SetVariableValue(5, VariableValue(4) + VariableValue(6));
 }
 
@@ -197,7 +165,7 @@ int OckamInput::Write(const std::string& text) {
 }
 
 void OckamInput::SendLabel(int unit, int cell, int variable) {
-    Write(Format("U@=J%dM13S%dD%s\r", unit, cell + 1, CommandName(variable, "").c_str()));
+    Write(FormatLine("U@=J%dM13S%dD%s\r", unit, cell + 1, CommandName(variable, "").c_str()));
 }
 
 void OckamInput::SendOutputs() {
@@ -209,12 +177,12 @@ void OckamInput::SendOutputs() {
     const int unit = entry / 1000;
     const int variable = entry % 1000;
     if (label && unit > 0) SendLabel(unit, channel, variable);
-    Write(Format("U%d=%s\r", channel % 10, g_variables.FormatCurrent(variable, 4).c_str()));
+    Write(FormatLine("U%d=%s\r", channel % 10, g_variables.FormatCurrent(variable, 4).c_str()));
 }
 
 int OckamInput::SendDisplayText(int channel, const char* text) {
     if (!text || channel < 0 || channel > kMaxDisplayChannel) return 0;
-    return Write(Format("U%d=%s\r", channel % 10, SafeCommandText(text, 6, "").c_str()));
+    return Write(FormatLine("U%d=%s\r", channel % 10, SafeCommandText(text, 6, "").c_str()));
 }
 
 void OckamInput::SaveOutputs() { WriteOutputRows(DataFile("ockout.d"), m_manager); }
@@ -262,26 +230,16 @@ void OckamInput::LoadCalibrations(int mode) {
     m_values = ReadProcessorValues(ListFile(), 5);
 }
 
-std::optional<std::string> OckamInput::CalibrationItem(int n) const {
-    if (n < 0 || n >= CalibrationCount()) return std::nullopt;
-    return m_values[static_cast<std::size_t>(n)].name;
-}
-
-std::optional<std::string> OckamInput::CalibrationText(int n) const {
-    if (n < 0 || n >= CalibrationCount()) return std::nullopt;
-    return m_values[static_cast<std::size_t>(n)].FormatValue();
-}
-
 void OckamInput::SetCalibration(int n, float value) {
     if (n < 0 || n >= CalibrationCount()) return;
     ProcessorValue& v = m_values[static_cast<std::size_t>(n)];
     v.value = value;
     m_manager.SendCommand(
-        Format("%c%d=%.*f\r", v.letter, v.item, std::clamp(v.decimals, 0, 9), static_cast<double>(value))
+        FormatLine("%c%d=%.*f\r", v.letter, v.item, std::clamp(v.decimals, 0, 9), static_cast<double>(value))
             .c_str());
     std::string out;
     for (const auto& e : m_values)
-        out += Format("%-13s %c %2d %2d %5.2f\n", e.name.c_str(), e.letter, e.item, e.decimals,
+        out += FormatLine("%-13s %c %2d %2d %5.2f\n", e.name.c_str(), e.letter, e.item, e.decimals,
                       static_cast<double>(e.value));
     WriteFileAtomically(ListFile(), out);
 }
@@ -289,21 +247,12 @@ void OckamInput::SetCalibration(int n, float value) {
 void OckamInput::SendCalibrationItem(int n) {
     if (m_listMode != 2 || n < 0 || n >= CalibrationCount()) return;
     const ProcessorValue& v = m_values[static_cast<std::size_t>(n)];
-    if (v.letter == 'K') m_manager.SendCommand(Format("K%d=D\r", v.item).c_str());
-}
-
-int OckamInput::BoundItem(int n) const {
-    if (n < 0 || n >= BoundCount()) return 0;
-    return m_variables[static_cast<std::size_t>(m_bounds[static_cast<std::size_t>(n)])];
+    if (v.letter == 'K') m_manager.SendCommand(FormatLine("K%d=D\r", v.item).c_str());
 }
 
 std::optional<std::string> OckamInput::BoundText(int n) const {
     const int count = BoundCount();
-    if (n >= 0 && n < count) {
-        const int c = m_bounds[static_cast<std::size_t>(n)];
-        return FormatVariableValue(m_variables[static_cast<std::size_t>(c)],
-                                   m_maxChange[static_cast<std::size_t>(c)], 4);
-    }
+    if (n >= 0 && n < count) return m_channels.EntryText(n);
     if (n == count) return MinutesText(m_maxLatChange * 60.0);
     if (n == count + 1) return MinutesText(m_maxLonChange * 60.0);
     return std::nullopt;
@@ -311,22 +260,18 @@ std::optional<std::string> OckamInput::BoundText(int n) const {
 
 void OckamInput::SetBound(int n, float value) {
     const int count = BoundCount();
-    if (n >= 0 && n < count) {
-        const auto c = static_cast<std::size_t>(m_bounds[static_cast<std::size_t>(n)]);
-        m_maxChange[c] = value;
-        m_first[c] = 1;
-    } else if (n == count || n == count + 1) {
+    if (n == count || n == count + 1) {
         (n == count ? m_maxLatChange : m_maxLonChange) = value / 60.0;
         m_firstLat = 1;
         m_firstLon = 1;
-    } else {
+    } else if (!m_channels.SetEntry(n, value)) {
         return;
     }
     WriteBoundsFile();
 }
 
 void OckamInput::ResetBounds() {
-    for (const int c : m_bounds) m_first[static_cast<std::size_t>(c)] = 1;
+    m_channels.ResetEntries();
     m_firstLat = 1;
     m_firstLon = 1;
 }

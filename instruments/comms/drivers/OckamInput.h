@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "ChannelMap.h"
+#include "ChannelTable.h"
 #include "DriverSupport.h"
 #include "InstrumentDriver.h"
 #include "Position.h"
@@ -49,14 +50,14 @@ public:
 
     void LoadCalibrations(int mode) override;
     int CalibrationCount() const override { return static_cast<int>(m_values.size()); }
-    std::optional<std::string> CalibrationItem(int n) const override;
-    std::optional<std::string> CalibrationText(int n) const override;
+    std::optional<std::string> CalibrationItem(int n) const override { return ValueName(m_values, n); }
+    std::optional<std::string> CalibrationText(int n) const override { return ValueText(m_values, n); }
     void SetCalibration(int n, float value) override;
     void SendCalibrationItem(int n) override;
     void ReleaseCalibrations() override { m_values.clear(); }
 
-    int BoundCount() const override { return static_cast<int>(m_bounds.size()); }
-    int BoundItem(int n) const override;
+    int BoundCount() const override { return m_channels.EntryCount(); }
+    int BoundItem(int n) const override { return m_channels.EntryVariable(n); }
     std::optional<std::string> BoundText(int n) const override;
     void SetBound(int n, float value) override;
     void ResetBounds() override;
@@ -67,7 +68,7 @@ public:
     void HandleRecord(const char* line, std::size_t length);
     /// The channel of a code: one character, or a character and a quote; -1 for none.
     static int ChannelOfCode(const char* code, std::size_t length, std::size_t* used);
-    int ChannelVariable(int channel) const;
+    int ChannelVariable(int channel) const { return m_channels.Variable(channel); }
     int LatitudeChannel() const { return m_latChannel; }
     int LongitudeChannel() const { return m_lonChannel; }
     InstrumentSystem& Manager() { return m_manager; }
@@ -76,7 +77,6 @@ private:
     void ReadConfiguration();
     void ReadBoundsFile();
     bool WriteBoundsFile() const;
-    std::size_t BoundsFileSize() const;
     void HandlePosition(bool latitude, double degrees);
     void SendLabel(int unit, int cell, int variable);
     int Write(const std::string& text);
@@ -85,10 +85,7 @@ private:
     InstrumentSystem& m_manager;
     int m_pollCounter = 0;
     int m_listMode = 0;
-    std::array<int, kChannels> m_variables;
-    std::vector<int> m_bounds;  ///< configured channels, ascending
-    std::array<std::atomic<float>, kChannels> m_maxChange;
-    std::array<std::atomic<uint8_t>, kChannels> m_first;
+    ChannelTable m_channels{kChannels, 1000.0f};
     int m_latChannel = -1;
     int m_lonChannel = -1;
     std::atomic<double> m_maxLatChange{1.0};
