@@ -8,17 +8,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <poll.h>
-#include <pty.h>
 #include <string>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
+#include "BenchLine.h"
 #include "IncomingData.h"
 #include "InstrumentSystem.h"
 #include "KrxEscape.h"
@@ -29,65 +25,10 @@
 
 namespace {
 
-std::filesystem::path SourceTree() {
-    if (const char* dir = std::getenv("VELTRANE_SOURCE_DIR"); dir && *dir) return dir;
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path().parent_path();
-}
-
-// A data folder with the sample variables and a driver section, a profile and a pseudo-terminal
-// mapped to COM2.
-struct Bench {
-    std::filesystem::path root;
-    int master = -1;
-
-    explicit Bench(const std::string& section) {
-        char tmpl[] = "/tmp/veltrane-drivers-bench-XXXXXX";
-        root = ::mkdtemp(tmpl);
-        ::setenv("VELTRANE_INI", (root / "bench.ini").c_str(), 1);
-        ResetAppProfile();
-        WriteProfileString("data files", "path", root.string());
-        std::ifstream in(SourceTree() / "resources/data/j_vars06.d");
-        std::string vars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::ofstream(root / "j_vars06.d") << vars << "\n" << section;
-        ResetVariableGlobals();
-        g_variables.Load(root / "j_vars06.d");
-        termios raw{};
-        ::cfmakeraw(&raw);
-        int slave = -1;
-        char name[128] = {};
-        ::openpty(&master, &slave, name, &raw, nullptr);
-        ::close(slave);
-        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-        WriteProfileString("serial devices", "COM2", name);
-        WriteProfileString("comms", "port", "2,4800,N,8,1");
-    }
-    ~Bench() {
-        ::close(master);
-        std::filesystem::remove_all(root);
-        ResetAppProfile();
-    }
-    void Send(const std::string& s) const {
-        std::size_t done = 0;
-        while (done < s.size()) {
-            const ssize_t n = ::write(master, s.data() + done, s.size() - done);
-            if (n > 0) done += static_cast<std::size_t>(n);
-            else {
-                pollfd p{master, POLLOUT, 0};
-                ::poll(&p, 1, 5);
-            }
-        }
-    }
-    void Drain() const {
-        char buf[4096];
-        while (::read(master, buf, sizeof buf) > 0) {
-        }
-    }
-};
-
 // Sends the burst, then polls until its last record (variable 9 = marker) has arrived.
 void PollBurst(benchmark::State& state, int type, const std::string& section,
                const std::function<std::string(float marker)>& burst) {
-    Bench bench(section);
+    BenchLine bench(section);
     InstrumentSystem system(type);
     std::size_t bytes = 0;
     float marker = 1.0f;
@@ -140,10 +81,10 @@ BENCHMARK(BM_KrxPoll2KB)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A KRX that answers each command at once: file n has n lines.
 struct KrxPeer {
-    Bench& bench;
+    BenchLine& bench;
     std::atomic<bool> stop{false};
     std::thread thread;
-    explicit KrxPeer(Bench& b) : bench(b), thread([this] { Run(); }) {}
+    explicit KrxPeer(BenchLine& b) : bench(b), thread([this] { Run(); }) {}
     ~KrxPeer() {
         stop = true;
         thread.join();
@@ -176,7 +117,7 @@ struct KrxPeer {
 };
 
 void BM_KrxGetFile(benchmark::State& state) {
-    Bench bench("[krx]\n5 1\n");
+    BenchLine bench("[krx]\n5 1\n");
     InstrumentSystem system(kKrx);
     KrxPeer peer(bench);
     for (auto _ : state) {
@@ -188,7 +129,7 @@ void BM_KrxGetFile(benchmark::State& state) {
 BENCHMARK(BM_KrxGetFile)->Arg(20)->Arg(600)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_KrxPutFile(benchmark::State& state) {
-    Bench bench("[krx]\n5 1\n");
+    BenchLine bench("[krx]\n5 1\n");
     InstrumentSystem system(kKrx);
     KrxPeer peer(bench);
     std::string text;
