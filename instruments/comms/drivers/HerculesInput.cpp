@@ -41,6 +41,7 @@ HerculesInput::~HerculesInput() = default;
 void HerculesInput::ReadSection() {
     ReadSectionRows(DataFile("j_vars06.d"), "[b&g]", [&](const std::vector<std::string>& t) {
         const std::size_t n = t.size();
+        if (n != 4 && n != 5 && n != 7) return false;  // the next section's header among them
         const auto variable = ParseInt(t[1]);
         if ((n == 4 || n == 5) && t[0].find('.') != std::string::npos) {
             int node = -1, channel = -1;

@@ -270,7 +270,7 @@ TEST_F(HerculesTest, BoundsFileKeepsItsLayoutAndOtherLayoutsAreRefused) {
 }
 
 TEST_F(HerculesTest, ConfigurationChannelsOutsideTheTableOrTwiceAreRefused) {
-    AppendVars("[b&g]\n64 1 - 0\n-1 1 - 0\n07 2 - 0\n2.5 3 - 0\n63 5 - 0\n");
+    AppendVars("[b&g]\n64 1 - 0\n-1 1 - 0\n07 2 - 0\n2.5 3 - 0\n63 5 - 0\n[krx]\n5 1\n");
     m_data.Write("j_vars06.d", [&] {
         std::string s = m_data.Read("j_vars06.d");
         const auto first = s.find("[b&g]");
