@@ -87,26 +87,27 @@ void VEdWayDc::SetCode(WaypointItem& item, const std::string& text) {
 }
 
 bool VEdWayDc::SetLatitude(WaypointItem& item, const std::string& text) {
-    modified = true;
-    if (text.find(' ') != std::string::npos) {
-        Ui().MessageBox(kNoSpaces, MB_OK | MB_ICONWARNING);
-        return false;
-    }
-    position p(item.lat, item.lon);
-    p.SetLatitudeText(text.c_str());
-    item.lat = p.Lat();
-    return true;
+    return SetPositionText(item, text, false);
 }
 
 bool VEdWayDc::SetLongitude(WaypointItem& item, const std::string& text) {
+    return SetPositionText(item, text, true);
+}
+
+bool VEdWayDc::SetPositionText(WaypointItem& item, const std::string& text, bool longitude) {
     modified = true;
     if (text.find(' ') != std::string::npos) {
         Ui().MessageBox(kNoSpaces, MB_OK | MB_ICONWARNING);
         return false;
     }
     position p(item.lat, item.lon);
-    p.SetLongitudeText(text.c_str());
-    item.lon = p.Lon();
+    if (longitude) {
+        p.SetLongitudeText(text.c_str());
+        item.lon = p.Lon();
+    } else {
+        p.SetLatitudeText(text.c_str());
+        item.lat = p.Lat();
+    }
     return true;
 }
 

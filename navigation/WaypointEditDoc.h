@@ -58,4 +58,7 @@ public:
 
     /// The name rule of areas and items: the first 12 characters, blanks made "_".
     static std::string NameText(const std::string& text, std::size_t max = 12);
+
+private:
+    bool SetPositionText(WaypointItem& item, const std::string& text, bool longitude);
 };

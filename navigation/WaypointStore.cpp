@@ -69,6 +69,18 @@ bool ReadAt(std::FILE* f, long offset, void* out, std::size_t size) {
     return std::fread(out, 1, size, f) == size;
 }
 
+// Replaces a record file with bytes and opens it for reading into handle (closed first); false
+// when it could not be written (reported) or opened.
+bool WriteRecords(const std::filesystem::path& file, const std::string& bytes, std::FILE*& handle) {
+    CloseHandle(handle);
+    if (!WriteFileAtomically(file, bytes)) {
+        Ui().MessageBox("cannot write " + file.string());
+        return false;
+    }
+    handle = std::fopen(file.c_str(), "rb");
+    return handle != nullptr;
+}
+
 int32_t Wrap(int32_t i, int32_t count) {
     const int32_t r = i % count;
     return r < 0 ? r + count : r;
@@ -124,16 +136,11 @@ bool WaypointStore::CompileWaypoints() {
         bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
         ++count;
     });
-    CloseHandle(m_waypointHandle);
     m_waypointCount = 0;
-    if (!WriteFileAtomically(m_waypointRecords, bytes)) {
-        Ui().MessageBox("cannot write " + m_waypointRecords.string());
-        return false;
-    }
-    m_waypointHandle = std::fopen(m_waypointRecords.c_str(), "rb");
-    if (m_waypointHandle != nullptr) m_waypointCount = count;
+    if (!WriteRecords(m_waypointRecords, bytes, m_waypointHandle)) return false;
+    m_waypointCount = count;
     SetCompiledFlags();
-    return m_waypointHandle != nullptr;
+    return true;
 }
 
 bool ReadRouteFile(const std::filesystem::path& file, std::vector<RouteLine>& out) {
@@ -168,16 +175,11 @@ bool WaypointStore::CompileRoute() {
         const RouteStepRecord rec{r.rounding, r.waypoint};
         bytes.append(reinterpret_cast<const char*>(&rec), sizeof rec);
     }
-    CloseHandle(m_routeHandle);
     m_routeStepCount = 0;
-    if (!WriteFileAtomically(m_routeRecords, bytes)) {
-        Ui().MessageBox("cannot write " + m_routeRecords.string());
-        return false;
-    }
-    m_routeHandle = std::fopen(m_routeRecords.c_str(), "rb");
-    if (m_routeHandle != nullptr) m_routeStepCount = static_cast<int32_t>(route.size());
+    if (!WriteRecords(m_routeRecords, bytes, m_routeHandle)) return false;
+    m_routeStepCount = static_cast<int32_t>(route.size());
     SetCompiledFlags();
-    return m_routeHandle != nullptr;
+    return true;
 }
 
 bool WaypointStore::RewriteRoute() {

@@ -41,14 +41,6 @@ private:
     HighWaterPort& m_port;
 };
 
-namespace {
-QPushButton* Button(QWidget* parent, int id, const char* text) {
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QString::number(id));
-    b->setAutoDefault(false);
-    return b;
-}
-}  // namespace
 
 EditHighWaterDialog::EditHighWaterDialog(std::filesystem::path file, QWidget* parent)
     : QDialog(parent), m_file(std::move(file)) {
@@ -73,9 +65,9 @@ EditHighWaterDialog::EditHighWaterDialog(std::filesystem::path file, QWidget* pa
 
     auto* buttons = new QVBoxLayout;
     buttons->addLayout(date);
-    buttons->addWidget(Button(this, kIdNew, "&new"));
-    buttons->addWidget(Button(this, kIdCut, "&cut"));
-    buttons->addWidget(Button(this, kIdPaste, "&paste"));
+    buttons->addWidget(EditorButton(this, kIdNew, "&new"));
+    buttons->addWidget(EditorButton(this, kIdCut, "&cut"));
+    buttons->addWidget(EditorButton(this, kIdPaste, "&paste"));
     buttons->addStretch();
     buttons->addWidget(OkCancelButtons(this));
 
@@ -154,15 +146,8 @@ void EditHighWaterDialog::accept() {
 void EditHighWaterDialog::reject() {
     ApplyDate();
     m_grid->EndEdit();
-    if (m_doc.modified) {
-        const int answer =
-            Ui().MessageBox("Save changes to high water tables?", MB_YESNOCANCEL | MB_ICONQUESTION);
-        if (answer == IDCANCEL) return;
-        if (answer == IDYES) {
-            if (!m_doc.Write(m_file)) return;
-            saved = true;
-        }
-    }
+    const auto write = [this] { return m_doc.Write(m_file); };
+    if (!MayCloseAfterSavePrompt(m_doc.modified, "high water tables", write, saved)) return;
     QDialog::reject();
 }
 

@@ -61,16 +61,6 @@ private:
     WaypointArea& m_area;
 };
 
-namespace {
-
-QPushButton* Button(QWidget* parent, int id, const char* text) {
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
-    b->setObjectName(QString::number(id));
-    b->setAutoDefault(false);
-    return b;
-}
-
-}  // namespace
 
 WaypointAreaDialog::WaypointAreaDialog(const std::string& name, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Waypoint Area"));
@@ -102,10 +92,10 @@ EditMarksDialog::EditMarksDialog(std::filesystem::path file, QWidget* parent)
     m_areas = new QComboBox(this);
     m_areas->setObjectName(QString::number(kIdAreas));
     bar->addWidget(m_areas, 1);
-    auto* areaNew = Button(this, kIdAreaNew, "&new...");
-    auto* areaCut = Button(this, kIdAreaCut, "&cut");
-    auto* areaPaste = Button(this, kIdAreaPaste, "&paste");
-    auto* areaRename = Button(this, kIdAreaRename, "&rename...");
+    auto* areaNew = EditorButton(this, kIdAreaNew, "&new...");
+    auto* areaCut = EditorButton(this, kIdAreaCut, "&cut");
+    auto* areaPaste = EditorButton(this, kIdAreaPaste, "&paste");
+    auto* areaRename = EditorButton(this, kIdAreaRename, "&rename...");
     for (auto* b : {areaNew, areaCut, areaPaste, areaRename}) bar->addWidget(b);
 
     m_grid = new GridEditView({{14, 10, true}, {5, 3}, {11, 10}, {12, 11}}, this);
@@ -125,9 +115,9 @@ EditMarksDialog::EditMarksDialog(std::filesystem::path file, QWidget* parent)
     labels->addStretch();
 
     auto* rows = new QVBoxLayout;
-    rows->addWidget(Button(this, kIdNew, "n&ew ..."));
-    rows->addWidget(Button(this, kIdCut, "c&ut"));
-    rows->addWidget(Button(this, kIdPaste, "p&aste"));
+    rows->addWidget(EditorButton(this, kIdNew, "n&ew ..."));
+    rows->addWidget(EditorButton(this, kIdCut, "c&ut"));
+    rows->addWidget(EditorButton(this, kIdPaste, "p&aste"));
     rows->addStretch();
     rows->addWidget(OkCancelButtons(this));
 
@@ -242,14 +232,8 @@ void EditMarksDialog::accept() {
 
 void EditMarksDialog::reject() {
     m_grid->EndEdit();
-    if (m_doc.modified) {
-        const int answer = Ui().MessageBox("Save changes to waypoints?", MB_YESNOCANCEL | MB_ICONQUESTION);
-        if (answer == IDCANCEL) return;
-        if (answer == IDYES) {
-            if (!m_doc.WriteWaypointFile(m_file)) return;
-            saved = true;
-        }
-    }
+    const auto write = [this] { return m_doc.WriteWaypointFile(m_file); };
+    if (!MayCloseAfterSavePrompt(m_doc.modified, "waypoints", write, saved)) return;
     QDialog::reject();
 }
 

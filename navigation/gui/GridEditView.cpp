@@ -4,7 +4,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
+
+#include "UiServices.h"
 
 namespace {
 const QColor kHoverColour(255, 255, 128);
@@ -374,4 +377,24 @@ void GridEditView::paintEvent(QPaintEvent*) {
         x += c.width * m_w + m_w;
         dc.drawLine(x, 0, x, bottom);
     }
+}
+
+QPushButton* EditorButton(QWidget* parent, int id, const char* text) {
+    auto* b = new QPushButton(QString::fromLatin1(text), parent);
+    b->setObjectName(QString::number(id));
+    b->setAutoDefault(false);
+    return b;
+}
+
+bool MayCloseAfterSavePrompt(bool modified, const std::string& what,
+                             const std::function<bool()>& write, bool& saved) {
+    if (!modified) return true;
+    const int answer =
+        Ui().MessageBox("Save changes to " + what + "?", MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL) return false;
+    if (answer == IDYES) {
+        if (!write()) return false;
+        saved = true;
+    }
+    return true;
 }

@@ -15,10 +15,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QLineEdit;
 class QPainter;
+class QPushButton;
 class GridEditView;
 class GridRow;
 
@@ -186,3 +188,11 @@ private:
     int m_h = 0;
     int m_w = 0;
 };
+
+/// A push button of an editor dialog carrying its control number; never a default button.
+QPushButton* EditorButton(QWidget* parent, int id, const char* text);
+/// Cancel on an editor dialog: an unmodified document closes at once; otherwise "Save changes to
+/// <what>?" asks Yes (write, and saved is set when it worked), No or Cancel. True when the
+/// dialog may close.
+bool MayCloseAfterSavePrompt(bool modified, const std::string& what,
+                             const std::function<bool()>& write, bool& saved);
