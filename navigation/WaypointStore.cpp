@@ -78,7 +78,11 @@ bool WriteRecords(const std::filesystem::path& file, const std::string& bytes, s
         return false;
     }
     handle = std::fopen(file.c_str(), "rb");
-    return handle != nullptr;
+    if (handle == nullptr) return false;
+    // Unbuffered: every lookup reads the file itself, so a record patched by UpdateWaypoint
+    // through another handle is seen at once.
+    std::setvbuf(handle, nullptr, _IONBF, 0);
+    return true;
 }
 
 int32_t Wrap(int32_t i, int32_t count) {
@@ -255,7 +259,6 @@ bool WaypointStore::UpdateWaypoint(const Waypoint& w) {
             if (std::fseek(f, static_cast<long>(target) * 36, SEEK_SET) == 0)
                 std::fwrite(&r, sizeof r, 1, f);
             std::fclose(f);
-            if (m_waypointHandle != nullptr) std::fflush(m_waypointHandle);
         }
     }
 

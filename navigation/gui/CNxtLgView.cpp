@@ -83,7 +83,9 @@ CNxtLgView::CNxtLgView() {
         // Keys are the view's own: Tab moves along the buttons, not through the window.
         m_buttons[static_cast<std::size_t>(i)]->setFocusPolicy(Qt::ClickFocus);
     }
-    // "What If" titles come with the window; the next-leg current starts at rest.
+    // The route-step commands of the window's menu; its own window command is greyed here.
+    for (int id : {32777, 32778, 32801}) OnCommand(id, [this](int command) { RunCommand(command); });
+    CmdTarget::OnUpdate(32799, [](CmdUI& ui) { ui.Enable(false); });
 }
 
 CNxtLgView::~CNxtLgView() = default;

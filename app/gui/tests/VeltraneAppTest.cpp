@@ -128,6 +128,12 @@ TEST_F(VeltraneAppTest, NextLegAndManOverboardCommandsOpenTheirWindows) {
     ASSERT_NE(theApp.m_nextLegDoc, nullptr);
     EXPECT_NE(dynamic_cast<CNxtLgView*>(theApp.m_nextLegDoc->FirstView()), nullptr);
     EXPECT_EQ(theApp.m_nextLegDoc->GetTitle(), "What If?");
+    CmdUI own(32799);  // greyed in the window's own menu
+    theApp.RouteUpdate(own);
+    EXPECT_FALSE(own.Enabled());
+    CmdUI step(32777);
+    theApp.RouteUpdate(step);
+    EXPECT_TRUE(step.Enabled());
 
     bool shown = false;
     QTimer::singleShot(0, [&shown] {
