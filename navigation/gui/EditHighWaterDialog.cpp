@@ -79,12 +79,9 @@ EditHighWaterDialog::EditHighWaterDialog(std::filesystem::path file, QWidget* pa
 
     connect(m_ports, &QComboBox::currentIndexChanged, this, [this] { OnPortChoice(); });
     connect(m_date, &QLineEdit::textEdited, this, [this] { m_dateChanged = true; });
-    connect(findChild<QPushButton*>(QString::number(kIdNew)), &QPushButton::clicked, this,
-            [this] { m_grid->Insert(false); });
-    connect(findChild<QPushButton*>(QString::number(kIdCut)), &QPushButton::clicked, this,
-            [this] { m_grid->Cut(); });
-    connect(findChild<QPushButton*>(QString::number(kIdPaste)), &QPushButton::clicked, this,
-            [this] { m_grid->Paste(); });
+    m_grid->ConnectRowButtons(findChild<QPushButton*>(QString::number(kIdNew)),
+                              findChild<QPushButton*>(QString::number(kIdCut)),
+                              findChild<QPushButton*>(QString::number(kIdPaste)));
     m_grid->SetChanged([this] { UpdateControls(); });
 
     m_doc.Read(m_file);

@@ -132,12 +132,9 @@ EditMarksDialog::EditMarksDialog(std::filesystem::path file, QWidget* parent)
     connect(areaRename, &QPushButton::clicked, this, [this] { OnAreaRename(); });
     connect(areaCut, &QPushButton::clicked, this, [this] { OnAreaCut(); });
     connect(areaPaste, &QPushButton::clicked, this, [this] { OnAreaPaste(); });
-    connect(findChild<QPushButton*>(QString::number(kIdNew)), &QPushButton::clicked, this,
-            [this] { m_grid->Insert(false); });
-    connect(findChild<QPushButton*>(QString::number(kIdCut)), &QPushButton::clicked, this,
-            [this] { m_grid->Cut(); });
-    connect(findChild<QPushButton*>(QString::number(kIdPaste)), &QPushButton::clicked, this,
-            [this] { m_grid->Paste(); });
+    m_grid->ConnectRowButtons(findChild<QPushButton*>(QString::number(kIdNew)),
+                              findChild<QPushButton*>(QString::number(kIdCut)),
+                              findChild<QPushButton*>(QString::number(kIdPaste)));
     m_grid->SetChanged([this] { UpdateControls(); });
 
     m_doc.ReadWaypointFile(m_file);

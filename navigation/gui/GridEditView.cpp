@@ -312,6 +312,12 @@ void GridEditView::Cut() {
     Changed();
 }
 
+void GridEditView::ConnectRowButtons(QPushButton* insert, QPushButton* cut, QPushButton* paste) {
+    connect(insert, &QPushButton::clicked, this, [this] { Insert(false); });
+    connect(cut, &QPushButton::clicked, this, [this] { Cut(); });
+    connect(paste, &QPushButton::clicked, this, [this] { Paste(); });
+}
+
 void GridEditView::MouseMoveTo(QPoint viewportPoint) {
     const QPoint p = viewportPoint + QPoint(0, verticalScrollBar()->value());
     const bool outside = viewportPoint.x() < 0 || viewportPoint.y() < 0;

@@ -146,6 +146,8 @@ public:
     void Insert(bool fromClipboard);
     void Cut();
     void Paste() { Insert(true); }
+    /// Wires a dialog's row buttons to Insert, Cut and Paste.
+    void ConnectRowButtons(QPushButton* insert, QPushButton* cut, QPushButton* paste);
 
     std::vector<std::unique_ptr<GridRow>>& Rows() { return m_rows; }
     GridTextCell* EditedCell() const { return m_editCell; }
