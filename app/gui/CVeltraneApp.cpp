@@ -11,6 +11,7 @@
 
 #include "AboutDialog.h"
 #include "CMainFrame.h"
+#include "CNxtLgView.h"
 #include "CShowDataDoc.h"
 #include "CShowDataView.h"
 #include "CVeltraneDoc.h"
@@ -212,7 +213,10 @@ void CVeltraneApp::AddTemplates() {
         [this] { return new VNavFrm(m_chartSource); }, [] { return new CVeltraneView; }));
     m_windTemplate =
         AddDocTemplate(Unavailable(5, "Wind Plot\nWind\n\n\n\nWind.Document\nWind Document"));
-    m_nextLegTemplate = AddDocTemplate(Unavailable(115, "What If\nWhat If\n\n"));
+    m_nextLegTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
+        115, "What If\nWhat If\n\n", [] { return std::make_unique<CNxtLgDoc>(); },
+        [] { return new VT_MDIChildWnd; }, [] { return new CNxtLgView; }));
+    CNxtLgDoc::s_closed = [this](Document* doc, int reopen) { OnMainDocumentClosed(doc, reopen); };
     m_listRouteTemplate = AddDocTemplate(Unavailable(116, "List Route\nList Route\n\n"));
     m_showDataTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
         117, "Show Data\nShow Data\n\n", [] { return std::make_unique<CShowDataDoc>(); },

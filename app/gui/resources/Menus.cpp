@@ -88,10 +88,24 @@ std::vector<MenuItemDef> MainMenu() {
     };
 }
 
+// The next-leg window's menu: its route steps ahead of the main menu's Display, Window and Help.
+std::vector<MenuItemDef> NextLegMenu() {
+    std::vector<MenuItemDef> menu = {{"Wa&ypoints",
+                                      0,
+                                      {{"goto &next WP", 32777, {}},
+                                       {"goto &prev WP", 32778, {}},
+                                       {"&goto Nav WP", 32801, {}}}}};
+    for (const MenuItemDef& popup : MainMenu())
+        if (popup.text == "&Display" || popup.text == "&Window" || popup.text == "&Help")
+            menu.push_back(popup);
+    return menu;
+}
+
 }  // namespace
 
 void RegisterProgramMenus() {
     RegisterMenu(kMenuMain, MainMenu());
+    RegisterMenu(kMenuNextLeg, NextLegMenu());
     RegisterMenu(kMenuPolars, {{"polars", 0, PolarItems()}});
     RegisterMenu(kMenuData,
                  {{"data",

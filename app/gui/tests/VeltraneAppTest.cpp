@@ -8,9 +8,12 @@
 #include <QMdiArea>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTimer>
 #include <fstream>
 
 #include "CMainFrame.h"
+#include "CNxtLgView.h"
+#include "ManOverboardDialog.h"
 #include "ProgramRun.h"
 #include "CShowDataDoc.h"
 #include "CShowDataView.h"
@@ -108,13 +111,40 @@ TEST_F(VeltraneAppTest, WindowCommandOpensOnceThenBringsTheWindowForward) {
 
 TEST_F(VeltraneAppTest, CommandsOfWindowsNotYetInTheProgramAreGreyed) {
     ProgramRun run;
-    for (int id : {32799, 32806, 32807, 32896, 32914, 32919, 34000, 34220, 32831, 32814, 34027}) {
+    for (int id : {32806, 32807, 32896, 32914, 32919, 34000, 34220, 32831, 32814, 34027}) {
         CmdUI ui(id);
         theApp.RouteUpdate(ui);
         EXPECT_FALSE(ui.Enabled()) << id;
         theApp.RouteCommand(id);  // does nothing, shows nothing
     }
     EXPECT_EQ(run.Main()->ChildFrames().size(), 1u);
+}
+
+TEST_F(VeltraneAppTest, NextLegAndManOverboardCommandsOpenTheirWindows) {
+    ProgramRun run;
+    CmdUI ui(32799);
+    theApp.RouteUpdate(ui);
+    EXPECT_TRUE(ui.Enabled());
+    theApp.RouteCommand(32799);
+    ASSERT_NE(theApp.m_nextLegDoc, nullptr);
+    EXPECT_NE(dynamic_cast<CNxtLgView*>(theApp.m_nextLegDoc->FirstView()), nullptr);
+    EXPECT_EQ(theApp.m_nextLegDoc->GetTitle(), "What If?");
+    CmdUI own(32799);  // greyed in the window's own menu
+    theApp.RouteUpdate(own);
+    EXPECT_FALSE(own.Enabled());
+    CmdUI step(32777);
+    theApp.RouteUpdate(step);
+    EXPECT_TRUE(step.Enabled());
+
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* dlg = dynamic_cast<ManOverboardDialog*>(QApplication::activeModalWidget())) {
+            shown = true;
+            dlg->reject();
+        }
+    });
+    theApp.RouteCommand(32894);
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(VeltraneAppTest, LayoutSavedAtExitComesBackAtTheNextStart) {
