@@ -54,9 +54,9 @@ ChartPlot::ChartPlot(ChartPlotSetup setup) : m_setup(std::move(setup)) {
         gridSpacing = 100.0f;
         layerFlags.fill(1);
     }
-    if (!found || g_waypointStore.routeChanged.exchange(0) != 0) {
+    if (!found || g_waypointStore.changedForChart.exchange(0) != 0) {
         viewMode = ViewBoatToMark;
-        g_waypointStore.GetRouteStep(0, &g_navWaypoint);
+        g_waypointStore.GetRouteStep(0, g_navWaypoint);
         markEnd = g_navWaypoint;
         boatEnd = BoatPosition();
         SaveSettings();
@@ -315,9 +315,9 @@ void ChartPlot::RenderChart() {
 // ---------------------------------------------------------------- view ends and the route
 
 bool ChartPlot::CheckWaypointChange() {
-    if (g_waypointStore.routeChanged.exchange(0) == 0) return false;
+    if (g_waypointStore.changedForChart.exchange(0) == 0) return false;
     viewMode = ViewBoatToMark;
-    g_waypointStore.GetRouteStep(0, &g_navWaypoint);
+    g_waypointStore.GetRouteStep(0, g_navWaypoint);
     markEnd = g_navWaypoint;
     boatEnd = BoatPosition();
     SaveSettings();

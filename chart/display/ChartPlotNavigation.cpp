@@ -52,7 +52,7 @@ void ChartPlot::ZoomPreset(char which) {
         const int count = g_waypointStore.RouteStepCount();
         if (count > 0) {
             const int step = (g_navWaypoint.GetRouteIndex() - 1 + count) % count;
-            g_waypointStore.GetRouteStep(step, &previous);
+            g_waypointStore.GetRouteStep(step, previous);
         }
         boatEnd = previous;
         markEnd = g_navWaypoint;
@@ -83,10 +83,10 @@ void ChartPlot::ZoomPreset(char which) {
         const int count = g_waypointStore.RouteStepCount();
         if (northUp == 1 && count > 0) {
             Waypoint w;
-            g_waypointStore.GetRouteStep(0, &w);
+            g_waypointStore.GetRouteStep(0, w);
             int32_t west = w.Lon(), east = w.Lon(), north = w.Lat(), south = w.Lat();
             for (int i = 1; i < count; ++i) {
-                g_waypointStore.GetRouteStep(i, &w);
+                g_waypointStore.GetRouteStep(i, w);
                 w.ExtendRect(west, north, east, south);
             }
             markEnd = position(north, west);

@@ -206,12 +206,12 @@ TEST_F(NavigationTest, ARouteChangeGoesBackToBoatToMarkAndSaves) {
     EXPECT_FALSE(plot->CheckWaypointChange());
     g_navWaypoint.SetLat(12000);
     g_currentPosition.load()->SetLat(-6000);
-    g_waypointStore.routeChanged = 1;
+    g_waypointStore.changedForChart = 1;
     EXPECT_TRUE(plot->CheckWaypointChange());
     EXPECT_EQ(plot->ViewMode(), ViewBoatToMark);
     EXPECT_EQ(plot->MarkEnd(), position(12000, 0));
     EXPECT_EQ(plot->BoatEnd(), position(-6000, 0));
-    EXPECT_EQ(g_waypointStore.routeChanged.load(), 0);
+    EXPECT_EQ(g_waypointStore.changedForChart.load(), 0);
     NavSettings s;
     ASSERT_TRUE(ReadNavSettings(data.Path() / "j_nav31.d", s));
     EXPECT_EQ(s.viewMode, 1);

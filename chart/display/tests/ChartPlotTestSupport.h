@@ -34,7 +34,7 @@ protected:
         ResetVariableGlobals();
         ResetSplineTables();
         g_magVariation = 0.0f;
-        g_waypointStore.routeChanged = 0;
+        g_waypointStore.changedForChart = 0;
     }
     std::unique_ptr<ChartPlot> MakePlot() {
         return std::make_unique<ChartPlot>(RecordingSetup(&log));

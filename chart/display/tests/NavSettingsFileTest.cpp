@@ -103,7 +103,7 @@ TEST(NavSettingsFile, SaveSettingsWritesTheStateLinesAndThePlotsLines) {
     ResetNavPositions();
     ResetProcessingGlobals();
     ResetNavWaypoint();
-    g_waypointStore.routeChanged = 0;
+    g_waypointStore.changedForChart = 0;
     data.Write("j_nav31.d", "1 2\n3 4 5 6 7\n8 9 10\n2 0 0 100 200 600\n10 4 1 25\n\n"
                             " 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n\n");
     ChartPlot plot;
