@@ -13,15 +13,17 @@ MenuItemDef TableMenu(const char* name, int loaded, int showFile, int loadFile) 
              {"&load", 0, {{"&file ...", loadFile, {}}}}}};
 }
 
+// Their mnemonics differ from each other and from the window items beside them in the Display
+// menu ("&show data", "new &time plot").
 std::vector<MenuItemDef> PolarItems() {
     return {
         TableMenu("&navigation polar", 32814, 34027, 34019),
         TableMenu("&performance polar", 32815, 34041, 34034),
-        TableMenu("&start polar", 32936, 34055, 34048),
+        TableMenu("start p&olar", 32936, 34055, 34048),
         TableMenu("adjust wind &angle", 32818, 34069, 34062),
-        TableMenu("adjust wind s&peed", 32822, 34083, 34076),
-        TableMenu("s&tart adjust wind angle", 34097, 34098, 34090),
-        TableMenu("st&art adjust wind speed", 34112, 34113, 34105),
+        TableMenu("adjust wind sp&eed", 32822, 34083, 34076),
+        TableMenu("start adjust wind an&gle", 34097, 34098, 34090),
+        TableMenu("start adj&ust wind speed", 34112, 34113, 34105),
     };
 }
 

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QMdiArea>
+#include <QTest>
 #include <QToolBar>
 
 #include "FakeVariables.h"
@@ -183,6 +185,60 @@ TEST_F(FramesTest, RefusedChartNoticeClosesTheProgramThroughTheNormalPath) {
     EXPECT_TRUE(WindowLayout(m_data.Path() / "navig1.wsp").LoadWindowPlacement(kKeyMainFrame))
         << "the normal close stored the layout";
     theApp.m_exitRequested = 0;
+}
+
+TEST_F(FramesTest, F8BringsTheNavigationWindowForwardAndTheWindowMenuShowsIt) {
+    // The icon bar asks for the command's action before the menu bar does.
+    ProgramRun run;
+    run.Main()->activateWindow();
+    theApp.RouteCommand(32809);
+    Settle();
+    ChildFrame* nav = ProgramRun::FrameOf(theApp.m_navDoc);
+    ASSERT_NE(nav, nullptr);
+    ASSERT_NE(run.Main()->MDIGetActive(), nav) << "show data is in front";
+
+    QAction* item = nullptr;
+    for (QAction* top : run.Main()->menuBar()->actions())
+        if (top->menu() != nullptr && top->text() == "&Window")
+            for (QAction* a : top->menu()->actions())
+                if (a->data().toInt() == 32945) item = a;
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "&Navigation");
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::Key_F8));
+    EXPECT_EQ(item, run.Main()->CommandAction(32945)) << "one action for the command";
+    EXPECT_EQ(item->iconText(), "nav") << "the icon bar keeps its label";
+
+    QTest::keyClick(run.Main(), Qt::Key_F8);
+    Settle();
+    EXPECT_EQ(run.Main()->MDIGetActive(), nav);
+}
+
+TEST_F(FramesTest, CascadeAndTileLeaveEveryWindowUsableInsideTheArea) {
+    ProgramRun run;
+    theApp.RouteCommand(32809);  // show data beside the navigation window
+    for (QSize mainSize : {QSize(1100, 760), QSize(1280, 1000)}) {
+        run.Main()->resize(mainSize);
+        Settle();
+        const QRect area(QPoint(0, 0), run.Main()->MdiArea()->viewport()->size());
+        for (int command : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ}) {
+            theApp.RouteCommand(command);
+            Settle();
+            const auto frames = run.Main()->ChildFrames();
+            ASSERT_EQ(frames.size(), 2u);
+            for (ChildFrame* f : frames) {
+                const std::string what = f->windowTitle().toStdString() + " after " +
+                                         std::to_string(command) + " in " +
+                                         std::to_string(mainSize.width());
+                EXPECT_TRUE(area.contains(f->geometry())) << what;
+                // The view shows something: more than a title bar or a toolbar.
+                const QWidget* view = f->GetActiveView();
+                ASSERT_NE(view, nullptr);
+                EXPECT_GE(view->width(), 200) << what;
+                EXPECT_GE(view->height(), 100) << what;
+                EXPECT_GE(f->width(), f->minimumSizeHint().width()) << what << ": bars not cut";
+            }
+        }
+    }
 }
 
 }  // namespace
