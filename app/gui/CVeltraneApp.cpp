@@ -146,10 +146,10 @@ bool CVeltraneApp::InitInstance() {
         SetVariables(&ProgramVariables());
     }
 
-    if (m_commandLine.empty())
-        OnFileNew();
-    else
-        OpenDocumentFile(m_commandLine);
+    // A file that could not be opened has been reported and opened nothing; the program then
+    // starts as without one.
+    if (!m_commandLine.empty()) OpenDocumentFile(m_commandLine);
+    if (m_navDoc == nullptr) OnFileNew();
 
     main->setAcceptDrops(true);
     main->LoadDataBarLayout();
@@ -240,12 +240,12 @@ Document* CVeltraneApp::OpenDocumentFile(const std::string& path) {
     // The framework's opening picks the first template: a navigation window for the file. It
     // is recorded as the navigation document, like the one File New makes, so the tick, the
     // window commands and the layout find it.
+    // A file that cannot be read opens nothing, not even the wind plot beside it.
     Document* nav = m_navTemplate->OpenDocumentFile(path);
-    if (nav != nullptr) {
-        m_navDoc = nav;
-        if (View* v = nav->FirstView())
-            if (ChildFrame* f = v->GetParentFrame()) f->RemoveCloseCommand();
-    }
+    if (nav == nullptr) return nullptr;
+    m_navDoc = nav;
+    if (View* v = nav->FirstView())
+        if (ChildFrame* f = v->GetParentFrame()) f->RemoveCloseCommand();
     Document* wind = m_windTemplate->CreateNewDocument();
     if (wind == nullptr) return nav;
     m_windDoc = wind;
