@@ -26,6 +26,7 @@
 #include "RecentTables.h"
 #include "ProgramResources.h"
 #include "ProgramState.h"
+#include "MissingFilesReport.h"
 #include "Profile.h"
 #include "QtUiServices.h"
 #include "ShellLinks.h"
@@ -141,7 +142,17 @@ bool CVeltraneApp::InitInstance() {
     }
     g_displayFonts = std::make_unique<DisplayFonts>(*main);
     if (m_runShell) {
+        // A data folder that is not there is made, and the files start-up could not read in
+        // it are told in one message.
+        std::unique_ptr<MissingFilesReport> report;
+        const std::filesystem::path folder = DataFolder();
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec)) {
+            const bool created = std::filesystem::create_directories(folder, ec) && !ec;
+            report = std::make_unique<MissingFilesReport>(folder, created, ec.message());
+        }
         StartUp();
+        if (report) report->Finish();
         m_shellStarted = true;
         SetVariables(&ProgramVariables());
     }
