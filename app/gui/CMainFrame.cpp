@@ -286,6 +286,7 @@ void CMainFrame::ShowContextMenu() {
         added.push_back(restore);
     }
     added.push_back(popup->addAction("CANCEL"));
+    for (QMenu* m : popup->findChildren<QMenu*>()) HookMenu(m);
     UpdateMenu(popup);
     if (m_popupHook)
         m_popupHook(popup);

@@ -28,6 +28,7 @@
 #include "ProgramState.h"
 #include "MissingFilesReport.h"
 #include "Profile.h"
+#include "UiServices.h"
 #include "QtUiServices.h"
 #include "ShellLinks.h"
 #include "SingleInstance.h"
@@ -85,9 +86,18 @@ CVeltraneApp::~CVeltraneApp() = default;
 CMainFrame* CVeltraneApp::MainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
 
 bool CVeltraneApp::ConfigureCommsAvailable() {
-    // The comms set-up wizard comes with the comms dialogs; nothing to configure for the
-    // simulator either way.
-    return false;
+    // The simulator (and a program without instruments) has no port to configure.
+    const int type = InstrumentSystemTypeNow();
+    return type >= 1 && type <= 8;
+}
+
+void CVeltraneApp::ConfigureComms() {
+    // The set-up wizard is not part of this build: the user is told where the port settings
+    // are kept, and the ports stay as they are.
+    Ui().MessageBox("The comms set-up wizard is not available in this version. The instrument "
+                    "and GPS port settings are the keys of section [comms] in " +
+                        AppProfilePath().string() + ".",
+                    MB_OK | MB_ICONINFORMATION);
 }
 
 // ---- start-up and exit ------------------------------------------------------------------------

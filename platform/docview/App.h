@@ -62,6 +62,8 @@ public:
     /// Adds path to the recent-file list (profile "Recent File List", File1 to File4).
     void AddToRecentFileList(const std::string& path);
     static constexpr int kRecentFiles = 4;
+    /// The recent-file list, most recent first (empty entries left out).
+    std::vector<std::string> RecentFiles() const;
 
     /// Runs command id along the route: active view, its document, its child frame, the main
     /// frame, the application. False when nobody handles it.
@@ -81,6 +83,7 @@ protected:
     void RemoveAllTemplates() { m_templates.clear(); }
 
 private:
+    void UpdateRecentFileMenu(CmdUI& ui);
     std::vector<std::unique_ptr<DocTemplate>> m_templates;
 };
 
@@ -93,6 +96,8 @@ enum FrameworkCommand : int {
     ID_WINDOW_CASCADE = 57650,
     ID_WINDOW_TILE_HORZ = 57651,
     ID_WINDOW_TILE_VERT = 57652,
+    ID_FILE_MRU_FILE1 = 57616,  ///< the recent files: a menu item of this number stands for the list
+    ID_FILE_MRU_FILE4 = 57619,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
 };

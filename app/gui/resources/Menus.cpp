@@ -54,6 +54,8 @@ std::vector<MenuItemDef> MainMenu() {
           Separator(),
           {"Add Entry to &Log", 34010, {}},
           Separator(),
+          {"Recent File", 57616, {}},
+          Separator(),
           {"E&xit", 57665, {}}}},
         {"&Display", 0, display},
         {"&Instruments",
@@ -90,11 +92,49 @@ std::vector<MenuItemDef> MainMenu() {
     };
 }
 
+// The nine ways of setting the waypoint (the chart's commands).
+std::vector<MenuItemDef> SetWaypointItems() {
+    return {
+        {"&to boat", 32793, {}},
+        {"triangle from &lee", 32795, {}},
+        {"RB &from boat", 32792, {}},
+        {"triangle from &mid", 32796, {}},
+        {"RB from &prev WP", 32794, {}},
+        {"by lat, lon&g", 32813, {}},
+        {"l&aser RB from boat", 32913, {}},
+        {"&Ww/Lw from windward", 34201, {}},
+        {"&drag current waypoint", 34206, {}},
+    };
+}
+
+// The chart window's pop-up: its waypoint, dead-reckoning and options commands.
+std::vector<MenuItemDef> ChartPopup() {
+    return {{"chart",
+             0,
+             {{"wa&ypoints",
+               0,
+               {{"goto &next WP", 32777, {}},
+                {"goto &prev WP", 32778, {}},
+                {"goto &first WP", 32797, {}},
+                Separator(),
+                {"&make route ...", 32779, {}},
+                {"&quick route", 32836, {}},
+                {"&edit waypoints ...", 32870, {}}}},
+              {"&set waypoint", 0, SetWaypointItems()},
+              {"&dead reckoning",
+               0,
+               {{"DR at &WP", 32788, {}}, {"DR at &GPS", 32789, {}}, {"DR by &lat, long", 32790, {}}}},
+              Separator(),
+              {"&options ...", 32786, {}}}}};
+}
+
 }  // namespace
 
 void RegisterProgramMenus() {
     RegisterMenu(kMenuMain, MainMenu());
     RegisterMenu(kMenuPolars, {{"polars", 0, PolarItems()}});
+    RegisterMenu(kMenuChart, ChartPopup());
+    RegisterMenu(kMenuSetWaypoint, {{"set waypoint", 0, SetWaypointItems()}});
     RegisterMenu(kMenuData,
                  {{"data",
                    0,

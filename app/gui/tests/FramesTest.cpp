@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <map>
 #include <QMdiArea>
 #include <QTest>
 #include <QToolBar>
@@ -239,6 +240,63 @@ TEST_F(FramesTest, CascadeAndTileLeaveEveryWindowUsableInsideTheArea) {
             }
         }
     }
+}
+
+TEST_F(FramesTest, MenuButtonAndSetWaypointOpenTheChartPopUpsWithTheirCommandsGreyed) {
+    ProgramRun run;
+    auto* nav = dynamic_cast<VNavFrm*>(ProgramRun::FrameOf(theApp.m_navDoc));
+    ASSERT_NE(nav, nullptr);
+    nav->ActivateFrame();
+    std::map<QString, bool> shown;  // text -> enabled
+    auto keep = [&](QMenu* m) {
+        shown.clear();
+        for (QAction* a : m->actions()) shown[a->text()] = a->isEnabled();
+    };
+    run.Main()->m_popupHook = keep;
+    theApp.RouteCommand(32950);  // the icon bar's "menu"
+    EXPECT_TRUE(shown.count("wa&ypoints"));
+    EXPECT_TRUE(shown.count("&set waypoint"));
+    ASSERT_TRUE(shown.count("&options ..."));
+    EXPECT_TRUE(shown["&options ..."]) << "the navigation options are here";
+    EXPECT_TRUE(shown.count("CANCEL"));
+
+    nav->m_popupHook = keep;
+    theApp.RouteCommand(32990);  // the chart toolbar's set-waypoint button
+    EXPECT_EQ(shown.size(), 9u) << "the nine ways of setting the waypoint";
+    for (const auto& [text, enabled] : shown)
+        EXPECT_FALSE(enabled) << text.toStdString() << ": its command comes with the chart";
+    EXPECT_TRUE(shown.count("&to boat"));
+    EXPECT_EQ(nav->m_waypointPopupOpen, 0);
+}
+
+TEST_F(FramesTest, FileMenuListsTheRecentFilesAndOpensThem) {
+    ProgramRun run;
+    QMenu* file = run.Main()->menuBar()->actions().value(0)->menu();
+    ASSERT_NE(file, nullptr);
+    auto items = [file] {
+        QStringList texts;
+        for (QAction* a : file->actions())
+            if (const int id = a->data().toInt(); id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_FILE4)
+                texts << (a->isEnabled() ? "" : "greyed ") + a->text();
+        return texts;
+    };
+    run.Main()->UpdateMenu(file);
+    EXPECT_EQ(items(), QStringList{"greyed Recent File"});
+
+    m_data.Write("races/a.nav", "");
+    m_data.Write("races/b.nav", "");
+    const std::string a = (m_data.Path() / "races/a.nav").string();
+    const std::string b = (m_data.Path() / "races/b.nav").string();
+    theApp.AddToRecentFileList(a);
+    theApp.AddToRecentFileList(b);
+    run.Main()->UpdateMenu(file);
+    EXPECT_EQ(items(), (QStringList{"&1 .../races/b.nav", "&2 .../races/a.nav"}));
+    run.Main()->UpdateMenu(file);
+    EXPECT_EQ(items().size(), 2) << "opening the menu again adds nothing";
+
+    theApp.RouteCommand(ID_FILE_MRU_FILE1 + 1);
+    ASSERT_NE(theApp.m_navDoc, nullptr);
+    EXPECT_EQ(theApp.m_navDoc->GetPathName(), a);
 }
 
 }  // namespace

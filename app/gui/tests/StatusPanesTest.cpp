@@ -13,6 +13,8 @@
 
 #include "CMainFrame.h"
 #include "CVeltraneApp.h"
+#include "CommsGlobals.h"
+#include "InstrumentSystem.h"
 #include "Profile.h"
 #include "ProgramRun.h"
 #include "PtyFixture.h"
@@ -136,6 +138,23 @@ TEST_F(StatusPanesTest, LosingTheFixOpensModelessWarnings) {
     const auto again = Warnings();
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0]->findChild<QLabel*>("1166")->text(), "NO DGPS");
+}
+
+TEST_F(StatusPanesTest, ConfigureCommsIsGreyedOnlyForTheSimulator) {
+    ASSERT_TRUE(StartWithShell("VeltraneConfigureComms"));
+    Settle();
+    ProgramRun::FrameOf(theApp.m_navDoc)->ActivateFrame();
+    CmdUI nmea(32846);
+    theApp.RouteUpdate(nmea);
+    EXPECT_TRUE(nmea.Enabled()) << "NMEA instruments have ports to configure";
+    theApp.RouteCommand(32846);
+    const auto texts = m_ui.TakeTexts();
+    ASSERT_EQ(texts.size(), 1u) << "the command answers";
+    EXPECT_NE(texts[0].find("[comms]"), std::string::npos) << texts[0];
+    g_instrumentSystem->SetType(0);
+    CmdUI simulator(32846);
+    theApp.RouteUpdate(simulator);
+    EXPECT_FALSE(simulator.Enabled());
 }
 
 TEST_F(StatusPanesTest, KeyboardIndicatorsShowTheirLocks) {
