@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "ChildFrame.h"
+#include "DialogTitles.h"
 #include "Document.h"
 #include "MainFrame.h"
 #include "Profile.h"
@@ -88,6 +89,7 @@ App::~App() {
 App* App::Get() { return g_app; }
 
 int App::Run() {
+    KeepDialogTitlesWhole();
     if (!InitInstance()) {
         delete m_pMainWnd;
         m_pMainWnd = nullptr;
