@@ -299,4 +299,29 @@ TEST_F(FramesTest, FileMenuListsTheRecentFilesAndOpensThem) {
     EXPECT_EQ(theApp.m_navDoc->GetPathName(), a);
 }
 
+TEST_F(FramesTest, DisplayMenuWindowAndTableItemsHaveMnemonicsOfTheirOwn) {
+    ProgramRun run;
+    QMenu* display = nullptr;
+    for (QAction* a : run.Main()->menuBar()->actions())
+        if (a->text() == "&Display") display = a->menu();
+    ASSERT_NE(display, nullptr);
+    auto mnemonic = [](const QString& text) {
+        const int amp = text.indexOf('&');
+        return amp >= 0 && amp + 1 < text.size() ? text.at(amp + 1).toLower() : QChar();
+    };
+    std::map<QChar, QStringList> byKey;
+    for (QAction* a : display->actions())
+        if (!a->isSeparator()) byKey[mnemonic(a->text())] << a->text();
+    // The window items and the table pop-ups: one key each ("&show data" against "&start
+    // polar" was the clash).
+    for (const char* item : {"&what if", "&list route", "&show data", "start displa&y",
+                             "two-&boat telemetry", "new &time plot ...", "&navigation polar",
+                             "&performance polar", "start p&olar", "adjust wind &angle",
+                             "adjust wind sp&eed", "start adjust wind an&gle",
+                             "start adj&ust wind speed"}) {
+        const QStringList& same = byKey[mnemonic(item)];
+        EXPECT_EQ(same, QStringList{item}) << item;
+    }
+}
+
 }  // namespace
