@@ -260,8 +260,8 @@ void CVeltraneApp::AddTemplates() {
 Document* CVeltraneApp::OpenDocumentFile(const std::string& path) {
     // The framework's opening picks the first template: a navigation window for the file. It
     // is recorded as the navigation document, like the one File New makes, so the tick, the
-    // window commands and the layout find it.
-    // A file that cannot be read opens nothing, not even the wind plot beside it.
+    // window commands and the layout find it. A file that cannot be read opens nothing, not
+    // even the wind plot beside it.
     Document* nav = m_navTemplate->OpenDocumentFile(path);
     if (nav == nullptr) return nullptr;
     m_navDoc = nav;

@@ -23,10 +23,10 @@ App::App() {
         if (!path.isEmpty()) OpenDocumentFile(path.toStdString());
     });
     OnCommandRange(
-        ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4,
+        kRecentFileFirst, kRecentFileLast,
         [this](int id) {
             const auto files = RecentFiles();
-            const size_t i = static_cast<size_t>(id - ID_FILE_MRU_FILE1);
+            const size_t i = static_cast<size_t>(id - kRecentFileFirst);
             if (i < files.size()) OpenDocumentFile(files[i]);
         },
         [this](CmdUI& ui) { UpdateRecentFileMenu(ui); });
@@ -55,14 +55,14 @@ QString RecentFileText(int index, const std::string& path) {
 }  // namespace
 
 void App::UpdateRecentFileMenu(CmdUI& ui) {
-    // The first item stands for the list: in a menu being opened, it and the items after it
-    // become one item a recent file; without any, it is a greyed "Recent File".
+    // The first item stands for the list: in a menu being opened, it and the items put after
+    // it become one item for each recent file; without any, it is a greyed "Recent File".
     QMenu* menu = ui.m_menu;
-    if (menu == nullptr || m_pMainWnd == nullptr || ui.Id() != ID_FILE_MRU_FILE1) return;
-    for (int id = ID_FILE_MRU_FILE1 + 1; id <= ID_FILE_MRU_FILE4; ++id)
+    if (menu == nullptr || m_pMainWnd == nullptr || ui.Id() != kRecentFileFirst) return;
+    for (int id = kRecentFileFirst + 1; id <= kRecentFileLast; ++id)
         menu->removeAction(m_pMainWnd->CommandAction(id));
     const auto files = RecentFiles();
-    QAction* first = m_pMainWnd->CommandAction(ID_FILE_MRU_FILE1);
+    QAction* first = m_pMainWnd->CommandAction(kRecentFileFirst);
     if (files.empty()) {
         first->setText("Recent File");
         ui.Enable(false);
@@ -74,7 +74,7 @@ void App::UpdateRecentFileMenu(CmdUI& ui) {
     const int at = actions.indexOf(first);
     QAction* before = at >= 0 ? actions.value(at + 1) : nullptr;
     for (size_t i = 1; i < files.size(); ++i) {
-        QAction* a = m_pMainWnd->CommandAction(ID_FILE_MRU_FILE1 + static_cast<int>(i));
+        QAction* a = m_pMainWnd->CommandAction(kRecentFileFirst + static_cast<int>(i));
         a->setText(RecentFileText(static_cast<int>(i), files[i]));
         a->setEnabled(true);
         menu->insertAction(before, a);

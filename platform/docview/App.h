@@ -62,6 +62,9 @@ public:
     /// Adds path to the recent-file list (profile "Recent File List", File1 to File4).
     void AddToRecentFileList(const std::string& path);
     static constexpr int kRecentFiles = 4;
+    /// The recent files' commands, one a file: a menu item of the first stands for the list.
+    static constexpr int kRecentFileFirst = 57616;
+    static constexpr int kRecentFileLast = kRecentFileFirst + kRecentFiles - 1;
     /// The recent-file list, most recent first (empty entries left out).
     std::vector<std::string> RecentFiles() const;
 
@@ -96,8 +99,6 @@ enum FrameworkCommand : int {
     ID_WINDOW_CASCADE = 57650,
     ID_WINDOW_TILE_HORZ = 57651,
     ID_WINDOW_TILE_VERT = 57652,
-    ID_FILE_MRU_FILE1 = 57616,  ///< the recent files: a menu item of this number stands for the list
-    ID_FILE_MRU_FILE4 = 57619,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
 };

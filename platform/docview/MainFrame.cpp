@@ -69,8 +69,8 @@ void MainFrame::MDIActivate(ChildFrame* frame) {
 void MainFrame::MDINext() { m_mdi->activateNextSubWindow(); }
 void MainFrame::MDIPrev() { m_mdi->activatePreviousSubWindow(); }
 namespace {
-// The child windows that Cascade and Tile arrange: the shown ones that are not minimised, in
-// the order they were made, with the active one last (it stays in front).
+// The child windows that Cascade and Tile arrange: the shown ones that are not minimised, from
+// the back to the front, so that the window in front stays in front.
 std::vector<ChildFrame*> ArrangedFrames(QMdiArea* mdi) {
     std::vector<ChildFrame*> frames;
     for (QMdiSubWindow* w : mdi->subWindowList(QMdiArea::StackingOrder))

@@ -1,6 +1,7 @@
 // The program's menus by resource number.
 #include "ProgramResources.h"
 
+#include "App.h"
 #include "MenuTable.h"
 
 namespace {
@@ -54,7 +55,7 @@ std::vector<MenuItemDef> MainMenu() {
           Separator(),
           {"Add Entry to &Log", 34010, {}},
           Separator(),
-          {"Recent File", 57616, {}},
+          {"Recent File", App::kRecentFileFirst, {}},
           Separator(),
           {"E&xit", 57665, {}}}},
         {"&Display", 0, display},

@@ -106,12 +106,7 @@ TEST(FirstStart, MissingDataFolderIsToldOnceThenMadeAndUsed) {
     EXPECT_EQ(texts[0].find("j_vars06.d"), texts[0].rfind("j_vars06.d")) << "each file once";
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 
-    CMainFrame* main = theApp.MainFrame();
-    main->close();
-    Settle();
-    delete theApp.MainFrame();
-    theApp.m_pMainWnd = nullptr;
-    theApp.ExitInstance();
+    ExitProgram();
     ui.TakeMessages();
     const WindowLayout stored(folder / "navig1.wsp");
     EXPECT_TRUE(stored.LoadWindowPlacement(kKeyMainFrame).has_value()) << "the layout is saved";

@@ -276,7 +276,7 @@ TEST_F(FramesTest, FileMenuListsTheRecentFilesAndOpensThem) {
     auto items = [file] {
         QStringList texts;
         for (QAction* a : file->actions())
-            if (const int id = a->data().toInt(); id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_FILE4)
+            if (const int id = a->data().toInt(); id >= App::kRecentFileFirst && id <= App::kRecentFileLast)
                 texts << (a->isEnabled() ? "" : "greyed ") + a->text();
         return texts;
     };
@@ -294,7 +294,7 @@ TEST_F(FramesTest, FileMenuListsTheRecentFilesAndOpensThem) {
     run.Main()->UpdateMenu(file);
     EXPECT_EQ(items().size(), 2) << "opening the menu again adds nothing";
 
-    theApp.RouteCommand(ID_FILE_MRU_FILE1 + 1);
+    theApp.RouteCommand(App::kRecentFileFirst + 1);
     ASSERT_NE(theApp.m_navDoc, nullptr);
     EXPECT_EQ(theApp.m_navDoc->GetPathName(), a);
 }
