@@ -27,7 +27,9 @@
 #include "RecentTables.h"
 #include "ProgramResources.h"
 #include "ProgramState.h"
+#include "MissingFilesReport.h"
 #include "Profile.h"
+#include "UiServices.h"
 #include "QtUiServices.h"
 #include "ShellLinks.h"
 #include "SingleInstance.h"
@@ -85,9 +87,18 @@ CVeltraneApp::~CVeltraneApp() = default;
 CMainFrame* CVeltraneApp::MainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
 
 bool CVeltraneApp::ConfigureCommsAvailable() {
-    // The comms set-up wizard comes with the comms dialogs; nothing to configure for the
-    // simulator either way.
-    return false;
+    // The simulator (and a program without instruments) has no port to configure.
+    const int type = InstrumentSystemTypeNow();
+    return type >= 1 && type <= 8;
+}
+
+void CVeltraneApp::ConfigureComms() {
+    // The set-up wizard is not part of this build: the user is told where the port settings
+    // are kept, and the ports stay as they are.
+    Ui().MessageBox("The comms set-up wizard is not available in this version. The instrument "
+                    "and GPS port settings are the keys of section [comms] in " +
+                        AppProfilePath().string() + ".",
+                    MB_OK | MB_ICONINFORMATION);
 }
 
 // ---- start-up and exit ------------------------------------------------------------------------
@@ -142,15 +153,25 @@ bool CVeltraneApp::InitInstance() {
     }
     g_displayFonts = std::make_unique<DisplayFonts>(*main);
     if (m_runShell) {
+        // A data folder that is not there is made, and the files start-up could not read in
+        // it are told in one message.
+        std::unique_ptr<MissingFilesReport> report;
+        const std::filesystem::path folder = DataFolder();
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec)) {
+            const bool created = std::filesystem::create_directories(folder, ec) && !ec;
+            report = std::make_unique<MissingFilesReport>(folder, created, ec.message());
+        }
         StartUp();
+        if (report) report->Finish();
         m_shellStarted = true;
         SetVariables(&ProgramVariables());
     }
 
-    if (m_commandLine.empty())
-        OnFileNew();
-    else
-        OpenDocumentFile(m_commandLine);
+    // A file that could not be opened has been reported and opened nothing; the program then
+    // starts as without one.
+    if (!m_commandLine.empty()) OpenDocumentFile(m_commandLine);
+    if (m_navDoc == nullptr) OnFileNew();
 
     main->setAcceptDrops(true);
     main->LoadDataBarLayout();
@@ -243,13 +264,13 @@ void CVeltraneApp::AddTemplates() {
 Document* CVeltraneApp::OpenDocumentFile(const std::string& path) {
     // The framework's opening picks the first template: a navigation window for the file. It
     // is recorded as the navigation document, like the one File New makes, so the tick, the
-    // window commands and the layout find it.
+    // window commands and the layout find it. A file that cannot be read opens nothing, not
+    // even the wind plot beside it.
     Document* nav = m_navTemplate->OpenDocumentFile(path);
-    if (nav != nullptr) {
-        m_navDoc = nav;
-        if (View* v = nav->FirstView())
-            if (ChildFrame* f = v->GetParentFrame()) f->RemoveCloseCommand();
-    }
+    if (nav == nullptr) return nullptr;
+    m_navDoc = nav;
+    if (View* v = nav->FirstView())
+        if (ChildFrame* f = v->GetParentFrame()) f->RemoveCloseCommand();
     Document* wind = m_windTemplate->CreateNewDocument();
     if (wind == nullptr) return nav;
     m_windDoc = wind;

@@ -13,6 +13,7 @@
 #include "MagneticModel.h"
 #include "NavPositions.h"
 #include "NavigationOptionsDialog.h"
+#include "NoTelemetryDialog.h"
 #include "RaceGlobals.h"
 #include "InstrumentCommands.h"
 #include "ProcessingGlobals.h"
@@ -87,10 +88,8 @@ std::string BoatPositionText() {
 
 std::pair<int, int> GpsStatusVariables() { return {g_gpsFixVariable, g_gpsSatellitesVariable}; }
 
-void ShowFixWarning(const std::string& text, int* state) {
-    // A plain message until the modeless warning window of the comms dialogs is here.
-    Ui().MessageBox(text, MB_OK | MB_ICONWARNING);
-    if (state != nullptr) *state &= ~1;
+void ShowFixWarning(QWidget* parent, const std::string& text, int* state) {
+    NoTelemetryDialog::Raise(parent, text, state);
 }
 
 float CurrentUpdateMinutes() { return g_currentUpdateMinutes.load(); }

@@ -193,6 +193,7 @@ TEST_F(VeltraneAppTest, MainWindowPlacementIsStoredAndRestored) {
 }
 
 TEST_F(VeltraneAppTest, CommandLineOpensTheFileAsTheRecordedNavigationWindow) {
+    m_data.Write("race.nav", "");
     ProgramRun run((m_data.Path() / "race.nav").string());
     ASSERT_NE(theApp.m_navDoc, nullptr) << "the navigation document of the command line is recorded";
     EXPECT_EQ(theApp.m_navTemplate->Documents().size(), 1u) << "no File New window beside it";
@@ -201,6 +202,33 @@ TEST_F(VeltraneAppTest, CommandLineOpensTheFileAsTheRecordedNavigationWindow) {
     // The wind plot is not part of this build: nothing else was opened or recorded.
     EXPECT_EQ(theApp.m_windDoc, nullptr);
     EXPECT_EQ(run.Main()->ChildFrames().size(), 1u);
+}
+
+TEST_F(VeltraneAppTest, MissingFileOnTheCommandLineIsReportedAndLeavesTheLayoutAlone) {
+    WindowPlacement stored;
+    stored.normalPosition = {20, 10, 720, 510};
+    WindowLayout(m_data.Path() / "navig1.wsp").SaveWindowPlacement(stored, kKeyNavigation, 1);
+    const std::string missing = (m_data.Path() / "nosuch.nav").string();
+    RecordingUi ui;
+    {
+        ProgramRun run(missing);
+        const auto texts = ui.TakeTexts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0].find(missing), std::string::npos) << texts[0];
+        ASSERT_NE(theApp.m_navDoc, nullptr) << "the program starts as without a file";
+        EXPECT_EQ(theApp.m_navDoc->GetPathName(), "");
+        EXPECT_EQ(theApp.m_navDoc->GetTitle(), "Navigation");
+        for (ChildFrame* f : run.Main()->ChildFrames())
+            EXPECT_EQ(f->windowTitle().toStdString().find("nosuch"), std::string::npos);
+        EXPECT_EQ(run.Main()->ChildFrames().size(), 1u);
+        EXPECT_EQ(GetProfileString("Recent File List", "File1"), "");
+    }
+    const auto r = Record(kKeyNavigation);
+    ASSERT_TRUE(r.has_value());
+    const PlacementRect& rect = r->placement.normalPosition;
+    EXPECT_EQ(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)),
+              QRect(20, 10, 700, 500))
+        << "the stored navigation window is kept";
 }
 
 TEST_F(VeltraneAppTest, WindowWhoseFrameFailsIsNotCountedAsOpen) {
