@@ -166,3 +166,29 @@ TEST(GribUnpack, EveryWidthAndScanningModeUnpacksAsBefore)
             << c.missing << " missing";
     }
 }
+
+TEST(GribUnpack, PackedValuesOfEveryWidthReadBackBitForBit)
+{
+    for (int bits : {1, 3, 8, 11, 12, 16, 17, 24, 25, 31, 32}) {
+        const auto values = PackedValues(101, bits);
+        const std::size_t bytes = (values.size() * static_cast<std::size_t>(bits) + 7) / 8;
+        // All at once, and one value at a time through the cursor: the same octets.
+        std::vector<std::uint8_t> whole(bytes, 0), single(bytes, 0);
+        EXPECT_EQ(values.size() * static_cast<std::size_t>(bits),
+                  PackValues(values.data(), values.size(), bits, whole.data(), bytes));
+        PackedBits writer;
+        writer.StartWriting(bytes, bits, single.data());
+        for (std::uint32_t v : values)
+            writer.Write(v);
+        EXPECT_EQ(whole, single) << bits << " bits";
+        PackedBits reader;
+        reader.Start(bytes, bits, whole.data());
+        for (std::size_t k = 0; k < values.size(); ++k)
+            ASSERT_EQ(values[k], reader.Read()) << bits << " bits, value " << k;
+        EXPECT_EQ(static_cast<std::int64_t>(bytes * 8 - values.size() * bits), reader.Remaining());
+        // A value that would run past the buffer is dropped whole.
+        std::vector<std::uint8_t> shortBuffer(bytes - 1, 0);
+        EXPECT_LT(PackValues(values.data(), values.size(), bits, shortBuffer.data(), bytes - 1),
+                  values.size() * static_cast<std::size_t>(bits));
+    }
+}
