@@ -1,0 +1,64 @@
+#include "FuzzSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "Profile.h"
+#include "UiServices.h"
+
+namespace {
+
+class SilentUi : public UiServices {
+public:
+    int MessageBox(const std::string&, unsigned style, const std::string&) override
+    {
+        return DefaultAnswer(style);
+    }
+    std::optional<std::string> AskNumber(const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+};
+
+struct Folder {
+    std::filesystem::path root;
+    std::filesystem::path data;
+    SilentUi ui;
+    Folder()
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "veltrane-fuzz-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        root = pattern;
+        data = root / "data";
+        std::filesystem::create_directories(data);
+        setenv("VELTRANE_INI", (root / "Veltrane.ini").c_str(), 1);
+        ResetAppProfile();
+        WriteProfileString("data files", "path", data.string());
+        SetUi(&ui);
+    }
+    ~Folder()
+    {
+        SetUi(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+};
+
+} // namespace
+
+const std::filesystem::path& FuzzDataFolder()
+{
+    static Folder folder;
+    return folder.data;
+}
+
+std::filesystem::path FuzzFile(std::string_view name, const std::uint8_t* data, std::size_t size)
+{
+    const std::filesystem::path file = FuzzDataFolder() / name;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return file;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Helpers for the libFuzzer targets (built with VELTRANE_FUZZ): a data folder and profile of the
+// fuzzing process's own, the input written as a file, and UI services that show nothing.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+/// The process's data folder: made on the first call with a profile (VELTRANE_INI) whose
+/// "data files"/"path" names it, and removed at exit. The first call also installs UI services
+/// that answer every message box with its default button and every prompt with nothing.
+const std::filesystem::path& FuzzDataFolder();
+
+/// Writes the input as the data folder's file name (replacing it); its path.
+std::filesystem::path FuzzFile(std::string_view name, const std::uint8_t* data, std::size_t size);
