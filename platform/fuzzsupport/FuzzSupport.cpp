@@ -62,3 +62,14 @@ std::filesystem::path FuzzFile(std::string_view name, const std::uint8_t* data, 
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     return file;
 }
+
+void FuzzCopySample(std::string_view name)
+{
+    const std::filesystem::path from =
+        std::filesystem::path(VELTRANE_FUZZ_SOURCE_DIR) / "resources" / "data" / name;
+    std::error_code ec;
+    std::filesystem::copy(from, FuzzDataFolder() / name,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing,
+                          ec);
+}

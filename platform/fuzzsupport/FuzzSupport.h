@@ -14,3 +14,6 @@ const std::filesystem::path& FuzzDataFolder();
 
 /// Writes the input as the data folder's file name (replacing it); its path.
 std::filesystem::path FuzzFile(std::string_view name, const std::uint8_t* data, std::size_t size);
+
+/// Copies a file or folder of the sample data folder (resources/data) into the data folder.
+void FuzzCopySample(std::string_view name);
