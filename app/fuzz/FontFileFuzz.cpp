@@ -5,16 +5,13 @@
 #include <QImage>
 #include <QPainter>
 
-#include <cstdlib>
-
 #include "FuzzSupport.h"
 #include "ViewFontSet.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    FuzzPrepareOffscreen();
     static QGuiApplication app(*argc, *argv);
-    FuzzDataFolder();
     return 0;
 }
 

@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QWidget>
 
-#include <cstdlib>
-
 #include "FramePlacement.h"
 #include "FuzzSupport.h"
 #include "TimeSeriesLayout.h"
@@ -13,9 +11,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    FuzzPrepareOffscreen();
     static QApplication app(*argc, *argv);
-    FuzzDataFolder();
     return 0;
 }
 

@@ -3,28 +3,23 @@
 
 #include <string>
 
+#include "FuzzSupport.h"
 #include "fleetpos.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(start, end - start);
-        if (FP_storestring(line.c_str()) >= 6) {
-            FP_getboatID();
-            std::int16_t placing = 0, deadReckoned = 0;
-            std::int32_t lat = 0, lon = 0;
-            SYSTEMTIME time{};
-            float direction = 0, speed = 0, distance = 0, further = 0;
-            for (int k = 0; k < 2; ++k)
-                FP_getdata(&placing, &lat, &lon, &deadReckoned, &time, &direction, &speed,
-                           &distance, &further);
-        }
-        start = end + 1;
-    }
+    FuzzLines(data, size, [](std::string_view view) {
+        const std::string line(view);
+        if (FP_storestring(line.c_str()) < 6)
+            return;
+        FP_getboatID();
+        std::int16_t placing = 0, deadReckoned = 0;
+        std::int32_t lat = 0, lon = 0;
+        SYSTEMTIME time{};
+        float direction = 0, speed = 0, distance = 0, further = 0;
+        for (int k = 0; k < 2; ++k)
+            FP_getdata(&placing, &lat, &lon, &deadReckoned, &time, &direction, &speed, &distance,
+                       &further);
+    });
     return 0;
 }

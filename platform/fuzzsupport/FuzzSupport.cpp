@@ -73,3 +73,23 @@ void FuzzCopySample(std::string_view name)
                               std::filesystem::copy_options::overwrite_existing,
                           ec);
 }
+
+void FuzzLines(const std::uint8_t* data, std::size_t size,
+               const std::function<void(std::string_view line)>& line)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        line(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+void FuzzPrepareOffscreen()
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    FuzzDataFolder();
+}

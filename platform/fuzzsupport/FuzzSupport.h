@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 /// The process's data folder: made on the first call with a profile (VELTRANE_INI) whose
@@ -17,3 +18,11 @@ std::filesystem::path FuzzFile(std::string_view name, const std::uint8_t* data, 
 
 /// Copies a file or folder of the sample data folder (resources/data) into the data folder.
 void FuzzCopySample(std::string_view name);
+
+/// Calls line with each line of the input (split at LF, the LF left off; NUL bytes kept).
+void FuzzLines(const std::uint8_t* data, std::size_t size,
+               const std::function<void(std::string_view line)>& line);
+
+/// Before a Qt application is made: the offscreen platform, and the data folder and silent UI
+/// services of FuzzDataFolder.
+void FuzzPrepareOffscreen();
