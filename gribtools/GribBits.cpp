@@ -7,8 +7,7 @@ namespace {
 // The value of bits bits starting at bit pos of data, read through one 64-bit word (octets past
 // the end of the data read as zero).
 inline std::uint32_t BitsAt(const std::uint8_t* data, std::size_t totalBytes, std::uint64_t pos,
-                            int bits)
-{
+                            int bits) {
     const std::size_t byte = static_cast<std::size_t>(pos >> 3);
     const unsigned shift = static_cast<unsigned>(pos & 7);
     std::uint64_t window;
@@ -26,18 +25,16 @@ inline std::uint32_t BitsAt(const std::uint8_t* data, std::size_t totalBytes, st
 
 // The widths that fill whole octets get loops the compiler can widen; the packed number goes
 // through an int (exact below 2^31) so that the conversion to double vectorises.
-inline float Scaled(std::int32_t packed, double scale, double offset)
-{
+inline float Scaled(std::int32_t packed, double scale, double offset) {
     return static_cast<float>(static_cast<double>(packed) * scale + offset);
 }
 
-} // namespace
+}  // namespace
 
 void UnpackValues(const std::uint8_t* data, std::size_t totalBytes, std::uint64_t firstBit,
-                  int bits, std::size_t count, double scale, double offset, float* out)
-{
+                  int bits, std::size_t count, double scale, double offset, float* out) {
     const std::uint64_t totalBits = static_cast<std::uint64_t>(totalBytes) * 8;
-    std::size_t avail = 0; // values whose bits lie wholly inside the data
+    std::size_t avail = 0;  // values whose bits lie wholly inside the data
     if (bits > 0 && firstBit < totalBits)
         avail = static_cast<std::size_t>(
             std::min<std::uint64_t>(count, (totalBits - firstBit) / static_cast<unsigned>(bits)));
@@ -46,28 +43,27 @@ void UnpackValues(const std::uint8_t* data, std::size_t totalBytes, std::uint64_
     if ((firstBit & 7) == 0) {
         const std::uint8_t* p = data + (firstBit >> 3);
         switch (bits) {
-        case 8:
-            for (; k < avail; ++k)
-                out[k] = Scaled(p[k], scale, offset);
-            break;
-        case 12:
-            for (; k + 1 < avail; k += 2) {
-                const std::uint8_t* q = p + k / 2 * 3;
-                out[k] = Scaled((q[0] << 4) | (q[1] >> 4), scale, offset);
-                out[k + 1] = Scaled(((q[1] & 0x0F) << 8) | q[2], scale, offset);
-            }
-            break;
-        case 16:
-            for (; k < avail; ++k)
-                out[k] = Scaled((p[2 * k] << 8) | p[2 * k + 1], scale, offset);
-            break;
-        case 24:
-            for (; k < avail; ++k)
-                out[k] = Scaled((p[3 * k] << 16) | (p[3 * k + 1] << 8) | p[3 * k + 2], scale,
-                                offset);
-            break;
-        default:
-            break;
+            case 8:
+                for (; k < avail; ++k) out[k] = Scaled(p[k], scale, offset);
+                break;
+            case 12:
+                for (; k + 1 < avail; k += 2) {
+                    const std::uint8_t* q = p + k / 2 * 3;
+                    out[k] = Scaled((q[0] << 4) | (q[1] >> 4), scale, offset);
+                    out[k + 1] = Scaled(((q[1] & 0x0F) << 8) | q[2], scale, offset);
+                }
+                break;
+            case 16:
+                for (; k < avail; ++k)
+                    out[k] = Scaled((p[2 * k] << 8) | p[2 * k + 1], scale, offset);
+                break;
+            case 24:
+                for (; k < avail; ++k)
+                    out[k] = Scaled((p[3 * k] << 16) | (p[3 * k + 1] << 8) | p[3 * k + 2], scale,
+                                    offset);
+                break;
+            default:
+                break;
         }
     }
     for (; k < avail; ++k) {
@@ -81,10 +77,8 @@ void UnpackValues(const std::uint8_t* data, std::size_t totalBytes, std::uint64_
 }
 
 std::uint64_t PackValues(const std::uint32_t* values, std::size_t count, int bits,
-                         std::uint8_t* out, std::size_t totalBytes, unsigned firstBit)
-{
-    if (bits <= 0 || bits > 32 || totalBytes == 0 || firstBit > 7)
-        return 0;
+                         std::uint8_t* out, std::size_t totalBytes, unsigned firstBit) {
+    if (bits <= 0 || bits > 32 || totalBytes == 0 || firstBit > 7) return 0;
     const std::uint64_t room = static_cast<std::uint64_t>(totalBytes) * 8 - firstBit;
     const std::size_t fit = static_cast<std::size_t>(
         std::min<std::uint64_t>(count, room / static_cast<unsigned>(bits)));
@@ -111,7 +105,6 @@ std::uint64_t PackValues(const std::uint32_t* values, std::size_t count, int bit
         accBits -= 8;
         out[o++] = static_cast<std::uint8_t>(acc >> accBits);
     }
-    if (accBits > 0)
-        out[o] = static_cast<std::uint8_t>(acc << (8 - accBits));
+    if (accBits > 0) out[o] = static_cast<std::uint8_t>(acc << (8 - accBits));
     return static_cast<std::uint64_t>(fit) * static_cast<unsigned>(bits);
 }

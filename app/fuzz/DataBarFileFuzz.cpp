@@ -4,8 +4,7 @@
 #include "DataBarLayout.h"
 #include "FuzzSupport.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto file = FuzzFile("databar2.d", data, size);
     const int count = ReadDataBarCount(file);
     ReadDataBarLayout(file, count);

@@ -8,15 +8,13 @@
 #include "FuzzSupport.h"
 #include "ViewFontSet.h"
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzPrepareOffscreen();
     static QGuiApplication app(*argc, *argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto file = FuzzFile("strtfont.d", data, size);
     ReadFontFile(file, 8);
     QImage image(16, 16, QImage::Format_RGB32);

@@ -9,15 +9,13 @@
 #include "TimeSeriesLayout.h"
 #include "WindowLayout.h"
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzPrepareOffscreen();
     static QApplication app(*argc, *argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static QWidget* frame = new QWidget;
     const auto file = FuzzFile("navig1.wsp", data, size);
     const WindowLayout layout(file);

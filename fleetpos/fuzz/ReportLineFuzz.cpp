@@ -6,12 +6,10 @@
 #include "FuzzSupport.h"
 #include "fleetpos.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzLines(data, size, [](std::string_view view) {
         const std::string line(view);
-        if (FP_storestring(line.c_str()) < 6)
-            return;
+        if (FP_storestring(line.c_str()) < 6) return;
         FP_getboatID();
         std::int16_t placing = 0, deadReckoned = 0;
         std::int32_t lat = 0, lon = 0;

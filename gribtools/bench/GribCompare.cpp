@@ -5,9 +5,10 @@
 // and kept beside this program (never in the source tree).
 //
 // Two comparisons, each the best of several runs:
-// - unpacking every message, in this process: our ReadGribFile (find, read and unpack each
-//   message into a grid of floats, one message at a time) against ecCodes' C API (codes_handle_new_from_file and
-//   codes_get_double_array on each message, into one reused array);
+// - unpacking every message, in this process: ours (find, read and unpack each message into a
+//   grid of floats, one message at a time) against ecCodes' C API (codes_handle_new_from_file
+//   and codes_get_double_array on each message, into one reused array); also shown, ours
+//   keeping every message as the two programs do (ReadGribFile);
 // - cutting 30 W to 30 E, 30 N to 70 N out of every message into a new file, as whole
 //   processes: this program started again as a small cutter (read, unpack, WriteCut each
 //   message) against `cdo sellonlatbox,-30,30,30,70`.
@@ -50,11 +51,9 @@ constexpr int kNj = 721;
 constexpr float kWest = -30, kNorth = 70, kEast = 30, kSouth = 30;
 
 // Runs a program with its output thrown away; its exit status, or -1 when it cannot start.
-int RunQuietly(const std::vector<std::string>& args)
-{
+int RunQuietly(const std::vector<std::string>& args) {
     std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -63,27 +62,22 @@ int RunQuietly(const std::vector<std::string>& args)
     pid_t pid = 0;
     const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
-        return -1;
+    if (started != 0) return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
 
-bool OnPath(const std::string& program)
-{
+bool OnPath(const std::string& program) {
     return RunQuietly({"sh", "-c", "command -v " + program}) == 0;
 }
 
 // Best wall-clock time in seconds of runs calls; nullopt when a call fails.
-std::optional<double> Best(int runs, const std::function<bool()>& work)
-{
+std::optional<double> Best(int runs, const std::function<bool()>& work) {
     double best = 1e300;
     for (int k = 0; k < runs; ++k) {
         const auto start = std::chrono::steady_clock::now();
-        if (!work())
-            return std::nullopt;
+        if (!work()) return std::nullopt;
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         best = std::min(best, took.count());
     }
@@ -91,8 +85,7 @@ std::optional<double> Best(int runs, const std::function<bool()>& work)
 }
 
 // ecCodes' regular lat/lon GRIB edition 1 template.
-std::optional<fs::path> Template()
-{
+std::optional<fs::path> Template() {
     std::vector<fs::path> folders;
     if (std::FILE* p = popen("codes_info -s 2>/dev/null", "r")) {
         char line[4096] = {};
@@ -108,16 +101,14 @@ std::optional<fs::path> Template()
     for (const auto& folder : folders) {
         const fs::path t = folder / "regular_ll_sfc_grib1.tmpl";
         std::error_code ec;
-        if (fs::exists(t, ec))
-            return t;
+        if (fs::exists(t, ec)) return t;
     }
     return std::nullopt;
 }
 
 // Makes the test file with grib_filter: one smooth pressure-like field with some small-scale
 // texture, written messages times at successive forecast hours.
-bool MakeTestFile(const fs::path& file, int messages)
-{
+bool MakeTestFile(const fs::path& file, int messages) {
     const auto tmpl = Template();
     if (!tmpl || !OnPath("grib_filter")) {
         std::printf("ecCodes' grib_filter or its GRIB1 template is missing: no test file\n");
@@ -135,9 +126,10 @@ bool MakeTestFile(const fs::path& file, int messages)
         char number[32];
         for (int j = 0; j < kNj; ++j) {
             for (int i = 0; i < kNi; ++i) {
-                const double v = 101000 + 1500 * std::sin(i * 6.2832 * 3 / kNi) *
-                                              std::cos(j * 3.1416 * 2 / kNj) +
-                                 (i * 7 + j * 13) % 97;
+                const double v =
+                    101000 +
+                    1500 * std::sin(i * 6.2832 * 3 / kNi) * std::cos(j * 3.1416 * 2 / kNj) +
+                    (i * 7 + j * 13) % 97;
                 std::snprintf(number, sizeof number, "%s%.1f", (i | j) ? "," : "", v);
                 out << number;
             }
@@ -148,34 +140,28 @@ bool MakeTestFile(const fs::path& file, int messages)
     }
     std::error_code ec;
     fs::remove(file, ec);
-    const bool made = RunQuietly({"grib_filter", rules.string(), tmpl->string()}) == 0 &&
-                      fs::exists(file, ec);
+    const bool made =
+        RunQuietly({"grib_filter", rules.string(), tmpl->string()}) == 0 && fs::exists(file, ec);
     fs::remove(rules, ec);
-    if (!made)
-        std::printf("grib_filter could not make %s\n", file.c_str());
+    if (!made) std::printf("grib_filter could not make %s\n", file.c_str());
     return made;
 }
 
-int CountMessages(const fs::path& file)
-{
+int CountMessages(const fs::path& file) {
     const auto list = ReadGribFile(file, GribTool::Trim);
-    if (!list)
-        return 0;
+    if (!list) return 0;
     int n = 0;
     for (const auto& m : *list)
-        if (m->IsUnpacked() && m->Ni() == kNi && m->Nj() == kNj && m->BitsPerValue() == 16)
-            ++n;
+        if (m->IsUnpacked() && m->Ni() == kNi && m->Nj() == kNj && m->BitsPerValue() == 16) ++n;
     return n;
 }
 
 // Finds, reads and unpacks each message of a file in turn and hands it to use, the way a
 // streaming tool does (one message in memory at a time); the number of messages unpacked, or
 // -1 when the file cannot be opened or a message is bad.
-int ForEachMessage(const fs::path& file, const std::function<bool(const GribMessage&)>& use)
-{
+int ForEachMessage(const fs::path& file, const std::function<bool(const GribMessage&)>& use) {
     std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (f == nullptr)
-        return -1;
+    if (f == nullptr) return -1;
     int count = 0;
     while (GribMessage::FindNext(f, GribTool::Trim)) {
         GribMessage m(GribTool::Trim);
@@ -190,11 +176,9 @@ int ForEachMessage(const fs::path& file, const std::function<bool(const GribMess
 }
 
 // The cutter the second comparison starts as a process.
-int Cut(const char* in, const char* out)
-{
+int Cut(const char* in, const char* out) {
     std::FILE* f = std::fopen(out, "wb");
-    if (f == nullptr)
-        return 1;
+    if (f == nullptr) return 1;
     const int count = ForEachMessage(in, [f](const GribMessage& m) {
         return m.WriteCut(f, kWest, kNorth, kEast, kSouth, 0, 0);
     });
@@ -202,21 +186,17 @@ int Cut(const char* in, const char* out)
 }
 
 #ifdef VELTRANE_HAVE_ECCODES
-bool EccodesDecodeAll(const fs::path& file, int expected)
-{
+bool EccodesDecodeAll(const fs::path& file, int expected) {
     std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (f == nullptr)
-        return false;
+    if (f == nullptr) return false;
     static std::vector<double> values;
     int count = 0;
     int err = 0;
     while (codes_handle* h = codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err)) {
         std::size_t n = 0;
         codes_get_size(h, "values", &n);
-        if (values.size() < n)
-            values.resize(n);
-        if (codes_get_double_array(h, "values", values.data(), &n) == 0)
-            ++count;
+        if (values.size() < n) values.resize(n);
+        if (codes_get_double_array(h, "values", values.data(), &n) == 0) ++count;
         codes_handle_delete(h);
     }
     std::fclose(f);
@@ -225,11 +205,9 @@ bool EccodesDecodeAll(const fs::path& file, int expected)
 #endif
 
 void PrintRatio(const char* what, const char* ours, std::optional<double> us,
-                const char* theirsName, std::optional<double> them, double goal)
-{
+                const char* theirsName, std::optional<double> them, double goal) {
     std::printf("%s\n", what);
-    if (us)
-        std::printf("  %-44s %8.3f s\n", ours, *us);
+    if (us) std::printf("  %-44s %8.3f s\n", ours, *us);
     if (them)
         std::printf("  %-44s %8.3f s\n", theirsName, *them);
     else
@@ -239,12 +217,10 @@ void PrintRatio(const char* what, const char* ours, std::optional<double> us,
                     *them / *us >= goal ? "met" : "NOT met");
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
-    if (argc == 4 && std::strcmp(argv[1], "--cut") == 0)
-        return Cut(argv[2], argv[3]);
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--cut") == 0) return Cut(argv[2], argv[3]);
 
     int messages = 84;
     int runs = 5;
@@ -262,7 +238,7 @@ int main(int argc, char** argv)
         file = self.parent_path() / ("grib-compare-" + std::to_string(messages) + ".grb");
 
     if (CountMessages(file) != messages && !MakeTestFile(file, messages))
-        return 0; // nothing to compare without the file
+        return 0;  // nothing to compare without the file
     if (CountMessages(file) != messages) {
         std::printf("%s does not hold %d readable messages\n", file.c_str(), messages);
         return 1;

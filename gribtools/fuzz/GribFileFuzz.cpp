@@ -10,8 +10,7 @@
 #include "GribCutModel.h"
 #include "GribFileModel.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto file = FuzzFile("fuzz.grb", data, size);
 
     GribCutModel trim;
@@ -22,14 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         trim.ApplyAreaText(AreaField::LonRange, "400");
         trim.Save(FuzzDataFolder() / "cut.grb");
         for (const auto& m : trim.Messages()) {
-            const float areas[][4] = {
-                {-30, 70, 30, 30}, {-400, 50, -390, 40}, {1e30f, 1e30f, -1e30f, -1e30f},
-                {179.9f, 0.1f, -179.9f, -0.1f}, {0, 90, 360, -90}};
-            for (const auto& a : areas)
-                m->CutMessage(a[0], a[1], a[2], a[3], 1, 2);
+            const float areas[][4] = {{-30, 70, 30, 30},
+                                      {-400, 50, -390, 40},
+                                      {1e30f, 1e30f, -1e30f, -1e30f},
+                                      {179.9f, 0.1f, -179.9f, -0.1f},
+                                      {0, 90, 360, -90}};
+            for (const auto& a : areas) m->CutMessage(a[0], a[1], a[2], a[3], 1, 2);
             if (size >= 16) {
                 float a[4];
-                std::memcpy(a, data + size - 16, 16); // an area of any floats at all
+                std::memcpy(a, data + size - 16, 16);  // an area of any floats at all
                 m->CutMessage(a[0], a[1], a[2], a[3], 0, 3);
             }
         }

@@ -9,27 +9,21 @@
 #include "FuzzSupport.h"
 #include "GribMessage.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    static const auto ready = (FuzzDataFolder(), true); // silent UI services
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const auto ready = (FuzzDataFolder(), true);  // silent UI services
     (void)ready;
-    if (size == 0)
-        return 0;
+    if (size == 0) return 0;
     for (GribTool tool : {GribTool::Trim, GribTool::Viewer}) {
         std::FILE* f = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
-        if (f == nullptr)
-            return 0;
+        if (f == nullptr) return 0;
         GribFileWarnings warnings;
         warnings.askDataBlock = false;
         while (GribMessage::FindNext(f, tool)) {
             GribMessage m(tool);
             const int read = m.Read(f);
-            if (read == kGribSkipped)
-                continue;
-            if (read != kGribOk)
-                break;
-            if (m.Unpack(&warnings) != kGribOk)
-                continue;
+            if (read == kGribSkipped) continue;
+            if (read != kGribOk) break;
+            if (m.Unpack(&warnings) != kGribOk) continue;
             float west, north, east, south;
             m.GetBounds(west, north, east, south);
             m.DateText();
@@ -37,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                       {-30, 70, 30, 30},
                                       {west - 1080, north, west - 1070, south},
                                       {1e30f, -1e30f, -1e30f, 1e30f}};
-            for (const auto& a : areas)
-                m.CutMessage(a[0], a[1], a[2], a[3], 0, 1);
+            for (const auto& a : areas) m.CutMessage(a[0], a[1], a[2], a[3], 0, 1);
             if (size >= 16) {
                 float a[4];
                 std::memcpy(a, data + size - 16, 16);

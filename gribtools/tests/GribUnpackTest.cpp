@@ -2,12 +2,12 @@
 // was made faster: every fixture with both tools, and generated messages of every width from 0 to
 // 32 bits in the scanning modes, with and without a bit map, with data that ends early.
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstring>
 #include <iomanip>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "GribMessage.h"
 #include "GribTestUtil.h"
@@ -16,8 +16,7 @@ namespace {
 
 // FNV-1a over the shape, the unpacked flag, every value's bits and every presence byte of each
 // message of a file in reading order.
-std::uint64_t Fingerprint(const GribMessageList& list)
-{
+std::uint64_t Fingerprint(const GribMessageList& list) {
     std::uint64_t h = 1469598103934665603ull;
     auto add = [&h](const void* p, std::size_t n) {
         const auto* b = static_cast<const unsigned char*>(p);
@@ -29,8 +28,7 @@ std::uint64_t Fingerprint(const GribMessageList& list)
     for (const auto& m : list) {
         const int shape[3] = {m->IsUnpacked() ? 1 : 0, m->Rows(), m->Columns()};
         add(shape, sizeof shape);
-        if (!m->IsUnpacked())
-            continue;
+        if (!m->IsUnpacked()) continue;
         add(m->Values().cells.data(), m->Values().cells.size() * sizeof(float));
         for (int r = 0; r < m->Rows(); ++r)
             for (int c = 0; c < m->Columns(); ++c) {
@@ -41,16 +39,14 @@ std::uint64_t Fingerprint(const GribMessageList& list)
     return h;
 }
 
-std::string Hex(std::uint64_t h)
-{
+std::string Hex(std::uint64_t h) {
     std::ostringstream s;
     s << "0x" << std::hex << std::setw(16) << std::setfill('0') << h;
     return s.str();
 }
 
 // Reads a file the tool's way without asking about data blocks that do not check.
-GribMessageList ReadQuietly(const std::filesystem::path& file, GribTool tool)
-{
+GribMessageList ReadQuietly(const std::filesystem::path& file, GribTool tool) {
     GribFileWarnings warnings;
     warnings.askDataBlock = false;
     auto list = ReadGribFile(file, tool, &warnings);
@@ -59,8 +55,7 @@ GribMessageList ReadQuietly(const std::filesystem::path& file, GribTool tool)
 
 // Packed values of a generated message: a fixed pseudo-random sequence cut to the width, with
 // the widest and the smallest value in it.
-std::vector<std::uint32_t> PackedValues(std::size_t n, int bits)
-{
+std::vector<std::uint32_t> PackedValues(std::size_t n, int bits) {
     std::vector<std::uint32_t> v(n);
     std::uint64_t x = 88172645463325252ull;
     const std::uint64_t mask = bits == 0 ? 0 : (std::uint64_t{1} << bits) - 1;
@@ -77,10 +72,9 @@ std::vector<std::uint32_t> PackedValues(std::size_t n, int bits)
     return v;
 }
 
-} // namespace
+}  // namespace
 
-TEST(GribUnpack, FixturesUnpackAsBefore)
-{
+TEST(GribUnpack, FixturesUnpackAsBefore) {
     const struct {
         const char* file;
         GribTool tool;
@@ -107,8 +101,7 @@ TEST(GribUnpack, FixturesUnpackAsBefore)
     }
 }
 
-TEST(GribUnpack, EveryWidthAndScanningModeUnpacksAsBefore)
-{
+TEST(GribUnpack, EveryWidthAndScanningModeUnpacksAsBefore) {
     // 37 x 5 points: rows of an odd length, so that rows start inside an octet.
     constexpr int kNi = 37;
     constexpr int kNj = 5;
@@ -117,24 +110,24 @@ TEST(GribUnpack, EveryWidthAndScanningModeUnpacksAsBefore)
         int bits;
         int scan;
         bool bitmap;
-        int missing; // values left out at the end of the data
+        int missing;  // values left out at the end of the data
         std::uint64_t fingerprint;
     } kCases[] = {
-        {0, 0x00, false, 0, 0xa8e283af8fe55ac3ull},    {1, 0x00, false, 0, 0xf27ea74eb723f0b7ull},
-        {5, 0x00, false, 0, 0x51e9edc95c8a555aull},    {8, 0x00, false, 0, 0x0e94f516385c3988ull},
-        {11, 0x00, false, 0, 0xbd72ad8730dfde9bull},   {12, 0x00, false, 0, 0x8b59d7c2f298cd48ull},
-        {13, 0x00, false, 0, 0xe24d84cca1284b09ull},   {16, 0x00, false, 0, 0x73a0abb3bc2ba394ull},
-        {17, 0x00, false, 0, 0xb7130501c8485fe1ull},   {23, 0x00, false, 0, 0xac8719db2a7fd275ull},
-        {24, 0x00, false, 0, 0x9aec58e890247bdbull},   {25, 0x00, false, 0, 0xa8bfb1570dec7971ull},
-        {31, 0x00, false, 0, 0x4f5d683653ccca4eull},   {32, 0x00, false, 0, 0x10afc6a37a97917full},
-        {8, 0x40, false, 0, 0xd32c6de1134f0518ull},    {12, 0x40, false, 0, 0xabe55d5a469a760cull},
-        {16, 0x40, false, 0, 0x1e2ec455044819d4ull},   {24, 0x40, false, 0, 0x34cab1a12debc6bbull},
-        {13, 0x40, false, 0, 0xd24cb9860aa03511ull},   {16, 0x80, false, 0, 0xa9217eec161c5778ull},
-        {12, 0xC0, false, 0, 0xfafde8f2d38cccd0ull},   {16, 0x20, false, 0, 0xf5cdcdb9121ca71cull},
-        {11, 0x60, false, 0, 0x342ca8cee2b09677ull},   {16, 0x00, true, 0, 0x49431cacc87af9c7ull},
-        {12, 0x40, true, 0, 0xbefb8400b5f8a460ull},    {7, 0xE0, true, 0, 0xe3e575e9f58b2338ull},
-        {16, 0x00, false, 3, 0x0306833f032a8532ull},   {12, 0x40, false, 40, 0x5064161d80748365ull},
-        {24, 0x00, true, 5, 0x7a81430a3418b736ull},    {16, 0x00, false, 185, 0xa8e283af8fe55ac3ull},
+        {0, 0x00, false, 0, 0xa8e283af8fe55ac3ull},  {1, 0x00, false, 0, 0xf27ea74eb723f0b7ull},
+        {5, 0x00, false, 0, 0x51e9edc95c8a555aull},  {8, 0x00, false, 0, 0x0e94f516385c3988ull},
+        {11, 0x00, false, 0, 0xbd72ad8730dfde9bull}, {12, 0x00, false, 0, 0x8b59d7c2f298cd48ull},
+        {13, 0x00, false, 0, 0xe24d84cca1284b09ull}, {16, 0x00, false, 0, 0x73a0abb3bc2ba394ull},
+        {17, 0x00, false, 0, 0xb7130501c8485fe1ull}, {23, 0x00, false, 0, 0xac8719db2a7fd275ull},
+        {24, 0x00, false, 0, 0x9aec58e890247bdbull}, {25, 0x00, false, 0, 0xa8bfb1570dec7971ull},
+        {31, 0x00, false, 0, 0x4f5d683653ccca4eull}, {32, 0x00, false, 0, 0x10afc6a37a97917full},
+        {8, 0x40, false, 0, 0xd32c6de1134f0518ull},  {12, 0x40, false, 0, 0xabe55d5a469a760cull},
+        {16, 0x40, false, 0, 0x1e2ec455044819d4ull}, {24, 0x40, false, 0, 0x34cab1a12debc6bbull},
+        {13, 0x40, false, 0, 0xd24cb9860aa03511ull}, {16, 0x80, false, 0, 0xa9217eec161c5778ull},
+        {12, 0xC0, false, 0, 0xfafde8f2d38cccd0ull}, {16, 0x20, false, 0, 0xf5cdcdb9121ca71cull},
+        {11, 0x60, false, 0, 0x342ca8cee2b09677ull}, {16, 0x00, true, 0, 0x49431cacc87af9c7ull},
+        {12, 0x40, true, 0, 0xbefb8400b5f8a460ull},  {7, 0xE0, true, 0, 0xe3e575e9f58b2338ull},
+        {16, 0x00, false, 3, 0x0306833f032a8532ull}, {12, 0x40, false, 40, 0x5064161d80748365ull},
+        {24, 0x00, true, 5, 0x7a81430a3418b736ull},  {16, 0x00, false, 185, 0xa8e283af8fe55ac3ull},
     };
     for (const auto& c : kCases) {
         MessageLayout layout;
@@ -167,8 +160,7 @@ TEST(GribUnpack, EveryWidthAndScanningModeUnpacksAsBefore)
     }
 }
 
-TEST(GribUnpack, PackedValuesOfEveryWidthReadBackBitForBit)
-{
+TEST(GribUnpack, PackedValuesOfEveryWidthReadBackBitForBit) {
     for (int bits : {1, 3, 8, 11, 12, 16, 17, 24, 25, 31, 32}) {
         const auto values = PackedValues(101, bits);
         const std::size_t bytes = (values.size() * static_cast<std::size_t>(bits) + 7) / 8;
@@ -178,8 +170,7 @@ TEST(GribUnpack, PackedValuesOfEveryWidthReadBackBitForBit)
                   PackValues(values.data(), values.size(), bits, whole.data(), bytes));
         PackedBits writer;
         writer.StartWriting(bytes, bits, single.data());
-        for (std::uint32_t v : values)
-            writer.Write(v);
+        for (std::uint32_t v : values) writer.Write(v);
         EXPECT_EQ(whole, single) << bits << " bits";
         PackedBits reader;
         reader.Start(bytes, bits, whole.data());

@@ -6,8 +6,7 @@
 #include "RingFile.h"
 #include "RingFileReader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto file = FuzzFile("ring.dat", data, size).string();
     RingFile ring;
     ring.Open(file, 16, 8);
@@ -24,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ++steps;
         reader->SeekTime(0, record.data());
         reader->SeekTime(2000000000, record.data());
-        for (int slot : {-1, 0, 1, 7, 40000})
-            reader->ReadAt(slot, record.data());
+        for (int slot : {-1, 0, 1, 7, 40000}) reader->ReadAt(slot, record.data());
         delete reader;
     }
     return 0;

@@ -8,8 +8,7 @@
 #include "VariableTable.h"
 #include "VarsFileSection.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto file = FuzzFile("j_vars06.d", data, size);
     ResetVariableGlobals();
     g_variables.Load(file);

@@ -10,8 +10,7 @@
 #include "NmeaInput.h"
 #include "VariableTable.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static InstrumentSystem* system = [] {
         FuzzCopySample("j_vars06.d");
         ResetVariableGlobals();
@@ -23,13 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzFile("nmeacal.d", data, textSize);
     FuzzFile("nmbounds.d", data + textSize, size - textSize);
     NmeaInput nmea(*system);
-    for (const char* line : {"$IIVHW,,T,,M,6.00,N,11.1,K", "$IIMWV,270.0,R,12.5,N,A",
-                             "$IIVTG,224.44,T,224.44,M,5.81,N,,,D", "$IIHDM,123.0,M",
-                             "$IIVHW,,T,,M,99999,N,11.1,K"})
+    for (const char* line :
+         {"$IIVHW,,T,,M,6.00,N,11.1,K", "$IIMWV,270.0,R,12.5,N,A",
+          "$IIVTG,224.44,T,224.44,M,5.81,N,,,D", "$IIHDM,123.0,M", "$IIVHW,,T,,M,99999,N,11.1,K"})
         nmea.HandleLine(line);
-    for (int k = 0; k < nmea.CalibrationCount(); ++k)
-        nmea.CalibrationText(k);
-    for (int k = 0; k < nmea.BoundCount(); ++k)
-        nmea.BoundText(k);
+    for (int k = 0; k < nmea.CalibrationCount(); ++k) nmea.CalibrationText(k);
+    for (int k = 0; k < nmea.BoundCount(); ++k) nmea.BoundText(k);
     return 0;
 }

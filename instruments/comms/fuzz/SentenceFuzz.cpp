@@ -11,13 +11,12 @@
 #include "NmeaInput.h"
 #include "VariableTable.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static InstrumentSystem* const system = [] {
         FuzzCopySample("j_vars06.d");
         ResetVariableGlobals();
         g_variables.Load(DataFile("j_vars06.d"));
-        return new InstrumentSystem(kSimulation); // opens no port
+        return new InstrumentSystem(kSimulation);  // opens no port
     }();
     static NmeaInput* const nmea = new NmeaInput(*system);
 
