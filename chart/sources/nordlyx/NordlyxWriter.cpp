@@ -183,7 +183,9 @@ std::vector<uint16_t> EncodePoints(const std::vector<ChartPoint>& points) {
     for (size_t i = 1; i < points.size(); ++i) {
         const int dx = points[i].x - points[i - 1].x, dy = points[i].y - points[i - 1].y;
         if (dx == 0 && dy == 0) continue;
-        if (dx >= -128 && dx <= 127 && dy >= -128 && dy <= 127) {
+        // A list is read while two words remain, so the last point is always absolute.
+        const bool last = i + 1 == points.size();
+        if (!last && dx >= -128 && dx <= 127 && dy >= -128 && dy <= 127) {
             w.push_back(uint16_t(uint8_t(int8_t(dx)) | uint16_t(uint8_t(int8_t(dy))) << 8));
         } else {
             w.push_back(0);
