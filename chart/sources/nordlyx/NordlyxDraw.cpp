@@ -146,9 +146,18 @@ QPen NordlyxDrawer::LinePen(Ctx&, uint16_t flags, uint16_t s, const QPen& layerP
 }
 
 int NordlyxDrawer::Draw(QImage& image) {
+    QPainter painter(&image);
+    return Draw(painter);
+}
+
+int NordlyxDrawer::Draw(QPainter& painter) {
     if (!m_nx.IsOpen()) return 0;
     if (m_nx.WindowWidth() == 0 || m_nx.WindowHeight() == 0) return 1;
-    QPainter painter(&image);
+    painter.save();
+    struct Restore {
+        QPainter& p;
+        ~Restore() { p.restore(); }
+    } restore{painter};
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBackgroundMode(Qt::TransparentMode);
     Ctx c;

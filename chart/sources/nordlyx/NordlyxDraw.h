@@ -38,6 +38,8 @@ public:
     /// Font 0, 1 or 2 from a character height in pixels, a weight (300 normal, 600 bold) and a
     /// face name. false when the font cannot be made.
     bool CreateFont(int index, int heightPx, int weight, const std::string& face);
+    /// Character height in pixels of font 0, 1 or 2.
+    int FontHeight(int index) const { return m_fonts[size_t(index) % 3].pixelSize(); }
     /// Called between layers and while a notice waits: true ends the drawing (Escape).
     void SetEscapePoll(std::function<bool()> poll) { m_escape = std::move(poll); }
     /// How the notice waits: milliseconds, and whether Escape may end the wait. Returns true
@@ -47,6 +49,8 @@ public:
     /// Draws the open chart. 1 drawn (also after an abort and for a window of size 0), 0 no
     /// chart open, -1 a damaged item list or text (the engine's ErrorCode() tells which).
     int Draw(QImage& image);
+    /// The same through a painter already on the window's image (its state is kept).
+    int Draw(QPainter& painter);
 
 private:
     struct Ctx;

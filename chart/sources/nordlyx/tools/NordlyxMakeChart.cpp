@@ -117,19 +117,20 @@ int MakeChart(int argc, char** argv) {
         spec.meridianMin = spec.parallelMin =
             int32_t(std::lround(std::fmod(gridMinutes, 60.0) * 1e7));
     }
-    LayerSpec sea{1, kLayerDrawable, true, 9, 0, "sea", {}};
+    // Every layer is fixed (always drawn): the sample charts have no feature groups to choose.
+    LayerSpec sea{50, kLayerDrawable, true, 9, 0, "sea", {}};
     Append(sea.items, AreaItem(0x1000, 9, {{0, 0}, {65535, 0}, {65535, 65535}, {0, 65535}}));
-    LayerSpec land{2, kLayerDrawable, false, 14, 0, "land", {}};
+    LayerSpec land{51, kLayerDrawable, true, 14, 0, "land", {}};
     for (const auto& s : ReadSegments(argv[10])) {
         auto pts = Decimate(Points(f, s), kMaxItemPoints);
         if (pts.size() >= 3) Append(land.items, AreaItem(0, 0, pts));
     }
-    LayerSpec lakes{5, kLayerDrawable, false, 9, 0, "lakes", {}};
+    LayerSpec lakes{54, kLayerDrawable, true, 9, 0, "lakes", {}};
     for (const auto& s : ReadSegments(argv[11])) {
         auto pts = Decimate(Points(f, s), kMaxItemPoints);
         if (pts.size() >= 3) Append(lakes.items, AreaItem(0, 0, pts));
     }
-    LayerSpec coast{3, kLayerDrawable, false, 0, 0, "coastline", {}};
+    LayerSpec coast{52, kLayerDrawable, true, 0, 0, "coastline", {}};
     for (const auto& s : ReadSegments(argv[12])) {
         auto pts = Points(f, s);
         for (size_t i = 0; i + 1 < pts.size(); i += kMaxItemPoints - 1) {
@@ -137,7 +138,7 @@ int MakeChart(int argc, char** argv) {
             Append(coast.items, LineItem({pts.begin() + long(i), pts.begin() + long(end)}));
         }
     }
-    LayerSpec places{4, kLayerDrawable, false, 0, 0, "places", {}};
+    LayerSpec places{53, kLayerDrawable, true, 0, 0, "places", {}};
     for (int i = 14; i + 2 < argc; i += 3) {
         const ChartPoint p = f.Map(std::atof(argv[i]), std::atof(argv[i + 1]));
         Append(places.items, SymbolItem(8, uint16_t(p.x), uint16_t(p.y), 0, argv[i + 2]));
