@@ -310,6 +310,11 @@ void NordlyxEngine::UnloadFolio() {
     m_folioLoaded = false;
 }
 
+void NordlyxEngine::UseFolio(std::vector<FolioRecord> records) {
+    m_folio = std::move(records);
+    m_folioLoaded = true;
+}
+
 int NordlyxEngine::LoadFolio(const std::filesystem::path& folder) {
     UnloadFolio();
     const std::filesystem::path path = folder / "nx.fol";

@@ -83,6 +83,8 @@ public:
     /// Record count; -1 "nx.fol" missing; -2 unreadable; -3 damaged (ErrorCode()).
     int LoadFolio(const std::filesystem::path& folder);
     void UnloadFolio();
+    /// Holds these records as the loaded folio (a file holds at most 1,638; benchmarks use more).
+    void UseFolio(std::vector<FolioRecord> records);
     /// Chart files found; 0 none; -1 no catalogue; -2 folio not created; -3 not rewritten;
     /// -4 a chart file missing from the catalogue; -5 damaged catalogue (ErrorCode()).
     int BuildFolioFromCatalogue(const std::filesystem::path& folder);
