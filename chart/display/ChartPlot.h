@@ -307,5 +307,12 @@ private:
     std::vector<std::pair<const void*, std::function<void(ChartPlot&)>>> handlers;
 };
 
+/// Lines 1 to 3 of the navigation settings from the program's state: boat, variation, position
+/// and current sources, manual current, the active waypoint's route step.
+NavSettings ProgramNavState();
+
 /// The one chart plot of the program, while the navigation window exists.
 extern ChartPlot* g_chartPlot;
+/// The chart source in use, copied from the application's setting by the chart view: 2 and 3
+/// the outside chart libraries, anything else the vector charts.
+extern int g_chartSource;

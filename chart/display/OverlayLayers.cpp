@@ -1,5 +1,6 @@
 #include "OverlayLayers.h"
 
+#include "BoatMarkLayer.h"
 #include "LayerTable.h"
 #include "PlanningLayers.h"
 #include "PlotLayer.h"
@@ -32,7 +33,7 @@ std::unique_ptr<PlotLayer> NewOtherMarksLayer(ChartPlot& owner, const char* name
     return std::make_unique<PlotLayer>(&owner, name, index);
 }
 std::unique_ptr<PlotLayer> NewBoatLayer(ChartPlot& owner, const char* name, int index) {
-    return std::make_unique<BoatLayerBase>(&owner, name, index);
+    return std::make_unique<BoatMarkLayer>(&owner, name, index);
 }
 std::unique_ptr<PlotLayer> NewGribViewLayer(ChartPlot& owner, const char* name, int index) {
     return std::make_unique<GribViewLayerBase>(&owner, name, index);
