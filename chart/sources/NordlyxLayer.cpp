@@ -125,7 +125,7 @@ void NordlyxLayer::Draw() {
 }
 
 void NordlyxLayer::Render(QPainter* dc) {
-    if (display == nullptr || dc == nullptr) return;
+    if (display == nullptr || dc == nullptr || plainView) return;
     if (TheNordlyxDisplay().drawer.Draw(*dc) < 0) GiveUp(Nx().ErrorCode());
 }
 
@@ -158,10 +158,18 @@ void NordlyxLayer::Open(ChartWindowHandle, ChartRect client) {
 
 int NordlyxLayer::PosToWin(position p, int* x, int* y) {
     if (display == nullptr) return 0;
+    if (plainView) {
+        owner->PlainPosToWin(p, x, y);
+        return 1;
+    }
     return Nx().GeoToScreen(NordlyxFromPosition(p.Lon()), NordlyxFromPosition(p.Lat()), x, y);
 }
 
 int NordlyxLayer::WinToPos(position* out, int x, int y) {
+    if (display != nullptr && plainView) {
+        owner->PlainWinToPos(out, x, y);
+        return 1;
+    }
     int32_t lon, lat;
     if (display == nullptr || Nx().ScreenToGeo(x, y, &lon, &lat) != 1) return 0;
     out->SetLat(NordlyxToPosition(lat));
@@ -179,6 +187,7 @@ void NordlyxLayer::ZoomFull(ChartRect* client, position* boatEnd, position* mark
                             float* scale) {
     if (display == nullptr) return;
     zoomedFull = 1;
+    plainView = false;
     Nx().ZoomFull();
     nordlyx::ChartInfo info;
     if (Nx().GetChartInfo(&info) != 1) return;
@@ -189,7 +198,7 @@ void NordlyxLayer::ZoomFull(ChartRect* client, position* boatEnd, position* mark
 
 int NordlyxLayer::ZoomIn(ChartRect* client, ChartRect* box, position* boatEnd,
                          position* markEnd, float* scale) {
-    if (display == nullptr) return 0;
+    if (display == nullptr || plainView) return 0;
     int32_t rect[4];
     if (Nx().ScreenToGeo(box->left, box->bottom, &rect[0], &rect[1]) != 1 ||
         Nx().ScreenToGeo(box->right, box->top, &rect[2], &rect[3]) != 1)
@@ -207,6 +216,7 @@ int NordlyxLayer::ZoomIn(ChartRect* client, ChartRect* box, position* boatEnd,
 int NordlyxLayer::FixZoom(ChartRect client, position boatEnd, position markEnd, float* scale) {
     if (display == nullptr) return 0;
     if (zoomedFull) {
+        plainView = false;
         Nx().ZoomFull();
         return 1;
     }
@@ -215,6 +225,7 @@ int NordlyxLayer::FixZoom(ChartRect client, position boatEnd, position markEnd, 
         return 1;
     }
     // A window too small for the engine keeps the plot's own projection.
+    plainView = true;
     if (std::abs(client.right - client.left) <= 35 || std::abs(client.bottom - client.top) <= 35)
         return 0;
     FitCornersToWindow(client, boatEnd, markEnd);
@@ -261,7 +272,10 @@ int NordlyxLayer::FixZoom(ChartRect client, position boatEnd, position markEnd, 
     vec half = markEnd - boatEnd;
     half.SetRange(half.Range() / 2);
     const position centre = boatEnd + half;
-    Nx().Centre(NordlyxFromPosition(centre.Lon()), NordlyxFromPosition(centre.Lat()));
+    // An area whose middle lies off every chart keeps the plot's own projection.
+    if (Nx().Centre(NordlyxFromPosition(centre.Lon()), NordlyxFromPosition(centre.Lat())) != 1)
+        return 0;
+    plainView = false;
     Nx().GeoToScreen(q[0], q[1], &x1, &y1);
     Nx().GeoToScreen(q[2], q[3], &x2, &y2);
     const double dx = x2 - x1, dy = y2 - y1;

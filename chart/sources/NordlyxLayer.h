@@ -5,7 +5,7 @@
 //
 // A damaged chart, folio or catalogue, or a drawing that fails, never ends the program: the
 // layer closes the chart, says "Nordlyx Fatal Error <code>" and gives up its display, so the
-// plot goes on with its plain projection.
+// plot goes on with its plain projection. So does an area off every chart.
 
 #include <filesystem>
 #include <string>
@@ -51,8 +51,11 @@ private:
     void GiveUp(int code);
     float ScaleOf(const ChartRect& client, const position& a, const position& b) const;
 
-    std::filesystem::path chartFolder;
+    std::filesystem::path chartFolder;   ///< any length
     std::string currentChart;
+    /// The last fit left the view to the plot's plain projection (an area off every chart, a
+    /// window too small): positions go through it and no chart is drawn.
+    bool plainView = false;
 };
 
 /// Installs the Nordlyx layer as the chart layer of the vector chart sources.
