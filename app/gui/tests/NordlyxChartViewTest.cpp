@@ -19,8 +19,8 @@ TEST(NordlyxChartView, TheNavigationWindowShowsTheSampleChartOffHanko) {
     TempDataFolder data;
     RecordingUi ui;
     CopySampleDataFolder(data);
-    ASSERT_TRUE(StartWithShell("VeltraneNordlyxView"));
-    Settle();
+    ProgramRun run;
+    ASSERT_TRUE(run.Started());
     ASSERT_NE(theApp.m_navDoc, nullptr);
     auto* view = dynamic_cast<CVeltraneView*>(theApp.m_navDoc->FirstView());
     ASSERT_NE(view, nullptr);
@@ -47,14 +47,7 @@ TEST(NordlyxChartView, TheNavigationWindowShowsTheSampleChartOffHanko) {
     const int samples = (shown.height() / 4) * (shown.width() / 4);
     EXPECT_GT(sea, samples / 5);
     EXPECT_GT(land, samples / 50);
-
-    if (CMainFrame* main = theApp.MainFrame()) {
-        main->close();
-        Settle();
-        delete main;
-    }
-    theApp.m_pMainWnd = nullptr;
-    theApp.ExitInstance();
+    run.Exit();
     ui.TakeMessages();  // start-up may report sample files it does not find
 }
 

@@ -396,6 +396,21 @@ int NordlyxEngine::BuildFolioFromCatalogue(const std::filesystem::path& folder) 
     return int(files.size());
 }
 
+FolioRecord FolioRecordOfHeader(const uint8_t* h) {
+    FolioRecord r{};
+    std::memcpy(r.name, h + hdr::kName, 8);
+    std::memcpy(r.name2, h + hdr::kName2, 8);
+    r.west = LeS32(h + hdr::kWest);
+    r.south = LeS32(h + hdr::kSouth);
+    r.east = LeS32(h + hdr::kEast);
+    r.north = LeS32(h + hdr::kNorth);
+    r.scale = LeS32(h + hdr::kScale);
+    r.crossing = h[hdr::kCrossing];
+    r.present = 1;
+    r.kind = h[hdr::kKind] & 0xF0;
+    return r;
+}
+
 int NordlyxEngine::BuildFolioByScan(const std::filesystem::path& folder) {
     const auto files = ChartFiles(folder);
     if (files.empty()) return 0;
@@ -404,17 +419,7 @@ int NordlyxEngine::BuildFolioByScan(const std::filesystem::path& folder) {
         uint8_t h[kHeaderBytes];
         // A file that is not a chart, or whose header is damaged, is counted and left out.
         if (ReadChartHeader(file, h) != 1) continue;
-        FolioRecord r{};
-        std::memcpy(r.name, h + hdr::kName, 8);
-        std::memcpy(r.name2, h + hdr::kName2, 8);
-        r.west = LeS32(h + hdr::kWest);
-        r.south = LeS32(h + hdr::kSouth);
-        r.east = LeS32(h + hdr::kEast);
-        r.north = LeS32(h + hdr::kNorth);
-        r.scale = LeS32(h + hdr::kScale);
-        r.crossing = h[hdr::kCrossing];
-        r.present = 1;
-        r.kind = h[hdr::kKind] & 0xF0;
+        const FolioRecord r = FolioRecordOfHeader(h);
         if ((records.size() + 1) * sizeof(FolioRecord) > kFolioMaxBytes) break;
         records.push_back(r);
     }
@@ -500,7 +505,7 @@ int NordlyxEngine::SetWindowSize(int x1, int y1, int x2, int y2) {
         m_view.x1 = m_view.x0 + m_view.vw;
     }
     ComputeLevels();
-    return m_error == 0 || m_view.vh != 0 ? 1 : 0;
+    return m_view.vh != 0 ? 1 : 0;
 }
 
 int NordlyxEngine::ZoomFull() {
@@ -567,7 +572,7 @@ int NordlyxEngine::ZoomRect(int x1, int y1, int x2, int y2) {
     return 1;
 }
 
-int NordlyxEngine::OpenFolioChart(const char* name, const char*) {
+int NordlyxEngine::OpenFolioChart(const char* name) {
     const int r = OpenChart(FindChartFile(m_folder, name));
     if (r != 0 && m_error == 0) Fail(err::kZoomOpen);
     return r;
@@ -582,7 +587,7 @@ int NordlyxEngine::Zoom(int n) {
         char name[9];
         if (BestChart(rect, name) == 1) {
             const View keep = m_view;
-            if (OpenFolioChart(name, ".B") != 0) return 0;
+            if (OpenFolioChart(name) != 0) return 0;
             m_view = keep;
         }
     }

@@ -170,7 +170,7 @@ private:
     int RestoreTexts();
     void ComputeScale();
     void ComputeLevels();
-    int OpenFolioChart(const char* name, const char* ext);
+    int OpenFolioChart(const char* name);  ///< the folio chart of that name, any letter case
 
     int m_error = 0;
     bool m_open = false;
@@ -205,6 +205,9 @@ private:
     bool m_lightBackground = false;
 };
 
+/// The folio record of a chart header (304 bytes): names, box, scale, crossing flags and kind;
+/// marked present.
+FolioRecord FolioRecordOfHeader(const uint8_t* header);
 /// Finds a chart file of the folder whatever the letter case of its name and extension.
 std::filesystem::path FindChartFile(const std::filesystem::path& folder, const std::string& name);
 /// The chart files of a folder: every regular file whose extension is ".b" in any case.

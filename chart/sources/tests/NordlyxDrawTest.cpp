@@ -163,6 +163,25 @@ TEST_F(NordlyxDraw, EscapeBetweenLayersEndsTheDraw) {
     EXPECT_NE(Rgb(14), m_image.pixel(40, 104));     // not the second
 }
 
+TEST_F(NordlyxDraw, ASymbolOnTheViewsEdgeIsDrawnAndASoundingThereIsNot) {
+    ChartSpec s = nxtest::BoxChart("E", nxtest::kWest, nxtest::kSouth, nxtest::kEast,
+                                   nxtest::kNorth, 1);
+    LayerSpec marks{4, kLayerDrawable, false, 0, 0, "marks", SymbolItem(3, 0, 30000, 4, "")};
+    LayerSpec depths{5, kLayerDrawable, false, 0, 0, "soundings",
+                     SoundingsItem(0x10 | 4, {{0x1088, 0, 40000}, {0x1088, 8000, 40000}})};
+    s.layers = {marks, depths};
+    Open(s);
+    m_image.fill(Qt::white);
+    ASSERT_EQ(1, m_drawer.Draw(m_image));
+    int x, y;
+    m_nx.ChartToPixel(0, 30000, &x, &y);
+    EXPECT_EQ(0, x);
+    EXPECT_EQ(Rgb(4), m_image.pixel(1, y - 1));  // the right part of the symbol's cell
+    m_nx.ChartToPixel(0, 40000, &x, &y);
+    EXPECT_EQ(0, Count(QRect(0, y - 8, 10, 16), Rgb(4)));   // the sounding at x = X0 is not drawn
+    EXPECT_GT(Count(QRect(20, y - 8, 35, 16), Rgb(4)), 5);  // the one inside is
+}
+
 TEST_F(NordlyxDraw, NoChartAndNoWindow) {
     NordlyxEngine nx;
     NordlyxDrawer drawer(nx);

@@ -134,6 +134,24 @@ TEST(NordlyxOpen, InfoNoticeGridAndSymbolTextsReadPlain) {
     EXPECT_EQ(std::string::npos, std::string(bytes.begin(), bytes.end()).find("Hanko"));
 }
 
+TEST(NordlyxOpen, ADamagedNoticeIsAnError) {
+    struct Case {
+        const char* name;
+        uint16_t flags;
+        int result, error;
+    } cases[] = {{"kind 100", 100, 20, 0}, {"kind 99", 99, -3, 9609}, {"skipped", 0x164, -3, 9610}};
+    for (const auto& c : cases) {
+        TempFolder dir;
+        ChartSpec s = nxtest::TestChart();
+        s.layers.back().items[0] = c.flags;
+        WriteChart(dir.Path() / "t.b", s);
+        NordlyxEngine nx;
+        ASSERT_EQ(0, nx.OpenChart(dir.Path() / "t.b")) << c.name;
+        EXPECT_EQ(c.result, nx.GetNotice(nullptr, 0)) << c.name;
+        EXPECT_EQ(c.error, nx.ErrorCode()) << c.name;
+    }
+}
+
 TEST(NordlyxOpen, AChartWithoutGridRecordDefinesNoGridLines) {
     TempFolder dir;
     WriteChart(dir.Path() / "b.b", nxtest::BoxChart("B", 0, 0, 10000000, 10000000, 1));

@@ -165,6 +165,25 @@ TEST_F(NordlyxLayerTest, AMissingChartFallsBackToTheWorldChart) {
     EXPECT_TRUE(plot->ChartShown());
 }
 
+TEST_F(NordlyxLayerTest, AnAreaOffEveryChartKeepsThePlainProjection) {
+    CopySampleCharts();
+    auto plot = OpenPlot();
+    NordlyxLayer& layer = Layer(*plot);
+    // The gulf of Guinea lies off the sample charts.
+    EXPECT_EQ(0, Fix(*plot, -0.1, -0.1, 0.1, 0.1));
+    EXPECT_TRUE(plot->ChartShown());
+    const position p(P(0.05), P(0.02));
+    int x = 0, y = 0, px = 0, py = 0;
+    ASSERT_EQ(1, layer.PosToWin(p, &x, &y));
+    plot->PlainPosToWin(p, &px, &py);
+    EXPECT_EQ(px, x);
+    EXPECT_EQ(py, y);
+    // Back over the charts, the chart takes the view again.
+    EXPECT_EQ(1, Fix(*plot, 59.84, 23.38, 59.86, 23.42));
+    ASSERT_EQ(1, layer.PosToWin(position(P(59.85), P(23.40)), &x, &y));
+    EXPECT_NEAR(400, x, 3);
+}
+
 TEST_F(NordlyxLayerTest, AFailedDrawingGivesUpTheChart) {
     std::filesystem::create_directories(Folder());
     auto world = nxtest::BoxChart("nxworld", 0, 500000000, 400000000, 700000000, 10000000);

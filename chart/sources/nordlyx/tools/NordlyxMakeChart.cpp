@@ -157,15 +157,15 @@ int MakeFolio(const char* folder) {
     for (const auto& file : ChartFiles(folder)) {
         uint8_t h[kHeaderBytes];
         if (nx.ReadChartHeader(file, h) != 1) continue;
+        const FolioRecord r = FolioRecordOfHeader(h);
         CatalogueEntry e;
-        e.name.assign(reinterpret_cast<const char*>(h + hdr::kName), 8);
-        e.name = e.name.c_str();
-        e.west = LeS32(h + hdr::kWest);
-        e.south = LeS32(h + hdr::kSouth);
-        e.east = LeS32(h + hdr::kEast);
-        e.north = LeS32(h + hdr::kNorth);
-        e.scale = LeS32(h + hdr::kScale);
-        e.crossing = h[hdr::kCrossing];
+        e.name = std::string(r.name, 8).c_str();
+        e.west = r.west;
+        e.south = r.south;
+        e.east = r.east;
+        e.north = r.north;
+        e.scale = r.scale;
+        e.crossing = r.crossing;
         entries.push_back(e);
     }
     if (!WriteBytes(std::filesystem::path(folder) / "nx.cat", EncodeCatalogue(entries))) return 1;
