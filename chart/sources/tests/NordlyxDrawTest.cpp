@@ -182,6 +182,45 @@ TEST_F(NordlyxDraw, ASymbolOnTheViewsEdgeIsDrawnAndASoundingThereIsNot) {
     EXPECT_GT(Count(QRect(20, y - 8, 35, 16), Rgb(4)), 5);  // the one inside is
 }
 
+TEST_F(NordlyxDraw, BrokenLinesRingsAndArcsInTheirOwnColour) {
+    auto item = [](uint16_t kind, std::vector<uint16_t> fields) {
+        std::vector<uint16_t> w{kind, 0, 0};
+        w.insert(w.end(), fields.begin(), fields.end());
+        w[1] = uint16_t(w.size());
+        return w;
+    };
+    ChartSpec s = nxtest::BoxChart("K", nxtest::kWest, nxtest::kSouth, nxtest::kEast,
+                                   nxtest::kNorth, 1);
+    std::vector<uint16_t> items;
+    // Two runs of a broken line, each given its length: a first point and an absolute step.
+    for (auto w : {item(37 | 0x9000, {4, 5, 2000, 50000, 0, 12000, 50000, 5, 2000, 45000, 0,
+                                      12000, 45000}),
+                   // Two rings of an area, each closed and filled on its own.
+                   item(53 | 0x1000, {4, 11, 20000, 5000, 0, 30000, 5000, 0, 30000, 15000, 0,
+                                      20000, 15000, 11, 40000, 5000, 0, 50000, 5000, 0, 50000,
+                                      15000, 0, 40000, 15000}),
+                   // A quarter arc from the east point of its box to the north point.
+                   item(68 | 0x1000, {4, 20000, 20000, 40000, 40000, 40000, 30000, 30000, 40000})})
+        items.insert(items.end(), w.begin(), w.end());
+    s.layers[0].items = items;
+    Open(s);
+    m_image.fill(Qt::white);
+    ASSERT_EQ(1, m_drawer.Draw(m_image));
+    auto red = [&](int cx, int cy, int r) {
+        int x, y;
+        m_nx.ChartToPixel(cx, cy, &x, &y);
+        return Count(QRect(x - r, y - r, 2 * r + 1, 2 * r + 1), Rgb(4));
+    };
+    EXPECT_GT(red(7000, 50000, 1), 0);   // first run
+    EXPECT_GT(red(7000, 45000, 1), 0);   // second run
+    EXPECT_EQ(0, red(7000, 47500, 3));   // nothing between the runs
+    EXPECT_EQ(9, red(25000, 10000, 1));  // inside the first ring
+    EXPECT_EQ(9, red(45000, 10000, 1));  // inside the second
+    EXPECT_EQ(0, red(35000, 10000, 2));  // between them
+    EXPECT_GT(red(30000, 40000, 2), 0);  // the arc's north end
+    EXPECT_EQ(0, red(30000, 20000, 3));  // its south point is not on the quarter
+}
+
 TEST_F(NordlyxDraw, NoChartAndNoWindow) {
     NordlyxEngine nx;
     NordlyxDrawer drawer(nx);
