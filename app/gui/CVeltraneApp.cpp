@@ -19,6 +19,7 @@
 #include "ChildFrame.h"
 #include "DataFolder.h"
 #include "DisplayVariables.h"
+#include "NordlyxLayer.h"
 #include "Document.h"
 #include "AppRuntime.h"
 #include "ChartNoticeDialog.h"
@@ -132,6 +133,7 @@ bool CVeltraneApp::InitInstance() {
 
     m_startupFolder = std::filesystem::current_path().string().substr(0, 259);
     m_chartSource = GetProfileInt(kChartSection, kChartSourceKey, 0);
+    InstallNordlyxChartLayer();  // the chart layer of the vector chart sources
     RegisterProgramMenus();
     AddTemplates();
 

@@ -104,6 +104,9 @@ public:
     GribViewLayerBase* GribLayer() const { return gribLayer; }
     IsochroneLayerBase* IsochroneLayer() const { return isochroneLayer; }
     ChartLayer* GetChartLayer() const { return chartLayer; }
+    /// The vector chart layer codes behind the hydrographic layer entries, and their states.
+    const std::array<int32_t, 10>& HydroCodes() const { return hydroCodes; }
+    const std::array<int32_t, 10>& HydroStates() const { return hydroStates; }
     int LaylineLength() const { return laylineLength; }
     float VectorScale() const { return vectorScale; }
     float VectorGap() const { return vectorGap; }

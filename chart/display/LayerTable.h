@@ -51,3 +51,8 @@ std::unique_ptr<PlotLayer> CreateOverlayLayer(ChartPlot& owner, int index, const
 /// other value the vector chart engine (ChartLayers.cpp).
 std::unique_ptr<ChartLayer> CreateChartLayer(ChartPlot& owner, int chartSource,
                                              const char* name);
+
+/// Makes the vector chart engine's chart layer; the program installs it at start-up (the chart
+/// sources sit above this library). Without one, those chart sources get the plain chart layer.
+using VectorChartLayerMaker = std::unique_ptr<ChartLayer> (*)(ChartPlot& owner, const char* name);
+void SetVectorChartLayerMaker(VectorChartLayerMaker maker);
