@@ -28,6 +28,9 @@ public:
         if (g_instrumentSystem != nullptr)
             g_instrumentSystem->SendKrxPair(static_cast<int>(direction), static_cast<int>(rate));
     }
+    void SendKrxPosition(const position& p) override {
+        if (g_instrumentSystem != nullptr) g_instrumentSystem->SendKrxPosition(p);
+    }
 };
 ManagerCommands g_managerCommands;
 
