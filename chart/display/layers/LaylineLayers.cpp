@@ -340,7 +340,14 @@ void LimitLaylinesLayer::DrawTransient() {
     QPen pen(QColor(m_settings.red, m_settings.green, m_settings.blue),
              std::max<int>(m_settings.thickness, 0), Qt::SolidLine, Qt::FlatCap);
     dc.setPen(pen);
-    for (const auto& e : m_ends) dc.drawLine(screenX, screenY, screenX + e[0], screenY - e[1]);
+    // Each distinct line once: in a steady wind the veered and backed pairs coincide, and the
+    // same line drawn twice with not-xor would vanish.
+    for (size_t i = 0; i < m_ends.size(); ++i) {
+        if (std::find(m_ends.begin(), m_ends.begin() + static_cast<std::ptrdiff_t>(i), m_ends[i]) !=
+            m_ends.begin() + static_cast<std::ptrdiff_t>(i))
+            continue;
+        dc.drawLine(screenX, screenY, screenX + m_ends[i][0], screenY - m_ends[i][1]);
+    }
     dc.setRenderHint(QPainter::Antialiasing, oldAntialias);
     dc.setPen(oldPen);
     dc.setCompositionMode(oldMode);
