@@ -42,10 +42,7 @@ void BoatLayer::PrepareOutline() {
 
 void BoatLayer::Restore(QPainter& dc) {
     if (m_background.isNull()) return;
-    const QPainter::CompositionMode mode = dc.compositionMode();
-    dc.setCompositionMode(QPainter::CompositionMode_Source);
-    dc.drawImage(m_saved.topLeft(), m_background);
-    dc.setCompositionMode(mode);
+    PutPixels(dc, m_saved.x(), m_saved.y(), m_background);
     m_background = QImage();
 }
 
@@ -104,9 +101,34 @@ int SeriesVariable(int series, int fallback) {
 
 }  // namespace
 
+TrailLayer::Step TrailLayer::StepTo(const position& p) {
+    SetPosition(p);
+    if (owner->ProjectIfVisible(*this) == 0) {
+        flags |= kLastPointOffScreen;
+        return Step::kOffScreen;
+    }
+    if (flags & kLastPointOffScreen) {
+        flags &= ~kLastPointOffScreen;
+        return Step::kFirstInView;
+    }
+    return Step::kInView;
+}
+
+void TrailLayer::SaveLive() {
+    m_savedX = screenX;
+    m_savedY = screenY;
+    m_savedFlags = flags;
+}
+
+void TrailLayer::RestoreLive() {
+    screenX = m_savedX;
+    screenY = m_savedY;
+    flags = (flags & kLayerVisible) | (m_savedFlags & ~kLayerVisible);
+}
+
 WindLayer::WindLayer(ChartPlot* owner, const char* name, int index, int lengthSeries,
                      int directionSeries, float divisor)
-    : PlotLayer(owner, name, index),
+    : TrailLayer(owner, name, index),
       m_divisor(divisor),
       m_lengthSeries(lengthSeries),
       m_directionSeries(directionSeries),
@@ -128,67 +150,45 @@ void WindLayer::KeepGap() {
     screenY = p.y;
 }
 
-void WindLayer::Draw() {
-    m_scale = owner->VectorScale() / m_divisor;
-    SetPosition(CurrentBoatPosition());
-    if (owner->ProjectIfVisible(*this) == 0) {
-        flags |= kLastPointOffScreen;
-        return;
-    }
+void WindLayer::LiveVane() {
     float length = FloatValue::kNoValue, direction = FloatValue::kNoValue;
     ReadValue(m_lengthVariable, length);
     ReadValue(m_directionVariable, direction);
     DrawVane(length, direction);
-    flags &= ~kLastPointOffScreen;
+}
+
+void WindLayer::Draw() {
+    m_scale = owner->VectorScale() / m_divisor;
+    flags |= kLastPointOffScreen;  // a full draw starts the vanes afresh
+    if (StepTo(CurrentBoatPosition()) != Step::kOffScreen) LiveVane();
 }
 
 void WindLayer::ReplayBegin(ReplaySample* sample) {
-    m_savedX = screenX;
-    m_savedY = screenY;
-    m_savedFlags = flags;
+    SaveLive();
     ReplayStep(sample);
 }
 
 void WindLayer::ReplayStep(ReplaySample* sample) {
     const bool estimated = g_currentPosition.load() == &g_estimatedPosition;
-    SetPosition(sample->GetPosition(estimated ? 0 : 1));
-    if (owner->ProjectIfVisible(*this) == 0) {
-        flags |= kLastPointOffScreen;
-        return;
-    }
-    if (flags & kLastPointOffScreen)
-        flags &= ~kLastPointOffScreen;
-    else
-        KeepGap();
+    const Step step = StepTo(sample->GetPosition(estimated ? 0 : 1));
+    if (step == Step::kOffScreen) return;
+    if (step == Step::kInView) KeepGap();
     DrawVane(sample->GetValue(m_lengthSeries), sample->GetValue(m_directionSeries));
 }
 
-void WindLayer::ReplayEnd() {
-    screenX = m_savedX;
-    screenY = m_savedY;
-    flags = m_savedFlags;
-}
+void WindLayer::ReplayEnd() { RestoreLive(); }
 
 void WindLayer::Update() {
-    SetPosition(CurrentBoatPosition());
-    if (owner->ProjectIfVisible(*this) == 0) {
-        flags |= kLastPointOffScreen;
-        return;
-    }
-    if (flags & kLastPointOffScreen)
-        flags &= ~kLastPointOffScreen;
-    else
-        KeepGap();
-    float length = FloatValue::kNoValue, direction = FloatValue::kNoValue;
-    ReadValue(m_lengthVariable, length);
-    ReadValue(m_directionVariable, direction);
-    DrawVane(length, direction);
+    const Step step = StepTo(CurrentBoatPosition());
+    if (step == Step::kOffScreen) return;
+    if (step == Step::kInView) KeepGap();
+    LiveVane();
 }
 
 // ---------------------------------------------------------------- tracks
 
 TrackLayer::TrackLayer(ChartPlot* owner, const char* name, int index, int deadReckoned)
-    : PlotLayer(owner, name, index) {
+    : TrailLayer(owner, name, index) {
     flags = kLastPointOffScreen | (deadReckoned ? kDeadReckonedTrack : 0);
 }
 
@@ -202,52 +202,28 @@ void TrackLayer::Segment(int x1, int y1, int x2, int y2) {
 }
 
 void TrackLayer::Draw() {
-    SetPosition(LivePosition());
-    if (owner->ProjectIfVisible(*this) == 0) {
-        flags |= kLastPointOffScreen;
-        return;
-    }
-    Segment(screenX, screenY, screenX, screenY);
-    flags &= ~kLastPointOffScreen;
+    flags |= kLastPointOffScreen;  // the live point starts the track afresh
+    if (StepTo(LivePosition()) != Step::kOffScreen) Segment(screenX, screenY, screenX, screenY);
 }
 
 void TrackLayer::ReplayBegin(ReplaySample* sample) {
-    m_savedX = screenX;
-    m_savedY = screenY;
-    m_savedFlags = flags;
+    SaveLive();
     ReplayStep(sample);
 }
 
 void TrackLayer::ReplayStep(ReplaySample* sample) {
     const int px = screenX, py = screenY;
-    SetPosition(sample->GetPosition((flags & kDeadReckonedTrack) ? 0 : 1));
-    if (owner->ProjectIfVisible(*this) == 0) {
-        flags |= kLastPointOffScreen;
-        return;
-    }
-    if (flags & kLastPointOffScreen)
-        flags &= ~kLastPointOffScreen;
-    else
+    if (StepTo(sample->GetPosition((flags & kDeadReckonedTrack) ? 0 : 1)) == Step::kInView)
         Segment(px, py, screenX, screenY);
 }
 
-void TrackLayer::ReplayEnd() {
-    screenX = m_savedX;
-    screenY = m_savedY;
-    flags = (flags & kLayerVisible) | (m_savedFlags & ~kLayerVisible);
-}
+void TrackLayer::ReplayEnd() { RestoreLive(); }
 
 void TrackLayer::Update() {
     const int px = screenX, py = screenY;
-    SetPosition(LivePosition());
-    if (owner->ProjectIfVisible(*this) == 0) {
-        flags |= kLastPointOffScreen;
-        return;
-    }
-    if (flags & kLastPointOffScreen) {
-        flags &= ~kLastPointOffScreen;
-        Segment(screenX, screenY, screenX, screenY);
-    } else {
-        Segment(px, py, screenX, screenY);
+    switch (StepTo(LivePosition())) {
+        case Step::kOffScreen: break;
+        case Step::kFirstInView: Segment(screenX, screenY, screenX, screenY); break;
+        case Step::kInView: Segment(px, py, screenX, screenY); break;
     }
 }

@@ -48,7 +48,25 @@ private:
     QRect m_saved;           ///< where they came from
 };
 
-class WindLayer : public PlotLayer {
+/// A layer that follows the boat's path point by point, live and through the replay: it keeps
+/// its live window point and flags across a replay and knows when the path left the view.
+class TrailLayer : public PlotLayer {
+public:
+    using PlotLayer::PlotLayer;
+
+protected:
+    enum class Step { kOffScreen, kFirstInView, kInView };
+    /// Projects p: kOffScreen (and remembers it) when p lies outside the view, kFirstInView for
+    /// the first point inside after that, else kInView.
+    Step StepTo(const position& p);
+    void SaveLive();
+    void RestoreLive();
+
+private:
+    int32_t m_savedX = 0, m_savedY = 0, m_savedFlags = 0;
+};
+
+class WindLayer : public TrailLayer {
 public:
     /// lengthSeries, directionSeries: the data-log series the replay reads; the variables they
     /// log (taken now from the data log; without one, the ground wind speed and direction,
@@ -65,6 +83,7 @@ public:
 
 private:
     void DrawVane(float length, float direction);
+    void LiveVane();
     void KeepGap();
 
     float m_scale = 0.0f;
@@ -74,10 +93,9 @@ private:
     int m_lengthVariable;
     int m_directionVariable;
     WindowPoint m_base;
-    int32_t m_savedX = 0, m_savedY = 0, m_savedFlags = 0;
 };
 
-class TrackLayer : public PlotLayer {
+class TrackLayer : public TrailLayer {
 public:
     /// deadReckoned: 1 for the dead-reckoned track (dotted), 0 for the fix's (solid).
     TrackLayer(ChartPlot* owner, const char* name, int index, int deadReckoned);
@@ -90,6 +108,4 @@ public:
 private:
     position LivePosition() const;
     void Segment(int x1, int y1, int x2, int y2);
-
-    int32_t m_savedX = 0, m_savedY = 0, m_savedFlags = 0;
 };

@@ -24,6 +24,13 @@ void DrawLineBlack(int kind, int dotted, QPainter& dc, int x1, int y1, int x2, i
     DrawLineRop(kind, dotted, dc, Clamp16(x1), Clamp16(y1), Clamp16(x2), Clamp16(y2), Qt::black);
 }
 
+void PutPixels(QPainter& dc, int x, int y, const QImage& pixels) {
+    const QPainter::CompositionMode mode = dc.compositionMode();
+    dc.setCompositionMode(QPainter::CompositionMode_Source);
+    dc.drawImage(x, y, pixels);
+    dc.setCompositionMode(mode);
+}
+
 GeoBox ViewGeoBox(const ChartPlot& plot) {
     const ViewBox& v = plot.GetViewBox();
     return {v.west, v.north, v.east, v.south};

@@ -3,6 +3,7 @@
 // geometry takes, lines drawn with a raster operation into the pass's painter, the position in
 // use, and instrument values with -999 meaning no value.
 #include <QColor>
+#include <QImage>
 
 #include "ChartPlot.h"
 #include "LegDrawing.h"
@@ -35,6 +36,9 @@ private:
 
 /// A black line with a raster operation (kind 0 copy, 1 not-copy, 2 not-xor).
 void DrawLineBlack(int kind, int dotted, QPainter& dc, int x1, int y1, int x2, int y2);
+
+/// Puts saved pixels back through the pass's painter, replacing what is there.
+void PutPixels(QPainter& dc, int x, int y, const QImage& pixels);
 
 /// The plot's view box as the geometry takes it.
 GeoBox ViewGeoBox(const ChartPlot& plot);

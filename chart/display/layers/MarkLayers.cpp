@@ -136,9 +136,6 @@ void GridLayer::DrawLabel(QPainter& dc) {
 
 void GridLayer::RestoreLabel(QPainter& dc) {
     if (m_label.isNull()) return;
-    const QPainter::CompositionMode mode = dc.compositionMode();
-    dc.setCompositionMode(QPainter::CompositionMode_Source);
-    dc.drawImage(m_labelRect.topLeft(), m_label);
-    dc.setCompositionMode(mode);
+    PutPixels(dc, m_labelRect.x(), m_labelRect.y(), m_label);
     m_label = QImage();
 }

@@ -254,6 +254,73 @@ TEST_F(OverlayLayersTest, NorthArrowAndWindVane) {
     EXPECT_FALSE(IsDark(image.pixel(bx - 10, by)));
 }
 
+ReplaySample SampleAt(const position& fix, float windSpeed, float windDirection) {
+    ReplaySample s;
+    s.fix = fix;
+    s.dr = fix;
+    s.values.assign(11, 0.0f);
+    s.values[10] = windSpeed;
+    s.values[8] = windDirection;
+    return s;
+}
+
+TEST_F(OverlayLayersTest, ReplayedTrackDoesNotJoinAcrossAStretchOffScreen) {
+    // Newest first: two samples in view, one far outside, two in view again.
+    const position inA(boat.Lat(), boat.Lon() + 6000);
+    const position inB(boat.Lat(), boat.Lon() + 2 * 6000);
+    const position outside(boat.Lat() - 5 * kDeg, boat.Lon());
+    const position inC(boat.Lat() + 2 * 6000, boat.Lon() - 2 * 6000);
+    const position inD(boat.Lat() + 2 * 6000, boat.Lon() - 6000);
+    std::vector<ReplaySample> samples;
+    for (const position& p : {inA, inB, outside, inC, inD}) samples.push_back(SampleAt(p, 0, 0));
+    auto* track = plot->Layer(kPfTrackLayer);
+    Paint([&] {
+        track->Draw();
+        track->ReplayBegin(&samples[0]);
+        for (size_t i = 1; i < samples.size(); ++i) track->ReplayStep(&samples[i]);
+        track->ReplayEnd();
+    });
+    const auto [ax, ay] = Pixel(inA);
+    const auto [bx, by] = Pixel(inB);
+    const auto [cx, cy] = Pixel(inC);
+    const auto [dx, dy] = Pixel(inD);
+    const auto [px, py] = Pixel(boat);
+    EXPECT_TRUE(IsDark(image.pixel((ax + bx) / 2, ay))) << "A to B";
+    EXPECT_TRUE(IsDark(image.pixel((cx + dx) / 2, cy))) << "C to D";
+    EXPECT_FALSE(IsDark(image.pixel((bx + cx) / 2, (by + cy) / 2))) << "no line from B to C";
+    EXPECT_FALSE(IsDark(image.pixel((px + ax) / 2 , (py + ay) / 2 - 3)));
+    EXPECT_EQ(px, track->ScreenX()) << "the live point is back after the replay";
+    EXPECT_EQ(py, track->ScreenY());
+}
+
+TEST_F(OverlayLayersTest, ReplayedWindVanesKeepTheVectorGap) {
+    plot->SetVectorGap(8.0f);
+    auto* wind = static_cast<WindLayer*>(plot->Layer(kWindLayer));
+    // Three samples a pixel or two apart, then one well away: the close ones share a base.
+    const auto [bx, by] = Pixel(boat);
+    std::vector<ReplaySample> samples;
+    for (int dxPixels : {0, 2, 4, 40}) {
+        position p;
+        plot->WinToPos(&p, bx + dxPixels, by);
+        samples.push_back(SampleAt(p, 9.0f, 0.0f));
+    }
+    std::vector<WindowPoint> bases;
+    Paint([&] {
+        wind->Draw();  // the full pass draws before it replays
+        wind->ReplayBegin(&samples[0]);
+        bases.push_back(wind->VaneBase());
+        for (size_t i = 1; i < samples.size(); ++i) {
+            wind->ReplayStep(&samples[i]);
+            bases.push_back(wind->VaneBase());
+        }
+        wind->ReplayEnd();
+    });
+    EXPECT_EQ(bases[0], bases[1]);
+    EXPECT_EQ(bases[0], bases[2]);
+    EXPECT_NEAR(bx + 40, bases[3].x, 1);
+    EXPECT_TRUE(IsDark(image.pixel(bx, by - 10))) << "a vane towards the north wind";
+}
+
 class ThreeMarks : public MarkSource {
 public:
     std::vector<position> steps;
