@@ -101,14 +101,3 @@ public:
     int32_t zoomedFull = 0;     ///< set by a source when it zoomed to the whole chart
     int32_t viewFromChart = 0;  ///< the source chose the view; the next FixZoom keeps it
 };
-
-/// The chart layer while no chart source is there: it opens nothing, so display stays null and
-/// the plot draws its plain projection.
-class PlainChartLayer : public ChartLayer {
-public:
-    using ChartLayer::ChartLayer;
-    void Open(ChartWindowHandle, ChartRect) override {}
-    int PosToWin(position, int*, int*) override { return 0; }
-    int WinToPos(position*, int, int) override { return 0; }
-    int FixZoom(ChartRect, position, position, float*) override { return 0; }
-};

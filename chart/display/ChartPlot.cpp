@@ -20,6 +20,7 @@
 #include "WaypointStore.h"
 
 ChartPlot* g_chartPlot = nullptr;
+int g_chartSource = 1;
 
 namespace {
 
@@ -428,7 +429,7 @@ void ChartPlot::LaylineOffset(vec current, vec boat, int32_t* x, int32_t* y) con
 
 // ---------------------------------------------------------------- settings
 
-NavSettings ChartPlot::CurrentSettings() const {
+NavSettings ProgramNavState() {
     NavSettings s;
     s.boatLength = g_boatLength.load();
     s.laserToBow = g_laserToBow.load();
@@ -440,6 +441,11 @@ NavSettings ChartPlot::CurrentSettings() const {
     s.manualRate = VariableValueOr(32, 0.0f);
     s.manualDirection = VariableValueOr(33, 0.0f);
     s.routeStep = g_navWaypoint.GetRouteIndex();
+    return s;
+}
+
+NavSettings ChartPlot::CurrentSettings() const {
+    NavSettings s = ProgramNavState();
     s.viewMode = viewMode;
     s.markLat = markEnd.Lat();
     s.markLon = markEnd.Lon();

@@ -156,6 +156,10 @@ public:
     /// The chart layer's Render into g_currentDC; the chart sources' Draw ends here.
     void RenderChart();
 
+    /// The plot's own plain projection, whatever the chart layer does.
+    void PlainPosToWin(const position& p, int* x, int* y) const { ProjectPlain(p, x, y); }
+    void PlainWinToPos(position* out, int x, int y) const { WinToPosPlain(out, x, y); }
+
     const ViewBox& GetViewBox() const { return viewBox; }
     float Scale() const { return scale; }        ///< pixels per nautical mile
     float Rotation() const { return rotation; }  ///< degrees added to true bearings
@@ -300,5 +304,12 @@ private:
     std::vector<std::pair<const void*, std::function<void(ChartPlot&)>>> handlers;
 };
 
+/// Lines 1 to 3 of the navigation settings from the program's state: boat, variation, position
+/// and current sources, manual current, the active waypoint's route step.
+NavSettings ProgramNavState();
+
 /// The one chart plot of the program, while the navigation window exists.
 extern ChartPlot* g_chartPlot;
+/// The chart source in use, copied from the application's setting by the chart view: 2 and 3
+/// the outside chart libraries, anything else the vector charts.
+extern int g_chartSource;

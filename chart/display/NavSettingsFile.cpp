@@ -26,7 +26,7 @@ std::array<std::string, 7> ReadLines(std::ifstream& in) {
 
 std::filesystem::path NavSettingsPath() { return DataFile("j_nav31.d"); }
 
-std::string FormatNavSettings(const NavSettings& s) {
+std::string FormatNavStateText(const NavSettings& s) {
     char buf[512];
     std::string out;
     std::snprintf(buf, sizeof buf, "%10.1f %10.1f\n", s.boatLength, s.laserToBow);
@@ -37,6 +37,12 @@ std::string FormatNavSettings(const NavSettings& s) {
     std::snprintf(buf, sizeof buf, "%6.3f %6.3f %d\n", s.manualRate, s.manualDirection,
                   s.routeStep);
     out += buf;
+    return out;
+}
+
+std::string FormatNavSettings(const NavSettings& s) {
+    char buf[512];
+    std::string out = FormatNavStateText(s);
     std::snprintf(buf, sizeof buf, "%d %" PRId32 " %" PRId32 " %" PRId32 " %" PRId32 " %" PRIu32 "\n",
                   s.viewMode, s.markLat, s.markLon, s.boatLat, s.boatLon, s.displayTime);
     out += buf;

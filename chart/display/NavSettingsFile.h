@@ -50,6 +50,8 @@ std::filesystem::path NavSettingsPath();
 
 /// The whole file's text.
 std::string FormatNavSettings(const NavSettings& s);
+/// Lines 1 to 3 alone.
+std::string FormatNavStateText(const NavSettings& s);
 
 /// Lines 1 to 3 from the file into s (fields it cannot read keep their values). False when the
 /// file cannot be opened.

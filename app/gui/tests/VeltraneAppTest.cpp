@@ -52,7 +52,8 @@ TEST_F(VeltraneAppTest, StartShowsMainFrameDataBarAndNavigationWindow) {
     EXPECT_EQ(run.Main()->m_startupComplete, 1);
     EXPECT_TRUE(run.Main()->TimerRunning());
     ASSERT_NE(theApp.m_navDoc, nullptr);
-    EXPECT_EQ(theApp.m_navDoc->GetTitle(), "Navigation");
+    // "Navigation", then the active waypoint's route step and name (none loaded here).
+    EXPECT_EQ(theApp.m_navDoc->GetTitle(), "Navigation 0 ");
     EXPECT_EQ(run.Main()->ChildFrames().size(), 1u);
     EXPECT_EQ(run.Main()->DataBar()->Cell(1)->GetSetting().variable, 3);
 

@@ -36,6 +36,8 @@ public:
     void Update() override;
 
     const BoatOutlineShape& Outline() const { return m_outline; }
+    /// The window square the outline was last drawn in, centred on the boat (null before).
+    const QRect& MarkRect() const { return m_saved; }
     bool HasBackground() const { return !m_background.isNull(); }
 
 private:

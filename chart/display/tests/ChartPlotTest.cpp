@@ -1,53 +1,8 @@
 #include "ChartPlot.h"
 
-#include <gtest/gtest.h>
-
-#include <QImage>
-#include <QPainter>
-
-#include "FloatValue.h"
-#include "NavPositions.h"
-#include "ProcessingGlobals.h"
-#include "RaceGlobals.h"
-#include "RecordingLayers.h"
-#include "TestSupport.h"
-#include "Waypoint.h"
-#include "WaypointStore.h"
+#include "ChartPlotTestSupport.h"
 
 namespace {
-
-constexpr int32_t kMinute = 6000;
-
-// A plot in a fresh data folder with every program global at its start value.
-class ChartPlotFixture : public ::testing::Test {
-protected:
-    void SetUp() override { ResetGlobals(); }
-    void TearDown() override { ResetGlobals(); }
-    static void ResetGlobals() {
-        ResetNavPositions();
-        ResetProcessingGlobals();
-        ResetRaceGlobals();
-        ResetNavWaypoint();
-        g_magVariation = 0.0f;
-        g_waypointStore.routeChanged = 0;
-    }
-    std::unique_ptr<ChartPlot> MakePlot() {
-        return std::make_unique<ChartPlot>(RecordingSetup(&log));
-    }
-    // Mark end and boat end of a boat-to-mark view.
-    void SetEnds(ChartPlot& plot, position mark, position boat, int mode = ViewBoatToMark) {
-        plot.SetViewEnds(mark, boat, mode);
-    }
-    std::pair<int, int> Pixel(ChartPlot& plot, const position& p) {
-        int x = 0, y = 0;
-        plot.PosToWin(p, &x, &y);
-        return {x, y};
-    }
-
-    TempDataFolder data;
-    CallLog log;
-    const ChartRect client{0, 0, 800, 600};
-};
 
 TEST_F(ChartPlotFixture, LayersAreCreatedInTableOrderAndListedHighestIndexFirst) {
     auto plot = MakePlot();
