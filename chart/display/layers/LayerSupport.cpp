@@ -36,11 +36,6 @@ GeoBox ViewGeoBox(const ChartPlot& plot) {
     return {v.west, v.north, v.east, v.south};
 }
 
-position CurrentBoatPosition() {
-    const fineposition* p = g_currentPosition.load();
-    return p ? position(*p) : position();
-}
-
 bool ReadValue(int n, float& out) {
     const std::optional<float> v = FindVariableValue(n);
     if (!v || *v == FloatValue::kNoValue) return false;

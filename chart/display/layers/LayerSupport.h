@@ -7,6 +7,7 @@
 
 #include "ChartPlot.h"
 #include "LegDrawing.h"
+#include "NavigationInputs.h"
 
 class QPainter;
 
@@ -42,9 +43,6 @@ void PutPixels(QPainter& dc, int x, int y, const QImage& pixels);
 
 /// The plot's view box as the geometry takes it.
 GeoBox ViewGeoBox(const ChartPlot& plot);
-
-/// The position in use (the fix or the estimated position).
-position CurrentBoatPosition();
 
 /// Variable n's value, or nullopt when it has none (-999, or no such variable).
 bool ReadValue(int n, float& out);
