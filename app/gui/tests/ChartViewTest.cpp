@@ -8,7 +8,7 @@
 #include <QTest>
 #include <cmath>
 
-#include "BoatMarkLayer.h"
+#include "BoatLayers.h"
 #include "CMainFrame.h"
 #include "CVeltraneApp.h"
 #include "CVeltraneView.h"
@@ -84,7 +84,7 @@ TEST_F(ChartViewProgram, TheNavigationWindowShowsTheSimulatorsBoatMoving) {
     g_chartPlot->ZoomPreset('C');
     view->OnUpdate(nullptr, 0, nullptr);
     ASSERT_EQ(g_chartPlot->ViewMode(), ViewOnBoat);
-    auto* boat = dynamic_cast<BoatMarkLayer*>(g_chartPlot->Layer(kBoatLayer));
+    auto* boat = dynamic_cast<BoatLayer*>(g_chartPlot->Layer(kBoatLayer));
     ASSERT_NE(boat, nullptr);
     const QPoint first = boat->MarkRect().center();
     EXPECT_TRUE(view->rect().contains(first));

@@ -51,7 +51,18 @@ TEST(ViewSnapshotTest, SavesAndRestoresTheWindowArea) {
 class BoatMarkTest : public ChartPlotFixture {};
 
 TEST_F(BoatMarkTest, UpdatePassMovesTheMarkAndPutsTheChartBack) {
-    ChartPlot plot;  // the program's layers
+    // The plain boat mark in the boat slot over a bare chart: the other overlays draw nothing.
+    ChartPlotSetup setup;
+    setup.makeLayer = [](ChartPlot& owner, int index, const char* name) -> std::unique_ptr<PlotLayer> {
+        if (index == kBoatLayer) return std::make_unique<BoatMarkLayer>(&owner, name, index);
+        if (index == kChartLayerIndex) return CreateChartLayer(owner, 1, name);
+        if (index == kLimitLaylinesLayer)
+            return std::make_unique<LimitLaylinesLayerBase>(&owner, name, index);
+        if (index == kGribViewLayer || index == kIsochroneLayer)
+            return CreateOverlayLayer(owner, index, name);
+        return std::make_unique<PlotLayer>(&owner, name, index);
+    };
+    ChartPlot plot(std::move(setup));
     plot.OpenChart(nullptr, client);
     const position boat(60 * 360000, 22 * 360000);
     g_currentPosition.load()->CopyLatLon(boat);
