@@ -98,7 +98,11 @@ TEST(FirstStart, MissingDataFolderIsToldOnceThenMadeAndUsed) {
     RecordingUi ui;
     ASSERT_TRUE(StartWithShell("VeltraneNoDataFolder"));
     Settle();
-    const auto texts = ui.TakeTexts();
+    auto texts = ui.TakeTexts();
+    // A data folder made just now holds no charts either: the chart layer says so on its own.
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "Error: cannot find nxworld.b chart. Check directories in veltrane.ini");
+    texts.pop_back();
     ASSERT_EQ(texts.size(), 1u) << "one message, not one a file";
     EXPECT_NE(texts[0].find(folder.string()), std::string::npos) << texts[0];
     for (const char* file : {"j_vars06.d", "navpol.d", "perfpol.d", "startpol.d"})

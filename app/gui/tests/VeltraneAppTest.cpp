@@ -212,8 +212,10 @@ TEST_F(VeltraneAppTest, MissingFileOnTheCommandLineIsReportedAndLeavesTheLayoutA
     RecordingUi ui;
     {
         ProgramRun run(missing);
-        const auto texts = ui.TakeTexts();
-        ASSERT_EQ(texts.size(), 1u);
+        auto texts = ui.TakeTexts();
+        // This data folder holds no charts: the chart layer says so after the file's message.
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[1], "Error: cannot find nxworld.b chart. Check directories in veltrane.ini");
         EXPECT_NE(texts[0].find(missing), std::string::npos) << texts[0];
         ASSERT_NE(theApp.m_navDoc, nullptr) << "the program starts as without a file";
         EXPECT_EQ(theApp.m_navDoc->GetPathName(), "");

@@ -49,27 +49,11 @@ int16_t Clamp16(double v) { return static_cast<int16_t>(std::clamp(v, -32768.0, 
 /// The current server's stream at local clock minutes and a place, north and east knots; 0
 /// when it gave one.
 int ServerCurrentAt(int32_t minutes, int32_t lon, int32_t lat, float out[2]) {
-    CurrentServerEntry entry = g_currentServerEntry.load();
-    if (entry == nullptr) return -1;
-    // Local clock minutes since 1900 to seconds since 1970 UTC; 1970 is 10,957 days before
-    // 2000 (DateToMinutes takes years below 90 as 2000 onwards).
-    const int64_t since1970 = int64_t{minutes} - (DateToMinutes(100, 0, 1) - 10957LL * 1440);
-    std::time_t t = static_cast<std::time_t>(since1970 * 60);
-    std::tm local{};
-    gmtime_r(&t, &local);
-    local.tm_isdst = -1;
-    const std::time_t utc = std::mktime(&local);  // the local clock reading taken as local
-    CurrentServerInput in{static_cast<int32_t>(utc), lat / 360000.0, lon / 360000.0};
-    CurrentServerOutput result{0.0f, 0.0f, 0, {'n', 'o', 'v', 0, 0}};
-    int16_t code = 0;
-    {
-        std::lock_guard<std::mutex> lock(g_currentServerLock);
-        code = entry(&in, &result);
-    }
+    vec current;
+    const int code = GetCurrentFromServer(minutes, lon, lat, &current);
     if (code != 0) return code;
-    const vec c = Cartesian(result.rate, result.direction);
-    out[0] = c.Range();
-    out[1] = c.Bearing();
+    out[0] = current.Range();
+    out[1] = current.Bearing();
     return 0;
 }
 

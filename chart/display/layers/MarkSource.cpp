@@ -7,13 +7,13 @@ namespace {
 /// The waypoint store: all marks reach the chart through these four calls.
 class StoreMarkSource : public MarkSource {
 public:
-    int WaypointCount() override { return 0; }  // the store keeps no waypoint list yet
-    bool LoadWaypoint(int, Waypoint&) override { return false; }
+    int WaypointCount() override { return g_waypointStore.WaypointCount(); }
+    bool LoadWaypoint(int i, Waypoint& w) override {
+        return g_waypointStore.WaypointCount() > 0 && g_waypointStore.GetWaypoint(i, w);
+    }
     int RouteStepCount() override { return g_waypointStore.RouteStepCount(); }
     bool LoadRouteStep(int s, Waypoint& w) override {
-        if (g_waypointStore.RouteStepCount() <= 0) return false;
-        g_waypointStore.GetRouteStep(s, &w);
-        return true;
+        return g_waypointStore.RouteStepCount() > 0 && g_waypointStore.GetRouteStep(s, w);
     }
 };
 

@@ -27,7 +27,7 @@ const ChartRect kClient{0, 0, 800, 600};
 class NordlyxLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_waypointStore.routeChanged = 0;
+        g_waypointStore.changedForChart = 0;
         InstallNordlyxChartLayer();
     }
     void TearDown() override { SetVectorChartLayerMaker(nullptr); }
