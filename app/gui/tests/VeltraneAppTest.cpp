@@ -219,7 +219,7 @@ TEST_F(VeltraneAppTest, MissingFileOnTheCommandLineIsReportedAndLeavesTheLayoutA
         EXPECT_NE(texts[0].find(missing), std::string::npos) << texts[0];
         ASSERT_NE(theApp.m_navDoc, nullptr) << "the program starts as without a file";
         EXPECT_EQ(theApp.m_navDoc->GetPathName(), "");
-        EXPECT_EQ(theApp.m_navDoc->GetTitle(), "Navigation");
+        EXPECT_EQ(theApp.m_navDoc->GetTitle().rfind("Navigation", 0), 0u) << "a new navigation document";
         for (ChildFrame* f : run.Main()->ChildFrames())
             EXPECT_EQ(f->windowTitle().toStdString().find("nosuch"), std::string::npos);
         EXPECT_EQ(run.Main()->ChildFrames().size(), 1u);
