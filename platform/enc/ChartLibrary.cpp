@@ -57,6 +57,8 @@ int cmcCustomFunction(int code, const char* arg1, const char* arg2) {
     }
 }
 
+int cmcCustomFunction(int code, int) { return code == 45 ? 0 : 1; }
+
 int16_t cmcInit() {
     Library& lib = Lib();
     lib.accessOpen = !lib.chartFolder.empty();

@@ -20,6 +20,8 @@ class QPainter;
 /// 3 registers a world chart file (folder, name), 45 and 46 are accepted (46 names the
 /// program's folder). Returns 0, or 1 for an unknown code or a missing argument.
 int cmcCustomFunction(int code, const char* arg1 = nullptr, const char* arg2 = nullptr);
+/// Custom functions with a number (45: accepted).
+int cmcCustomFunction(int code, int value);
 /// Opens chart access: 1 when a chart folder was given with custom function 0 (there is no
 /// chart cartridge), else 0.
 int16_t cmcInit();
