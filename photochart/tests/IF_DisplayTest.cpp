@@ -1,0 +1,207 @@
+#include <cmath>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <QImage>
+#include <QPainter>
+
+#include "GeoFile.h"
+#include "IF_Display.h"
+#include "IF_Modes.h"
+#include "TestSupport.h"
+
+class PhotochartTestAccess {
+public:
+    static int AddGeoRef(IF_Display& d, int x, int y, float lat, float lon) {
+        return d.AddGeoRef(POINT{x, y}, lat, lon);
+    }
+};
+
+namespace {
+
+constexpr int kImageW = 400, kImageH = 200;
+
+class IF_DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QImage image(kImageW, kImageH, QImage::Format_RGB32);
+        image.fill(QColor(10, 120, 200));
+        QPainter p(&image);
+        p.fillRect(0, 0, 20, 20, Qt::red);  // the image's top-left corner is red
+        p.end();
+        m_image = (m_data.Path() / "bay.1999.png").string();
+        ASSERT_TRUE(image.save(QString::fromStdString(m_image)));
+        m_geo = (m_data.Path() / "bay.1999.geo").string();
+    }
+    void WriteGeo(int type, std::initializer_list<GeoRefPoint> pts) {
+        std::vector<GeoRefPoint> v;
+        for (const auto& p : pts) v.push_back({p.x, p.y, p.pos});
+        ASSERT_TRUE(geofile::Write(m_geo, type, v.data(), static_cast<int>(v.size()), nullptr));
+    }
+    // Window pixel of a world point at the identity view.
+    static POINT Pixel(const GeoRefPoint& p) { return {p.x, kImageH - p.y}; }
+
+    TempDataFolder m_data;
+    RecordingUi m_ui;
+    std::string m_image, m_geo;
+};
+
+const GeoRefPoint kEq[3] = {{20, 30, position(21540000, 8420000)},
+                            {380, 40, position(21545000, 8520000)},
+                            {200, 180, position(21580000, 8470000)}};
+
+TEST_F(IF_DisplayTest, EquidistantModeReproducesItsReferencePoints) {
+    WriteGeo(3, {kEq[0], kEq[1], kEq[2]});
+    IF_Display d;
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    ASSERT_NE(d.current, nullptr);
+    EXPECT_EQ(d.current->type, IF_EQUIDISTANT);
+    for (const auto& g : kEq) {
+        const POINT px = Pixel(g);
+        position p;
+        ASSERT_EQ(d.IF_win_to_pos(&p, px.x, px.y), 1);
+        EXPECT_NEAR(p.Lat(), g.pos.Lat(), 1);
+        EXPECT_NEAR(p.Lon(), g.pos.Lon(), 1);
+        int x = 0, y = 0;
+        d.IF_pos_to_win(g.pos, &x, &y);
+        EXPECT_EQ(x, px.x);
+        EXPECT_EQ(y, px.y);
+    }
+}
+
+TEST_F(IF_DisplayTest, CollinearPointsAreAGeoreferencingError) {
+    WriteGeo(3, {{10, 10, position(100, 100)}, {20, 20, position(200, 200)}, {30, 30, position(300, 300)}});
+    IF_Display d;
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"Georeferencing Error!"});
+    position p(5, 5);
+    EXPECT_EQ(d.IF_win_to_pos(&p, 10, 10), 0);
+    EXPECT_TRUE(p == position(0, 0));
+    QImage out(100, 100, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    d.IF_Show(&painter);  // an unsolved chart draws nothing
+    painter.end();
+    EXPECT_EQ(out.pixelColor(5, 5), QColor(Qt::white));
+}
+
+TEST_F(IF_DisplayTest, MercatorChartIgnoresTheSecondLatitude) {
+    const GeoRefPoint p0{50, 40, position(59 * 360000, 22 * 360000)};
+    const GeoRefPoint right{350, 160, position(60 * 360000, 24 * 360000)};
+    const GeoRefPoint wrong{350, 160, position(10 * 360000, 24 * 360000)};
+    WriteGeo(4, {p0, right});
+    IF_Display a;
+    ASSERT_EQ(a.IF_LoadFile(m_image), 1);
+    WriteGeo(4, {p0, wrong});
+    IF_Display b;
+    ASSERT_EQ(b.IF_LoadFile(m_image), 1);
+    EXPECT_EQ(a.current->type, IF_MERCATOR);
+    for (POINT px : {POINT{50, 160}, POINT{350, 40}, POINT{0, 0}, POINT{123, 77}}) {
+        position pa, pb;
+        ASSERT_EQ(a.IF_win_to_pos(&pa, px.x, px.y), 1);
+        ASSERT_EQ(b.IF_win_to_pos(&pb, px.x, px.y), 1);
+        EXPECT_TRUE(pa == pb) << px.x << "," << px.y;
+    }
+    // The first reference point maps to itself; the second's longitude holds.
+    position at0, at1;
+    a.IF_win_to_pos(&at0, Pixel(p0).x, Pixel(p0).y);
+    EXPECT_NEAR(at0.Lat(), p0.pos.Lat(), 400);  // within a pixel (about 0.9' of latitude here)
+    EXPECT_NEAR(at0.Lon(), p0.pos.Lon(), 1);
+    a.IF_win_to_pos(&at1, Pixel(right).x, Pixel(right).y);
+    EXPECT_NEAR(at1.Lon(), right.pos.Lon(), 1);
+    int x, y;
+    a.IF_pos_to_win(p0.pos, &x, &y);
+    EXPECT_EQ(x, Pixel(p0).x);
+    EXPECT_EQ(y, Pixel(p0).y);
+}
+
+TEST_F(IF_DisplayTest, LoadingFollowsTheGeoFile) {
+    IF_Display unreferenced;
+    EXPECT_EQ(unreferenced.IF_LoadFile(m_image), 1);  // no ".geo": collects points
+    EXPECT_EQ(unreferenced.current->type, IF_UNREFERENCED);
+    EXPECT_EQ(unreferenced.geoPath, m_geo);
+
+    WriteGeo(1, {});
+    IF_Display host;
+    EXPECT_EQ(host.IF_LoadFile(m_image), 0);
+    m_data.Write("bay.1999.geo", "");
+    IF_Display empty;
+    EXPECT_EQ(empty.IF_LoadFile(m_image), 0);
+}
+
+TEST_F(IF_DisplayTest, UnreferencedImageWritesItsGeoFileAndHandsOver) {
+    IF_Display d;
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    auto* unref = static_cast<IF_UnreferencedDisplay*>(d.current);
+    EXPECT_EQ(PhotochartTestAccess::AddGeoRef(*unref, 50, 40, 59.0f, 22.0f), 0);
+    EXPECT_EQ(unref->pointCount, 0);  // no projection chosen yet
+    unref->targetType = IF_MERCATOR;
+    EXPECT_EQ(PhotochartTestAccess::AddGeoRef(*unref, 50, 40, 59.0f, 22.0f), 0);
+    EXPECT_EQ(PhotochartTestAccess::AddGeoRef(*unref, 350, 160, 60.0f, 24.0f), 1);
+    EXPECT_EQ(std::filesystem::file_size(m_geo), 68u + 2 * 40u);
+    EXPECT_EQ(geofile::FindType(m_geo), IF_MERCATOR);
+    ASSERT_NE(d.current, nullptr);
+    EXPECT_EQ(d.current->type, IF_MERCATOR);
+    EXPECT_EQ(d.previous, unref);  // kept alive: it was still running
+    EXPECT_EQ(unref->image, nullptr);
+    EXPECT_EQ(d.current->imageWidth, kImageW);
+    position p;
+    EXPECT_EQ(d.IF_win_to_pos(&p, 50, kImageH - 40), 1);
+    EXPECT_NEAR(p.Lon(), 22 * 360000, 1);
+}
+
+TEST_F(IF_DisplayTest, ZoomInWithZeroWidthOnlyPans) {
+    WriteGeo(3, {kEq[0], kEq[1], kEq[2]});
+    IF_Display d;
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    const CRect window(0, 0, 400, 300);
+    position bl, tr;
+    float scale = 0;
+    d.IF_zoom_in(window, CRect(50, 20, 50, 60), &bl, &tr, &scale);  // 0 wide, 40 high
+    const QTransform& w = *d.current->world;
+    EXPECT_DOUBLE_EQ(w.m11(), 1.0);
+    EXPECT_DOUBLE_EQ(w.m22(), 1.0);
+    EXPECT_DOUBLE_EQ(w.dx(), -50.0);
+    EXPECT_DOUBLE_EQ(w.dy(), -20.0);
+    EXPECT_GT(scale, 0.0f);
+
+    // A real selection: its top-left goes to the window's, scaled to fill it.
+    d.IF_zoom_in(window, CRect(0, 0, 100, 50), nullptr, nullptr, nullptr);
+    EXPECT_DOUBLE_EQ(d.current->world->m11(), 4.0);
+}
+
+TEST_F(IF_DisplayTest, ZoomFullNeverEnlargesAndOneToOneKeepsTheCentre) {
+    WriteGeo(3, {kEq[0], kEq[1], kEq[2]});
+    IF_Display d;
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    d.IF_zoom_full(CRect(0, 0, 800, 600), nullptr, nullptr, nullptr);
+    EXPECT_TRUE(d.current->world->isIdentity());
+    d.IF_zoom_full(CRect(0, 0, 200, 300), nullptr, nullptr, nullptr);
+    EXPECT_DOUBLE_EQ(d.current->world->m11(), 0.5);
+
+    const CRect window(0, 0, 200, 100);
+    position before;
+    d.IF_win_to_pos(&before, 100, 50);
+    d.IF_zoom_1to1(window, nullptr, nullptr, nullptr);
+    EXPECT_DOUBLE_EQ(d.current->world->m11(), 1.0);
+    position after;
+    d.IF_win_to_pos(&after, 100, 50);
+    EXPECT_LT((after - before).Range(), 0.2f);
+}
+
+TEST_F(IF_DisplayTest, ShowDrawsTheImageThroughTheViewTransform) {
+    WriteGeo(3, {kEq[0], kEq[1], kEq[2]});
+    IF_Display d;
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    d.IF_pan(CRect(0, 0, 200, 100), POINT{0, 0}, POINT{30, 40}, nullptr, nullptr, nullptr);
+    QImage out(200, 100, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    d.IF_Show(&painter);
+    painter.end();
+    EXPECT_EQ(out.pixelColor(10, 10), QColor(Qt::white));  // dragged away from the corner
+    EXPECT_EQ(out.pixelColor(35, 45), QColor(Qt::red));     // the image's red corner follows
+    EXPECT_EQ(out.pixelColor(100, 80), QColor(10, 120, 200));
+}
+
+}  // namespace
