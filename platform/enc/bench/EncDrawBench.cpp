@@ -1,5 +1,5 @@
-// Time to draw a full 1600 x 1000 view of a chart cell: the small test-sized cell of the sample
-// data folder when it is there, else the sample-sized cell made here.
+// Time to draw a full 1600 x 1000 view of the sample data folder's S-57 cell (the waters off
+// Hanko, every layer on), the whole cell across the view.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -8,6 +8,7 @@
 
 #include "EncCell.h"
 #include "EncTestCell.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -102,6 +103,30 @@ TEST_F(EncCellTest, WriterRefusesUnknownClassesAndAttributes) {
                                 {{"BOYLAT", enc::Geometry::Point, {{{59.8, 23.0}}}, {{"XXXXXX", "1"}}, {}}},
                                 error));
     EXPECT_NE(error.find("XXXXXX"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample data folder's cell of the waters off Hanko reads with its coverage and coastline.
+TEST(SampleCell, HankoCellReadsWithItsLandAndName) {
+    enc::Cell cell;
+    std::string error;
+    ASSERT_TRUE(enc::ReadCell((SampleDataDir() / "charts" / "VT3HANKO.000").string(), cell, error)) << error;
+    EXPECT_EQ(cell.scale, 100000);
+    EXPECT_NEAR(cell.coverage.south, 59.5, 1e-6);
+    EXPECT_NEAR(cell.coverage.east, 24.5, 1e-6);
+    int land = 0, coast = 0;
+    bool hanko = false;
+    for (const auto& f : cell.features) {
+        land += f.objectClass == "LNDARE";
+        coast += f.objectClass == "COALNE";
+        hanko = hanko || f.name == "Hanko";
+    }
+    EXPECT_GT(land, 100);
+    EXPECT_GT(coast, 100);
+    EXPECT_TRUE(hanko);
 }
 
 }  // namespace

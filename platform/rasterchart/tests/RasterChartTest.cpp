@@ -177,3 +177,23 @@ TEST(KapWriter, RefusesPixelsOutsideThePalette) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SampleRasterChart, HankoChartOpensAndPlacesHanko) {
+    ASSERT_EQ(mtsdk::Initialise(0), 1);
+    int32_t handle = 0;
+    mtsdk::ChartHeader* header = nullptr;
+    ASSERT_EQ(mtsdk::OpenChart((SampleDataDir() / "charts" / "hanko.kap").c_str(), &handle, &header, 1), 0);
+    EXPECT_EQ(header->imageWidth, 1600);
+    EXPECT_EQ(header->scale, 100000);
+    mtsdk::Conversion c;
+    c.x = 0;
+    c.y = 0;
+    ASSERT_NE(mtsdk::PixelToLatLon(&c, header, 1), 0);
+    EXPECT_NEAR(c.lat, 60.2, 1e-4);
+    EXPECT_NEAR(c.lon, 22.5, 1e-4);
+    mtsdk::Shutdown();
+}
+
+}  // namespace
