@@ -130,7 +130,8 @@ IF_Display* Create(e_IF_Display_Type t) {
     case IF_UNREFERENCED: return new IF_UnreferencedDisplay;
     case IF_EQUIDISTANT: return new IF_EquidistantDisplay;
     case IF_MERCATOR: return new IF_MercatorDisplay;
-    default: return nullptr;  // polar, warped and the rotation-point chooser are not built yet
+    case IF_POLAR: return new IF_PolarDisplay;
+    default: return nullptr;  // the warped capture and its rotation-point chooser are not built yet
     }
 }
 

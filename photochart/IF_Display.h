@@ -3,7 +3,8 @@
 // IF_Display envelope that holds the view transform (image pixels to window pixels) and hands
 // drawing and every conversion to a mode object chosen by the type in the image's ".geo" file:
 // 2 unreferenced (collects georeference points), 3 equidistant (three-point affine),
-// 4 Mercator (two points). Virtual operations, in their fixed order:
+// 4 Mercator (two points), 5 polar stereographic (three points, with a graticule).
+// Virtual operations, in their fixed order:
 //   0 destructor, 1 IF_Show, 2 IF_WarpInit, 3 IF_DoPixelMap, 4 IF_pos_to_win, 5 IF_win_to_pos,
 //   6 IF_SetCentre, 7 ClientToWorld, 8 WorldToClient, 9 AddGeoRef, 10 Show, 11 Init, 12 Init.
 // World coordinates are image pixels with y counted upward from the image's bottom edge.
@@ -123,6 +124,7 @@ private:
     friend class IF_UnreferencedDisplay;
     friend class IF_EquidistantDisplay;
     friend class IF_MercatorDisplay;
+    friend class IF_PolarDisplay;
     friend class PhotochartTestAccess;
 };
 

@@ -142,3 +142,114 @@ int IF_MercatorDisplay::IF_win_to_pos(position* out, int x, int y) {
     *out = georef::MercatorFromWorld(m, x, y);
     return 1;
 }
+
+// Polar stereographic ----------------------------------------------------------------------------
+
+namespace {
+constexpr double kRadPerDegree = 0.01745329237161969;
+constexpr double kUnitsPerRadian = 20626480.8;
+const double kPolarPi = 4.0 * std::atan(1.0);
+}  // namespace
+
+IF_PolarDisplay::IF_PolarDisplay() { type = IF_POLAR; }
+
+IF_PolarDisplay::~IF_PolarDisplay() { delete stretch; }
+
+void IF_PolarDisplay::Init(QImage* img, const std::string& path) {
+    TakeImage(img);
+    georeferenced = 0;
+    geoPath = path;
+    if (!path.empty() && geofile::ReadPoints(path, 3, points)) Calibrate();
+    *world = QTransform();
+}
+
+void IF_PolarDisplay::IF_pos_to_win(position pos, int* x, int* y) {
+    const double c = kPolarPi / 2 - pos.Lat() / 360000.0 * kRadPerDegree;
+    const double theta = (centralMeridian - pos.Lon() / 360000.0) * kRadPerDegree;
+    const double t = std::tan(c / 2);
+    int wx = static_cast<int>(std::floor(std::sin(theta) * t * radius + 0.5)) + poleX;
+    int wy = static_cast<int>(std::floor(std::cos(theta) * t * radius + 0.5)) + poleY;
+    WorldToClient(wx, wy);
+    if (x) *x = wx;
+    if (y) *y = wy;
+}
+
+int IF_PolarDisplay::IF_win_to_pos(position* out, int x, int y) {
+    if (!out) return 0;
+    ClientToWorld(x, y);
+    const double dx = x - poleX, dy = y - poleY;
+    const double phi = kPolarPi / 2 - 2.0 * std::atan(std::sqrt(dx * dx + dy * dy) / radius);
+    double theta = 0.0;  // at the pole itself every longitude fits: the central one is taken
+    if (dx != 0.0 || dy != 0.0) theta = dy >= 0 ? -std::atan(dx / dy) : kPolarPi - std::atan(dx / dy);
+    const double lambda = theta + centralMeridian * kRadPerDegree;
+    out->SetLat(static_cast<int32_t>(phi * kUnitsPerRadian));
+    out->SetLon(static_cast<int32_t>(lambda * kUnitsPerRadian));
+    return 1;
+}
+
+bool IF_PolarDisplay::Calibrate() {
+    *world = QTransform();
+    const GeoRefPoint &p0 = points[0], &p1 = points[1], &p2 = points[2];
+    centralMeridian = p0.pos.Lon() / 360000.0 + 180.0;
+    while (centralMeridian > 360.0) centralMeridian -= 360.0;
+    poleX = p0.x;
+    const double t0 = std::tan((kPolarPi / 2 - p0.pos.Lat() / 360000.0 * kRadPerDegree) * 0.5);
+    const double t1 = std::tan((kPolarPi / 2 - p1.pos.Lat() / 360000.0 * kRadPerDegree) * 0.5);
+    if (t0 == t1) return false;  // two points of one latitude give no radius
+    radius = std::fabs((p0.y - p1.y) / (t0 - t1));
+    poleY = 0;
+    int wx, wy;
+    IF_pos_to_win(p0.pos, &wx, &wy);
+    ClientToWorld(wx, wy);
+    poleY = p0.y - wy;
+    int x0, y0, x2p, y2p;
+    IF_pos_to_win(p0.pos, &x0, &y0);
+    int x2 = p2.x, y2 = 0;
+    WorldToClient(x2, y2);
+    IF_pos_to_win(p2.pos, &x2p, &y2p);
+    if (x2 == x0) return false;  // point 2 in point 0's column: no stretch
+    const double k = double(x2p - x0) / double(x2 - x0);
+    delete stretch;
+    stretch = new QTransform(QTransform::fromTranslate(-x0, 0) * QTransform::fromScale(std::fabs(k), 1) *
+                             QTransform::fromTranslate(x0, 0));
+    georeferenced = 1;
+    return true;
+}
+
+void IF_PolarDisplay::Show(CDC* dc) {
+    if (!dc || !stretch) return;
+    if (image) {
+        dc->save();
+        dc->setWorldTransform(*stretch * *world);
+        dc->drawImage(0, 0, *image);
+        dc->restore();
+    }
+    DrawGrid(dc);
+}
+
+void IF_PolarDisplay::DrawGrid(CDC* dc) {
+    if (!dc || grid.gridType == 0) return;
+    dc->save();
+    dc->resetTransform();
+    dc->setPen(QPen(QColor(0, 255, 0), 1));
+    auto point = [this](float lat, float lon) {
+        position p;
+        p.SetLat(static_cast<int32_t>(static_cast<double>(lat) * 360000.0));
+        p.SetLon(static_cast<int32_t>(static_cast<double>(lon) * 360000.0));
+        int x = 0, y = 0;
+        IF_pos_to_win(p, &x, &y);
+        return QPoint(x, y);
+    };
+    QPolygon line;
+    for (float lat = 90.0f; lat > 0.0f; lat -= grid.parallelSpacing) {
+        line.clear();
+        for (float lon = 0.0f; lon < 360.0f && line.size() < 1800; lon += 0.2f) line << point(lat, lon);
+        dc->drawPolyline(line);
+    }
+    for (float lon = 0.0f; lon < 360.0f; lon += grid.meridianSpacing) {
+        line.clear();
+        for (float lat = 0.0f; lat < 90.0f && line.size() < 1800; lat += 0.2f) line << point(lat, lon);
+        dc->drawPolyline(line);
+    }
+    dc->restore();
+}

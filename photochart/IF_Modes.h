@@ -55,3 +55,30 @@ private:
     void Init(QImage* img, const std::string& path) override;
     void Init(QImage* img, const std::string& path, IF_Display*) override { Init(img, path); }
 };
+
+/// The polar stereographic image: three points give the pole, the radius and a sideways stretch
+/// of the image; a green graticule is drawn over it.
+class IF_PolarDisplay : public IF_Display {
+public:
+    IF_PolarDisplay();
+    ~IF_PolarDisplay() override;
+    void IF_pos_to_win(position pos, int* x, int* y) override;
+    int IF_win_to_pos(position* out, int x, int y) override;
+    void Show(CDC* dc) override;
+    void IF_Show(CDC* dc) override { Show(dc); }
+    virtual void DrawGrid(CDC* dc);
+    /// From points 0, 1 and 2; false (uncalibrated) when they leave the radius or the stretch
+    /// undefined.
+    virtual bool Calibrate();
+
+    double centralMeridian = 180.0;
+    double radius = 256.0;
+    int32_t poleY = 0, poleX = 0;
+    QTransform* stretch = nullptr;
+    GridOptions grid{1, 10.0f, 10.0f};
+    position* waypoint = nullptr;
+
+private:
+    void Init(QImage* img, const std::string& path) override;
+    void Init(QImage* img, const std::string& path, IF_Display*) override { Init(img, path); }
+};

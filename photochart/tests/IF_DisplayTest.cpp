@@ -204,4 +204,59 @@ TEST_F(IF_DisplayTest, ShowDrawsTheImageThroughTheViewTransform) {
     EXPECT_EQ(out.pixelColor(100, 80), QColor(10, 120, 200));
 }
 
+// A polar chart whose first point lies on 20E: the pole at world (200, 100), radius about 300.
+TEST_F(IF_DisplayTest, PolarChartPutsItsFirstMeridianStraightDown) {
+    WriteGeo(5, {{200, 74, position(70 * 360000, 20 * 360000)},
+                 {200, 47, position(50 * 360000, 20 * 360000)},
+                 {225, 70, position(60 * 360000, 60 * 360000)}});
+    IF_Display d;
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    ASSERT_EQ(d.current->type, IF_POLAR);
+    EXPECT_EQ(d.current->georeferenced, 1);
+    int poleX, poleY, downX, downY, upX, upY;
+    d.IF_pos_to_win(position(90 * 360000, 0), &poleX, &poleY);
+    d.IF_pos_to_win(position(80 * 360000, 20 * 360000), &downX, &downY);
+    d.IF_pos_to_win(position(80 * 360000, -160 * 360000), &upX, &upY);
+    EXPECT_EQ(poleX, 200);
+    EXPECT_NEAR(poleY, kImageH - 100, 2);
+    EXPECT_EQ(downX, poleX);
+    EXPECT_GT(downY, poleY);  // meridian 20E runs down from the pole
+    EXPECT_EQ(upX, poleX);
+    EXPECT_LT(upY, poleY);    // 160W runs up
+    // The reference points come back where they were recorded.
+    position p;
+    d.IF_win_to_pos(&p, 200, kImageH - 74);
+    EXPECT_NEAR(p.Lat(), 70 * 360000, 0.4 * 360000);  // a pixel is about 0.4 degree here
+    d.IF_win_to_pos(&p, 225, kImageH - 70);
+    EXPECT_NEAR(p.Lat(), 60 * 360000, 0.5 * 360000);
+    EXPECT_NEAR(p.Lon(), 60 * 360000, 1.5 * 360000);
+
+    // The green graticule: parallel 60 and meridian 40 pass where the projection puts them.
+    QImage out(kImageW, kImageH, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    d.IF_Show(&painter);
+    painter.end();
+    int x, y;
+    d.IF_pos_to_win(position(60 * 360000, 30 * 360000), &x, &y);
+    EXPECT_EQ(out.pixelColor(x, y), QColor(0, 255, 0));
+    d.IF_pos_to_win(position(45 * 360000, 40 * 360000), &x, &y);
+    EXPECT_EQ(out.pixelColor(x, y), QColor(0, 255, 0));
+}
+
+TEST_F(IF_DisplayTest, PolarPointsOfOneLatitudeLeaveTheChartUncalibrated) {
+    WriteGeo(5, {{200, 74, position(70 * 360000, 20 * 360000)},
+                 {300, 74, position(70 * 360000, 60 * 360000)},
+                 {225, 70, position(60 * 360000, 60 * 360000)}});
+    IF_Display d;
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    EXPECT_EQ(d.current->georeferenced, 0);
+    QImage out(kImageW, kImageH, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    d.IF_Show(&painter);
+    painter.end();
+    EXPECT_EQ(out.pixelColor(100, 100), QColor(Qt::white));  // nothing drawn
+}
+
 }  // namespace
