@@ -10,18 +10,6 @@
 
 #include "IF_Modes.h"
 
-namespace {
-
-class NoticeEvent : public QEvent {
-public:
-    NoticeEvent(int code, float* value)
-        : QEvent(static_cast<QEvent::Type>(kPhotochartNoticeEvent)), code(code), value(value) {}
-    int code;
-    float* value;
-};
-
-}  // namespace
-
 IF_Display::IF_Display() : world(new QTransform) {}
 
 IF_Display::IF_Display(const IF_Display& other) : world(new QTransform) { *this = other; }
@@ -67,7 +55,32 @@ void IF_Display::IF_Show(CDC* dc) {
     else if (georeferenced) Show(dc);
 }
 
-int IF_Display::IF_WarpInit(s_IF_WarpInfo&) { return 0; }
+int IF_Display::IF_WarpInit(s_IF_WarpInfo& info) {
+    wi.hdc = info.hdc;
+    wi.rect = info.rect;
+    wi.first = position(info.first.Lat(), info.first.Lon());
+    wi.second = position(info.second.Lat(), info.second.Lon());
+    wi.spare = info.spare;
+    wi.waypoint = info.waypoint;
+    wi.pixelToPosition = info.pixelToPosition;
+    wi.positionToPixel = info.positionToPixel;
+    GrabImage(wi);
+    Make(IF_ROTATION_POINT, image, "WARPTEMP.geo");
+    if (!current) return 0;
+    image = nullptr;
+    return 1;
+}
+
+void IF_Display::GrabImage(const s_IF_WarpInfo& info) {
+    const int w = info.rect.right - info.rect.left, h = info.rect.bottom - info.rect.top;
+    delete image;
+    image = new QImage(std::max(w, 0), std::max(h, 0), QImage::Format_RGB32);
+    image->fill(Qt::black);
+    if (info.hdc && !image->isNull()) {
+        QPainter p(image);
+        p.drawImage(0, 0, *info.hdc, 0, 0, w, h);  // from the window's origin
+    }
+}
 
 int IF_Display::IF_DoPixelMap() { return current ? current->IF_DoPixelMap() : 0; }
 
@@ -131,7 +144,9 @@ IF_Display* Create(e_IF_Display_Type t) {
     case IF_EQUIDISTANT: return new IF_EquidistantDisplay;
     case IF_MERCATOR: return new IF_MercatorDisplay;
     case IF_POLAR: return new IF_PolarDisplay;
-    default: return nullptr;  // the warped capture and its rotation-point chooser are not built yet
+    case IF_WARP: return new IF_WarpDisplay;
+    case IF_ROTATION_POINT: return new IF_RotationPointDisplay;
+    default: return nullptr;
     }
 }
 
@@ -148,7 +163,7 @@ void IF_Display::Make(e_IF_Display_Type t, QImage* img, const std::string& path)
 void IF_Display::Remake(e_IF_Display_Type t, QImage* img, const std::string& path) {
     delete previous;
     previous = current;
-    current = Create(t);
+    current = t == IF_ROTATION_POINT ? nullptr : Create(t);
     if (!current) return;
     if (hostWindow) current->hostWindow = hostWindow;
     current->Init(img, path, this);
@@ -156,7 +171,7 @@ void IF_Display::Remake(e_IF_Display_Type t, QImage* img, const std::string& pat
 
 void IF_Display::UpdateNavWindow(int code, float value) {
     if (!hostWindow) return;
-    NoticeEvent event(code, &value);
+    IF_NoticeEvent event(code, &value);
     QCoreApplication::sendEvent(hostWindow, &event);
 }
 

@@ -3,7 +3,8 @@
 // IF_Display envelope that holds the view transform (image pixels to window pixels) and hands
 // drawing and every conversion to a mode object chosen by the type in the image's ".geo" file:
 // 2 unreferenced (collects georeference points), 3 equidistant (three-point affine),
-// 4 Mercator (two points), 5 polar stereographic (three points, with a graticule).
+// 4 Mercator (two points), 5 polar stereographic (three points, with a graticule), 6 a capture
+// of the host's chart warped about a chosen point, 7 the chooser of that point.
 // Virtual operations, in their fixed order:
 //   0 destructor, 1 IF_Show, 2 IF_WarpInit, 3 IF_DoPixelMap, 4 IF_pos_to_win, 5 IF_win_to_pos,
 //   6 IF_SetCentre, 7 ClientToWorld, 8 WorldToClient, 9 AddGeoRef, 10 Show, 11 Init, 12 Init.
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include <QEvent>
 #include <QTransform>
 
 #include "GeoFile.h"
@@ -37,9 +39,30 @@ enum e_IF_Display_Type : int32_t {
     IF_ROTATION_POINT = 7,
 };
 
-/// The notice event sent to the host window (the WM_APP+11 notice): a code and the address of
-/// a float valid only while the event is delivered.
+/// The notice event sent to the host window: a code (0 georeferencing window opened, 1 capture
+/// calibrated, 2 warp mesh ready, 3 georeferencing abandoned) and the address of a float valid
+/// only while the event is delivered.
 constexpr int kPhotochartNoticeEvent = 1000 + 0x800B;
+class IF_NoticeEvent : public QEvent {
+public:
+    IF_NoticeEvent(int c, float* v)
+        : QEvent(static_cast<QEvent::Type>(kPhotochartNoticeEvent)), code(c), value(v) {}
+    int code;
+    float* value;
+};
+
+/// What the host's pixel-to-position callback receives: it stores into *out the position under
+/// window pixel (x, y) of its chart as drawn at capture time.
+struct s_IF_PixelQuery {
+    position* out;
+    int32_t x, y;
+};
+/// What the position-to-pixel callback receives.
+struct s_IF_PositionQuery {
+    position pos;
+    int32_t* x;
+    int32_t* y;
+};
 
 /// The host's data for a capture of its chart.
 struct s_IF_WarpInfo {
@@ -62,7 +85,8 @@ public:
 
     virtual ~IF_Display();
     virtual void IF_Show(CDC* dc);
-    /// Capture-and-warp of the host's chart; 0 while this build has no rotation-point chooser.
+    /// Captures the host's chart picture and opens the choice of the warp's centre (a rotation-
+    /// point chooser on "WARPTEMP.geo" in the current folder); 1 when that chooser exists.
     virtual int IF_WarpInit(s_IF_WarpInfo& wi);
     virtual int IF_DoPixelMap();
     virtual void IF_pos_to_win(position pos, int* x, int* y);
@@ -97,6 +121,9 @@ public:
     HWND hostWindow = nullptr;
     IF_Display* current = nullptr;
     IF_Display* previous = nullptr;
+    s_IF_WarpInfo wi;
+
+    const s_IF_WarpInfo& GetWi() const { return wi; }
 
     /// The innermost object: the mode object in use, or this one.
     IF_Display* Inner();
@@ -118,6 +145,7 @@ private:
     virtual void Init(QImage* img, const std::string& path);
     virtual void Init(QImage* img, const std::string& path, IF_Display* owner);
     void Make(e_IF_Display_Type t, QImage* img, const std::string& path);
+    void GrabImage(const s_IF_WarpInfo& info);
     void Corners(const CRect& window, position* bottomLeft, position* topRight, float* scale,
                  bool zeroSizeRule = true);
 
@@ -125,6 +153,7 @@ private:
     friend class IF_EquidistantDisplay;
     friend class IF_MercatorDisplay;
     friend class IF_PolarDisplay;
+    friend class IF_WarpDisplay;
     friend class PhotochartTestAccess;
 };
 

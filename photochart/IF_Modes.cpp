@@ -1,11 +1,13 @@
 #include "IF_Modes.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include <QImage>
 #include <QPainter>
 #include <QPen>
 
+#include "Profile.h"
 #include "UiServices.h"
 
 namespace {
@@ -42,7 +44,7 @@ int IF_UnreferencedDisplay::AddGeoRef(POINT p, float latDeg, float lonDeg) {
         ++pointCount;
     }
     if (pointCount < needed) return 0;
-    if (!geofile::Write(geoPath, targetType, points, needed, nullptr)) return 0;  // next click retries
+    if (!geofile::Write(geoPath, targetType, points, needed, GridRecord())) return 0;  // next click retries
     QImage* handed = image;
     image = nullptr;
     if (owner) owner->Remake(targetType, handed, std::string(geoPath));
@@ -163,12 +165,29 @@ void IF_PolarDisplay::Init(QImage* img, const std::string& path) {
     *world = QTransform();
 }
 
-void IF_PolarDisplay::IF_pos_to_win(position pos, int* x, int* y) {
+void IF_PolarDisplay::ProjectToWorld(const position& pos, int& wx, int& wy) const {
     const double c = kPolarPi / 2 - pos.Lat() / 360000.0 * kRadPerDegree;
     const double theta = (centralMeridian - pos.Lon() / 360000.0) * kRadPerDegree;
     const double t = std::tan(c / 2);
-    int wx = static_cast<int>(std::floor(std::sin(theta) * t * radius + 0.5)) + poleX;
-    int wy = static_cast<int>(std::floor(std::cos(theta) * t * radius + 0.5)) + poleY;
+    wx = static_cast<int>(std::floor(std::sin(theta) * t * radius + 0.5)) + poleX;
+    wy = static_cast<int>(std::floor(std::cos(theta) * t * radius + 0.5)) + poleY;
+}
+
+position IF_PolarDisplay::WorldToPosition(int x, int y) const {
+    const double dx = x - poleX, dy = y - poleY;
+    const double phi = kPolarPi / 2 - 2.0 * std::atan(std::sqrt(dx * dx + dy * dy) / radius);
+    double theta = 0.0;  // at the pole itself every longitude fits: the central one is taken
+    if (dx != 0.0 || dy != 0.0) theta = dy >= 0 ? -std::atan(dx / dy) : kPolarPi - std::atan(dx / dy);
+    const double lambda = theta + centralMeridian * kRadPerDegree;
+    position out;
+    out.SetLat(static_cast<int32_t>(phi * kUnitsPerRadian));
+    out.SetLon(static_cast<int32_t>(lambda * kUnitsPerRadian));
+    return out;
+}
+
+void IF_PolarDisplay::IF_pos_to_win(position pos, int* x, int* y) {
+    int wx, wy;
+    ProjectToWorld(pos, wx, wy);
     WorldToClient(wx, wy);
     if (x) *x = wx;
     if (y) *y = wy;
@@ -177,13 +196,7 @@ void IF_PolarDisplay::IF_pos_to_win(position pos, int* x, int* y) {
 int IF_PolarDisplay::IF_win_to_pos(position* out, int x, int y) {
     if (!out) return 0;
     ClientToWorld(x, y);
-    const double dx = x - poleX, dy = y - poleY;
-    const double phi = kPolarPi / 2 - 2.0 * std::atan(std::sqrt(dx * dx + dy * dy) / radius);
-    double theta = 0.0;  // at the pole itself every longitude fits: the central one is taken
-    if (dx != 0.0 || dy != 0.0) theta = dy >= 0 ? -std::atan(dx / dy) : kPolarPi - std::atan(dx / dy);
-    const double lambda = theta + centralMeridian * kRadPerDegree;
-    out->SetLat(static_cast<int32_t>(phi * kUnitsPerRadian));
-    out->SetLon(static_cast<int32_t>(lambda * kUnitsPerRadian));
+    *out = WorldToPosition(x, y);
     return 1;
 }
 
@@ -252,4 +265,190 @@ void IF_PolarDisplay::DrawGrid(CDC* dc) {
         dc->drawPolyline(line);
     }
     dc->restore();
+}
+
+// Rotation-point chooser -------------------------------------------------------------------------
+
+IF_RotationPointDisplay::IF_RotationPointDisplay() {
+    type = IF_ROTATION_POINT;
+    targetType = IF_WARP;
+    const Profile profile(AppProfilePath().parent_path() / "photochart.INI");
+    grid.gridType = profile.GetInt("nordlyx", "ProjGridType", 2);
+    grid.meridianSpacing = std::strtof(profile.GetString("nordlyx", "ProjMeridSpc", "10.0").c_str(), nullptr);
+    grid.parallelSpacing = std::strtof(profile.GetString("nordlyx", "ProjParaSpc", "10.0").c_str(), nullptr);
+}
+
+// Warped capture ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kRadPerUnit = 4.848136769894358e-8;
+
+void ShiftLongitude(position& p, double degrees) {
+    p.SetLon(static_cast<int32_t>(p.Lon() - degrees * 360000.0));
+}
+
+void RotateAboutY(position& p, double c, double s) {
+    const double phi = p.Lat() * kRadPerUnit, lambda = p.Lon() * kRadPerUnit;
+    const double X = std::cos(phi) * std::cos(lambda), Y = std::cos(phi) * std::sin(lambda),
+                 Z = std::sin(phi);
+    const double X2 = X * c - Z * s, Z2 = Z * c + X * s;
+    const double lambda2 = std::atan2(Y, X2);
+    const double phi2 = std::atan(Z2 / std::sqrt(X2 * X2 + Y * Y));
+    p.SetLat(static_cast<int32_t>(phi2 * kUnitsPerRadian));
+    p.SetLon(static_cast<int32_t>(lambda2 * kUnitsPerRadian));
+}
+
+}  // namespace
+
+IF_WarpDisplay::IF_WarpDisplay() {
+    type = IF_WARP;
+    radius = 9613474.4;
+    grid.gridType = 3;
+}
+
+void IF_WarpDisplay::RotateToFrame(position& p) const {
+    ShiftLongitude(p, lonShift);
+    RotateAboutY(p, cosTilt, sinTilt);
+    ShiftLongitude(p, turn);
+}
+
+void IF_WarpDisplay::RotateFromFrame(position& p) const {
+    ShiftLongitude(p, -turn);
+    RotateAboutY(p, cosTilt, -sinTilt);
+    ShiftLongitude(p, -lonShift);
+}
+
+void IF_WarpDisplay::SetProjectionCentre(const position& p) {
+    const double tilt = (90.0 - p.Lat() / 360000.0) * kPolarPi / 180.0;
+    cosTilt = std::cos(tilt);
+    sinTilt = std::sin(tilt);
+    lonShift = static_cast<float>(p.Lon() / 360000.0);
+    centre = position(p.Lat(), p.Lon());
+}
+
+position IF_WarpDisplay::HostPosition(int x, int y) const {
+    position out;
+    if (pixelToPosition) {
+        s_IF_PixelQuery query{&out, x, y};
+        pixelToPosition(&query);
+    }
+    return out;
+}
+
+void IF_WarpDisplay::Init(QImage* img, const std::string& path, IF_Display* ownerObject) {
+    if (ownerObject) {
+        const s_IF_WarpInfo& info = ownerObject->GetWi();
+        hostRect = info.rect;
+        pixelToPosition = info.pixelToPosition;
+        positionToPixel = info.positionToPixel;
+        waypoint = info.waypoint;
+    }
+    Init(img, path);
+}
+
+void IF_WarpDisplay::Init(QImage* img, const std::string& path) {
+    TakeImage(img);
+    georeferenced = 0;
+    geoPath = path;
+    if (!path.empty() && geofile::ReadPoints(path, 2, points) && geofile::ReadGrid(path, grid)) {
+        SetupFromPoints();
+        Calibrate();
+        UpdateNavWindow(1, 0.0f);
+    }
+    *world = QTransform();
+}
+
+void IF_WarpDisplay::SetupFromPoints() {
+    const int xc = (hostRect.left + hostRect.right) / 2;
+    int x = points[0].x, y = points[0].y;
+    WorldToClient(x, y);
+    SetProjectionCentre(HostPosition(x, y));
+    x = points[1].x;
+    y = points[1].y;
+    WorldToClient(x, y);
+    second = HostPosition(x, y);
+    const float bearing = (second - centre).Bearing();
+    turn = -(bearing - 180.0f);
+    position c(centre.Lat(), centre.Lon()), s(second.Lat(), second.Lon());
+    RotateToFrame(c);
+    RotateToFrame(s);
+    points[0].pos = c;
+    points[0].x = xc;
+    points[1].pos = s;
+}
+
+bool IF_WarpDisplay::Calibrate() {
+    *world = QTransform();
+    poleX = poleY = originX = originY = 0;
+    int wx, wy;
+    ProjectToWorld(points[1].pos, wx, wy);
+    if (wy == 0) return false;
+    meshScale = std::fabs(hostRect.bottom * 0.8 / wy);
+    originY = static_cast<int32_t>(std::floor(hostRect.bottom * 0.9 + 0.5));
+    originX = points[0].x;
+    georeferenced = 1;
+    return true;
+}
+
+void IF_WarpDisplay::IF_pos_to_win(position pos, int* x, int* y) {
+    position p(pos.Lat(), pos.Lon());
+    RotateToFrame(p);
+    int wx, wy;
+    ProjectToWorld(p, wx, wy);
+    wx = static_cast<int>(std::floor(wx * meshScale + originX + 0.5));
+    wy = static_cast<int>(std::floor(wy * meshScale + originY + 0.5));
+    WorldToClient(wx, wy);
+    if (x) *x = wx;
+    if (y) *y = wy;
+}
+
+int IF_WarpDisplay::IF_win_to_pos(position* out, int x, int y) {
+    if (!out) return 0;
+    ClientToWorld(x, y);
+    const int wx = static_cast<int>(std::floor((x - originX) / meshScale + 0.5));
+    const int wy = static_cast<int>(std::floor((y - originY) / meshScale + 0.5));
+    position p = WorldToPosition(wx, wy);
+    RotateFromFrame(p);
+    *out = p;
+    return 1;
+}
+
+int IF_WarpDisplay::IF_DoPixelMap() {
+    const int w = hostRect.right - hostRect.left, h = hostRect.bottom - hostRect.top;
+    mesh.clear();
+    cellSize = 10;
+    auto corner = [this](int x, int y) {
+        int px = 0, py = 0;
+        IF_pos_to_win(HostPosition(x, y), &px, &py);
+        return QPointF(px, py);
+    };
+    for (int i = 0; i < w; i += cellSize)
+        for (int j = 0; j < h; j += cellSize)
+            mesh.push_back({i, j, corner(i - 1, j - 1), corner(i + 12, j - 1), corner(i - 1, j + 12)});
+    georeferenced = 1;
+    UpdateNavWindow(2, turn);
+    return 1;
+}
+
+void IF_WarpDisplay::Show(CDC* dc) {
+    if (!dc || !image || mesh.empty()) return;
+    dc->save();
+    dc->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (const MeshCell& cell : mesh) {
+        // A 13 x 13 block from one pixel before the cell, onto the parallelogram of its corners.
+        QImage block(13, 13, QImage::Format_RGB32);
+        block.fill(Qt::black);
+        {
+            QPainter b(&block);
+            b.drawImage(0, 0, *image, cell.i - 1, cell.j - 1, 13, 13);
+        }
+        const QPointF across = (cell.upperRight - cell.upperLeft) / 13.0;
+        const QPointF down = (cell.lowerLeft - cell.upperLeft) / 13.0;
+        dc->setTransform(QTransform(across.x(), across.y(), down.x(), down.y(), cell.upperLeft.x(),
+                                    cell.upperLeft.y()));
+        dc->drawImage(0, 0, block);
+    }
+    dc->restore();
+    DrawGrid(dc);
 }

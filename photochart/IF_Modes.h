@@ -3,6 +3,8 @@
 // points and writes the ".geo" file, and the equidistant and Mercator projections made from
 // those points.
 
+#include <vector>
+
 #include "Georef.h"
 #include "IF_Display.h"
 
@@ -18,8 +20,25 @@ public:
     int32_t pointCount = 0;
     e_IF_Display_Type targetType = static_cast<e_IF_Display_Type>(0);
 
+protected:
+    /// The grid record written after the points (the rotation-point chooser's), or null.
+    virtual const GridOptions* GridRecord() const { return nullptr; }
+
 private:
     void Init(QImage* img, const std::string& path, IF_Display* owner) override;
+};
+
+/// The chooser of a capture's warp centre and the point to come straight below it; its file
+/// carries the grid options of the library's profile.
+class IF_RotationPointDisplay : public IF_UnreferencedDisplay {
+public:
+    IF_RotationPointDisplay();
+    void SetGridType(int gridType) { grid.gridType = gridType; }
+    GridOptions* GetGridOptions() { return &grid; }
+    GridOptions grid;
+
+protected:
+    const GridOptions* GridRecord() const override { return &grid; }
 };
 
 class IF_EquidistantDisplay : public IF_Display {
@@ -71,6 +90,12 @@ public:
     /// undefined.
     virtual bool Calibrate();
 
+protected:
+    /// World pixel of a position, and the position of a world pixel, on the polar projection.
+    void ProjectToWorld(const position& pos, int& wx, int& wy) const;
+    position WorldToPosition(int wx, int wy) const;
+public:
+
     double centralMeridian = 180.0;
     double radius = 256.0;
     int32_t poleY = 0, poleX = 0;
@@ -81,4 +106,47 @@ public:
 private:
     void Init(QImage* img, const std::string& path) override;
     void Init(QImage* img, const std::string& path, IF_Display*) override { Init(img, path); }
+};
+
+/// A capture of the host's chart redrawn in an oblique stereographic projection about a chosen
+/// centre, with a second chosen point straight below it, through a mesh of 10-pixel cells.
+class IF_WarpDisplay : public IF_PolarDisplay {
+public:
+    IF_WarpDisplay();
+    int IF_DoPixelMap() override;
+    void IF_pos_to_win(position pos, int* x, int* y) override;
+    int IF_win_to_pos(position* out, int x, int y) override;
+    void Show(CDC* dc) override;
+    void IF_Show(CDC* dc) override { Show(dc); }
+    void DrawGrid(CDC*) override {}
+    bool Calibrate() override;
+    void SetProjectionCentre(const position& p);
+
+    float lonShift = 0.0f;
+    float turn = 0.0f;
+    double cosTilt = 1.0, sinTilt = 0.0;
+    position centre, second;
+    double meshScale = 1.0;
+    int32_t originX = 0, originY = 0;
+    void (*pixelToPosition)(void*) = nullptr;
+    void (*positionToPixel)(void*) = nullptr;
+    RECT hostRect{};
+    struct MeshCell {
+        int i, j;
+        QPointF upperLeft, upperRight, lowerLeft;
+    };
+    std::vector<MeshCell> mesh;
+    int32_t cellSize = 0;
+
+protected:
+    void ClientToWorld(int&, int& y) override { y = (hostRect.bottom - hostRect.top) - y; }
+    void WorldToClient(int&, int& y) override { y = (hostRect.bottom - hostRect.top) - y; }
+
+private:
+    void Init(QImage* img, const std::string& path) override;
+    void Init(QImage* img, const std::string& path, IF_Display* owner) override;
+    position HostPosition(int x, int y) const;
+    void RotateToFrame(position& p) const;
+    void RotateFromFrame(position& p) const;
+    void SetupFromPoints();
 };

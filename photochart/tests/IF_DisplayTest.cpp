@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <QImage>
+#include <QObject>
 #include <QPainter>
 
 #include "GeoFile.h"
@@ -257,6 +258,83 @@ TEST_F(IF_DisplayTest, PolarPointsOfOneLatitudeLeaveTheChartUncalibrated) {
     d.IF_Show(&painter);
     painter.end();
     EXPECT_EQ(out.pixelColor(100, 100), QColor(Qt::white));  // nothing drawn
+}
+
+// The host's chart for the warp: 200 x 100 pixels, plate carree about 60N 20E, a hundredth of
+// a degree per pixel; a red square around its centre pixel (100, 50).
+void HostPixelToPosition(void* record) {
+    auto* q = static_cast<s_IF_PixelQuery*>(record);
+    q->out->SetLat(static_cast<int32_t>((60.0 - (q->y - 50) * 0.01) * 360000));
+    q->out->SetLon(static_cast<int32_t>((20.0 + (q->x - 100) * 0.01 / 0.5) * 360000));
+}
+
+class NoticeRecorder : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() != static_cast<QEvent::Type>(kPhotochartNoticeEvent)) return QObject::event(e);
+        const auto* n = static_cast<const IF_NoticeEvent*>(e);
+        codes.push_back(n->code);
+        values.push_back(*n->value);
+        return true;
+    }
+    std::vector<int> codes;
+    std::vector<float> values;
+};
+
+TEST_F(IF_DisplayTest, SyntheticWarpPutsTheChosenCentreNearTheTop) {
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(m_data.Path());  // "WARPTEMP.geo" lands in the current folder
+    QImage host(200, 100, QImage::Format_RGB32);
+    host.fill(QColor(0, 0, 200));
+    {
+        QPainter p(&host);
+        p.fillRect(90, 40, 21, 21, Qt::red);
+    }
+    s_IF_WarpInfo info;
+    info.hdc = &host;
+    info.rect = RECT{0, 0, 200, 100};
+    info.pixelToPosition = HostPixelToPosition;
+    NoticeRecorder notices;
+    {
+        IF_Display warp;
+        warp.IF_SetHWND(&notices);
+        ASSERT_EQ(warp.IF_WarpInit(info), 1);
+        ASSERT_EQ(warp.current->type, IF_ROTATION_POINT);
+        // Centre at the host's centre pixel (world y counts up), the second point 40 rows below.
+        EXPECT_EQ(PhotochartTestAccess::AddGeoRef(*warp.current, 100, 50, 0, 0), 0);
+        EXPECT_EQ(PhotochartTestAccess::AddGeoRef(*warp.current, 100, 10, 0, 0), 1);
+        EXPECT_EQ(std::filesystem::file_size(m_data.Path() / "WARPTEMP.geo"), 68u + 2 * 40u + 12u);
+        ASSERT_EQ(warp.current->type, IF_WARP);
+        EXPECT_EQ(notices.codes, std::vector<int>{1});
+        ASSERT_EQ(warp.IF_DoPixelMap(), 1);
+        ASSERT_EQ(notices.codes, (std::vector<int>{1, 2}));
+        EXPECT_NEAR(notices.values[1], 0.0f, 0.5f);  // the second point lies due south
+
+        position centre, second;
+        s_IF_PixelQuery q0{&centre, 100, 50};
+        HostPixelToPosition(&q0);
+        s_IF_PixelQuery q1{&second, 100, 90};
+        HostPixelToPosition(&q1);
+        int x, y;
+        warp.IF_pos_to_win(centre, &x, &y);
+        EXPECT_NEAR(x, 100, 1);
+        EXPECT_NEAR(y, 10, 1);  // a tenth of the height below the top, halfway across
+        warp.IF_pos_to_win(second, &x, &y);
+        EXPECT_NEAR(x, 100, 1);
+        EXPECT_NEAR(y, 90, 1);  // straight below
+        position back;
+        warp.IF_win_to_pos(&back, 100, 10);
+        EXPECT_LT((back - centre).Range(), 0.6f);
+
+        QImage out(200, 100, QImage::Format_RGB32);
+        out.fill(Qt::white);
+        QPainter painter(&out);
+        warp.IF_Show(&painter);
+        painter.end();
+        EXPECT_EQ(out.pixelColor(100, 11), QColor(Qt::red));     // the red square moved up
+        EXPECT_EQ(out.pixelColor(100, 60), QColor(0, 0, 200));   // chart everywhere else
+    }
+    std::filesystem::current_path(cwd);
 }
 
 }  // namespace
