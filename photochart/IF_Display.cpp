@@ -226,30 +226,30 @@ namespace {
 void Append(QTransform& world, const QTransform& t) { world = world * t; }
 }  // namespace
 
+namespace {
+// Appends a translation by (dx, dy), then a uniform scale by the smaller of the two ratios,
+// a ratio with a zero divisor counting 1.
+void AppendMoveAndScale(QTransform& world, int dx, int dy, int xNum, int xDen, int yNum, int yDen) {
+    Append(world, QTransform::fromTranslate(dx, dy));
+    const double kx = xDen != 0 ? double(xNum) / xDen : 1.0;
+    const double ky = yDen != 0 ? double(yNum) / yDen : 1.0;
+    const double k = std::min(kx, ky);
+    Append(world, QTransform::fromScale(k, k));
+}
+}  // namespace
+
 int IF_Display::IF_zoom_in(const CRect& w, const CRect& sel, position* bottomLeft,
                            position* topRight, float* scale) {
-    IF_Display* d = Inner();
-    const int W = w.right - w.left, H = w.bottom - w.top;
-    const int sw = sel.right - sel.left, sh = sel.bottom - sel.top;
-    Append(*d->world, QTransform::fromTranslate(-sel.left, -sel.top));
-    const double kx = sw != 0 ? double(W) / sw : 1.0;
-    const double ky = sh != 0 ? double(H) / sh : 1.0;
-    const double k = std::min(kx, ky);
-    Append(*d->world, QTransform::fromScale(k, k));
+    AppendMoveAndScale(*Inner()->world, -sel.left, -sel.top, w.Width(), sel.Width(), w.Height(),
+                       sel.Height());
     Corners(w, bottomLeft, topRight, scale);
     return 1;
 }
 
 int IF_Display::IF_zoom_out(const CRect& w, const CRect& sel, position* bottomLeft,
                             position* topRight, float*) {
-    IF_Display* d = Inner();
-    const int W = w.right - w.left, H = w.bottom - w.top;
-    const int sw = sel.right - sel.left, sh = sel.bottom - sel.top;
-    Append(*d->world, QTransform::fromTranslate(sel.left, sel.top));
-    const double kx = W != 0 ? double(sw) / W : 1.0;
-    const double ky = H != 0 ? double(sh) / H : 1.0;
-    const double k = std::min(kx, ky);
-    Append(*d->world, QTransform::fromScale(k, k));
+    AppendMoveAndScale(*Inner()->world, sel.left, sel.top, sel.Width(), w.Width(), sel.Height(),
+                       w.Height());
     Corners(w, bottomLeft, topRight, nullptr);
     return 1;
 }

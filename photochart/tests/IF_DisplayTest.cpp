@@ -39,6 +39,15 @@ protected:
         for (const auto& p : pts) v.push_back({p.x, p.y, p.pos});
         ASSERT_TRUE(geofile::Write(m_geo, type, v.data(), static_cast<int>(v.size()), nullptr));
     }
+    // What the display draws into a white picture of the given size.
+    static QImage Render(IF_Display& d, int w, int h) {
+        QImage out(w, h, QImage::Format_RGB32);
+        out.fill(Qt::white);
+        QPainter painter(&out);
+        d.IF_Show(&painter);
+        painter.end();
+        return out;
+    }
     // Window pixel of a world point at the identity view.
     static POINT Pixel(const GeoRefPoint& p) { return {p.x, kImageH - p.y}; }
 
@@ -78,11 +87,7 @@ TEST_F(IF_DisplayTest, CollinearPointsAreAGeoreferencingError) {
     position p(5, 5);
     EXPECT_EQ(d.IF_win_to_pos(&p, 10, 10), 0);
     EXPECT_TRUE(p == position(0, 0));
-    QImage out(100, 100, QImage::Format_RGB32);
-    out.fill(Qt::white);
-    QPainter painter(&out);
-    d.IF_Show(&painter);  // an unsolved chart draws nothing
-    painter.end();
+    const QImage out = Render(d, 100, 100);  // an unsolved chart draws nothing
     EXPECT_EQ(out.pixelColor(5, 5), QColor(Qt::white));
 }
 
@@ -195,11 +200,7 @@ TEST_F(IF_DisplayTest, ShowDrawsTheImageThroughTheViewTransform) {
     IF_Display d;
     ASSERT_EQ(d.IF_LoadFile(m_image), 1);
     d.IF_pan(CRect(0, 0, 200, 100), POINT{0, 0}, POINT{30, 40}, nullptr, nullptr, nullptr);
-    QImage out(200, 100, QImage::Format_RGB32);
-    out.fill(Qt::white);
-    QPainter painter(&out);
-    d.IF_Show(&painter);
-    painter.end();
+    const QImage out = Render(d, 200, 100);
     EXPECT_EQ(out.pixelColor(10, 10), QColor(Qt::white));  // dragged away from the corner
     EXPECT_EQ(out.pixelColor(35, 45), QColor(Qt::red));     // the image's red corner follows
     EXPECT_EQ(out.pixelColor(100, 80), QColor(10, 120, 200));
@@ -233,11 +234,7 @@ TEST_F(IF_DisplayTest, PolarChartPutsItsFirstMeridianStraightDown) {
     EXPECT_NEAR(p.Lon(), 60 * 360000, 1.5 * 360000);
 
     // The green graticule: parallel 60 and meridian 40 pass where the projection puts them.
-    QImage out(kImageW, kImageH, QImage::Format_RGB32);
-    out.fill(Qt::white);
-    QPainter painter(&out);
-    d.IF_Show(&painter);
-    painter.end();
+    const QImage out = Render(d, kImageW, kImageH);
     int x, y;
     d.IF_pos_to_win(position(60 * 360000, 30 * 360000), &x, &y);
     EXPECT_EQ(out.pixelColor(x, y), QColor(0, 255, 0));
@@ -252,11 +249,7 @@ TEST_F(IF_DisplayTest, PolarPointsOfOneLatitudeLeaveTheChartUncalibrated) {
     IF_Display d;
     ASSERT_EQ(d.IF_LoadFile(m_image), 1);
     EXPECT_EQ(d.current->georeferenced, 0);
-    QImage out(kImageW, kImageH, QImage::Format_RGB32);
-    out.fill(Qt::white);
-    QPainter painter(&out);
-    d.IF_Show(&painter);
-    painter.end();
+    const QImage out = Render(d, kImageW, kImageH);
     EXPECT_EQ(out.pixelColor(100, 100), QColor(Qt::white));  // nothing drawn
 }
 
@@ -326,11 +319,7 @@ TEST_F(IF_DisplayTest, SyntheticWarpPutsTheChosenCentreNearTheTop) {
         warp.IF_win_to_pos(&back, 100, 10);
         EXPECT_LT((back - centre).Range(), 0.6f);
 
-        QImage out(200, 100, QImage::Format_RGB32);
-        out.fill(Qt::white);
-        QPainter painter(&out);
-        warp.IF_Show(&painter);
-        painter.end();
+        const QImage out = Render(warp, 200, 100);
         EXPECT_EQ(out.pixelColor(100, 11), QColor(Qt::red));     // the red square moved up
         EXPECT_EQ(out.pixelColor(100, 60), QColor(0, 0, 200));   // chart everywhere else
     }

@@ -1,8 +1,8 @@
 #include "EncEngine.h"
+#include "Mercator.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <system_error>
 
 namespace enc {
@@ -50,17 +50,12 @@ double NominalScale(int level) { return kLevelScales[std::clamp(level, 0, kLevel
 int32_t MercX(double lon) { return static_cast<int32_t>(std::lround(lon * kUnitsPerDegree)); }
 
 int32_t MercY(double lat) {
-    const double phi = std::clamp(lat, -85.0, 85.0) * std::numbers::pi / 180.0;
-    const double y = std::log(std::tan(std::numbers::pi / 4 + phi / 2)) * 180.0 / std::numbers::pi;
-    return static_cast<int32_t>(std::lround(y * kUnitsPerDegree));
+    return static_cast<int32_t>(std::lround(MercatorOrdinate(std::clamp(lat, -85.0, 85.0)) * kUnitsPerDegree));
 }
 
 double LonOfMercX(double x) { return x / kUnitsPerDegree; }
 
-double LatOfMercY(double y) {
-    const double t = y / kUnitsPerDegree * std::numbers::pi / 180.0;
-    return (2.0 * std::atan(std::exp(t)) - std::numbers::pi / 2) * 180.0 / std::numbers::pi;
-}
+double LatOfMercY(double y) { return LatitudeOfOrdinate(y / kUnitsPerDegree); }
 
 double View::PixelsPerUnit() const {
     return kMetresPerUnit / (NominalScale(level) * kMetresPerPixel) * expFactor;
@@ -79,9 +74,7 @@ void View::FromScreen(double sx, double sy, double& x, double& y) const {
 
 ScreenPoint View::ToWindow(double lat, double lon) const {
     // Double Mercator ordinate here: drawing wants sub-unit precision.
-    const double phi = std::clamp(lat, -85.0, 85.0) * std::numbers::pi / 180.0;
-    const double y =
-        std::log(std::tan(std::numbers::pi / 4 + phi / 2)) * 180.0 / std::numbers::pi * kUnitsPerDegree;
+    const double y = MercatorOrdinate(std::clamp(lat, -85.0, 85.0)) * kUnitsPerDegree;
     const ScreenPoint s = ToScreen(lon * kUnitsPerDegree, y);
     return {s.x, top + Height() - s.y};
 }

@@ -1,4 +1,5 @@
 #include "MtSdk.h"
+#include "Mercator.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -7,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -16,15 +16,6 @@
 
 namespace mtsdk {
 namespace {
-
-double MercatorOrdinate(double lat) {
-    const double phi = lat * std::numbers::pi / 180.0;
-    return std::log(std::tan(std::numbers::pi / 4 + phi / 2)) * 180.0 / std::numbers::pi;
-}
-double LatitudeOf(double ordinate) {
-    return (2.0 * std::atan(std::exp(ordinate * std::numbers::pi / 180.0)) - std::numbers::pi / 2) *
-           180.0 / std::numbers::pi;
-}
 
 // pixel = a0 + a1 lon + a2 m, line = b0 + b1 lon + b2 m (m the Mercator ordinate).
 struct Fit {
@@ -261,7 +252,7 @@ int PixelToLatLon(Conversion* c, const ChartHeader* header, int) {
     const double lon = (dx * f.b[2] - dy * f.a[2]) / det;
     const double m = (f.a[1] * dy - f.b[1] * dx) / det;
     c->lon = lon;
-    c->lat = LatitudeOf(m);
+    c->lat = LatitudeOfOrdinate(m);
     return 1;
 }
 

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 
 #include "EncCell.h"
 #include "KapWriter.h"
+#include "Mercator.h"
 
 namespace {
 
@@ -83,23 +83,16 @@ std::vector<enc::NewFeature> Coastline(const std::string& path) {
     return lines;
 }
 
-double Ordinate(double lat) {
-    return std::log(std::tan(std::numbers::pi / 4 + lat * std::numbers::pi / 360)) * 180 / std::numbers::pi;
-}
-double Latitude(double m) {
-    return (2 * std::atan(std::exp(m * std::numbers::pi / 180)) - std::numbers::pi / 2) * 180 / std::numbers::pi;
-}
-
 kap::Chart RasterChart(const Mask& mask) {
     kap::Chart c;
     c.name = "Hanko";
     c.scale = kCellScale;
     c.width = kKapWidth;
     const double perPixel = (kEast - kWest) / kKapWidth;  // degrees of longitude (and ordinate)
-    c.height = static_cast<int>(std::lround((Ordinate(kNorth) - Ordinate(kSouth)) / perPixel));
+    c.height = static_cast<int>(std::lround((MercatorOrdinate(kNorth) - MercatorOrdinate(kSouth)) / perPixel));
     c.palette = {{212, 234, 247}, {232, 217, 168}, {40, 40, 40}};
     auto lonAt = [&](double x) { return kWest + x * perPixel; };
-    auto latAt = [&](double y) { return Latitude(Ordinate(kNorth) - y * perPixel); };
+    auto latAt = [&](double y) { return LatitudeOfOrdinate(MercatorOrdinate(kNorth) - y * perPixel); };
     std::vector<uint8_t> land(static_cast<size_t>(c.width) * c.height);
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "KapWriter.h"
+#include "Mercator.h"
 #include "MtSdk.h"
 #include "TestSupport.h"
 
@@ -15,15 +16,9 @@ namespace {
 constexpr int kW = 300, kH = 200;
 constexpr double kWest = 23.0, kEast = 23.3, kNorth = 59.9;
 
-double Ordinate(double lat) {
-    return std::log(std::tan(std::numbers::pi / 4 + lat * std::numbers::pi / 360)) * 180 / std::numbers::pi;
-}
-double Latitude(double m) {
-    return (2 * std::atan(std::exp(m * std::numbers::pi / 180)) - std::numbers::pi / 2) * 180 / std::numbers::pi;
-}
 // A Mercator chart: equal scale on both axes, the north-west corner at pixel (0, 0).
 double LonAt(double x) { return kWest + x * (kEast - kWest) / kW; }
-double LatAt(double y) { return Latitude(Ordinate(kNorth) - y * (kEast - kWest) / kW); }
+double LatAt(double y) { return LatitudeOfOrdinate(MercatorOrdinate(kNorth) - y * (kEast - kWest) / kW); }
 
 kap::Chart SmallChart() {
     kap::Chart c;
