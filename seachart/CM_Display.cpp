@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include <QPainter>
 
@@ -190,12 +191,11 @@ namespace {
 
 // Common part of zoom-in and fit: centre, pick the level, then the magnification that makes the
 // area fill the window along its tighter axis. corners() gives the two corners in window pixels.
-template <typename Corners>
-int FitArea(const CRect& win, int32_t centreY, int32_t centreX, Corners corners,
-            void (*choose)(void*), void* display) {
+int FitArea(const CRect& win, int32_t centreY, int32_t centreX,
+            const std::function<void(POINT&, POINT&)>& corners, const std::function<void()>& choose) {
     while (cmHome(centreY, centreX) != 0)
         if (cmChangeLevel(-1) != 0) return 0;
-    choose(display);
+    choose();
     cmSetExpFactor(0.3);
     POINT p1, p2;
     for (;;) {
@@ -254,8 +254,7 @@ int CM_Display::CM_zoom_in(const CRect& win, const CRect& selection, position* b
         cmMerc2Screen(x2, y2, &sx, &sy);
         p2 = {sx, h - sy};
     };
-    auto choose = [](void* d) { static_cast<CM_Display*>(d)->choosebestchart(0); };
-    if (!FitArea(win, cy, cx, corners, choose, this)) return 0;
+    if (!FitArea(win, cy, cx, corners, [this] { choosebestchart(0); })) return 0;
     const int result = Corners(win, bottomLeft, topRight, scale);
     if (bottomLeft && topRight) StackPush(*topRight, *bottomLeft);
     return result;
@@ -297,8 +296,7 @@ int CM_Display::CM_fixzoom(RECT windowRect, position a, position b, float* scale
         CM_pos_to_win(b, &x, &y);
         p2 = {x, y};
     };
-    auto choose = [](void* d) { static_cast<CM_Display*>(d)->choosebestchart(0); };
-    if (!FitArea(win, cy, cx, corners, choose, this)) return 0;
+    if (!FitArea(win, cy, cx, corners, [this] { choosebestchart(0); })) return 0;
     int result = CM_win_to_pos(&a, win.left, win.bottom);
     if (result) result = CM_win_to_pos(&b, win.right, win.top);
     if (scale) {
