@@ -154,6 +154,7 @@ private:
     friend class IF_MercatorDisplay;
     friend class IF_PolarDisplay;
     friend class IF_WarpDisplay;
+    friend class GeoRefWindow;
     friend class PhotochartTestAccess;
 };
 

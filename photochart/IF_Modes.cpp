@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include "GeoRefWindow.h"
 #include "Profile.h"
 #include "UiServices.h"
 
@@ -27,7 +28,21 @@ void IF_UnreferencedDisplay::Init(QImage* img, const std::string& path, IF_Displ
     georeferenced = 0;
     pointCount = 0;
     *world = QTransform();
-    // The georeferencing window opens here once it exists in this build.
+    OpenGeoRefWindow();
+}
+
+IF_UnreferencedDisplay::~IF_UnreferencedDisplay() {
+    if (window) {
+        GeoRefWindow* w = window;
+        window = nullptr;
+        w->deleteLater();  // the display it works on is going
+        w->hide();
+    }
+}
+
+void IF_UnreferencedDisplay::OpenGeoRefWindow() {
+    window = new GeoRefWindow(this, type);
+    window->show();
 }
 
 int IF_UnreferencedDisplay::AddGeoRef(POINT p, float latDeg, float lonDeg) {

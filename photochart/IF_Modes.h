@@ -8,6 +8,8 @@
 #include "Georef.h"
 #include "IF_Display.h"
 
+class GeoRefWindow;
+
 class IF_UnreferencedDisplay : public IF_Display {
 public:
     IF_UnreferencedDisplay();
@@ -17,10 +19,15 @@ public:
     int AddGeoRef(POINT world, float latDeg, float lonDeg) override;
     void Show(CDC* dc) override;
 
+    ~IF_UnreferencedDisplay() override;
     int32_t pointCount = 0;
     e_IF_Display_Type targetType = static_cast<e_IF_Display_Type>(0);
+    /// The georeferencing window open on this display, or null.
+    GeoRefWindow* window = nullptr;
 
 protected:
+    friend class GeoRefWindow;
+    virtual void OpenGeoRefWindow();
     /// The grid record written after the points (the rotation-point chooser's), or null.
     virtual const GridOptions* GridRecord() const { return nullptr; }
 

@@ -8,6 +8,7 @@
 
 #include "GeoFile.h"
 #include "IF_Display.h"
+#include "GeoRefWindow.h"
 #include "IF_Modes.h"
 #include "TestSupport.h"
 
@@ -125,6 +126,7 @@ TEST_F(IF_DisplayTest, LoadingFollowsTheGeoFile) {
     IF_Display unreferenced;
     EXPECT_EQ(unreferenced.IF_LoadFile(m_image), 1);  // no ".geo": collects points
     EXPECT_EQ(unreferenced.current->type, IF_UNREFERENCED);
+    ASSERT_EQ(m_ui.TakeTexts().size(), 1u);  // the georeferencing window says what to do
     EXPECT_EQ(unreferenced.geoPath, m_geo);
 
     WriteGeo(1, {});
@@ -138,6 +140,7 @@ TEST_F(IF_DisplayTest, LoadingFollowsTheGeoFile) {
 TEST_F(IF_DisplayTest, UnreferencedImageWritesItsGeoFileAndHandsOver) {
     IF_Display d;
     ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    m_ui.TakeTexts();
     auto* unref = static_cast<IF_UnreferencedDisplay*>(d.current);
     EXPECT_EQ(PhotochartTestAccess::AddGeoRef(*unref, 50, 40, 59.0f, 22.0f), 0);
     EXPECT_EQ(unref->pointCount, 0);  // no projection chosen yet
@@ -293,15 +296,19 @@ TEST_F(IF_DisplayTest, SyntheticWarpPutsTheChosenCentreNearTheTop) {
         warp.IF_SetHWND(&notices);
         ASSERT_EQ(warp.IF_WarpInit(info), 1);
         ASSERT_EQ(warp.current->type, IF_ROTATION_POINT);
-        // Centre at the host's centre pixel (world y counts up), the second point 40 rows below.
-        EXPECT_EQ(PhotochartTestAccess::AddGeoRef(*warp.current, 100, 50, 0, 0), 0);
-        EXPECT_EQ(PhotochartTestAccess::AddGeoRef(*warp.current, 100, 10, 0, 0), 1);
+        EXPECT_EQ(m_ui.TakeTexts().size(), 1u);  // the window asks for two points
+        // Clicked in the chooser's window: the centre at the host's centre pixel, the second point
+        // 40 rows below it.
+        auto* chooser = static_cast<IF_UnreferencedDisplay*>(warp.current);
+        ASSERT_NE(chooser->window, nullptr);
+        chooser->window->ClickAt(QPoint(100, 50));
+        chooser->window->ClickAt(QPoint(100, 90));
         EXPECT_EQ(std::filesystem::file_size(m_data.Path() / "WARPTEMP.geo"), 68u + 2 * 40u + 12u);
         ASSERT_EQ(warp.current->type, IF_WARP);
-        EXPECT_EQ(notices.codes, std::vector<int>{1});
+        EXPECT_EQ(notices.codes, (std::vector<int>{0, 1}));
         ASSERT_EQ(warp.IF_DoPixelMap(), 1);
-        ASSERT_EQ(notices.codes, (std::vector<int>{1, 2}));
-        EXPECT_NEAR(notices.values[1], 0.0f, 0.5f);  // the second point lies due south
+        ASSERT_EQ(notices.codes, (std::vector<int>{0, 1, 2}));
+        EXPECT_NEAR(notices.values[2], 0.0f, 0.5f);  // the second point lies due south
 
         position centre, second;
         s_IF_PixelQuery q0{&centre, 100, 50};
@@ -324,6 +331,65 @@ TEST_F(IF_DisplayTest, SyntheticWarpPutsTheChosenCentreNearTheTop) {
         EXPECT_EQ(out.pixelColor(100, 60), QColor(0, 0, 200));   // chart everywhere else
     }
     std::filesystem::current_path(cwd);
+}
+
+TEST_F(IF_DisplayTest, GeoreferencingWindowCollectsClickedPointsAndCloses) {
+    NoticeRecorder notices;
+    IF_Display d;
+    d.IF_SetHWND(&notices);
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    auto* unref = static_cast<IF_UnreferencedDisplay*>(d.current);
+    ASSERT_NE(unref->window, nullptr);
+    EXPECT_TRUE(unref->window->isVisible());
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{
+        "This image needs to be georeferenced.\nDo this by clicking on a point on the chart and "
+        "identifying it with a Lat/Lon.\nRepeat this process up to 3 times."});
+    EXPECT_EQ(notices.codes, std::vector<int>{0});
+
+    GeoRefWindow* window = unref->window;
+    int projectionAsked = 0;
+    window->askProjection = [&] { return ++projectionAsked == 1 ? 0 : int(IF_MERCATOR); };
+    const std::pair<double, double> answers[] = {{59.0, 22.0}, {60.0, 24.0}};
+    int asked = 0;
+    window->askPoint = [&](double& lat, double& lon) {
+        lat = answers[asked].first;
+        lon = answers[asked].second;
+        ++asked;
+        return true;
+    };
+    window->ClickAt(QPoint(50, kImageH - 40));  // projection dialog left without a choice
+    EXPECT_EQ(unref->pointCount, 0);
+    window->ClickAt(QPoint(50, kImageH - 40));
+    EXPECT_EQ(unref->pointCount, 1);
+    window->ClickAt(QPoint(350, kImageH - 160));
+    EXPECT_EQ(d.current->type, IF_MERCATOR);  // complete: the window closed itself
+    EXPECT_EQ(unref->window, nullptr);
+    EXPECT_EQ(unref->abandoned, 0);
+    position p;
+    ASSERT_EQ(d.IF_win_to_pos(&p, 50, kImageH - 40), 1);
+    EXPECT_NEAR(p.Lon(), 22 * 360000, 1);
+    EXPECT_EQ(notices.codes, std::vector<int>{0});
+}
+
+TEST_F(IF_DisplayTest, ClosingTheGeoreferencingWindowEarlyAbandonsIt) {
+    NoticeRecorder notices;
+    IF_Display d;
+    d.IF_SetHWND(&notices);
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    m_ui.TakeTexts();
+    auto* unref = static_cast<IF_UnreferencedDisplay*>(d.current);
+    unref->window->close();
+    EXPECT_EQ(unref->abandoned, 1);
+    EXPECT_EQ(unref->window, nullptr);
+    EXPECT_EQ(notices.codes, (std::vector<int>{0, 3}));
+}
+
+TEST(GeoRefAngle, TextsReadAsDegreesAndMinutes) {
+    EXPECT_NEAR(ParseGeoRefAngle("5930.00N", false), 59.5, 1e-9);
+    EXPECT_NEAR(ParseGeoRefAngle("5930.00S", false), -59.5, 1e-9);
+    EXPECT_NEAR(ParseGeoRefAngle("-5930.00", false), -59.5, 1e-9);
+    EXPECT_NEAR(ParseGeoRefAngle("02315.00E", true), 23.25, 1e-9);
+    EXPECT_NEAR(ParseGeoRefAngle("02315.00W", true), -23.25, 1e-9);
 }
 
 }  // namespace
