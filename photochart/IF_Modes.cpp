@@ -299,6 +299,10 @@ namespace {
 
 constexpr double kRadPerUnit = 4.848136769894358e-8;
 
+// While the grid about the projection centre is drawn, the warped capture's conversions work in
+// its frame: no rotation to or from it. One switch for the library (all on one thread).
+bool g_frameGrid = false;
+
 void ShiftLongitude(position& p, double degrees) {
     p.SetLon(static_cast<int32_t>(p.Lon() - degrees * 360000.0));
 }
@@ -408,7 +412,7 @@ bool IF_WarpDisplay::Calibrate() {
 
 void IF_WarpDisplay::IF_pos_to_win(position pos, int* x, int* y) {
     position p(pos.Lat(), pos.Lon());
-    RotateToFrame(p);
+    if (!g_frameGrid) RotateToFrame(p);
     int wx, wy;
     ProjectToWorld(p, wx, wy);
     wx = static_cast<int>(std::floor(wx * meshScale + originX + 0.5));
@@ -424,7 +428,7 @@ int IF_WarpDisplay::IF_win_to_pos(position* out, int x, int y) {
     const int wx = static_cast<int>(std::floor((x - originX) / meshScale + 0.5));
     const int wy = static_cast<int>(std::floor((y - originY) / meshScale + 0.5));
     position p = WorldToPosition(wx, wy);
-    RotateFromFrame(p);
+    if (!g_frameGrid) RotateFromFrame(p);
     *out = p;
     return 1;
 }
@@ -466,4 +470,93 @@ void IF_WarpDisplay::Show(CDC* dc) {
     }
     dc->restore();
     DrawGrid(dc);
+}
+
+position IF_WarpDisplay::GridToTrue(position p) const {
+    if (grid.gridType == 2 && waypoint) {
+        const double a = (90.0 - waypoint->Lat() / 360000.0) * kPolarPi / 180.0;
+        RotateAboutY(p, std::cos(a), -std::sin(a));
+        ShiftLongitude(p, -waypoint->Lon() / 360000.0);
+    }
+    return p;
+}
+
+position IF_WarpDisplay::TrueToGrid(position p) const {
+    if (grid.gridType == 2 && waypoint) {
+        const double a = (90.0 - waypoint->Lat() / 360000.0) * kPolarPi / 180.0;
+        ShiftLongitude(p, waypoint->Lon() / 360000.0);
+        RotateAboutY(p, std::cos(a), std::sin(a));
+    }
+    return p;
+}
+
+void IF_WarpDisplay::DrawGrid(CDC* dc) {
+    if (!dc || grid.gridType == 0 || (grid.gridType == 2 && !waypoint)) return;
+    g_frameGrid = grid.gridType == 3;
+    // The grid positions of the host rectangle's corners give the range to draw.
+    int latMin = 90, latMax = -90, lonMin = 360, lonMax = -360;
+    for (POINT c : {POINT{0, 0}, POINT{hostRect.right, 0}, POINT{hostRect.right, hostRect.bottom},
+                    POINT{0, hostRect.bottom}}) {
+        position p;
+        IF_win_to_pos(&p, c.x, c.y);
+        const position g = TrueToGrid(p);
+        const int lat = static_cast<int>(g.Lat() / 360000.0), lon = static_cast<int>(g.Lon() / 360000.0);
+        latMin = std::min(latMin, lat);
+        latMax = std::max(latMax, lat);
+        lonMin = std::min(lonMin, lon);
+        lonMax = std::max(lonMax, lon);
+    }
+    auto sigma = [](int v) { return v < 0 ? -1 : 1; };
+    int latHi = (latMax / 10 + sigma(latMax)) * 10, latLo = (latMin / 10) * 10;
+    int lonHi = (lonMax / 10 + sigma(lonMax)) * 10, lonLo = (lonMin / 10) * 10;
+    int poleX = 0, poleY = 0;
+    IF_pos_to_win(GridToTrue(position(90 * 360000, 0)), &poleX, &poleY);
+    CRect host(hostRect);
+    host.NormalizeRect();
+    if (host.PtInRect(POINT{poleX, poleY})) {
+        lonLo = 0;
+        lonHi = 360;
+        latHi = 90;
+    } else {
+        const int dLon = static_cast<int>(std::lround(grid.meridianSpacing));
+        const int dLat = static_cast<int>(std::lround(grid.parallelSpacing));
+        lonLo -= dLon;
+        lonHi += dLon;
+        latLo -= dLat;
+        latHi += dLat;
+    }
+    dc->save();
+    dc->resetTransform();
+    dc->setPen(QPen(QColor(0, 255, 0), 1));
+    auto at = [this](float lat, float lon) {
+        position g;
+        g.SetLat(static_cast<int32_t>(static_cast<double>(lat) * 360000.0));
+        g.SetLon(static_cast<int32_t>(static_cast<double>(lon) * 360000.0));
+        int x = 0, y = 0;
+        IF_pos_to_win(GridToTrue(g), &x, &y);
+        return QPoint(x, y);
+    };
+    QPolygon line;
+    auto flush = [&] {
+        if (line.size() > 1) dc->drawPolyline(line);
+        line.clear();
+    };
+    if (grid.parallelSpacing > 0 && grid.meridianSpacing > 0) {
+        for (float lat = float(latLo); lat < latHi; lat += grid.parallelSpacing) {
+            for (float lon = float(lonLo); lon < lonHi; lon += 0.2f) {
+                line << at(lat, lon);
+                if (line.size() == 1800) flush();  // a polyline holds 1,800 points at most
+            }
+            flush();
+        }
+        for (float lon = float(lonLo); lon < lonHi; lon += grid.meridianSpacing) {
+            for (float lat = float(latLo); lat < latHi; lat += 0.2f) {
+                line << at(lat, lon);
+                if (line.size() == 1800) flush();
+            }
+            flush();
+        }
+    }
+    dc->restore();
+    g_frameGrid = false;
 }

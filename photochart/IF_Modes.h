@@ -125,7 +125,9 @@ public:
     int IF_win_to_pos(position* out, int x, int y) override;
     void Show(CDC* dc) override;
     void IF_Show(CDC* dc) override { Show(dc); }
-    void DrawGrid(CDC*) override {}
+    /// The graticule over the visible area, about the pole, the host's active waypoint or the
+    /// projection centre, as the grid type says.
+    void DrawGrid(CDC* dc) override;
     bool Calibrate() override;
     void SetProjectionCentre(const position& p);
 
@@ -156,4 +158,6 @@ private:
     void RotateToFrame(position& p) const;
     void RotateFromFrame(position& p) const;
     void SetupFromPoints();
+    position GridToTrue(position p) const;
+    position TrueToGrid(position p) const;
 };

@@ -329,6 +329,23 @@ TEST_F(IF_DisplayTest, SyntheticWarpPutsTheChosenCentreNearTheTop) {
         const QImage out = Render(warp, 200, 100);
         EXPECT_EQ(out.pixelColor(100, 11), QColor(Qt::red));     // the red square moved up
         EXPECT_EQ(out.pixelColor(100, 60), QColor(0, 0, 200));   // chart everywhere else
+
+        // A graticule about the pole: parallel 60N crosses the view; grid type 0 draws none.
+        auto* warped = static_cast<IF_PolarDisplay*>(warp.current);
+        auto greens = [](const QImage& img) {
+            int n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) == QColor(0, 255, 0);
+            return n;
+        };
+        warped->grid = GridOptions{1, 10.0f, 10.0f};
+        const QImage withGrid = Render(warp, 200, 100);
+        EXPECT_GT(greens(withGrid), 100);
+        int gx, gy;
+        warp.IF_pos_to_win(position(60 * 360000, 20 * 360000), &gx, &gy);
+        EXPECT_EQ(withGrid.pixelColor(gx, gy), QColor(0, 255, 0));
+        warped->grid.gridType = 0;
+        EXPECT_EQ(greens(Render(warp, 200, 100)), 0);
     }
     std::filesystem::current_path(cwd);
 }
