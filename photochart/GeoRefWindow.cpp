@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "DialogButtons.h"
 #include "Profile.h"
 #include "UiServices.h"
 
@@ -57,10 +58,7 @@ bool AskPointDialog(QWidget* parent, double& lat, double& lon) {
     auto* form = new QFormLayout(&d);
     form->addRow("Latitude [-]ddmm.mm[N/S]", latEdit);
     form->addRow("Longitude [-]dddmm.mm[E/W]", lonEdit);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    form->addRow(buttons);
+    form->addRow(OkCancelButtons(&d));
     if (d.exec() != QDialog::Accepted) return false;
     lat = ParseGeoRefAngle(latEdit->text().toStdString(), false);
     lon = ParseGeoRefAngle(lonEdit->text().toStdString(), true);
@@ -88,10 +86,7 @@ void GridOptionsDialog(QWidget* parent, GridOptions& grid) {
     form->addRow(group);
     form->addRow("Meridian Spacing (\u00b0)", meridians);
     form->addRow("Parallel Spacing (\u00b0)", parallels);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    form->addRow(buttons);
+    form->addRow(OkCancelButtons(&d));
     if (d.exec() != QDialog::Accepted) return;
     grid.gridType = std::max(modes->checkedId(), 0);
     grid.meridianSpacing = meridians->text().toFloat();
