@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileDialog>
 #include <QImage>
 #include <QPainter>
 
@@ -173,6 +174,17 @@ void IF_Display::UpdateNavWindow(int code, float value) {
     if (!hostWindow) return;
     IF_NoticeEvent event(code, &value);
     QCoreApplication::sendEvent(hostWindow, &event);
+}
+
+int IF_Display::IF_LoadFile() {
+    const QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(),
+                                                      "Image Files (*.jpg *.gif)");
+    if (path.isEmpty()) {
+        delete image;
+        image = nullptr;
+        return 0;
+    }
+    return IF_LoadFile(path.toStdString());
 }
 
 int IF_Display::IF_LoadFile(const std::string& path) {

@@ -93,6 +93,8 @@ public:
     virtual int IF_win_to_pos(position* out, int x, int y);
     virtual void IF_SetCentre(POINT p);
 
+    /// Asks for an image file ("Image Files (*.jpg;*.gif)") and loads it; 0 when cancelled.
+    int IF_LoadFile();
     /// Loads an image and its ".geo" file; 1 when a display mode exists.
     int IF_LoadFile(const std::string& path);
     int IF_zoom_1to1(const CRect& window, position* bottomLeft, position* topRight, float* scale);
