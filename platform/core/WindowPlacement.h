@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "WinRect.h"
+
 /// Show commands kept in a placement.
 enum ShowCommand : int32_t {
     SW_HIDE = 0,
@@ -16,17 +18,8 @@ enum ShowCommand : int32_t {
 /// Placement flag: a minimised window comes back maximised.
 inline constexpr int32_t WPF_RESTORETOMAXIMIZED = 2;
 
-struct PlacementPoint {
-    int32_t x = 0;
-    int32_t y = 0;
-};
-
-struct PlacementRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-};
+using PlacementPoint = POINT;
+using PlacementRect = RECT;
 
 struct WindowPlacement {
     int32_t length = 44;  ///< size of the record in bytes

@@ -1,0 +1,248 @@
+#include "GeoRefWindow.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <QRubberBand>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "DialogButtons.h"
+#include "Profile.h"
+#include "UiServices.h"
+
+double ParseGeoRefAngle(const std::string& text, bool longitude) {
+    position p;
+    if (longitude) p.SetLongitudeText(text.c_str());
+    else p.SetLatitudeText(text.c_str());
+    return (longitude ? p.Lon() : p.Lat()) / 360000.0;
+}
+
+namespace {
+
+int AskProjectionDialog(QWidget* parent) {
+    QDialog d(parent);
+    d.setWindowTitle("Which projection?");
+    auto* group = new QGroupBox("Choose Projection", &d);
+    auto* buttons = new QButtonGroup(&d);
+    auto* box = new QVBoxLayout(group);
+    const std::pair<const char*, int> kChoices[] = {
+        {"Equidistant", IF_EQUIDISTANT}, {"Mercator", IF_MERCATOR}, {"Polar Stereographic", IF_POLAR}};
+    for (const auto& [text, type] : kChoices) {
+        auto* b = new QRadioButton(text, group);
+        buttons->addButton(b, type);
+        box->addWidget(b);
+    }
+    auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok, &d);
+    QObject::connect(ok, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&d);
+    layout->addWidget(group);
+    layout->addWidget(ok);
+    if (d.exec() != QDialog::Accepted) return 0;
+    return std::max(buttons->checkedId(), 0);
+}
+
+bool AskPointDialog(QWidget* parent, double& lat, double& lon) {
+    QDialog d(parent);
+    d.setWindowTitle("Georeference...");
+    auto* latEdit = new QLineEdit("0000.00", &d);
+    auto* lonEdit = new QLineEdit("0000.00", &d);
+    auto* form = new QFormLayout(&d);
+    form->addRow("Latitude [-]ddmm.mm[N/S]", latEdit);
+    form->addRow("Longitude [-]dddmm.mm[E/W]", lonEdit);
+    form->addRow(OkCancelButtons(&d));
+    if (d.exec() != QDialog::Accepted) return false;
+    lat = ParseGeoRefAngle(latEdit->text().toStdString(), false);
+    lon = ParseGeoRefAngle(lonEdit->text().toStdString(), true);
+    return true;
+}
+
+void GridOptionsDialog(QWidget* parent, GridOptions& grid) {
+    QDialog d(parent);
+    d.setWindowTitle("Grid Options...");
+    auto* group = new QGroupBox("Grid Mode", &d);
+    auto* modes = new QButtonGroup(&d);
+    auto* box = new QVBoxLayout(group);
+    const char* kModes[] = {"Off", "North Pole", "Current Waypoint", "Proj. Centre"};
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QRadioButton(kModes[i], group);
+        b->setChecked(grid.gridType == i);
+        modes->addButton(b, i);
+        box->addWidget(b);
+    }
+    auto* meridians = new QLineEdit(QString::number(grid.meridianSpacing), &d);
+    auto* parallels = new QLineEdit(QString::number(grid.parallelSpacing), &d);
+    meridians->setValidator(new QDoubleValidator(0.1, 90.0, 2, meridians));
+    parallels->setValidator(new QDoubleValidator(0.1, 90.0, 2, parallels));
+    auto* form = new QFormLayout(&d);
+    form->addRow(group);
+    form->addRow("Meridian Spacing (\u00b0)", meridians);
+    form->addRow("Parallel Spacing (\u00b0)", parallels);
+    form->addRow(OkCancelButtons(&d));
+    if (d.exec() != QDialog::Accepted) return;
+    grid.gridType = std::max(modes->checkedId(), 0);
+    grid.meridianSpacing = meridians->text().toFloat();
+    grid.parallelSpacing = parallels->text().toFloat();
+    Profile profile(AppProfilePath().parent_path() / "photochart.INI");
+    profile.WriteInt("nordlyx", "ProjGridType", grid.gridType);
+    char text[32];
+    std::snprintf(text, sizeof text, "%3.2f", grid.meridianSpacing);
+    profile.WriteString("nordlyx", "ProjMeridSpc", text);
+    std::snprintf(text, sizeof text, "%3.2f", grid.parallelSpacing);
+    profile.WriteString("nordlyx", "ProjParaSpc", text);
+}
+
+}  // namespace
+
+class GeoRefWindow::View : public QWidget {
+public:
+    View(GeoRefWindow* window, IF_UnreferencedDisplay* mode) : QWidget(window), m_window(window), m_mode(mode) {
+        setMinimumSize(200, 150);
+    }
+    CRect Client() const { return CRect(0, 0, width(), height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        m_mode->Show(&p);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return;
+        m_start = e->position().toPoint();
+        if (m_window->m_mouseMode <= 1) {
+            if (!m_band) m_band = new QRubberBand(QRubberBand::Rectangle, this);
+            m_band->setGeometry(QRect(m_start, QSize()));
+            m_band->show();
+        }
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (m_band && m_band->isVisible()) m_band->setGeometry(QRect(m_start, e->position().toPoint()).normalized());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton) return;
+        const QPoint end = e->position().toPoint();
+        switch (m_window->m_mouseMode) {
+        case 0:
+        case 1: {
+            if (m_band) m_band->hide();
+            const QRect r = QRect(m_start, end).normalized();
+            const CRect sel(r.left(), r.top(), r.right(), r.bottom());
+            if (m_window->m_mouseMode == 0) m_mode->IF_zoom_in(Client(), sel, nullptr, nullptr, nullptr);
+            else m_mode->IF_zoom_out(Client(), sel, nullptr, nullptr, nullptr);
+            update();
+            break;
+        }
+        case 2:
+            m_mode->IF_pan(Client(), POINT{m_start.x(), m_start.y()}, POINT{end.x(), end.y()}, nullptr,
+                           nullptr, nullptr);
+            update();
+            break;
+        default:
+            m_window->ClickAt(end);
+            break;
+        }
+    }
+
+private:
+    GeoRefWindow* m_window;
+    IF_UnreferencedDisplay* m_mode;
+    QRubberBand* m_band = nullptr;
+    QPoint m_start;
+};
+
+GeoRefWindow::GeoRefWindow(IF_UnreferencedDisplay* mode, int kind) : m_mode(mode), m_kind(kind) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(kind == IF_ROTATION_POINT ? "Veltrane Rvx - Choose Rotation Point..."
+                                             : "Veltrane Rvx - Georeference...");
+    setGeometry(30, 30, 670, 420);
+    askProjection = [this] { return AskProjectionDialog(this); };
+    askPoint = [this](double& lat, double& lon) { return AskPointDialog(this, lat, lon); };
+    auto* toolbar = new QToolBar(this);
+    const char* kModes[] = {"Zoom In", "Zoom Out", "Pan"};
+    for (int i = 0; i < 3; ++i) {
+        m_modeActions[i] = toolbar->addAction(kModes[i], this, [this, i] {
+            SetMouseMode(m_mouseMode == i ? 3 : i);
+        });
+        m_modeActions[i]->setCheckable(true);
+    }
+    toolbar->addAction("Zoom Full", this, [this] {
+        m_mode->IF_zoom_full(m_view->Client(), nullptr, nullptr, nullptr);
+        m_view->update();
+        SetMouseMode(3);
+    });
+    toolbar->addAction("Zoom 1 to 1", this, [this] {
+        m_mode->IF_zoom_1to1(m_view->Client(), nullptr, nullptr, nullptr);
+        m_view->update();
+        SetMouseMode(3);
+    });
+    toolbar->addSeparator();
+    QAction* grid = toolbar->addAction("Set grid options...", this, [this] {
+        auto* chooser = dynamic_cast<IF_RotationPointDisplay*>(m_mode);
+        if (chooser) GridOptionsDialog(this, *chooser->GetGridOptions());
+    });
+    grid->setEnabled(kind == IF_ROTATION_POINT);  // the grid belongs to a warped chart
+    m_view = new View(this, mode);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(toolbar);
+    layout->addWidget(m_view, 1);
+}
+
+void GeoRefWindow::SetMouseMode(int mode) {
+    m_mouseMode = mode;
+    for (int i = 0; i < 3; ++i) m_modeActions[i]->setChecked(m_mouseMode == i);
+}
+
+void GeoRefWindow::Notice(int code) { m_mode->UpdateNavWindow(code, 0.0f); }
+
+void GeoRefWindow::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (m_shown) return;
+    m_shown = true;
+    if (m_kind == IF_ROTATION_POINT)
+        Ui().MessageBox("You need to choose two points.\nThe first will be the centre of the projection.\n"
+                        "Choose the second to appear directly below the first when the chart is drawn.",
+                        MB_OK | MB_ICONINFORMATION, "Choose points...");
+    else
+        Ui().MessageBox("This image needs to be georeferenced.\nDo this by clicking on a point on the "
+                        "chart and identifying it with a Lat/Lon.\nRepeat this process up to 3 times.",
+                        MB_OK | MB_ICONINFORMATION, "Georeference...");
+    Notice(0);
+}
+
+void GeoRefWindow::ClickAt(QPoint p) {
+    if (m_complete) return;
+    if (m_mode->targetType == 0) {
+        const int chosen = askProjection();
+        if (chosen == 0) return;
+        m_mode->targetType = static_cast<e_IF_Display_Type>(chosen);
+    }
+    int x = p.x(), y = p.y();
+    m_mode->ClientToWorld(x, y);
+    double lat = 0, lon = 0;
+    if (m_kind != IF_ROTATION_POINT && !askPoint(lat, lon)) return;
+    m_view->update();
+    if (m_mode->AddGeoRef(POINT{x, y}, static_cast<float>(lat), static_cast<float>(lon))) {
+        m_complete = true;  // the owner has its new mode object: this window's work is done
+        m_mode->window = nullptr;
+        close();
+    }
+}
+
+void GeoRefWindow::closeEvent(QCloseEvent* e) {
+    if (!m_complete) {
+        m_mode->abandoned = 1;
+        m_mode->window = nullptr;
+        Notice(3);
+    }
+    e->accept();
+}

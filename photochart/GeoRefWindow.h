@@ -1,0 +1,49 @@
+#pragma once
+// The georeferencing window: a top-level window over an unreferenced image (kind 2) or a
+// capture whose warp centre is being chosen (kind 7). The user zooms and pans the picture from
+// the toolbar and clicks points, each identified with its latitude and longitude (kind 2, after
+// the projection was chosen) or taken as they are (kind 7). The window closes itself when the
+// points are complete; closed before, the georeferencing is abandoned.
+
+#include <functional>
+
+#include <QWidget>
+
+#include "IF_Modes.h"
+
+class QAction;
+class QRubberBand;
+
+class GeoRefWindow : public QWidget {
+public:
+    GeoRefWindow(IF_UnreferencedDisplay* mode, int kind);
+
+    int MouseMode() const { return m_mouseMode; }
+    void SetMouseMode(int mode);
+
+    /// Asks the projection (3, 4 or 5; 0 when not chosen) and a point's latitude and longitude
+    /// (false when cancelled); dialogs by default, replaceable.
+    std::function<int()> askProjection;
+    std::function<bool(double& latDeg, double& lonDeg)> askPoint;
+
+    /// A left click at a window point of the view, as the mouse gives it.
+    void ClickAt(QPoint p);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    class View;
+    void Notice(int code);
+    IF_UnreferencedDisplay* m_mode;
+    int m_kind;
+    int m_mouseMode = 3;
+    bool m_shown = false;
+    bool m_complete = false;
+    View* m_view = nullptr;
+    QAction* m_modeActions[3] = {};
+};
+
+/// Reads "[-]ddmm.mm[N/S]" or "[-]dddmm.mm[E/W]" into degrees.
+double ParseGeoRefAngle(const std::string& text, bool longitude);

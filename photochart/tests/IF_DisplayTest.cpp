@@ -1,0 +1,412 @@
+#include <cmath>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <QImage>
+#include <QObject>
+#include <QPainter>
+
+#include "GeoFile.h"
+#include "IF_Display.h"
+#include "GeoRefWindow.h"
+#include "IF_Modes.h"
+#include "TestSupport.h"
+
+class PhotochartTestAccess {
+public:
+    static int AddGeoRef(IF_Display& d, int x, int y, float lat, float lon) {
+        return d.AddGeoRef(POINT{x, y}, lat, lon);
+    }
+};
+
+namespace {
+
+constexpr int kImageW = 400, kImageH = 200;
+
+class IF_DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QImage image(kImageW, kImageH, QImage::Format_RGB32);
+        image.fill(QColor(10, 120, 200));
+        QPainter p(&image);
+        p.fillRect(0, 0, 20, 20, Qt::red);  // the image's top-left corner is red
+        p.end();
+        m_image = (m_data.Path() / "bay.1999.png").string();
+        ASSERT_TRUE(image.save(QString::fromStdString(m_image)));
+        m_geo = (m_data.Path() / "bay.1999.geo").string();
+    }
+    void WriteGeo(int type, std::initializer_list<GeoRefPoint> pts) {
+        std::vector<GeoRefPoint> v;
+        for (const auto& p : pts) v.push_back({p.x, p.y, p.pos});
+        ASSERT_TRUE(geofile::Write(m_geo, type, v.data(), static_cast<int>(v.size()), nullptr));
+    }
+    // What the display draws into a white picture of the given size.
+    static QImage Render(IF_Display& d, int w, int h) {
+        QImage out(w, h, QImage::Format_RGB32);
+        out.fill(Qt::white);
+        QPainter painter(&out);
+        d.IF_Show(&painter);
+        painter.end();
+        return out;
+    }
+    // Window pixel of a world point at the identity view.
+    static POINT Pixel(const GeoRefPoint& p) { return {p.x, kImageH - p.y}; }
+
+    TempDataFolder m_data;
+    RecordingUi m_ui;
+    std::string m_image, m_geo;
+};
+
+const GeoRefPoint kEq[3] = {{20, 30, position(21540000, 8420000)},
+                            {380, 40, position(21545000, 8520000)},
+                            {200, 180, position(21580000, 8470000)}};
+
+TEST_F(IF_DisplayTest, EquidistantModeReproducesItsReferencePoints) {
+    WriteGeo(3, {kEq[0], kEq[1], kEq[2]});
+    IF_Display d;
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    ASSERT_NE(d.current, nullptr);
+    EXPECT_EQ(d.current->type, IF_EQUIDISTANT);
+    for (const auto& g : kEq) {
+        const POINT px = Pixel(g);
+        position p;
+        ASSERT_EQ(d.IF_win_to_pos(&p, px.x, px.y), 1);
+        EXPECT_NEAR(p.Lat(), g.pos.Lat(), 1);
+        EXPECT_NEAR(p.Lon(), g.pos.Lon(), 1);
+        int x = 0, y = 0;
+        d.IF_pos_to_win(g.pos, &x, &y);
+        EXPECT_EQ(x, px.x);
+        EXPECT_EQ(y, px.y);
+    }
+}
+
+TEST_F(IF_DisplayTest, CollinearPointsAreAGeoreferencingError) {
+    WriteGeo(3, {{10, 10, position(100, 100)}, {20, 20, position(200, 200)}, {30, 30, position(300, 300)}});
+    IF_Display d;
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"Georeferencing Error!"});
+    position p(5, 5);
+    EXPECT_EQ(d.IF_win_to_pos(&p, 10, 10), 0);
+    EXPECT_TRUE(p == position(0, 0));
+    const QImage out = Render(d, 100, 100);  // an unsolved chart draws nothing
+    EXPECT_EQ(out.pixelColor(5, 5), QColor(Qt::white));
+}
+
+TEST_F(IF_DisplayTest, MercatorChartIgnoresTheSecondLatitude) {
+    const GeoRefPoint p0{50, 40, position(59 * 360000, 22 * 360000)};
+    const GeoRefPoint right{350, 160, position(60 * 360000, 24 * 360000)};
+    const GeoRefPoint wrong{350, 160, position(10 * 360000, 24 * 360000)};
+    WriteGeo(4, {p0, right});
+    IF_Display a;
+    ASSERT_EQ(a.IF_LoadFile(m_image), 1);
+    WriteGeo(4, {p0, wrong});
+    IF_Display b;
+    ASSERT_EQ(b.IF_LoadFile(m_image), 1);
+    EXPECT_EQ(a.current->type, IF_MERCATOR);
+    for (POINT px : {POINT{50, 160}, POINT{350, 40}, POINT{0, 0}, POINT{123, 77}}) {
+        position pa, pb;
+        ASSERT_EQ(a.IF_win_to_pos(&pa, px.x, px.y), 1);
+        ASSERT_EQ(b.IF_win_to_pos(&pb, px.x, px.y), 1);
+        EXPECT_TRUE(pa == pb) << px.x << "," << px.y;
+    }
+    // The first reference point maps to itself; the second's longitude holds.
+    position at0, at1;
+    a.IF_win_to_pos(&at0, Pixel(p0).x, Pixel(p0).y);
+    EXPECT_NEAR(at0.Lat(), p0.pos.Lat(), 400);  // within a pixel (about 0.9' of latitude here)
+    EXPECT_NEAR(at0.Lon(), p0.pos.Lon(), 1);
+    a.IF_win_to_pos(&at1, Pixel(right).x, Pixel(right).y);
+    EXPECT_NEAR(at1.Lon(), right.pos.Lon(), 1);
+    int x, y;
+    a.IF_pos_to_win(p0.pos, &x, &y);
+    EXPECT_EQ(x, Pixel(p0).x);
+    EXPECT_EQ(y, Pixel(p0).y);
+}
+
+TEST_F(IF_DisplayTest, LoadingFollowsTheGeoFile) {
+    IF_Display unreferenced;
+    EXPECT_EQ(unreferenced.IF_LoadFile(m_image), 1);  // no ".geo": collects points
+    EXPECT_EQ(unreferenced.current->type, IF_UNREFERENCED);
+    ASSERT_EQ(m_ui.TakeTexts().size(), 1u);  // the georeferencing window says what to do
+    EXPECT_EQ(unreferenced.geoPath, m_geo);
+
+    WriteGeo(1, {});
+    IF_Display host;
+    EXPECT_EQ(host.IF_LoadFile(m_image), 0);
+    m_data.Write("bay.1999.geo", "");
+    IF_Display empty;
+    EXPECT_EQ(empty.IF_LoadFile(m_image), 0);
+}
+
+TEST_F(IF_DisplayTest, UnreferencedImageWritesItsGeoFileAndHandsOver) {
+    IF_Display d;
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    m_ui.TakeTexts();
+    auto* unref = static_cast<IF_UnreferencedDisplay*>(d.current);
+    EXPECT_EQ(PhotochartTestAccess::AddGeoRef(*unref, 50, 40, 59.0f, 22.0f), 0);
+    EXPECT_EQ(unref->pointCount, 0);  // no projection chosen yet
+    unref->targetType = IF_MERCATOR;
+    EXPECT_EQ(PhotochartTestAccess::AddGeoRef(*unref, 50, 40, 59.0f, 22.0f), 0);
+    EXPECT_EQ(PhotochartTestAccess::AddGeoRef(*unref, 350, 160, 60.0f, 24.0f), 1);
+    EXPECT_EQ(std::filesystem::file_size(m_geo), 68u + 2 * 40u);
+    EXPECT_EQ(geofile::FindType(m_geo), IF_MERCATOR);
+    ASSERT_NE(d.current, nullptr);
+    EXPECT_EQ(d.current->type, IF_MERCATOR);
+    EXPECT_EQ(d.previous, unref);  // kept alive: it was still running
+    EXPECT_EQ(unref->image, nullptr);
+    EXPECT_EQ(d.current->imageWidth, kImageW);
+    position p;
+    EXPECT_EQ(d.IF_win_to_pos(&p, 50, kImageH - 40), 1);
+    EXPECT_NEAR(p.Lon(), 22 * 360000, 1);
+}
+
+TEST_F(IF_DisplayTest, ZoomInWithZeroWidthOnlyPans) {
+    WriteGeo(3, {kEq[0], kEq[1], kEq[2]});
+    IF_Display d;
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    const CRect window(0, 0, 400, 300);
+    position bl, tr;
+    float scale = 0;
+    d.IF_zoom_in(window, CRect(50, 20, 50, 60), &bl, &tr, &scale);  // 0 wide, 40 high
+    const QTransform& w = *d.current->world;
+    EXPECT_DOUBLE_EQ(w.m11(), 1.0);
+    EXPECT_DOUBLE_EQ(w.m22(), 1.0);
+    EXPECT_DOUBLE_EQ(w.dx(), -50.0);
+    EXPECT_DOUBLE_EQ(w.dy(), -20.0);
+    EXPECT_GT(scale, 0.0f);
+
+    // A real selection: its top-left goes to the window's, scaled to fill it.
+    d.IF_zoom_in(window, CRect(0, 0, 100, 50), nullptr, nullptr, nullptr);
+    EXPECT_DOUBLE_EQ(d.current->world->m11(), 4.0);
+}
+
+TEST_F(IF_DisplayTest, ZoomFullNeverEnlargesAndOneToOneKeepsTheCentre) {
+    WriteGeo(3, {kEq[0], kEq[1], kEq[2]});
+    IF_Display d;
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    d.IF_zoom_full(CRect(0, 0, 800, 600), nullptr, nullptr, nullptr);
+    EXPECT_TRUE(d.current->world->isIdentity());
+    d.IF_zoom_full(CRect(0, 0, 200, 300), nullptr, nullptr, nullptr);
+    EXPECT_DOUBLE_EQ(d.current->world->m11(), 0.5);
+
+    const CRect window(0, 0, 200, 100);
+    position before;
+    d.IF_win_to_pos(&before, 100, 50);
+    d.IF_zoom_1to1(window, nullptr, nullptr, nullptr);
+    EXPECT_DOUBLE_EQ(d.current->world->m11(), 1.0);
+    position after;
+    d.IF_win_to_pos(&after, 100, 50);
+    EXPECT_LT((after - before).Range(), 0.2f);
+}
+
+TEST_F(IF_DisplayTest, ShowDrawsTheImageThroughTheViewTransform) {
+    WriteGeo(3, {kEq[0], kEq[1], kEq[2]});
+    IF_Display d;
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    d.IF_pan(CRect(0, 0, 200, 100), POINT{0, 0}, POINT{30, 40}, nullptr, nullptr, nullptr);
+    const QImage out = Render(d, 200, 100);
+    EXPECT_EQ(out.pixelColor(10, 10), QColor(Qt::white));  // dragged away from the corner
+    EXPECT_EQ(out.pixelColor(35, 45), QColor(Qt::red));     // the image's red corner follows
+    EXPECT_EQ(out.pixelColor(100, 80), QColor(10, 120, 200));
+}
+
+// A polar chart whose first point lies on 20E: the pole at world (200, 100), radius about 300.
+TEST_F(IF_DisplayTest, PolarChartPutsItsFirstMeridianStraightDown) {
+    WriteGeo(5, {{200, 74, position(70 * 360000, 20 * 360000)},
+                 {200, 47, position(50 * 360000, 20 * 360000)},
+                 {225, 70, position(60 * 360000, 60 * 360000)}});
+    IF_Display d;
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    ASSERT_EQ(d.current->type, IF_POLAR);
+    EXPECT_EQ(d.current->georeferenced, 1);
+    int poleX, poleY, downX, downY, upX, upY;
+    d.IF_pos_to_win(position(90 * 360000, 0), &poleX, &poleY);
+    d.IF_pos_to_win(position(80 * 360000, 20 * 360000), &downX, &downY);
+    d.IF_pos_to_win(position(80 * 360000, -160 * 360000), &upX, &upY);
+    EXPECT_EQ(poleX, 200);
+    EXPECT_NEAR(poleY, kImageH - 100, 2);
+    EXPECT_EQ(downX, poleX);
+    EXPECT_GT(downY, poleY);  // meridian 20E runs down from the pole
+    EXPECT_EQ(upX, poleX);
+    EXPECT_LT(upY, poleY);    // 160W runs up
+    // The reference points come back where they were recorded.
+    position p;
+    d.IF_win_to_pos(&p, 200, kImageH - 74);
+    EXPECT_NEAR(p.Lat(), 70 * 360000, 0.4 * 360000);  // a pixel is about 0.4 degree here
+    d.IF_win_to_pos(&p, 225, kImageH - 70);
+    EXPECT_NEAR(p.Lat(), 60 * 360000, 0.5 * 360000);
+    EXPECT_NEAR(p.Lon(), 60 * 360000, 1.5 * 360000);
+
+    // The green graticule: parallel 60 and meridian 40 pass where the projection puts them.
+    const QImage out = Render(d, kImageW, kImageH);
+    int x, y;
+    d.IF_pos_to_win(position(60 * 360000, 30 * 360000), &x, &y);
+    EXPECT_EQ(out.pixelColor(x, y), QColor(0, 255, 0));
+    d.IF_pos_to_win(position(45 * 360000, 40 * 360000), &x, &y);
+    EXPECT_EQ(out.pixelColor(x, y), QColor(0, 255, 0));
+}
+
+TEST_F(IF_DisplayTest, PolarPointsOfOneLatitudeLeaveTheChartUncalibrated) {
+    WriteGeo(5, {{200, 74, position(70 * 360000, 20 * 360000)},
+                 {300, 74, position(70 * 360000, 60 * 360000)},
+                 {225, 70, position(60 * 360000, 60 * 360000)}});
+    IF_Display d;
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    EXPECT_EQ(d.current->georeferenced, 0);
+    const QImage out = Render(d, kImageW, kImageH);
+    EXPECT_EQ(out.pixelColor(100, 100), QColor(Qt::white));  // nothing drawn
+}
+
+// The host's chart for the warp: 200 x 100 pixels, plate carree about 60N 20E, a hundredth of
+// a degree per pixel; a red square around its centre pixel (100, 50).
+void HostPixelToPosition(void* record) {
+    auto* q = static_cast<s_IF_PixelQuery*>(record);
+    q->out->SetLat(static_cast<int32_t>((60.0 - (q->y - 50) * 0.01) * 360000));
+    q->out->SetLon(static_cast<int32_t>((20.0 + (q->x - 100) * 0.01 / 0.5) * 360000));
+}
+
+class NoticeRecorder : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() != static_cast<QEvent::Type>(kPhotochartNoticeEvent)) return QObject::event(e);
+        const auto* n = static_cast<const IF_NoticeEvent*>(e);
+        codes.push_back(n->code);
+        values.push_back(*n->value);
+        return true;
+    }
+    std::vector<int> codes;
+    std::vector<float> values;
+};
+
+TEST_F(IF_DisplayTest, SyntheticWarpPutsTheChosenCentreNearTheTop) {
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(m_data.Path());  // "WARPTEMP.geo" lands in the current folder
+    QImage host(200, 100, QImage::Format_RGB32);
+    host.fill(QColor(0, 0, 200));
+    {
+        QPainter p(&host);
+        p.fillRect(90, 40, 21, 21, Qt::red);
+    }
+    s_IF_WarpInfo info;
+    info.hdc = &host;
+    info.rect = RECT{0, 0, 200, 100};
+    info.pixelToPosition = HostPixelToPosition;
+    NoticeRecorder notices;
+    {
+        IF_Display warp;
+        warp.IF_SetHWND(&notices);
+        ASSERT_EQ(warp.IF_WarpInit(info), 1);
+        ASSERT_EQ(warp.current->type, IF_ROTATION_POINT);
+        EXPECT_EQ(m_ui.TakeTexts().size(), 1u);  // the window asks for two points
+        // Clicked in the chooser's window: the centre at the host's centre pixel, the second point
+        // 40 rows below it.
+        auto* chooser = static_cast<IF_UnreferencedDisplay*>(warp.current);
+        ASSERT_NE(chooser->window, nullptr);
+        chooser->window->ClickAt(QPoint(100, 50));
+        chooser->window->ClickAt(QPoint(100, 90));
+        EXPECT_EQ(std::filesystem::file_size(m_data.Path() / "WARPTEMP.geo"), 68u + 2 * 40u + 12u);
+        ASSERT_EQ(warp.current->type, IF_WARP);
+        EXPECT_EQ(notices.codes, (std::vector<int>{0, 1}));
+        ASSERT_EQ(warp.IF_DoPixelMap(), 1);
+        ASSERT_EQ(notices.codes, (std::vector<int>{0, 1, 2}));
+        EXPECT_NEAR(notices.values[2], 0.0f, 0.5f);  // the second point lies due south
+
+        position centre, second;
+        s_IF_PixelQuery q0{&centre, 100, 50};
+        HostPixelToPosition(&q0);
+        s_IF_PixelQuery q1{&second, 100, 90};
+        HostPixelToPosition(&q1);
+        int x, y;
+        warp.IF_pos_to_win(centre, &x, &y);
+        EXPECT_NEAR(x, 100, 1);
+        EXPECT_NEAR(y, 10, 1);  // a tenth of the height below the top, halfway across
+        warp.IF_pos_to_win(second, &x, &y);
+        EXPECT_NEAR(x, 100, 1);
+        EXPECT_NEAR(y, 90, 1);  // straight below
+        position back;
+        warp.IF_win_to_pos(&back, 100, 10);
+        EXPECT_LT((back - centre).Range(), 0.6f);
+
+        const QImage out = Render(warp, 200, 100);
+        EXPECT_EQ(out.pixelColor(100, 11), QColor(Qt::red));     // the red square moved up
+        EXPECT_EQ(out.pixelColor(100, 60), QColor(0, 0, 200));   // chart everywhere else
+
+        // A graticule about the pole: parallel 60N crosses the view; grid type 0 draws none.
+        auto* warped = static_cast<IF_PolarDisplay*>(warp.current);
+        auto greens = [](const QImage& img) {
+            int n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) == QColor(0, 255, 0);
+            return n;
+        };
+        warped->grid = GridOptions{1, 10.0f, 10.0f};
+        const QImage withGrid = Render(warp, 200, 100);
+        EXPECT_GT(greens(withGrid), 100);
+        int gx, gy;
+        warp.IF_pos_to_win(position(60 * 360000, 20 * 360000), &gx, &gy);
+        EXPECT_EQ(withGrid.pixelColor(gx, gy), QColor(0, 255, 0));
+        warped->grid.gridType = 0;
+        EXPECT_EQ(greens(Render(warp, 200, 100)), 0);
+    }
+    std::filesystem::current_path(cwd);
+}
+
+TEST_F(IF_DisplayTest, GeoreferencingWindowCollectsClickedPointsAndCloses) {
+    NoticeRecorder notices;
+    IF_Display d;
+    d.IF_SetHWND(&notices);
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    auto* unref = static_cast<IF_UnreferencedDisplay*>(d.current);
+    ASSERT_NE(unref->window, nullptr);
+    EXPECT_TRUE(unref->window->isVisible());
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{
+        "This image needs to be georeferenced.\nDo this by clicking on a point on the chart and "
+        "identifying it with a Lat/Lon.\nRepeat this process up to 3 times."});
+    EXPECT_EQ(notices.codes, std::vector<int>{0});
+
+    GeoRefWindow* window = unref->window;
+    int projectionAsked = 0;
+    window->askProjection = [&] { return ++projectionAsked == 1 ? 0 : int(IF_MERCATOR); };
+    const std::pair<double, double> answers[] = {{59.0, 22.0}, {60.0, 24.0}};
+    int asked = 0;
+    window->askPoint = [&](double& lat, double& lon) {
+        lat = answers[asked].first;
+        lon = answers[asked].second;
+        ++asked;
+        return true;
+    };
+    window->ClickAt(QPoint(50, kImageH - 40));  // projection dialog left without a choice
+    EXPECT_EQ(unref->pointCount, 0);
+    window->ClickAt(QPoint(50, kImageH - 40));
+    EXPECT_EQ(unref->pointCount, 1);
+    window->ClickAt(QPoint(350, kImageH - 160));
+    EXPECT_EQ(d.current->type, IF_MERCATOR);  // complete: the window closed itself
+    EXPECT_EQ(unref->window, nullptr);
+    EXPECT_EQ(unref->abandoned, 0);
+    position p;
+    ASSERT_EQ(d.IF_win_to_pos(&p, 50, kImageH - 40), 1);
+    EXPECT_NEAR(p.Lon(), 22 * 360000, 1);
+    EXPECT_EQ(notices.codes, std::vector<int>{0});
+}
+
+TEST_F(IF_DisplayTest, ClosingTheGeoreferencingWindowEarlyAbandonsIt) {
+    NoticeRecorder notices;
+    IF_Display d;
+    d.IF_SetHWND(&notices);
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    m_ui.TakeTexts();
+    auto* unref = static_cast<IF_UnreferencedDisplay*>(d.current);
+    unref->window->close();
+    EXPECT_EQ(unref->abandoned, 1);
+    EXPECT_EQ(unref->window, nullptr);
+    EXPECT_EQ(notices.codes, (std::vector<int>{0, 3}));
+}
+
+TEST(GeoRefAngle, TextsReadAsDegreesAndMinutes) {
+    EXPECT_NEAR(ParseGeoRefAngle("5930.00N", false), 59.5, 1e-9);
+    EXPECT_NEAR(ParseGeoRefAngle("5930.00S", false), -59.5, 1e-9);
+    EXPECT_NEAR(ParseGeoRefAngle("-5930.00", false), -59.5, 1e-9);
+    EXPECT_NEAR(ParseGeoRefAngle("02315.00E", true), 23.25, 1e-9);
+    EXPECT_NEAR(ParseGeoRefAngle("02315.00W", true), -23.25, 1e-9);
+}
+
+}  // namespace
