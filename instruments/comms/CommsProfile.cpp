@@ -90,3 +90,5 @@ void LinkSettings::LoadFromProfile() {
     localAddress = LastLocalIp();
     localAddressState = 0;
 }
+
+std::string AllowedPeers() { return GetProfileString(kNetworkSection, "AllowedPeers", ""); }

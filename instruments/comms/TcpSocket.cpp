@@ -220,8 +220,11 @@ int TcpSocket::SendMessage(std::string_view text) {
             CloseSocket();
             return -1;
         }
-        Ui().MessageBox("The TCP Connection has been lost so your data has not been sent.",
-                        MB_OK | MB_ICONWARNING);
+        // A peer that closed right after answering (a refused greeting) has said what it had
+        // to say: its answer is still to be read, and the loss is no news to report.
+        if (!HasWholeMessage())
+            Ui().MessageBox("The TCP Connection has been lost so your data has not been sent.",
+                            MB_OK | MB_ICONWARNING);
         shutdown(m_fd, SHUT_RDWR);
         CloseSocket();
         return 0;

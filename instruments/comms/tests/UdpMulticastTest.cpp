@@ -1,8 +1,4 @@
-#include <net/if.h>
-#include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +10,7 @@
 #include <thread>
 
 #include "LocalAddress.h"
+#include "NetworkNamespace.h"
 #include "Profile.h"
 #include "TestSupport.h"
 #include "UdpReceiver.h"
@@ -22,45 +19,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr int kNoPrivateNetwork = 77;
-
-bool SetLoopbackFlags(bool up) {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0) return false;
-    ifreq request{};
-    std::strcpy(request.ifr_name, "lo");
-    bool ok = ioctl(fd, SIOCGIFFLAGS, &request) == 0;
-    if (up) request.ifr_flags |= IFF_UP | IFF_MULTICAST;
-    else request.ifr_flags &= ~IFF_UP;
-    ok = ok && ioctl(fd, SIOCSIFFLAGS, &request) == 0;
-    close(fd);
-    return ok;
-}
-
-// Runs body in a child process inside a network namespace of its own, with only the loopback
-// interface, up and multicast-capable: nothing the test sends leaves it. The body's exit code,
-// or kNoPrivateNetwork when no namespace can be made here (not root, or no namespaces).
-int InPrivateNetwork(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) return kNoPrivateNetwork;
-    if (child == 0) {
-        if (unshare(CLONE_NEWNET) != 0 || !SetLoopbackFlags(true)) _exit(kNoPrivateNetwork);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-}
-
-#define CHILD_CHECK(cond, code)                                                               \
-    do {                                                                                      \
-        if (!(cond)) {                                                                        \
-            std::fprintf(stderr, "%s:%d: %s failed\n", __FILE__, __LINE__, #cond);            \
-            return code;                                                                      \
-        }                                                                                     \
-    } while (0)
 
 struct UdpMulticastTest : ::testing::Test {
     TempDataFolder tmp;
@@ -135,13 +93,13 @@ TEST_F(UdpMulticastTest, AnUnreachableNetworkIsReportedOnceUntilASendGetsThrough
         RecordingUi childUi;
         UdpSender sender;
         CHILD_CHECK(sender.Open("234.1.1.1", 5602) == 1, 1);
-        CHILD_CHECK(SetLoopbackFlags(false), 2);
+        CHILD_CHECK(SetLoopbackUp(false), 2);
         CHILD_CHECK(sender.Send(2, "ab") == 1, 3);
         CHILD_CHECK(sender.Send(2, "ab") == 1, 4);
         CHILD_CHECK(childUi.TakeTexts() == std::vector<std::string>{"UDP Broadcast is Down."}, 5);
-        CHILD_CHECK(SetLoopbackFlags(true), 6);
+        CHILD_CHECK(SetLoopbackUp(true), 6);
         CHILD_CHECK(sender.Send(2, "ab") == 2, 7);
-        CHILD_CHECK(SetLoopbackFlags(false), 8);
+        CHILD_CHECK(SetLoopbackUp(false), 8);
         CHILD_CHECK(sender.Send(2, "ab") == 1, 9);
         CHILD_CHECK(childUi.TakeTexts().size() == 1, 10);
         return 0;
