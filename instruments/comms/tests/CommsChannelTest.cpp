@@ -160,8 +160,4 @@ TEST_F(CommsChannelTest, DevicePortsOpenOnlyWithSettings) {
     }
     EXPECT_EQ(std::string(buf, n), "$GPGLL,1\r");
 
-    WriteProfileInt("comms", "comgpsmode", 1);
-    DevicePort client;
-    EXPECT_EQ(client.Create("comgps"), 0);
-    EXPECT_EQ(ui.TakeTexts().size(), 1u);
 }

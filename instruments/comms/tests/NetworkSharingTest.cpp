@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "CommsChannel.h"
+#include "DevicePort.h"
 #include "LocalAddress.h"
 #include "NetworkNamespace.h"
 #include "Profile.h"
@@ -167,6 +168,35 @@ TEST_F(NetworkSharingTest, AServerServesOnlyItsListedPeers) {
         auto* tcp = dynamic_cast<TcpServerChannel*>(server.Transport());
         CHILD_CHECK(tcp && tcp->PeersSeen() == std::vector<std::string>{"127.0.0.1"}, 3);
         CHILD_CHECK(childUi.TakeTexts().empty(), 4);
+        return 0;
+    });
+}
+
+TEST_F(NetworkSharingTest, AGpsServedByOnePcReachesTheOthers) {
+    PtyLine gps;
+    ASSERT_TRUE(gps.Ok());
+    gps.MapCom(6);
+    WriteProfileString("comms", "comgps", "6,4800,N,8,1");
+    Run([&gps] {
+        WriteProfileInt("comms", "comgpsmode", 0);
+        DevicePort served;
+        CHILD_CHECK(served.Create("comgps") == 1, 1);
+        CHILD_CHECK(dynamic_cast<DeviceServerPort*>(served.Inner()) != nullptr, 2);
+        WriteProfileInt("comms", "comgpsmode", 1);
+        DevicePort shared;
+        CHILD_CHECK(shared.Create("comgps") == 1, 3);
+        gps.Send("$GPGLL,5951.000,N,02324.000,E,120000,A\r\n");
+        char buffer[kLineBufferSize];
+        std::string atServer, atClient;
+        for (int i = 0; i < 200 && (atServer.empty() || atClient.empty()); ++i) {
+            int n = served.ReadLine(buffer);
+            if (n > 0) atServer.assign(buffer, static_cast<std::size_t>(n));
+            n = shared.ReadLine(buffer);
+            if (n > 0) atClient.assign(buffer, static_cast<std::size_t>(n));
+            std::this_thread::sleep_for(5ms);
+        }
+        CHILD_CHECK(atServer == "$GPGLL,5951.000,N,02324.000,E,120000,A\r", 4);
+        CHILD_CHECK(atClient == atServer, 5);
         return 0;
     });
 }
