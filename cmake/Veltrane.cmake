@@ -1,5 +1,21 @@
 # Helpers shared by the module folders.
 
+# Warnings as errors keep our own code clean, but optimising GCC also warns about code of the
+# standard library it inlined into ours (restrict, stringop-overflow, array-bounds and the like,
+# known false alarms that change from one compiler release to the next). Those stay warnings in
+# optimised builds, so that no compiler version can stop a user's build.
+if(VELTRANE_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-Wno-error=restrict;-Wno-error=stringop-overflow;-Wno-error=stringop-overread;-Wno-error=array-bounds;-Wno-error=maybe-uninitialized;-Wno-error=dangling-pointer;-Wno-error=free-nonheap-object;-Wno-error=use-after-free>")
+endif()
+
+# The sanitizer build's tests run with the suppressions of leaks inside system libraries (kept
+# by those libraries until exit); leaks of our own code are still reported.
+set(VELTRANE_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+if(VELTRANE_SANITIZE)
+    list(APPEND VELTRANE_TEST_ENVIRONMENT
+         "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan-system.supp:print_suppressions=0")
+endif()
+
 # veltrane_add_tests(<target> SOURCES <files...> LIBS <libs...>)
 # One GoogleTest executable per module; every test runs with an offscreen Qt platform, a profile
 # of its own process and the source tree at hand (see platform/testsupport/TestMain.cpp).
@@ -14,7 +30,7 @@ function(veltrane_add_tests target)
         PROPERTIES
             TIMEOUT 300
             # The rest of the environment comes from PrepareTestEnvironment() in the test main.
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+            ENVIRONMENT "${VELTRANE_TEST_ENVIRONMENT}")
 endfunction()
 
 # veltrane_add_bench(<target> SOURCES <files...> LIBS <libs...>)
@@ -27,5 +43,5 @@ function(veltrane_add_bench target)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
     add_test(NAME ${target}.smoke COMMAND ${target} --benchmark_min_time=0.001)
     set_tests_properties(${target}.smoke PROPERTIES LABELS bench TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTRANE_INI=${CMAKE_BINARY_DIR}/bench/unset-profile.ini;VELTRANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+        ENVIRONMENT "${VELTRANE_TEST_ENVIRONMENT};VELTRANE_INI=${CMAKE_BINARY_DIR}/bench/unset-profile.ini;VELTRANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-std::atomic<float> g_magVariation{0.0f};
+std::atomic<float> g_magVariation{kInitialMagVariationDeg};
 
 namespace {
 

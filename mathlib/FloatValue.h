@@ -106,6 +106,9 @@ float RelAngleDiff(float x, const RelAngle& angle);
 /// NormaliseRelAngle(x - bearing's value).
 float BearingDiff(float x, const Bearing& bearing);
 
+/// The magnetic variation the program starts with, degrees east, until "j_nav31.d" or the
+/// magnetic model gives one.
+inline constexpr float kInitialMagVariationDeg = 10.0f;
 /// The magnetic variation in degrees, east positive; shared by every thread.
 extern std::atomic<float> g_magVariation;
 

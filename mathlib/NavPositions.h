@@ -33,6 +33,8 @@ extern std::atomic<fineposition*> g_currentPosition;
 /// Offsets added to a GPS fix, in position units (navigation options; default 0).
 extern std::atomic<int32_t> g_positionOffsetLat;
 extern std::atomic<int32_t> g_positionOffsetLon;
+/// The boat length the program starts with, feet, until "j_nav31.d" gives one.
+inline constexpr float kInitialBoatLengthFt = 40.0f;
 /// Boat length in feet ("Boatlength (ft)"); a fix is moved forward by it along the heading.
 extern std::atomic<float> g_boatLength;
 

@@ -440,7 +440,7 @@ void CVeltraneApp::AddWindowCommands() {
         const auto doc = icon.doc;
         const int key = icon.key;
         OnCommand(icon.command,
-                  [this, doc, key](int) {
+                  [this, key](int) {
                       if (key == kKeyNavigation) {
                           if (CMainFrame* m = MainFrame()) m->ActivateDocumentFrames(m_navDoc);
                       } else {

@@ -78,6 +78,7 @@ bool DataBarCell::Configure() {
     if (!chosen) return false;
     m_variable = chosen->variable < 0 ? -1 : chosen->variable;
     m_smoothing.reset();
+    m_smoothingStarted = false;
     if (m_variable == -1) {
         m_clearPending = true;  // the old value goes at the next refresh; the factor stays
     } else {
@@ -93,6 +94,7 @@ void DataBarCell::SetVariable(int variable, float factor) {
     m_variable = variable;
     m_factor = factor;
     m_smoothing.reset();
+    m_smoothingStarted = false;
     if (variable != -1 && Variables().Holds(variable))
         m_smoothing = Variables().NewSmoothingValue(variable);
     if (variable == -1) m_clearPending = true;
@@ -113,7 +115,15 @@ void DataBarCell::UpdateValue(bool newSecond) {
     std::string text;
     if (m_smoothing) {
         if (m_factor != 1.0f && !newSecond) return;
-        m_smoothing->MoveToward(now, m_factor);
+        // The smoothing starts on the first reading an instrument gave: until then the variable
+        // holds 0 or the no-value marker, and smoothing from there would take minutes to catch
+        // up (an angle would even go round the long way).
+        if (!m_smoothingStarted) {
+            m_smoothing->Set(now);
+            m_smoothingStarted = now != 0.0f && now != FloatValue::kNoValue;
+        } else {
+            m_smoothing->MoveToward(now, m_factor);
+        }
         text = Variables().Format(m_variable, m_smoothing->Value(), 5);
     } else {
         text = Variables().FormatCurrent(m_variable, 5);

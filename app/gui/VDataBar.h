@@ -52,6 +52,7 @@ private:
     VDataBar* m_bar;
     QRect m_rect;
     std::unique_ptr<FloatValue> m_smoothing;
+    bool m_smoothingStarted = false;  ///< a first real reading became the smoothing state
     int m_index;
     int m_variable;
     float m_factor;

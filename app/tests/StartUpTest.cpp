@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "LaserInput.h"
 #include "Profile.h"
 #include "RaceGlobals.h"
@@ -87,6 +91,24 @@ TEST_F(StartUpTest, WithoutTheNavigationFileTheCurrentSettingsKeepTheirInitialVa
     EXPECT_EQ(g_currentRateVariable, 32);
     EXPECT_EQ(g_currentDirectionVariable, 33);
     EXPECT_FLOAT_EQ(g_currentUpdateMinutes, 0.0f);
+}
+
+TEST(StartUpInitialValues, WithoutTheNavigationFileBoatLengthVariationAndLaserAreTheProgramsOwn) {
+    // Other tests change these globals: the check runs in a fresh copy of this test program.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TempDataFolder tmp;
+            LoadNavigationState();
+            std::fprintf(stderr, "boat %g variation %g laser %g\n", g_boatLength.load(),
+                         g_magVariation.load(), g_laserToBow.load());
+            const bool ok = g_boatLength.load() == 40.0f && g_magVariation.load() == 10.0f &&
+                            g_laserToBow.load() == 36.0f;
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "boat 40 variation 10 laser 36");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(StartUpTest, PositionSourceOneKeepsTheEstimateOnlyForTheSimulator) {

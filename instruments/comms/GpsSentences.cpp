@@ -32,8 +32,13 @@ GgaSentence GgaSentence::Parse(const NmeaFields& f) {
     g.time = f[1];
     g.positionText = NmeaPositionText(f[2], f[3], f[4], f[5]);
     g.hasQuality = f.Count() > 6;
-    g.quality = static_cast<int>(NumberOrZero(f[6]));
+    // Both are small counts: anything larger is damage, and must never reach the int below.
+    constexpr float kMaxCount = 99.0f;
+    const float quality = NumberOrZero(f[6]);
     g.satellites = NumberOrZero(f[7]);
+    g.inRange = quality >= 0 && quality <= kMaxCount && g.satellites >= 0 &&
+                g.satellites <= kMaxCount;
+    g.quality = g.inRange ? static_cast<int>(quality) : 0;
     g.hdop = NumberOrZero(f[8]);
     g.age = NumberOrZero(f[13]);
     return g;

@@ -19,6 +19,9 @@ struct GgaSentence {
     bool hasQuality = false;  ///< the fix quality field is there
     int quality = 0;          ///< 0 no fix, 1 GPS, 2 differential...
     float satellites = 0, hdop = 0, age = 0; ///< empty fields count 0
+    /// False when the fix quality or the satellite count lies outside its range (0 to 99): the
+    /// sentence is damaged and nothing of it is used.
+    bool inRange = true;
     static GgaSentence Parse(const NmeaFields& f);
     /// No fix: the quality field is there and 0 or empty.
     bool NoFix() const { return hasQuality && quality == 0; }

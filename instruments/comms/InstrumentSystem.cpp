@@ -199,7 +199,8 @@ int InstrumentSystem::ParseGpsSentence(const char* line, int length) {
     const int64_t now = WallSeconds();
     if (!line || length <= 6) return 0;
     std::string text(line, static_cast<std::size_t>(length - 1));
-    text.resize(std::strlen(text.c_str()));
+    // A zero byte inside is damage: the part before it must not pass as a whole sentence.
+    if (text.find('\0') != std::string::npos) return 0;
     const std::size_t dollar = text.find('$');
     if (dollar == std::string::npos) return 0;
     text.erase(0, dollar);
@@ -222,6 +223,7 @@ int InstrumentSystem::ParseGpsSentence(const char* line, int length) {
     if (code == "GGA") {
         if (length < 31) return 0;
         const GgaSentence gga = GgaSentence::Parse(f);
+        if (!gga.inRange) return 0;
         if (gga.dataFields >= 8) SetVariableValue(g_gpsFixVariable, gga.quality * 1000.0f + gga.hdop);
         if (gga.NoFix()) return 0;
         if (!BowPositionFromNmea(p, gga.positionText.c_str())) return 0;

@@ -1,5 +1,8 @@
 #pragma once
-// Cuts the byte stream of a port into lines at a terminator character.
+// Cuts the byte stream of a port into lines at a terminator character. With a carriage return
+// or a line feed as terminator, CR, LF and CR LF each end a line once (sources differ in what
+// they send, and a pair split between two reads still counts once); any other terminator is
+// the only line end.
 //
 // Bytes are read into a 2,048-byte buffer, at most 1,000 at a time; complete lines are handed out
 // one a call, with the terminator replaced by a carriage return and a zero byte. A line holds at
@@ -15,7 +18,8 @@ public:
     static constexpr std::size_t kMaxRead = 1000;
     static constexpr std::size_t kMaxLine = 100; ///< bytes copied before a line counts as too long
 
-    explicit LineAssembler(char terminator) : m_terminator(terminator) {}
+    explicit LineAssembler(char terminator)
+        : m_terminator(terminator), m_endsAtCrOrLf(terminator == '\r' || terminator == '\n') {}
 
     /// Where the next read may put its bytes, and how many (at most kMaxRead).
     char* WritePosition() { return m_buffer + m_write; }
@@ -36,10 +40,18 @@ public:
     char Terminator() const { return m_terminator; }
 
 private:
+    bool IsLineEnd(char c) const;
+    /// The first line end at or after from among the bytes received, or m_write.
+    std::size_t FindLineEnd(std::size_t from) const;
+    /// Steps over the line end at pos, remembering a CR whose LF may follow.
+    std::size_t PassLineEnd(std::size_t pos);
+
     char m_buffer[kBufferSize] = {};
     std::size_t m_write = 0; ///< end of the bytes received
     std::size_t m_read = 0;  ///< start of the bytes not yet returned
     bool m_newData = false;
     bool m_skipping = false; ///< inside a line that was too long: drop up to its terminator
+    bool m_afterCr = false;  ///< the last line ended at a CR: a LF next belongs to it
     char m_terminator;
+    bool m_endsAtCrOrLf;
 };

@@ -87,7 +87,7 @@ void NmeaField::ParsePosition(const char* text, NmeaInput& driver) {
     case kGga: {
         if (std::strlen(text) < 31) return;
         const GgaSentence gga = GgaSentence::Parse(f);
-        if (gga.NoFix()) return;
+        if (!gga.inRange || gga.NoFix()) return;
         selector.AcceptGga();
         positionText = gga.positionText;
         break;

@@ -1,6 +1,7 @@
 #include "NmeaFields.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,7 +25,8 @@ bool ParseNmeaNumber(const char* field, float& value) {
     if (!digit) return false;
     char* end = nullptr;
     const float v = std::strtof(field, &end);
-    if (end == field) return false;
+    // Too large for a float reads as infinity: unreadable like any other bad field.
+    if (end == field || !std::isfinite(v)) return false;
     value = v;
     return true;
 }

@@ -27,5 +27,6 @@ private:
 };
 
 /// A field that is a plain number: not empty, only the digits 0 to 9, '-' and '.', and readable
-/// as a number. Signs '+', blanks, exponents and attached checksums are refused.
+/// as a finite float. Signs '+', blanks, exponents, attached checksums and numbers beyond the
+/// float range are refused.
 bool ParseNmeaNumber(const char* field, float& value);

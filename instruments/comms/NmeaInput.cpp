@@ -101,6 +101,8 @@ void NmeaInput::Receive() {
             if (n <= 10) continue;
             buf[n - 1] = '\0';
             m_manager.EchoLine(buf, 0);
+            // A zero byte would cut the text short and pass the front part as a whole sentence.
+            if (std::memchr(buf, '\0', static_cast<std::size_t>(n - 1))) continue;
             HandleLine(buf);
         }
     }
@@ -179,7 +181,13 @@ void NmeaInput::DeriveValues() {
         m_trueWindAngle.Set(wind.Bearing());
         target = m_courseThroughWater.Value() + wind.Bearing();
     }
-    m_trueWindDirection.MoveToward(NormaliseBearing(target), m_calibration.DampingFraction());
+    // The damping starts on the first direction, not on north.
+    if (m_trueWindDirectionStarted) {
+        m_trueWindDirection.MoveToward(NormaliseBearing(target), m_calibration.DampingFraction());
+    } else {
+        m_trueWindDirection.Set(target);
+        m_trueWindDirectionStarted = true;
+    }
     m_trueWindAngle.Set(m_trueWindDirection.Value() - m_courseThroughWater.Value());
 
     SetVariableValue(14, m_trueWindDirection.Value());

@@ -92,6 +92,7 @@ private:
 
     RelAngle m_apparentWindAngle, m_trueWindAngle, m_leeway, m_heel;
     Bearing m_heading, m_courseThroughWater, m_trueWindDirection{0};
+    bool m_trueWindDirectionStarted = false;  ///< the damping took its first direction
     FloatValue m_apparentWindSpeed, m_trueWindSpeed, m_boatSpeed;
 
     int64_t m_lastGpsPortFix = 0;

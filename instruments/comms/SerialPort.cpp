@@ -30,7 +30,11 @@ int SerialPort::OpenPort(char terminator) {
             m_device.Open(ComDevicePath(m_settings.port), m_settings.LineConfig()))
             break;
         if (attempt >= 3) {
-            Ui().MessageBox("ERROR: no COM port available", MB_OK | MB_ICONWARNING);
+            // Which device, and why, tells the user what to mend (a missing adapter, the
+            // permissions of the dialout group, another program holding the line).
+            Ui().MessageBox("ERROR: no COM port available\n" + m_device.Path().string() + ": " +
+                                m_device.LastErrorText(),
+                            MB_OK | MB_ICONWARNING);
             return 0;
         }
         PortSettingsChoice choice = PortSettingsChoice::From(m_settings, m_key);
@@ -39,6 +43,12 @@ int SerialPort::OpenPort(char terminator) {
             m_settings = choice.ToSettings(m_settings);
             WriteProfileString("comms", m_key, m_settings.ToText());
         }
+    }
+    const std::string refused = m_device.Refused(m_settings.LineConfig());
+    if (!refused.empty()) {
+        Ui().MessageBox("COM" + std::to_string(m_settings.port) + " (" + m_device.Path().string() +
+                            ") does not take " + refused + ".",
+                        MB_OK | MB_ICONWARNING);
     }
     m_pendingWrite.clear();
     m_open = true;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -316,6 +318,59 @@ TEST_F(VariableTableTest, SampleFileDefinesTheFixedNumbers) {
     VariableNames names;
     names.Load(SampleDataDir() / "j_vars06.d");
     for (int n = 0; n < m_table.Count(); ++n) EXPECT_EQ(names.NameAt(n), m_table.GetName(n)) << n;
+}
+
+TEST_F(VariableTableTest, SampleVariablesShowWhatIsWrittenIntoThem) {
+    m_table.Load(SampleDataDir() / "j_vars06.d");
+    ASSERT_GE(m_table.Count(), 102);
+    // Times of day, countdowns and times to sail show as times; headings and ground courses as
+    // bearings; the signed angles as relative angles.
+    enum Kind { kTime, kBearing, kRelAngle, kNumber };
+    struct Case {
+        int number;
+        const char* name;
+        Kind kind;
+    } kCases[] = {
+        {62, "HeelDamp", kRelAngle},    {67, "GPSTime", kTime},        {68, "GPSSatAge", kNumber},
+        {69, "GPSFixHDOP", kNumber},    {70, "PortGybeT", kTime},      {73, "StbdTackT", kTime},
+        {74, "DistOnTack", kNumber},    {75, "TimeOnTack", kTime},     {76, "BeatHdg1", kBearing},
+        {79, "RunHdg2", kBearing},      {80, "BeatCOG1", kBearing},    {82, "RunCOG1", kBearing},
+        {84, "DistToLine", kNumber},    {85, "TimeToLine", kTime},     {86, "TargetAWA", kRelAngle},
+        {87, "TimePort", kTime},        {96, "Countdown", kTime},      {97, "StbdUpCOG", kBearing},
+        {99, "LineWind", kBearing},     {101, "BiasAngle", kRelAngle},
+    };
+    for (const auto& c : kCases) {
+        const VariableDescriptor* v = m_table.GetVariable(c.number);
+        ASSERT_NE(v, nullptr) << c.number;
+        EXPECT_STREQ(m_table.GetName(c.number), c.name);
+        const bool time = dynamic_cast<const TimeVariable*>(v) != nullptr;
+        const bool bearing = dynamic_cast<const MagBearing*>(v->ValueObject()) != nullptr;
+        const bool relAngle = dynamic_cast<const RelAngle*>(v->ValueObject()) != nullptr;
+        EXPECT_EQ(time, c.kind == kTime) << c.name;
+        EXPECT_EQ(bearing, c.kind == kBearing) << c.name;
+        EXPECT_EQ(relAngle, c.kind == kRelAngle) << c.name;
+    }
+    EXPECT_EQ(m_table.GetVariable(69)->Decimals(), 1) << "fix quality x 1000 + dilution";
+    for (int n = 0; n < m_table.Count(); ++n)
+        EXPECT_NE(std::string(m_table.GetName(n)).rfind("Spare", 0), 0u) << n;
+
+    // The labels of [newvars] and [Oracle] name the variables they number.
+    std::ifstream in(SampleDataDir() / "j_vars06.d");
+    std::string line, section;
+    int labelled = 0;
+    while (std::getline(in, line)) {
+        std::istringstream tokens(line);
+        std::string label;
+        int number = -1;
+        if (!(tokens >> label)) continue;
+        if (label[0] == '[') {
+            section = label;
+        } else if ((section == "[newvars]" || section == "[Oracle]") && (tokens >> number)) {
+            EXPECT_STREQ(m_table.GetName(number), label.c_str()) << section;
+            ++labelled;
+        }
+    }
+    EXPECT_EQ(labelled, kNewVarCount + kOracleVarCount);
 }
 
 TEST(VariableNames, NamesByNumber) {

@@ -39,6 +39,10 @@ bool GetFramePlacement(const QWidget* w, WindowPlacement& out) {
 bool SetFramePlacement(QWidget* w, const WindowPlacement& p) {
     if (w == nullptr) return false;
     const PlacementRect& n = p.normalPosition;
+    // A damaged record may hold any numbers: a corner beyond the largest window Qt can make
+    // is refused before the rectangle's arithmetic could overflow.
+    for (const int32_t v : {n.left, n.top, n.right, n.bottom})
+        if (v < -QWIDGETSIZE_MAX || v > QWIDGETSIZE_MAX) return false;
     const QRect r(n.left, n.top, n.right - n.left, n.bottom - n.top);
     if (r.width() <= 0 || r.height() <= 0) return false;
     if (w->isMinimized() || w->isMaximized()) w->showNormal();

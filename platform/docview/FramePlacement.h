@@ -9,5 +9,6 @@ class QWidget;
 /// MDI area's coordinates; no minimised or maximised position, -1 -1). False when w is null.
 bool GetFramePlacement(const QWidget* w, WindowPlacement& out);
 /// Places w at the normal rectangle and shows it as the show command says (minimised,
-/// maximised, normal; hidden for SW_HIDE). False when w is null or the rectangle is empty.
+/// maximised, normal; hidden for SW_HIDE). False when w is null, the rectangle is empty or a
+/// corner lies beyond QWIDGETSIZE_MAX pixels either way.
 bool SetFramePlacement(QWidget* w, const WindowPlacement& p);

@@ -1,6 +1,7 @@
 #include "SerialDevice.h"
 
 #include <cerrno>
+#include <system_error>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -37,9 +38,57 @@ tcflag_t SizeOf(int dataBits) {
     }
 }
 
+int BaudOf(speed_t speed) {
+    switch (speed) {
+    case B1200: return 1200;
+    case B2400: return 2400;
+    case B4800: return 4800;
+    case B9600: return 9600;
+    case B19200: return 19200;
+    default: return 0;
+    }
+}
+
+int DataBitsOf(tcflag_t cflag) {
+    switch (cflag & CSIZE) {
+    case CS5: return 5;
+    case CS6: return 6;
+    case CS7: return 7;
+    default: return 8;
+    }
+}
+
+const char* ParityName(int parity) {
+    return parity == 1 ? "odd parity" : parity == 2 ? "even parity" : "no parity";
+}
+
 bool IsGone(int err) { return err == EIO || err == ENXIO || err == ENODEV || err == EBADF; }
 
 }  // namespace
+
+std::string DescribeDifference(const SerialLineConfig& wanted, const SerialLineConfig& applied) {
+    std::string refused, running;
+    const auto add = [&](const std::string& a, const std::string& b) {
+        if (!refused.empty()) {
+            refused += ", ";
+            running += ", ";
+        }
+        refused += a;
+        running += b;
+    };
+    if (wanted.baud != applied.baud)
+        add(std::to_string(wanted.baud) + " baud",
+            applied.baud ? std::to_string(applied.baud) + " baud" : std::string("another rate"));
+    if (wanted.dataBits != applied.dataBits)
+        add(std::to_string(wanted.dataBits) + " data bits",
+            std::to_string(applied.dataBits) + " data bits");
+    if (wanted.parity != applied.parity) add(ParityName(wanted.parity), ParityName(applied.parity));
+    if (wanted.twoStopBits != applied.twoStopBits)
+        add(wanted.twoStopBits ? "2 stop bits" : "1 stop bit",
+            applied.twoStopBits ? "2 stop bits" : "1 stop bit");
+    if (refused.empty()) return {};
+    return refused + " (it runs with " + running + ")";
+}
 
 SerialDevice::~SerialDevice() { Close(); }
 
@@ -66,11 +115,12 @@ bool SerialDevice::Open(const std::filesystem::path& device, const SerialLineCon
 
 bool SerialDevice::Configure(const SerialLineConfig& config) {
     if (m_fd < 0) return false;
-    termios tio{};
-    if (::tcgetattr(m_fd, &tio) != 0) {
+    termios present{};
+    if (::tcgetattr(m_fd, &present) != 0) {
         m_lastError = errno;
         return false;
     }
+    termios tio = present;
     ::cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
@@ -83,11 +133,46 @@ bool SerialDevice::Configure(const SerialLineConfig& config) {
     tio.c_cc[VTIME] = 0;
     ::cfsetispeed(&tio, SpeedOf(config.baud));
     ::cfsetospeed(&tio, SpeedOf(config.baud));
-    if (::tcsetattr(m_fd, TCSANOW, &tio) != 0) {
-        m_lastError = errno;
+    // Some devices (pseudo-terminals, a few USB adapters) refuse a framing or a rate outright.
+    // Give up one setting after another, keeping what the device has there, until it takes the
+    // rest: raw bytes without flow control are what reading needs; the rest is reported.
+    int err = 0;
+    for (int step = 0; step < 4; ++step) {
+        if (step == 1) {  // the device's data bits and parity
+            tio.c_cflag &= ~(CSIZE | PARENB | PARODD);
+            tio.c_cflag |= present.c_cflag & (CSIZE | PARENB | PARODD);
+        } else if (step == 2) {  // and its stop bits
+            tio.c_cflag &= ~CSTOPB;
+            tio.c_cflag |= present.c_cflag & CSTOPB;
+        } else if (step == 3) {  // and its rate
+            ::cfsetispeed(&tio, ::cfgetispeed(&present));
+            ::cfsetospeed(&tio, ::cfgetospeed(&present));
+        }
+        if (::tcsetattr(m_fd, TCSANOW, &tio) == 0) {
+            err = 0;
+            break;
+        }
+        err = errno;
+        if (err != EINVAL) break;
+    }
+    if (err != 0) {
+        m_lastError = err;
         return false;
     }
+    // What the line runs with now, as the driver reports it.
+    termios now{};
+    m_applied = config;
+    if (::tcgetattr(m_fd, &now) == 0) {
+        m_applied.baud = BaudOf(::cfgetospeed(&now));
+        m_applied.dataBits = DataBitsOf(now.c_cflag);
+        m_applied.parity = !(now.c_cflag & PARENB) ? 0 : (now.c_cflag & PARODD) ? 1 : 2;
+        m_applied.twoStopBits = (now.c_cflag & CSTOPB) != 0;
+    }
     return true;
+}
+
+std::string SerialDevice::Refused(const SerialLineConfig& wanted) const {
+    return DescribeDifference(wanted, m_applied);
 }
 
 void SerialDevice::Close() {
@@ -154,4 +239,9 @@ bool SerialDevice::WaitWritable(int timeoutMs) const {
 
 void SerialDevice::Purge() {
     if (m_fd >= 0) ::tcflush(m_fd, TCIOFLUSH);
+}
+
+std::string SerialDevice::LastErrorText() const {
+    return m_lastError ? std::error_code(m_lastError, std::system_category()).message()
+                       : std::string();
 }

@@ -18,6 +18,10 @@ struct SerialLineConfig {
     bool twoStopBits = false; ///< false: one stop bit
 };
 
+/// What of wanted the line does not run with, e.g. "7 data bits, even parity (it runs with 8 data
+/// bits, no parity)"; empty when it runs with all of it.
+std::string DescribeDifference(const SerialLineConfig& wanted, const SerialLineConfig& applied);
+
 /// The device path of COM port n (n >= 1): profile "serial devices"/"COMn", else /dev/ttyS<n-1>.
 std::filesystem::path ComDevicePath(int comNumber);
 
@@ -34,8 +38,16 @@ public:
     /// Opens the device for reading and writing, non-blocking, not shared with other programs,
     /// and applies config. False when the device cannot be opened or set up (errno kept).
     bool Open(const std::filesystem::path& device, const SerialLineConfig& config);
-    /// Sets the line again (raw bytes, no echo, no flow control); false on failure.
+    /// Sets the line again (raw bytes, no echo, no flow control). A device that refuses part of
+    /// config keeps its own setting there and the rest is applied (see Refused); false only when
+    /// the line cannot be set at all.
     bool Configure(const SerialLineConfig& config);
+    /// What the line runs with since the last Configure, as the driver reports it.
+    const SerialLineConfig& Applied() const { return m_applied; }
+    /// The settings of wanted the device did not take (DescribeDifference), empty when none.
+    std::string Refused(const SerialLineConfig& wanted) const;
+    /// The system's text for LastError().
+    std::string LastErrorText() const;
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
     const std::filesystem::path& Path() const { return m_path; }
@@ -59,4 +71,5 @@ private:
     int m_fd = -1;
     int m_lastError = 0;
     std::filesystem::path m_path;
+    SerialLineConfig m_applied;
 };

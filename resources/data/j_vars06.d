@@ -61,46 +61,46 @@
  59  RateCourse GRC 1 0 0
  60  GainFwd    GFW 0 0 0
  61  GainSide   GSD 0 0 0
- 62  Spare62    S62 1 0 0
+ 62  HeelDamp   HLD 0 0 1
  63  DistTack1  DT1 2 0 4
  64  TimeTack1  TT1 0 0 3
  65  DistTack2  DT2 2 0 4
  66  TimeTack2  TT2 0 0 3
  67  GPSTime    GPT 0 0 3
- 68  GPSSats    SAT 0 0 0
- 69  GPSFix     FIX 0 0 0
- 70  LineBias   BIA 0 0 1
- 71  DistLine   DTL 0 0 0
- 72  TimeLine   TTL 0 0 3
- 73  TimeBurn   BRN 0 0 3
- 74  LayDist1   LD1 2 0 4
- 75  LayDist2   LD2 2 0 4
- 76  LayTime1   LT1 0 0 3
- 77  LayTime2   LT2 0 0 3
- 78  LayBrg1    LB1 0 0 2
- 79  LayBrg2    LB2 0 0 2
- 80  TgtHdg1    TH1 0 0 2
- 81  TgtHdg2    TH2 0 0 2
- 82  TgtSOG     TSG 2 0 0
- 83  TgtCOG     TCG 0 0 2
- 84  StartTime  STT 0 0 3
- 85  StartDist  STD 0 0 0
+ 68  GPSSatAge  SAT 0 0 0
+ 69  GPSFixHDOP FIX 1 0 0
+ 70  PortGybeT  TPG 0 0 3
+ 71  PortTackT  TPT 0 0 3
+ 72  StbdGybeT  TSG 0 0 3
+ 73  StbdTackT  TST 0 0 3
+ 74  DistOnTack DOT 2 0 4
+ 75  TimeOnTack TOT 0 0 3
+ 76  BeatHdg1   BH1 0 0 2
+ 77  BeatHdg2   BH2 0 0 2
+ 78  RunHdg1    RH1 0 0 2
+ 79  RunHdg2    RH2 0 0 2
+ 80  BeatCOG1   BC1 0 0 2
+ 81  BeatCOG2   BC2 0 0 2
+ 82  RunCOG1    RC1 0 0 2
+ 83  RunCOG2    RC2 0 0 2
+ 84  DistToLine DTL 0 0 0
+ 85  TimeToLine TTL 0 0 3
  86  TargetAWA  TAW 0 1 1
- 87  LineLength LNL 0 0 0
- 88  LineBrg    LNB 0 0 2
- 89  PinDist    PND 0 0 0
- 90  BoatDist   BTD 0 0 0
- 91  PinTime    PNT 0 0 3
- 92  BoatTime   BTT 0 0 3
- 93  LineSquare SQR 0 0 1
- 94  PortLay    PLY 0 0 2
- 95  StbdLay    SLY 0 0 2
- 96  TimeToGun  GUN 0 0 3
- 97  AccelTime  ACT 0 0 3
- 98  TurnTime   TRN 0 0 3
- 99  StartSpeed STS 2 0 0
-100  DistToGo   DTG 0 0 0
-101  LineAngle  LNA 0 0 1
+ 87  TimePort   TPE 0 0 3
+ 88  DistPort   DPE 0 0 0
+ 89  TimeStbd   TSE 0 0 3
+ 90  DistStbd   DSE 0 0 0
+ 91  TimeLinePT TLP 0 0 3
+ 92  DistLinePT DLP 0 0 0
+ 93  TimeLineST TLS 0 0 3
+ 94  DistLineST DLS 0 0 0
+ 95  BoatToLine BTL 0 0 0
+ 96  Countdown  CDN 0 0 3
+ 97  StbdUpCOG  SUC 0 0 2
+ 98  PortUpCOG  PUC 0 0 2
+ 99  LineWind   LWD 0 0 2
+100  BiasDist   BSD 0 0 0
+101  BiasAngle  BSA 0 0 1
 102  AvgBSP     ABS 2 0 0
 103  AvgTWS     ATS 1 0 0
 104  AvgTWD     ATD 0 0 2
@@ -108,42 +108,42 @@
 
 [newvars]
 GPSTime    67
-GPSSats    68
-GPSFix     69
-LineBias   70
-DistLine   71
-TimeLine   72
-TimeBurn   73
-LayDist1   74
-LayDist2   75
-LayTime1   76
-LayTime2   77
-LayBrg1    78
-LayBrg2    79
-TgtHdg1    80
-TgtHdg2    81
-TgtSOG     82
-TgtCOG     83
-StartTime  84
-StartDist  85
+GPSSatAge  68
+GPSFixHDOP 69
+PortGybeT  70
+PortTackT  71
+StbdGybeT  72
+StbdTackT  73
+DistOnTack 74
+TimeOnTack 75
+BeatHdg1   76
+BeatHdg2   77
+RunHdg1    78
+RunHdg2    79
+BeatCOG1   80
+BeatCOG2   81
+RunCOG1    82
+RunCOG2    83
+DistToLine 84
+TimeToLine 85
 TargetAWA  86
 
 [Oracle]
-LineLength 87
-LineBrg    88
-PinDist    89
-BoatDist   90
-PinTime    91
-BoatTime   92
-LineSquare 93
-PortLay    94
-StbdLay    95
-TimeToGun  96
-AccelTime  97
-TurnTime   98
-StartSpeed 99
-DistToGo   100
-LineAngle  101
+TimePort   87
+DistPort   88
+TimeStbd   89
+DistStbd   90
+TimeLinePT 91
+DistLinePT 92
+TimeLineST 93
+DistLineST 94
+BoatToLine 95
+Countdown  96
+StbdUpCOG  97
+PortUpCOG  98
+LineWind   99
+BiasDist   100
+BiasAngle  101
 
 [averages]
 102 1

@@ -25,10 +25,15 @@ public:
         return buf;
     }
     std::unique_ptr<FloatValue> NewSmoothingValue(int i) const override {
-        return Holds(i) ? std::make_unique<FloatValue>(Value(i)) : nullptr;
+        if (!Holds(i)) return nullptr;
+        if (i == m_bearing) return std::make_unique<Bearing>(Value(i));
+        return std::make_unique<FloatValue>(Value(i));
     }
     void Set(int i, float v) { m_values[static_cast<size_t>(i)] = v; }
+    /// Variable i holds a bearing (its smoothing goes the short way round).
+    void MakeBearing(int i) { m_bearing = i; }
 
 private:
     std::vector<float> m_values;
+    int m_bearing = -1;
 };

@@ -60,11 +60,34 @@ TEST_F(DataBarTest, UndampedCellsFollowEveryRefreshDampedOnlyOnANewSecond) {
     EXPECT_EQ(bar->Cell(0)->ValueText(), " 12.0");
     m_clock.Advance(std::chrono::seconds(1));
     bar->Refresh();
-    // The smoothing value starts at the value when the cell was made (0), then moves halfway.
+    // The first damped step takes the reading as the smoothing state.
     EXPECT_NE(bar->Cell(1)->ValueText(), "");
     const std::string first = bar->Cell(1)->ValueText();
     bar->Refresh();  // same second: no step
     EXPECT_EQ(bar->Cell(1)->ValueText(), first);
+}
+
+TEST_F(DataBarTest, DampedCellsStartOnTheFirstReadingNotOnZero) {
+    m_vars.MakeBearing(7);
+    m_vars.Set(19, -999.0f);  // no value yet
+    auto bar = Bar("2\n 7 0.1\n 19 0.1\n");  // cells made before any instrument spoke
+    const auto step = [&] {
+        m_clock.Advance(std::chrono::seconds(1));
+        bar->Refresh();
+    };
+    step();
+    EXPECT_EQ(bar->Cell(0)->ValueText(), "  0.0");
+    EXPECT_EQ(bar->Cell(1)->ValueText(), "-999.");
+    m_vars.Set(7, 203.0f);
+    m_vars.Set(19, 7.44f);
+    step();
+    EXPECT_EQ(bar->Cell(0)->ValueText(), "203.0") << "not 0 moving the long way round to 351";
+    EXPECT_EQ(bar->Cell(1)->ValueText(), "  7.4");
+    m_vars.Set(7, 213.0f);
+    m_vars.Set(19, 0.0f);
+    step();
+    EXPECT_EQ(bar->Cell(0)->ValueText(), "204.0") << "then it smooths by its factor";
+    EXPECT_EQ(bar->Cell(1)->ValueText(), "  6.7") << "a later 0 is a reading like any other";
 }
 
 TEST_F(DataBarTest, ConfiguringTheLastCellOfARowLaysTheBarOutAgain) {

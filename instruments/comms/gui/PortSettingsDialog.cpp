@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include "DialogButtons.h"
+#include "SerialDevice.h"
+#include "SerialDeviceList.h"
 #include "UiThread.h"
 
 namespace {
@@ -47,7 +49,8 @@ void SetGroupIndex(QButtonGroup* group, int index) {
 
 }  // namespace
 
-PortSettingsDialog::PortSettingsDialog(QWidget* parent) : QDialog(parent) {
+PortSettingsDialog::PortSettingsDialog(QWidget* parent)
+    : QDialog(parent), m_devices(ListSerialDevices()) {
     setWindowTitle(tr("Communications"));
     auto* grid = new QGridLayout(this);
     m_baud = AddRadioGroup(this, grid, 0, 0, tr("&Baud Rate"), "baud",
@@ -83,16 +86,36 @@ void PortSettingsDialog::Exchange(bool save) {
         m_choice.dataBitsIndex = m_dataBits->checkedId();
         m_choice.stopIndex = m_stop->checkedId();
         const QListWidgetItem* current = m_ports->currentItem();
-        m_choice.portIndex = current != nullptr && current->isSelected() ? m_ports->currentRow() : -1;
+        const int row = current != nullptr && current->isSelected() ? m_ports->currentRow() : -1;
+        m_choice.portIndex = row;
+        if (row >= kPortCount) {
+            // A device by name: the COM number that names it, mapped now when it has none.
+            const int com = MapComNumber(m_rowDevices[static_cast<std::size_t>(row - kPortCount)]);
+            m_choice.portIndex = com - 1;
+        }
         return;
     }
     m_filled = true;
     m_ports->clear();
-    for (int i = 1; i <= kPortCount; ++i) m_ports->addItem(QStringLiteral("COM%1").arg(i));
-    if (m_choice.portIndex >= 0 && m_choice.portIndex < kPortCount)
-        m_ports->setCurrentRow(m_choice.portIndex);
-    else
-        m_ports->setCurrentRow(-1);
+    m_rowDevices.clear();
+    // The COM numbers of the present devices; one named COM1 to COM10 shows on that row.
+    std::vector<int> deviceCom;
+    for (const auto& device : m_devices) deviceCom.push_back(ComNumberOfDevice(device));
+    for (int i = 1; i <= kPortCount; ++i) {
+        QString text = QStringLiteral("COM%1").arg(i);
+        for (std::size_t d = 0; d < m_devices.size(); ++d)
+            if (deviceCom[d] == i) text += QStringLiteral("  ") + QString::fromStdString(m_devices[d].string());
+        m_ports->addItem(text);
+    }
+    int selected = m_choice.portIndex >= 0 && m_choice.portIndex < kPortCount ? m_choice.portIndex : -1;
+    for (std::size_t d = 0; d < m_devices.size(); ++d) {
+        if (deviceCom[d] >= 1 && deviceCom[d] <= kPortCount) continue;
+        const QString name = QString::fromStdString(m_devices[d].string());
+        m_ports->addItem(deviceCom[d] > 0 ? QStringLiteral("COM%1  %2").arg(deviceCom[d]).arg(name) : name);
+        m_rowDevices.push_back(m_devices[d]);
+        if (deviceCom[d] > 0 && deviceCom[d] == m_choice.portIndex + 1) selected = m_ports->count() - 1;
+    }
+    m_ports->setCurrentRow(selected);
     setWindowTitle(QString::fromStdString(m_choice.caption));
     SetGroupIndex(m_baud, m_choice.baudIndex);
     SetGroupIndex(m_parity, m_choice.parityIndex);

@@ -1,12 +1,16 @@
 #pragma once
 // "Communications": new settings for a serial port that could not be opened: baud rate, parity,
-// data bits, stop bits and the COM port (COM1 to COM10).
+// data bits, stop bits and the COM port: COM1 to COM10, then the serial devices present on this
+// machine by name. A device chosen by name is stored as the COM number mapped to it in the
+// profile section "serial devices" (the first free number from 11 when it has none yet).
 
 #include <QDialog>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "PortSettingsPrompt.h"
 
@@ -21,6 +25,8 @@ public:
 
     /// The dialog's fields (all -1 and an empty caption when constructed).
     PortSettingsChoice m_choice;
+    /// The serial devices listed after COM10 (the devices present when constructed).
+    std::vector<std::filesystem::path> m_devices;
 
     /// The caption for a device key, by exact match: "port", "comgps", "laser", "obPort"; any
     /// other key leaves it empty.
@@ -42,6 +48,7 @@ private:
     QButtonGroup* m_dataBits = nullptr;
     QButtonGroup* m_stop = nullptr;
     QListWidget* m_ports = nullptr;
+    std::vector<std::filesystem::path> m_rowDevices; ///< device of each row after COM10
     bool m_filled = false;
 };
 

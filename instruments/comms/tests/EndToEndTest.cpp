@@ -83,14 +83,14 @@ TEST_F(EndToEndTest, InstrumentLinesArriveInTheVariableTable) {
     EXPECT_EQ(g_gpsPosition.Lon(), 23 * 360000 + 32346 * 6);
     ASSERT_GE(monitor.lines.size(), 6u);
     EXPECT_EQ(monitor.lines[0].first, "$IIVHW,,T,,M,06.11,N,11.31,K*51");
-    EXPECT_EQ(monitor.lines[1].first, ".$IIMWV,338,R,13.41,N,A*2C") << "the line feed shows as '.'";
+    EXPECT_EQ(monitor.lines[1].first, "$IIMWV,338,R,13.41,N,A*2C") << "the LF of CR LF ends the line";
     EXPECT_EQ(monitor.lines[1].second, 0);
 
     // Lines of 10 characters or fewer (the terminator counted) are neither parsed nor echoed.
     monitor.lines.clear();
-    SendAndPoll("$IIXDR,9\r\n$IIXDR,99\r\n");  // "\n$IIXDR,9\r" is 10 characters
+    SendAndPoll("$IIXDR,99\r\n$IIXDR,999\r\n");  // "$IIXDR,99\r" is 10 characters
     ASSERT_EQ(monitor.lines.size(), 1u);
-    EXPECT_EQ(monitor.lines[0].first, ".$IIXDR,99");
+    EXPECT_EQ(monitor.lines[0].first, "$IIXDR,999");
 
     // Once a second the derived figures follow.
     AdvanceSeconds(1);
@@ -99,6 +99,16 @@ TEST_F(EndToEndTest, InstrumentLinesArriveInTheVariableTable) {
     EXPECT_NEAR(Var(5), 123.4 - Var(4), 1e-3);
     EXPECT_NEAR(Var(16), 6.11 * std::cos(Var(13) / 57.29578), 1e-3);
     m_system->DetachMonitor();
+}
+
+TEST_F(EndToEndTest, ALineHoldingAZeroByteIsRefusedWhole) {
+    Start(kNmea);
+    // Cut at the zero byte, the front would pass as a sentence without checksum: 1.0 knots.
+    const char raw[] = "$IIVHW,,T,,M,1\0" "9.99,N,,K*73\r\n";
+    SendAndPoll(std::string(raw, sizeof raw - 1));
+    EXPECT_EQ(Var(1), 0.0f);
+    SendAndPoll("$IIVHW,,T,,M,06.11,N,11.31,K*51\r\n");
+    EXPECT_NEAR(Var(1), 6.11, 1e-5) << "the next line is read as ever";
 }
 
 TEST_F(EndToEndTest, ARealRecordingPassesThroughAndEmptyFieldsChangeNothing) {

@@ -60,6 +60,42 @@ TEST_F(GpsSentenceTest, GgaSetsPositionTimeSatellitesAndFix) {
     EXPECT_NEAR(Var(g_gpsFixVariable), 1000 + 0.9, 1e-3);
 }
 
+TEST_F(GpsSentenceTest, ALineHoldingAZeroByteMovesNothing) {
+    ASSERT_EQ(Parse(Gll(kA)), 1);
+    AdvanceSeconds(1);
+    // Up to the zero byte this reads as a valid GLL without status or checksum.
+    const char raw[] = "$GPGLL,5010.000,N,02010.000,E\0,120000,V,N*5B\r";
+    const std::string cut(raw, sizeof raw - 1);
+    EXPECT_EQ(Parse(cut), 0);
+    EXPECT_TRUE(At(kA));
+    std::string gga = Gga(kB);
+    gga[gga.find(",08,")] = '\0';
+    EXPECT_EQ(Parse(gga), 0);
+    EXPECT_TRUE(At(kA));
+}
+
+TEST_F(GpsSentenceTest, GgaCountsBeyondTheirRangeRefuseTheSentence) {
+    SetVar(g_gpsFixVariable, 7.0f);
+    const auto gga = [](const std::string& quality, const std::string& satellites) {
+        return WithChecksum("$GPGGA,123456.50,6006.000,N,02333.000,E," + quality + "," +
+                            satellites + ",0.9,12.0,M,18.0,M,3,0001") + "\r";
+    };
+    for (const std::string& line : {gga("99999999999", "08"), gga("100", "08"), gga("-1", "08"),
+                                    gga("1", "99999999999"), gga("1", "100")}) {
+        EXPECT_EQ(Parse(line), 0) << line;
+        EXPECT_FALSE(At(kB)) << line;
+        EXPECT_EQ(Var(g_gpsFixVariable), 7.0f) << line;
+    }
+    // Too large for a float reads as an unreadable field, which counts 0 like an empty one.
+    const std::string big(50, '9');
+    EXPECT_EQ(Parse(gga(big, "08")), 0) << "no fix";
+    EXPECT_FALSE(At(kB));
+    EXPECT_NEAR(Var(g_gpsFixVariable), 0.9, 1e-5);
+    EXPECT_EQ(Parse(gga("1", big)), 1);
+    EXPECT_TRUE(At(kB));
+    EXPECT_NEAR(Var(g_gpsSatellitesVariable), 3, 1e-5) << "no satellites, age 3";
+}
+
 TEST_F(GpsSentenceTest, AShortGgaLeavesTheGpsFigures) {
     SetVar(g_gpsFixVariable, 7.0f);
     // Four fields after the code: time, latitude, its hemisphere, longitude.

@@ -67,7 +67,38 @@ TEST(LineAssemblerTest, ALineSplitAcrossReadsIsJoined) {
     Feed(a, "3.4,M*26\r\n$II");
     EXPECT_EQ(Lines(a), std::vector<std::string>{"$IIHDM,123.4,M*26\r"});
     Feed(a, "VHW\r");
-    EXPECT_EQ(Lines(a), std::vector<std::string>{"\n$IIVHW\r"});
+    EXPECT_EQ(Lines(a), std::vector<std::string>{"$IIVHW\r"});
+}
+
+TEST(LineAssemblerTest, CrAloneLfAloneAndCrLfEachEndOneLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> reads;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"LF alone, then CR LF", {"$A,1\n$B,2\r\n$C,3\r\n"}, {"$A,1\r", "$B,2\r", "$C,3\r"}},
+        {"CR LF lines start clean", {"$A,1\r\n$B,2\r\n"}, {"$A,1\r", "$B,2\r"}},
+        {"CR LF split between reads", {"$A,1\r", "\n$B,2\r", "\n"}, {"$A,1\r", "$B,2\r"}},
+        {"mixed ends", {"$A\r$B\n$C\r\n$D\n"}, {"$A\r", "$B\r", "$C\r", "$D\r"}},
+        {"an empty line between CR LF pairs stays one", {"$A\r\n\r\n$B\r\n"}, {"$A\r", "\r", "$B\r"}},
+        {"LF after a too-long line", {std::string(120, 'x') + "\r\n$OK\n"}, {"$OK\r"}},
+    };
+    for (const auto& c : cases) {
+        LineAssembler a('\r');
+        std::vector<std::string> lines;
+        for (const auto& r : c.reads) {
+            std::memcpy(a.WritePosition(), r.data(), r.size());
+            a.Commit(r.size());
+            for (auto& l : Lines(a)) lines.push_back(l);
+        }
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
+}
+
+TEST(LineAssemblerTest, AnyOtherTerminatorIsTheOnlyLineEnd) {
+    LineAssembler a(',');
+    Feed(a, "12.5\r\n,7\n,");
+    EXPECT_EQ(Lines(a), (std::vector<std::string>{"12.5\r\n\r", "7\n\r"}));
 }
 
 TEST(LineAssemblerTest, ALongLineSpreadOverReadsIsDroppedUpToItsOwnEnd) {

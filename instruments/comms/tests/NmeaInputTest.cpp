@@ -91,6 +91,19 @@ TEST_F(NmeaInputTest, GatesTakeTheFirstValueThenOnlyChangesWithinTheMaximum) {
     EXPECT_NEAR(Var(6), 3.0, 1e-4);
 }
 
+TEST_F(NmeaInputTest, ANumberTooLargeForAFloatIsRefusedAndTheGateStaysOpen) {
+    Build("VHW 5 0 1\nHDM 1 0 6\n");
+    const std::string nines(50, '9');
+    Line("$IIVHW,,T,,M," + nines + ",N,,K");
+    Line("$IIHDM,-" + nines + ",M");
+    EXPECT_EQ(Var(1), 0.0f);
+    EXPECT_EQ(Var(6), 0.0f);
+    Line("$IIVHW,,T,,M,6.5,N,,K");
+    Line("$IIHDM,123.0,M");
+    EXPECT_NEAR(Var(1), 6.5, 1e-5) << "the first good value after it is taken";
+    EXPECT_NEAR(Var(6), 123.0, 1e-4);
+}
+
 TEST_F(NmeaInputTest, ChecksumsAreCheckedAndTheLastFieldIsRead) {
     Build("HDM 1 0 6\nMTW 1 0 20\nVHW 5 0 1\n");
     Line(WithChecksum("$IIMTW,12.5"));
@@ -204,7 +217,10 @@ TEST_F(NmeaInputTest, AtRestTheTrueWindIsTheApparentAndDampingSlowsItsDirection)
     Driver().DeriveValues();
     EXPECT_NEAR(Var(12), 10.0, 1e-5);
     EXPECT_NEAR(Var(5), 20.0, 1e-5);
-    EXPECT_NEAR(Var(14), 20.5 / 4, 1e-4) << "a quarter of the way from 0 toward 20.5";
-    EXPECT_NEAR(Var(13), 20.5 / 4 - 20.0, 1e-4);
+    EXPECT_NEAR(Var(14), 20.5, 1e-4) << "the damping starts on the first direction";
+    EXPECT_NEAR(Var(13), 0.5, 1e-4);
     EXPECT_NEAR(Var(16), 0.0, 1e-6);
+    SetVar(6, 350.0f);  // the boat turns through north: the direction follows the short way
+    Driver().DeriveValues();
+    EXPECT_NEAR(Var(14), 20.5 - 30.0 / 4, 1e-4) << "a quarter of the way from 20.5 toward 350.5";
 }

@@ -66,7 +66,7 @@ TEST_F(SerialPortTest, LinesFromTheLineArriveWholeAndInOrder) {
     const auto lines = ReadLines(port, 2);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "$GPGLL,6005.071,N,02332.346,E,095559,A,D*43\r");
-    EXPECT_EQ(lines[1], "\n$IIHDM,123.4,M*26\r");
+    EXPECT_EQ(lines[1], "$IIHDM,123.4,M*26\r");
     char buf[kLineBufferSize];
     EXPECT_EQ(port.ReadLine(buf), 0);
     char text[32];
@@ -75,6 +75,7 @@ TEST_F(SerialPortTest, LinesFromTheLineArriveWholeAndInOrder) {
 
 TEST_F(SerialPortTest, WritesGoOutUnchanged) {
     SerialPort port('\r', "5,9600,E,7,1", "port");
+    ui.TakeMessages();  // a pseudo-terminal takes no parity (below)
     const std::string line = "$IIVHW,6.2,N,11.6,K*5A\r\n";
     EXPECT_EQ(port.WriteLine(line.c_str()), static_cast<int>(line.size()));
     EXPECT_EQ(pty.Receive(line.size()), line);
@@ -94,7 +95,19 @@ TEST_F(SerialPortTest, NoiseLongLinesAndPartialLinesDoNotLoseLaterLines) {
     pty.Send("11.31,K*51\r\n");
     lines = ReadLines(port, 1);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "\n$IIVHW,,T,,M,06.11,N,11.31,K*51\r");
+    EXPECT_EQ(lines[0], "$IIVHW,,T,,M,06.11,N,11.31,K*51\r");
+}
+
+TEST_F(SerialPortTest, LfOnlyAndCrLfSourcesLoseNoLine) {
+    SerialPort port('\r', "5,4800,N,8,1", "port");
+    ASSERT_TRUE(port.IsOpen());
+    pty.Send("$IIHDM,123.4,M*26\n$IIMTW,12.5,C*00\r\n");
+    pty.Send("$IIVHW,,T,,M,06.11,N,11.31,K*51\r");
+    pty.Send("\n$IIDBT,,f,12.4,M,,F*2B\n");
+    const auto lines = ReadLines(port, 4);
+    EXPECT_EQ(lines, (std::vector<std::string>{"$IIHDM,123.4,M*26\r", "$IIMTW,12.5,C*00\r",
+                                               "$IIVHW,,T,,M,06.11,N,11.31,K*51\r",
+                                               "$IIDBT,,f,12.4,M,,F*2B\r"}));
 }
 
 TEST_F(SerialPortTest, APortThatGoesAwayIsOpenedAgainWhenItComesBack) {
@@ -142,11 +155,31 @@ TEST_F(SerialPortTest, AMissingDeviceAsksTwiceThenReportsAndStaysClosed) {
     EXPECT_EQ(GetProfileString("comms", "comgps"), "7,4800,O,8,2");
     const auto messages = ui.TakeMessages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "ERROR: no COM port available");
+    EXPECT_EQ(messages[0].text, "ERROR: no COM port available\n" +
+                                    (tmp.Root() / "missing-com7").string() +
+                                    ": No such file or directory")
+        << "the device that failed and why";
     EXPECT_EQ(messages[0].style & MB_ICONWARNING, static_cast<unsigned>(MB_ICONWARNING));
     char buf[kLineBufferSize];
     EXPECT_EQ(port.ReadLine(buf), 0);
     EXPECT_EQ(port.WriteLine("x\r"), 0);
+}
+
+TEST_F(SerialPortTest, SettingsTheDeviceRefusesAreReportedOnceAndTheRestApplied) {
+    // A pseudo-terminal refuses 7 data bits with even parity outright from its second opening.
+    for (int opening = 1; opening <= 2; ++opening) {
+        SerialPort port('\r', "5,4800,E,7,1", "port");
+        ASSERT_TRUE(port.IsOpen()) << opening;
+        const auto messages = ui.TakeMessages();
+        ASSERT_EQ(messages.size(), 1u) << opening;
+        EXPECT_EQ(messages[0].text, "COM5 (" + pty.SlavePath() +
+                                        ") does not take 7 data bits, even parity (it runs "
+                                        "with 8 data bits, no parity).");
+        pty.Send("$IIHDM,123.4,M*26\r\n");
+        EXPECT_EQ(ReadLines(port, 1), std::vector<std::string>{"$IIHDM,123.4,M*26\r"});
+        char text[32];
+        EXPECT_STREQ(port.SettingsText(text), "5,4800,E,7,1") << "the settings stay as chosen";
+    }
 }
 
 TEST_F(SerialPortTest, TheRetryDialogCanPointTheUserAtTheRightPort) {

@@ -105,6 +105,29 @@ TEST(ChildFramePlacement, NormalRectangleSurvivesMinimiseAndMaximise) {
     }
 }
 
+TEST(ChildFramePlacement, ARectangleBeyondAnyScreenIsRefusedAndMovesNothing) {
+    TestApp app;
+    ChildFrame* frame = app.m_docs->OpenDocumentFile({})->FirstView()->GetParentFrame();
+    WindowPlacement good;
+    good.normalPosition = {30, 40, 330, 240};
+    ASSERT_TRUE(SetFramePlacement(frame, good));
+    const PlacementRect kBad[] = {
+        {2000000000, 40, 2100000000, 240},
+        {30, -2100000000, 330, -2000000000},
+        {-2147483647 - 1, 0, 2147483647, 200},
+        {30, 40, 330, 2147483647},
+    };
+    for (const auto& r : kBad) {
+        WindowPlacement bad;
+        bad.normalPosition = r;
+        EXPECT_FALSE(SetFramePlacement(frame, bad)) << r.left << " " << r.top;
+        WindowPlacement got;
+        ASSERT_TRUE(GetFramePlacement(frame, got));
+        EXPECT_EQ(got.normalPosition.left, 30);
+        EXPECT_EQ(got.normalPosition.bottom, 240);
+    }
+}
+
 TEST(ChildFrame, RemovedCloseCommandLeavesNoCloseItemOrButton) {
     TestApp app;
     ChildFrame* frame = app.m_docs->OpenDocumentFile({})->FirstView()->GetParentFrame();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -69,9 +70,14 @@ TEST(QtUiServices, NumberPromptGoesToTheInstalledKeypad) {
         seenPrompt = p;
         return std::optional<std::string>("12.5");
     });
+    // The answer is read only after the worker ended; the loop waits on an atomic flag.
     std::optional<std::string> got;
-    std::thread worker([&] { got = ui.AskNumber("enter rate:", {}); });
-    EXPECT_TRUE(RunUntil([&] { return got.has_value(); }));
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        got = ui.AskNumber("enter rate:", {});
+        done = true;
+    });
+    EXPECT_TRUE(RunUntil([&] { return done.load(); }));
     worker.join();
     EXPECT_EQ(seenPrompt, "enter rate:");
     EXPECT_EQ(got, "12.5");

@@ -124,6 +124,42 @@ TEST(SerialDeviceTest, AMissingDeviceDoesNotOpen) {
     EXPECT_FALSE(dev.Open("/dev/veltrane-no-such-port", {}));
     EXPECT_FALSE(dev.IsOpen());
     EXPECT_EQ(dev.LastError(), ENOENT);
+    EXPECT_EQ(dev.LastErrorText(), "No such file or directory");
     char buf[4];
     EXPECT_EQ(dev.Read(buf, sizeof buf), SerialDevice::kLost);
+}
+
+// A pseudo-terminal is always 8 bits without parity; from its second opening on it refuses
+// 7 data bits with even parity outright. Every opening still gets the line, and says what it
+// did not take.
+TEST(SerialDeviceTest, ADeviceThatRefusesASettingOpensWithTheRestAndSaysWhat) {
+    Pty pty;
+    ASSERT_FALSE(pty.slavePath.empty());
+    const SerialLineConfig wanted{4800, 2, 7, false};
+    for (int opening = 1; opening <= 3; ++opening) {
+        SerialDevice dev;
+        ASSERT_TRUE(dev.Open(pty.slavePath, wanted)) << opening << ": " << dev.LastErrorText();
+        EXPECT_EQ(dev.Applied().baud, 4800) << opening;
+        EXPECT_EQ(dev.Refused(wanted), "7 data bits, even parity (it runs with 8 data bits, no parity)")
+            << opening;
+        pty.Send("$A\r");
+        EXPECT_EQ(ReadSome(dev, 3), "$A\r") << opening;
+    }
+    SerialDevice dev;
+    ASSERT_TRUE(dev.Open(pty.slavePath, {9600, 0, 8, true}));
+    EXPECT_EQ(dev.Refused({9600, 0, 8, true}), "") << "what it takes is not reported";
+}
+
+TEST(SerialDeviceTest, DifferencesAreNamedSettingBySetting) {
+    struct Case {
+        SerialLineConfig wanted, applied;
+        const char* text;
+    } kCases[] = {
+        {{9600, 2, 7, false}, {9600, 2, 7, false}, ""},
+        {{19200, 0, 8, false}, {9600, 0, 8, false}, "19200 baud (it runs with 9600 baud)"},
+        {{4800, 1, 8, true}, {4800, 0, 8, false},
+         "odd parity, 2 stop bits (it runs with no parity, 1 stop bit)"},
+        {{4800, 0, 8, false}, {0, 0, 8, false}, "4800 baud (it runs with another rate)"},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(DescribeDifference(c.wanted, c.applied), c.text);
 }

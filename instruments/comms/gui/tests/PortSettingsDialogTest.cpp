@@ -50,6 +50,7 @@ TEST(PortSettingsDialog, CaptionByExactKey) {
 
 TEST(PortSettingsDialog, ShowsAndTakesTheIndexes) {
     PortSettingsDialog dlg;
+    dlg.m_devices.clear();  // whatever this machine has plugged in
     dlg.m_choice.baudIndex = 2;
     dlg.m_choice.parityIndex = 0;
     dlg.m_choice.dataBitsIndex = 1;
@@ -81,6 +82,7 @@ TEST(PortSettingsDialog, ShowsAndTakesTheIndexes) {
 
 TEST(PortSettingsDialog, PortOutsideTheListIsNotSelected) {
     PortSettingsDialog dlg;
+    dlg.m_devices.clear();
     dlg.m_choice = PortSettingsChoice::From(SerialSettings::FromText("12,9600,E,7,1"), "port");
     dlg.show();
     EXPECT_EQ(dlg.findChild<QListWidget*>("connection")->selectedItems().size(), 0);
@@ -88,6 +90,34 @@ TEST(PortSettingsDialog, PortOutsideTheListIsNotSelected) {
     EXPECT_EQ(dlg.m_choice.portIndex, -1);
     EXPECT_EQ(dlg.m_choice.ToSettings(SerialSettings{}).port, 0);
     EXPECT_EQ(dlg.m_choice.baudIndex, 3);
+}
+
+TEST(PortSettingsDialog, DevicesPresentAreListedAndAChosenOneIsStoredAsAComNumber) {
+    TempDataFolder data;
+    ResetAppProfile();
+    WriteProfileString("serial devices", "COM2", "/dev/ttyACM0");
+    WriteProfileString("serial devices", "COM11", "/dev/serial/by-id/usb-GPS-if00");
+    PortSettingsDialog dlg;
+    dlg.m_devices = {"/dev/serial/by-id/usb-GPS-if00", "/dev/serial/by-id/usb-NMEA-if00",
+                     "/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyUSB0"};
+    dlg.m_choice.portIndex = 10;  // COM11
+    dlg.show();
+    auto* list = dlg.findChild<QListWidget*>("connection");
+    ASSERT_EQ(list->count(), 13);
+    EXPECT_EQ(list->item(0)->text(), "COM1  /dev/ttyS0");
+    EXPECT_EQ(list->item(1)->text(), "COM2  /dev/ttyACM0");
+    EXPECT_EQ(list->item(9)->text(), "COM10");
+    EXPECT_EQ(list->item(10)->text(), "COM11  /dev/serial/by-id/usb-GPS-if00");
+    EXPECT_EQ(list->item(11)->text(), "/dev/serial/by-id/usb-NMEA-if00");
+    EXPECT_EQ(list->item(12)->text(), "/dev/ttyUSB0");
+    EXPECT_EQ(list->currentRow(), 10) << "the port's COM number selects its device";
+
+    list->setCurrentRow(11);
+    Click(dlg, "1");
+    EXPECT_EQ(dlg.m_choice.portIndex, 11) << "COM12, the first number free from 11";
+    EXPECT_EQ(GetProfileString("serial devices", "COM12"), "/dev/serial/by-id/usb-NMEA-if00");
+    EXPECT_EQ(dlg.m_choice.ToSettings(SerialSettings{}).port, 12);
+    ResetAppProfile();
 }
 
 // A GPS port that cannot be opened asks on the dialog; the settings chosen are stored under its
@@ -128,6 +158,8 @@ TEST(PortSettingsDialog, SerialPortRetryReadsAndWritesTheProfileKey) {
 
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(port.IsOpen());
-    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"ERROR: no COM port available"});
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"ERROR: no COM port available\n" +
+                                                        (data.Root() / "no-such-tty").string() +
+                                                        ": No such file or directory"});
     EXPECT_EQ(GetProfileString("comms", "comgps"), "5,4800,N,8,2");
 }
