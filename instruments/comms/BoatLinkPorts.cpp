@@ -62,7 +62,8 @@ int BoatLinkRelay::OpenTelemetry() {
         auto multicast = std::make_unique<BoatLinkMulticast>();
         if (multicast->OpenMulticast(receivePort, sendPort)) m_link = std::move(multicast);
     } else {
-        m_link = std::make_unique<SerialPort>(m_terminator, m_settingsText, kKeyBoatLink);
+        // Frames may hold any byte but the terminator: the line ends at it alone.
+        m_link = std::make_unique<SerialPort>(m_terminator, m_settingsText, kKeyBoatLink, true);
     }
     const int mode = BoatLinkMode();
     if (mode == 2 && m_link) return 1;

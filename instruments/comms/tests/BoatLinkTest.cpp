@@ -113,8 +113,9 @@ TEST_F(BoatLinkTest, APortOfZeroOrConnectionTypeZeroUsesTheSerialRadio) {
         BoatLinkRelay relay('\r', "6,4800,N,8,1");
         EXPECT_EQ(relay.OpenTelemetry(), 1) << c.name;
         EXPECT_NE(dynamic_cast<SerialPort*>(relay.LinkPort()), nullptr) << c.name;
-        radio.Send("$frame\r");
-        EXPECT_EQ(ReadWithin(relay), "$frame\r") << c.name;
+        // A frame may hold a line feed byte: only the carriage return ends it.
+        radio.Send("$fr\name\r");
+        EXPECT_EQ(ReadWithin(relay), "$fr\name\r") << c.name;
         EXPECT_EQ(relay.WriteLine("out\r"), 4) << c.name;
         EXPECT_EQ(radio.Receive(4), "out\r") << c.name;
     }
