@@ -110,8 +110,8 @@ void UpdateTidalCurrent(int32_t now) {
     }
 
     if (g_currentServerEntry.load() != nullptr) {
-        CurrentServerInput in{now, lat / kUnitsPerDegree, lon / kUnitsPerDegree};
-        CurrentServerOutput out{0, 0, 0, {'n', 'o', 'v', 0, 0}};
+        CurrentServerQuery in{now, lat / kUnitsPerDegree, lon / kUnitsPerDegree};
+        CurrentServerAnswer out{0, 0, 0, {'n', 'o', 'v', 0, 0}, {}};
         std::lock_guard lock(g_currentServerLock);
         const CurrentServerEntry entry = g_currentServerEntry.load();
         if (entry != nullptr && entry(&in, &out) == 0) {

@@ -28,6 +28,9 @@ public:
         if (g_instrumentSystem != nullptr)
             g_instrumentSystem->SendKrxPair(static_cast<int>(direction), static_cast<int>(rate));
     }
+    void SendKrxPosition(const position& p) override {
+        if (g_instrumentSystem != nullptr) g_instrumentSystem->SendKrxPosition(p);
+    }
 };
 ManagerCommands g_managerCommands;
 
@@ -65,9 +68,9 @@ void LoadVariableTable(const std::filesystem::path& file) { g_variables.Load(fil
 void SetWaypointStorePaths() { g_waypointStore.SetPaths(); }
 void LoadWaypointStore() {
     g_waypointStore.Load();
-    g_waypointStore.routeChanged = 0;
+    g_waypointStore.changedForChart = 0;
 }
-void SetNavWaypointToRouteStep(int step) { g_waypointStore.GetRouteStep(step, &g_navWaypoint); }
+void SetNavWaypointToRouteStep(int step) { g_waypointStore.GetRouteStep(step, g_navWaypoint); }
 void CreateInstrumentSystem(int type) {
     delete g_instrumentSystem;
     g_instrumentSystem = new InstrumentSystem(type);

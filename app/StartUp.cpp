@@ -14,6 +14,7 @@
 #include "LogDefinition.h"
 #include "MagneticModel.h"
 #include "NavPositions.h"
+#include "NavSettingsFile.h"
 #include "Profile.h"
 #include "RaceGlobals.h"
 #include "InstrumentCommands.h"
@@ -44,20 +45,6 @@ void LoadStartupTables() {
         TableOfType(kind)->Load(file);
     }
 }
-
-// The first three lines of "j_nav31.d" as the chart window writes them.
-struct NavigationState {
-    float boatLength;
-    float laserToBow;
-    float magVariation;
-    int positionSource = 1;
-    int rateVariable;
-    int directionVariable;
-    float updateMinutes;
-    float manualRate;
-    float manualDirection;
-    int routeStep = 0;
-};
 
 }  // namespace
 
@@ -96,34 +83,24 @@ void LoadNavigationState() {
     g_currentPosition = InstrumentSystemType() == kInstrumentSimulator ? &g_estimatedPosition
                                                                        : &g_gpsPosition;
 
-    std::ifstream in(DataFile("j_nav31.d"));
-    if (!in) return;
-    NavigationState s{g_boatLength.load(),
-                      g_laserToBow.load(),
-                      g_magVariation.load(),
-                      1,
-                      g_currentRateVariable.load(),
-                      g_currentDirectionVariable.load(),
-                      g_currentUpdateMinutes.load(),
-                      VariableValueOr(32, 0.0f),
-                      VariableValueOr(33, 0.0f),
-                      0};
-    std::string l1, l2, l3;
-    std::getline(in, l1);
-    std::getline(in, l2);
-    std::getline(in, l3);
-    std::sscanf(l1.c_str(), "%f %f", &s.boatLength, &s.laserToBow);
-    std::sscanf(l2.c_str(), "%f %d %d %d %f", &s.magVariation, &s.positionSource, &s.rateVariable,
-                &s.directionVariable, &s.updateMinutes);
-    std::sscanf(l3.c_str(), "%f %f %d", &s.manualRate, &s.manualDirection, &s.routeStep);
-
+    NavSettings s;
+    s.boatLength = g_boatLength.load();
+    s.laserToBow = g_laserToBow.load();
+    s.magVariation = g_magVariation.load();
+    s.estimatedPosition = 1;
+    s.currentRateVariable = g_currentRateVariable.load();
+    s.currentDirectionVariable = g_currentDirectionVariable.load();
+    s.currentUpdateMinutes = g_currentUpdateMinutes.load();
+    s.manualRate = VariableValueOr(32, 0.0f);
+    s.manualDirection = VariableValueOr(33, 0.0f);
+    if (!ReadNavStateLines(NavSettingsPath(), s)) return;
     g_boatLength = s.boatLength;
     g_laserToBow = s.laserToBow;
     g_magVariation = s.magVariation;
-    g_currentRateVariable = s.rateVariable;
-    g_currentDirectionVariable = s.directionVariable;
-    g_currentUpdateMinutes = s.updateMinutes;
-    if (s.positionSource == 0) g_currentPosition = &g_gpsPosition;
+    g_currentRateVariable = s.currentRateVariable;
+    g_currentDirectionVariable = s.currentDirectionVariable;
+    g_currentUpdateMinutes = s.currentUpdateMinutes;
+    if (s.estimatedPosition == 0) g_currentPosition = &g_gpsPosition;
     SetVariableValue(32, s.manualRate);
     SetVariableValue(33, s.manualDirection);
     SetNavWaypointToRouteStep(s.routeStep);

@@ -45,3 +45,36 @@ function(veltrane_add_bench target)
     set_tests_properties(${target}.smoke PROPERTIES LABELS bench TIMEOUT 300
         ENVIRONMENT "${VELTRANE_TEST_ENVIRONMENT};VELTRANE_INI=${CMAKE_BINARY_DIR}/bench/unset-profile.ini;VELTRANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# Fuzz targets. With -DVELTRANE_FUZZ=ON (clang only: CXX=clang++) every module's fuzz/ targets
+# are built, with the code they reach instrumented for libFuzzer and checked by the address and
+# undefined-behaviour sanitizers; scripts/fuzz.sh builds and runs them. Off by default, and CI
+# does not build them.
+option(VELTRANE_FUZZ "Build the libFuzzer targets (clang)" OFF)
+if(VELTRANE_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "VELTRANE_FUZZ needs clang: configure with CXX=clang++")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+    add_custom_target(veltrane_fuzzers)
+endif()
+
+# veltrane_add_fuzzer(<target> SOURCES <files...> LIBS <libs...> SEEDS <files or folders...>)
+# One libFuzzer program (build/fuzz/<target>) when VELTRANE_FUZZ is on, nothing otherwise. SEEDS,
+# relative to the module folder, start its corpus; they are listed in build/fuzz/<target>.seeds.
+function(veltrane_add_fuzzer target)
+    if(NOT VELTRANE_FUZZ)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SEEDS" ${ARGN})
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} veltrane_fuzzsupport)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    list(TRANSFORM ARG_SEEDS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    string(JOIN "\n" seeds ${ARG_SEEDS})
+    file(WRITE ${CMAKE_BINARY_DIR}/fuzz/${target}.seeds "${seeds}\n")
+    add_dependencies(veltrane_fuzzers ${target})
+endfunction()

@@ -1,6 +1,8 @@
 #include "CgfExport.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 
@@ -34,15 +36,22 @@ bool GribMessage::WriteCgfRecord(std::string& out, const GribMessage& second) co
     if (!m_unpacked || !second.m_unpacked || second.Rows() != Rows() ||
         second.Columns() != Columns())
         return false;
+    // The record counts rows and columns in 16 bits and holds latitudes as 1/360000 degree;
+    // a grid beyond either is not written (the reader refuses such corners already).
     const bool eastToWest = (ScanningMode() & 0x80) != 0;
     const bool southToNorth = (ScanningMode() & 0x40) != 0;
+    const int north = southToNorth ? La2() : La1();
+    const int south = southToNorth ? La1() : La2();
+    if (Rows() > INT16_MAX || Columns() > INT16_MAX || std::abs(north) > 90000 ||
+        std::abs(south) > 90000)
+        return false;
     PutLittle<std::int32_t>(out, static_cast<std::int32_t>(m_validTime));
     PutLittle<std::int16_t>(out, static_cast<std::int16_t>(Rows()));
     PutLittle<std::int16_t>(out, static_cast<std::int16_t>(Columns()));
     PutLittle<std::int32_t>(out, CgfLongitude(eastToWest ? Lo2() : Lo1()));
-    PutLittle<std::int32_t>(out, (southToNorth ? La2() : La1()) * 360);
+    PutLittle<std::int32_t>(out, north * 360);
     PutLittle<std::int32_t>(out, CgfLongitude(eastToWest ? Lo1() : Lo2()));
-    PutLittle<std::int32_t>(out, (southToNorth ? La1() : La2()) * 360);
+    PutLittle<std::int32_t>(out, south * 360);
 
     const int p = Parameter();
     const bool polar = p == 31 || p == 47;

@@ -9,6 +9,53 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <vector>
+
+/// An allocator that leaves new elements of a trivial type uninitialised: the buffers of a
+/// message (its sections, its grids) are filled right after they are sized, and zero-filling
+/// them first cost as much as reading them.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
+    {
+    }
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U; // default-initialised: left as it is
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+/// A buffer whose resize() leaves the new elements for the caller to fill.
+template <typename T>
+using GribBuffer = std::vector<T, UninitialisedAllocator<T>>;
+
+/// Unpacks count values of bitsPerValue bits (0 to 32) from data (totalBytes octets), starting
+/// firstBit bits into it, as value = packed * scale + offset rounded to float, exactly as
+/// PackedBits::Read would give them one after the other: a value whose last bit lies beyond
+/// the data reads as packed 0. Common widths (8, 12, 16, 24 bits on an octet boundary) take
+/// paths of their own; the others are read a 64-bit word at a time.
+void UnpackValues(const std::uint8_t* data, std::size_t totalBytes, std::uint64_t firstBit,
+                  int bitsPerValue, std::size_t count, double scale, double offset, float* out);
+
+/// Packs count values (their low bitsPerValue bits, 1 to 32) back to back, most significant
+/// bit first, into out (totalBytes octets) from bit firstBit (0 to 7) of its first octet; the
+/// bits of out behind the last value written are zero, those before firstBit are kept. Values
+/// that would run past the buffer are dropped. Returns the number of bits written.
+std::uint64_t PackValues(const std::uint32_t* values, std::size_t count, int bitsPerValue,
+                         std::uint8_t* out, std::size_t totalBytes, unsigned firstBit = 0);
 
 class PackedBits {
 public:
@@ -52,16 +99,15 @@ public:
         return static_cast<std::uint32_t>((window << shift) >> (64 - m_bits));
     }
 
-    /// Appends one value (only its low bitsPerValue bits).
+    /// Appends one value (only its low bitsPerValue bits), the octets it touches at once.
     void Write(std::uint32_t value)
     {
         if (m_out == nullptr || m_bits <= 0 ||
             m_pos + static_cast<std::uint64_t>(m_bits) > m_totalBits)
             return;
-        for (int b = m_bits - 1; b >= 0; --b, ++m_pos) {
-            if ((value >> b) & 1u)
-                m_out[m_pos >> 3] |= static_cast<std::uint8_t>(0x80u >> (m_pos & 7));
-        }
+        m_pos += PackValues(&value, 1, m_bits, m_out + (m_pos >> 3),
+                            static_cast<std::size_t>((m_totalBits - (m_pos & ~7ull)) / 8),
+                            static_cast<unsigned>(m_pos & 7));
     }
 
     /// Bits left behind the last value read or written.

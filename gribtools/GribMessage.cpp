@@ -1,7 +1,9 @@
 #include "GribMessage.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 
 #include "UiServices.h"
@@ -12,25 +14,17 @@ namespace {
 // octets in Ni and Nj must not make a small file claim gigabytes.
 constexpr std::size_t kMaxPoints = std::size_t{1} << 25;
 
-constexpr std::size_t kBlock = 4096;
-
+// Large blocks go to the C library in one call: it reads them straight into the buffer.
 bool ReadExact(std::FILE* file, std::uint8_t* dst, std::size_t n)
 {
-    while (n > 0) {
-        const std::size_t chunk = std::min(n, kBlock);
-        if (std::fread(dst, 1, chunk, file) != chunk)
-            return false;
-        dst += chunk;
-        n -= chunk;
-    }
-    return true;
+    return n == 0 || std::fread(dst, 1, n, file) == n;
 }
 
 bool SkipExact(std::FILE* file, std::size_t n)
 {
-    std::uint8_t scratch[kBlock];
+    std::uint8_t scratch[4096];
     while (n > 0) {
-        const std::size_t chunk = std::min(n, kBlock);
+        const std::size_t chunk = std::min(n, sizeof scratch);
         if (std::fread(scratch, 1, chunk, file) != chunk)
             return false;
         n -= chunk;
@@ -84,7 +78,7 @@ bool ReadFixedSection(std::FILE* file, std::uint8_t* store, std::size_t storeSiz
 
 // A section with a header and a body of its own length (bit map, binary data).
 bool ReadVariableSection(std::FILE* file, std::uint8_t* header, std::size_t headerSize,
-                         std::vector<std::uint8_t>& body, Budget& budget, std::uint32_t& length)
+                         GribBuffer<std::uint8_t>& body, Budget& budget, std::uint32_t& length)
 {
     if (!ReadExact(file, header, 3))
         return false;
@@ -93,7 +87,8 @@ bool ReadVariableSection(std::FILE* file, std::uint8_t* header, std::size_t head
         return false;
     if (!ReadExact(file, header + 3, headerSize - 3))
         return false;
-    body.assign(length - headerSize, 0);
+    body.clear();
+    body.resize(length - headerSize); // read over at once: not zero-filled first
     return ReadExact(file, body.data(), body.size());
 }
 
@@ -272,6 +267,21 @@ int GribMessage::Unpack(GribFileWarnings* warnings)
         return kGribUnsupported;
     if (m_bdsLength == 0)
         return kGribBad; // no data section at all
+    // Corners off the globe, and scale factors or a reference value that give values beyond a
+    // float (10^D or 2^E out of a double's range, e.g. D = -2561), make a bad message: nothing
+    // later may meet an infinite value or an absurd coordinate.
+    if (std::abs(La1()) > 90000 || std::abs(La2()) > 90000 || std::abs(Lo1()) > 360000 ||
+        std::abs(Lo2()) > 360000)
+        return kGribBad;
+    if (!(std::isfinite(m_tenD) && m_tenD > 0 && std::isfinite(m_twoE) && m_twoE > 0))
+        return kGribBad;
+    {
+        const double maxPacked = bits == 0 ? 0.0 : std::ldexp(1.0, bits) - 1;
+        const double lowest = m_r / m_tenD;
+        const double highest = maxPacked * (m_twoE / m_tenD) + lowest;
+        if (!(std::fabs(lowest) <= FLT_MAX && std::fabs(highest) <= FLT_MAX))
+            return kGribBad;
+    }
 
     std::size_t present = count;
     if (HasBitmap()) {
@@ -303,34 +313,56 @@ int GribMessage::Unpack(GribFileWarnings* warnings)
         }
     }
 
-    m_values.rows = nj;
-    m_values.columns = ni;
-    m_values.cells.assign(count, 0.0f);
-    BitmapBits map;
-    if (HasBitmap()) {
-        m_presence.rows = nj;
-        m_presence.columns = ni;
-        m_presence.cells.assign(count, 0);
-        map.Start(count, m_bitmap.data(), m_bitmap.size());
-    }
-    PackedBits packed;
-    packed.Start(m_data.size(), bits, m_data.data());
-
     const double scale = m_twoE / m_tenD;
     const double offset = m_r / m_tenD;
-    const int scan = ScanningMode();
-    float* const out = m_values.cells.data();
 
-    if ((scan & 0xE0) == 0 && !HasBitmap()) {
-        // The common case: west to east, north to south, no bit map.
-        for (std::size_t k = 0; k < count; ++k)
-            out[k] = static_cast<float>(packed.Read() * scale + offset);
+    // Every cell below is written exactly once, so the grids are not zero-filled first.
+    m_values.rows = nj;
+    m_values.columns = ni;
+    m_values.cells.clear();
+    m_values.cells.resize(count);
+    float* const out = m_values.cells.data();
+    const std::uint8_t* const data = m_data.data();
+    const std::size_t dataBytes = m_data.size();
+    const int scan = ScanningMode();
+    const bool southToNorth = (scan & 0x40) != 0;
+    const bool eastToWest = (scan & 0x80) != 0;
+    const bool columnsConsecutive = (scan & 0x20) != 0;
+
+    if (!HasBitmap() && !columnsConsecutive) {
+        // Row after row: each row of the file unpacks straight into its place.
+        if (!southToNorth && !eastToWest) {
+            UnpackValues(data, dataBytes, 0, bits, count, scale, offset, out);
+        } else {
+            const std::uint64_t rowBits =
+                static_cast<std::uint64_t>(ni) * static_cast<unsigned>(bits);
+            for (int k = 0; k < nj; ++k) {
+                float* row = out + static_cast<std::size_t>(southToNorth ? nj - 1 - k : k) * ni;
+                UnpackValues(data, dataBytes, rowBits * static_cast<unsigned>(k), bits,
+                             static_cast<std::size_t>(ni), scale, offset, row);
+                if (eastToWest)
+                    std::reverse(row, row + ni);
+            }
+        }
     } else {
-        const int dr = (scan & 0x40) ? -1 : 1;
-        const int dc = (scan & 0x80) ? -1 : 1;
+        // A bit map or points running down the columns: the values in file order first, then
+        // each put in its place.
+        GribBuffer<float> values;
+        values.resize(present);
+        UnpackValues(data, dataBytes, 0, bits, present, scale, offset, values.data());
+        BitmapBits map;
+        if (HasBitmap()) {
+            m_presence.rows = nj;
+            m_presence.columns = ni;
+            m_presence.cells.clear();
+            m_presence.cells.resize(count);
+            map.Start(count, m_bitmap.data(), m_bitmap.size());
+        }
+        const int dr = southToNorth ? -1 : 1;
+        const int dc = eastToWest ? -1 : 1;
         int r = dr < 0 ? nj - 1 : 0;
         int c = dc < 0 ? ni - 1 : 0;
-        const bool columnsConsecutive = (scan & 0x20) != 0;
+        std::size_t next = 0;
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t at = static_cast<std::size_t>(r) * ni + c;
             bool has = true;
@@ -338,8 +370,7 @@ int GribMessage::Unpack(GribFileWarnings* warnings)
                 has = map.Read();
                 m_presence.cells[at] = has ? 1 : 0;
             }
-            if (has)
-                out[at] = static_cast<float>(packed.Read() * scale + offset);
+            out[at] = has ? values[next++] : 0.0f;
             if (columnsConsecutive) {
                 r += dr;
                 if (r < 0 || r >= nj) {

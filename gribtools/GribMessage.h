@@ -66,7 +66,7 @@ template <typename T>
 struct GribGrid {
     int rows = 0;
     int columns = 0;
-    std::vector<T> cells;
+    GribBuffer<T> cells;
     T& At(int row, int column) { return cells[static_cast<std::size_t>(row) * columns + column]; }
     const T& At(int row, int column) const
     {
@@ -195,9 +195,9 @@ private:
     std::array<std::uint8_t, 32> m_gds{};
     std::uint32_t m_gdsLength = 0;
     std::array<std::uint8_t, 6> m_bmsHeader{};
-    std::vector<std::uint8_t> m_bitmap;
+    GribBuffer<std::uint8_t> m_bitmap;
     std::array<std::uint8_t, 11> m_bdsHeader{};
-    std::vector<std::uint8_t> m_data;
+    GribBuffer<std::uint8_t> m_data;
     std::uint32_t m_bdsLength = 0; ///< 0 when the message has no data section
     int m_d = 0;
     int m_e = 0;

@@ -26,6 +26,21 @@ int Millidegrees(double degrees) { return static_cast<int>(std::floor(degrees * 
 // Grid lattice comparisons allow for the rounding of millidegree increments.
 constexpr double kEps = 1e-6;
 
+// floor() or ceil() of an index brought into [lo, hi] while still a double, so that no area,
+// however absurd, converts an out-of-range number to int.
+int ClampedIndex(double x, int lo, int hi)
+{
+    if (!(x >= lo))
+        return lo; // also NaN
+    if (x > hi)
+        return hi;
+    return static_cast<int>(x);
+}
+
+// Columns and rows beyond what a grid description can count are refused; indices are kept
+// below this while they are worked out.
+constexpr int kIndexLimit = 1 << 24;
+
 struct Span {
     int first = 0; // index on the thinned lattice
     int last = 0;
@@ -38,6 +53,9 @@ std::optional<std::vector<std::uint8_t>> GribMessage::CutMessage(float left, flo
                                                                  int latStep, int lonStep) const
 {
     if (!m_unpacked || latStep < 0 || latStep > 3 || lonStep < 0 || lonStep > 3)
+        return std::nullopt;
+    if (!(std::isfinite(left) && std::isfinite(top) && std::isfinite(right) &&
+          std::isfinite(bottom)))
         return std::nullopt;
     const int sLat = latStep + 1;
     const int sLon = lonStep + 1;
@@ -78,19 +96,25 @@ std::optional<std::vector<std::uint8_t>> GribMessage::CutMessage(float left, flo
 
     const double w0 = NormaliseCutLon((iForward ? Lo1() : Lo2()) / 1000.0);
     const bool global = ni > 1 && ni * sourceStep >= 360.0 - sourceStep / 2;
+    // The area's west edge is folded into the turn that starts at the grid's west edge, by as
+    // many turns as it takes; the east edge moves with it, and lies at most one turn east of it.
     double a = left;
     double b = right;
-    if (a < w0) {
-        a += 360.0;
-        b += 360.0;
+    const double turns = std::floor((a - w0) / 360.0);
+    a -= turns * 360.0;
+    b -= turns * 360.0;
+    if (a >= w0 + 360.0) { // rounding of a value just below a whole turn
+        a -= 360.0;
+        b -= 360.0;
     }
     if (b < a)
         b += 360.0;
+    b = std::min(b, a + 360.0);
     Span cols;
     if (global) {
         // Round the globe the columns continue across the seam.
-        cols.first = static_cast<int>(std::floor((a - w0) / dLon + kEps));
-        cols.last = std::max(cols.first, static_cast<int>(std::ceil((b - w0) / dLon - kEps)));
+        cols.first = ClampedIndex(std::floor((a - w0) / dLon + kEps), 0, kIndexLimit);
+        cols.last = ClampedIndex(std::ceil((b - w0) / dLon - kEps), cols.first, kIndexLimit);
     } else {
         // A grid with edges: the area is limited to it, and one that misses it is refused.
         const double e0 = w0 + (ni - 1) * sourceStep;
@@ -111,10 +135,8 @@ std::optional<std::vector<std::uint8_t>> GribMessage::CutMessage(float left, flo
         if (ni == 1) {
             cols = {0, 0};
         } else {
-            cols.first = std::clamp(static_cast<int>(std::floor((aa - w0) / dLon + kEps)), 0,
-                                    lastK);
-            cols.last = std::clamp(static_cast<int>(std::ceil((bb - w0) / dLon - kEps)),
-                                   cols.first, lastK);
+            cols.first = ClampedIndex(std::floor((aa - w0) / dLon + kEps), 0, lastK);
+            cols.last = ClampedIndex(std::ceil((bb - w0) / dLon - kEps), cols.first, lastK);
         }
     }
     const int qNi = cols.last - cols.first + 1;
@@ -155,10 +177,8 @@ std::optional<std::vector<std::uint8_t>> GribMessage::CutMessage(float left, flo
     Span rows;
     if (nj > 1) {
         const int lastK = (nj - 1) / sLat;
-        rows.first =
-            std::clamp(static_cast<int>(std::floor((n0 - top) / dLat + kEps)), 0, lastK);
-        rows.last = std::clamp(static_cast<int>(std::ceil((n0 - bottom) / dLat - kEps)),
-                               rows.first, lastK);
+        rows.first = ClampedIndex(std::floor((n0 - top) / dLat + kEps), 0, lastK);
+        rows.last = ClampedIndex(std::ceil((n0 - bottom) / dLat - kEps), rows.first, lastK);
     }
     const int qNj = rows.last - rows.first + 1;
     const int j0 = rows.first * sLat;
@@ -220,9 +240,10 @@ std::optional<std::vector<std::uint8_t>> GribMessage::CutMessage(float left, flo
     std::vector<std::uint8_t> data(static_cast<std::size_t>(d8), 0);
     BitmapBits mapBits;
     mapBits.StartWriting(points, map.data());
-    PackedBits packed;
-    packed.StartWriting(data.size(), bits, data.data());
     const double maxPacked = bits >= 32 ? 4294967295.0 : std::ldexp(1.0, bits) - 1;
+    GribBuffer<std::uint32_t> packed;
+    packed.resize(points - absent);
+    std::size_t n = 0;
     for (std::size_t at : source) {
         if (withMap) {
             const bool has = m_presence.cells[at] != 0;
@@ -230,10 +251,14 @@ std::optional<std::vector<std::uint8_t>> GribMessage::CutMessage(float left, flo
             if (!has)
                 continue;
         }
-        double p = (m_values.cells[at] * m_tenD - m_r) / m_twoE;
-        p = std::clamp(p, 0.0, maxPacked);
-        packed.Write(static_cast<std::uint32_t>(std::min(p + 0.5, maxPacked)));
+        // Negative (and not-a-number) results pack as 0, results past the width as its
+        // largest number.
+        double p = (m_values.cells[at] * m_tenD - m_r) / m_twoE + 0.5;
+        if (!(p >= 0.0))
+            p = 0.0;
+        packed[n++] = static_cast<std::uint32_t>(std::min(p, maxPacked));
     }
+    PackValues(packed.data(), n, bits, data.data(), data.size());
 
     // --- The message -----------------------------------------------------------------
     std::vector<std::uint8_t> out;

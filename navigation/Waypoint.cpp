@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "TextUtil.h"
+#include "WaypointStore.h"
 
 Waypoint g_navWaypoint;
 
@@ -51,3 +52,14 @@ void Waypoint::SetName(std::string_view name) { CopyField(m_name, sizeof m_name,
 void Waypoint::SetCode(std::string_view code) { CopyField(m_code, sizeof m_code, code); }
 
 void ResetNavWaypoint() { g_navWaypoint = Waypoint(); }
+
+bool Waypoint::IsStepBefore(const Waypoint& other) const {
+    const int32_t count = g_waypointStore.RouteStepCount();
+    if (count <= 0) return false;
+    int32_t step = GetRouteIndex() % count;
+    if (step < 0) step += count;
+    return step + 1 == other.GetRouteIndex() || (step + 1 == count && other.GetRouteIndex() == 0);
+}
+
+bool Waypoint::LoadNext() { return g_waypointStore.StepForward(*this); }
+bool Waypoint::LoadPrevious() { return g_waypointStore.StepBack(*this); }

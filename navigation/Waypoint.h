@@ -56,6 +56,21 @@ public:
         m_waypointIndex.store(index, std::memory_order_relaxed);
     }
 
+    /// True when both have the same waypoint index.
+    bool SameRecord(const Waypoint& other) const {
+        return GetWaypointIndex() == other.GetWaypointIndex();
+    }
+    /// True when both were read as the same route step.
+    bool IsSameStep(const Waypoint& other) const {
+        return GetRouteIndex() == other.GetRouteIndex();
+    }
+    /// True when other is the route step right after this one (the last step is followed by
+    /// step 0), counting steps of g_waypointStore.
+    bool IsStepBefore(const Waypoint& other) const;
+    /// The next or previous route step of g_waypointStore, wrapping; false without a route.
+    bool LoadNext();
+    bool LoadPrevious();
+
 private:
     char m_area[kAreaLength + 1] = {};
     char m_name[kNameLength + 1] = {};

@@ -12,6 +12,7 @@
 #include "InstrumentSystem.h"
 #include "InstrumentSystemDialog.h"
 #include "LogDefinition.h"
+#include "ManOverboardDialog.h"
 #include "NavigationOptions.h"
 #include "ProcessingGlobals.h"
 #include "ShellLinks.h"
@@ -106,6 +107,10 @@ void CVeltraneApp::AddInstrumentCommands() {
             g_instrumentSystem->SendCommand("D\r");
     });
     OnCommand(32876, [](int) { g_variables.ResetAverages(); });
+    OnCommand(32894, [this](int) {
+        ManOverboardDialog dlg(MainFrame());
+        dlg.exec();
+    });
 }
 
 void CVeltraneApp::AddLogCommands() {

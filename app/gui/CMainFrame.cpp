@@ -55,6 +55,18 @@ CMainFrame::CMainFrame() : MainFrame(kMenuMain) {
                   ui.Enable(g_instrumentSystem != nullptr && g_instrumentSystem->Type() != 0);
               });
     OnUpdate(59145, [this](CmdUI& ui) { UpdateGpsPane(ui); });
+    // The keyboard indicators show their text while their lock is on.
+    m_keyboardLocks = ReadKeyboardLocks;
+    OnUpdateRange(kPaneCaps, kPaneScroll, [this](CmdUI& ui) {
+        const std::optional<KeyboardLocks> locks = m_keyboardLocks();
+        bool on = false;
+        if (locks) {
+            if (ui.Id() == kPaneCaps) on = locks->caps;
+            if (ui.Id() == kPaneNum) on = locks->num;
+            if (ui.Id() == kPaneScroll) on = locks->scroll;
+        }
+        ui.SetText(on ? LoadString(ui.Id()) : std::string());
+    });
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -69,7 +81,13 @@ bool CMainFrame::OnCreate() {
     SetIndicators({{59143, LoadString(59143)},
                    {59144, LoadString(59144)},
                    {59142, LoadString(59142)},
-                   {59145, LoadString(59145)}});
+                   {59145, LoadString(59145)},
+                   {kPaneCaps, LoadString(kPaneCaps)},
+                   {kPaneNum, LoadString(kPaneNum)},
+                   {kPaneScroll, LoadString(kPaneScroll)}});
+    // The string-table texts only size the panes: the cursor panes stay empty until the chart
+    // fills them, the GPS pane until the GPS is heard.
+    for (int pane : {59143, 59144, 59142, 59145}) SetPaneText(pane, "");
     statusBar()->setObjectName("59393");
 
     m_dataBar = new VDataBar;
@@ -156,15 +174,14 @@ void CMainFrame::UpdateGpsPane(CmdUI& ui) {
         m_gpsAlarmState |= 4;
         m_dgpsAlarmState |= 4;
     }
-    // The loss-of-fix warnings are modeless windows of the no-telemetry kind; they come with
-    // the comms dialogs and are raised here through ShowFixWarning.
+    // The loss-of-fix warnings are modeless: the program goes on while they are up.
     if (fix < 2 && (m_dgpsAlarmState & 2) && (m_dgpsAlarmState & 4) && !(m_dgpsAlarmState & 1)) {
         m_dgpsAlarmState = (m_dgpsAlarmState & ~4) | 1;
-        ShowFixWarning("NO DGPS", &m_dgpsAlarmState);
+        ShowFixWarning(this, "NO DGPS", &m_dgpsAlarmState);
     }
     if (fix < 1 && (m_gpsAlarmState & 2) && (m_gpsAlarmState & 4) && !(m_gpsAlarmState & 1)) {
         m_gpsAlarmState = (m_gpsAlarmState & ~4) | 1;
-        ShowFixWarning("NO FIX", &m_gpsAlarmState);
+        ShowFixWarning(this, "NO FIX", &m_gpsAlarmState);
     }
 }
 
@@ -269,6 +286,7 @@ void CMainFrame::ShowContextMenu() {
         added.push_back(restore);
     }
     added.push_back(popup->addAction("CANCEL"));
+    for (QMenu* m : popup->findChildren<QMenu*>()) HookMenu(m);
     UpdateMenu(popup);
     if (m_popupHook)
         m_popupHook(popup);

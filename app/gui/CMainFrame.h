@@ -7,6 +7,7 @@
 #include <string>
 
 #include "IconBar.h"
+#include "KeyboardLocks.h"
 #include "MainFrame.h"
 
 class Document;
@@ -58,6 +59,11 @@ public:
     /// 1 while there is a GPS port (or the KRX): the instrument-system manager's flag, which
     /// its poll on the instruments thread keeps, read at each update of the pane.
     std::atomic<uint8_t> m_gpsPaneEnabled{0};
+
+    /// The keyboard indicator panes (caps, num and scroll lock), after the GPS pane.
+    static constexpr int kPaneCaps = 59137, kPaneNum = 59138, kPaneScroll = 59139;
+    /// Where the indicator panes read the locks (tests replace it).
+    std::function<std::optional<KeyboardLocks>()> m_keyboardLocks;
 
     /// When set, a pop-up menu is handed here instead of being shown (tests).
     std::function<void(QMenu*)> m_popupHook;

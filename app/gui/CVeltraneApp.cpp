@@ -11,6 +11,7 @@
 
 #include "AboutDialog.h"
 #include "CMainFrame.h"
+#include "CNxtLgView.h"
 #include "CShowDataDoc.h"
 #include "CShowDataView.h"
 #include "CVeltraneDoc.h"
@@ -18,6 +19,7 @@
 #include "ChildFrame.h"
 #include "DataFolder.h"
 #include "DisplayVariables.h"
+#include "NordlyxLayer.h"
 #include "Document.h"
 #include "AppRuntime.h"
 #include "ChartNoticeDialog.h"
@@ -26,7 +28,9 @@
 #include "RecentTables.h"
 #include "ProgramResources.h"
 #include "ProgramState.h"
+#include "MissingFilesReport.h"
 #include "Profile.h"
+#include "UiServices.h"
 #include "QtUiServices.h"
 #include "ShellLinks.h"
 #include "SingleInstance.h"
@@ -84,9 +88,18 @@ CVeltraneApp::~CVeltraneApp() = default;
 CMainFrame* CVeltraneApp::MainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
 
 bool CVeltraneApp::ConfigureCommsAvailable() {
-    // The comms set-up wizard comes with the comms dialogs; nothing to configure for the
-    // simulator either way.
-    return false;
+    // The simulator (and a program without instruments) has no port to configure.
+    const int type = InstrumentSystemTypeNow();
+    return type >= 1 && type <= 8;
+}
+
+void CVeltraneApp::ConfigureComms() {
+    // The set-up wizard is not part of this build: the user is told where the port settings
+    // are kept, and the ports stay as they are.
+    Ui().MessageBox("The comms set-up wizard is not available in this version. The instrument "
+                    "and GPS port settings are the keys of section [comms] in " +
+                        AppProfilePath().string() + ".",
+                    MB_OK | MB_ICONINFORMATION);
 }
 
 // ---- start-up and exit ------------------------------------------------------------------------
@@ -120,6 +133,7 @@ bool CVeltraneApp::InitInstance() {
 
     m_startupFolder = std::filesystem::current_path().string().substr(0, 259);
     m_chartSource = GetProfileInt(kChartSection, kChartSourceKey, 0);
+    InstallNordlyxChartLayer();  // the chart layer of the vector chart sources
     RegisterProgramMenus();
     AddTemplates();
 
@@ -141,15 +155,25 @@ bool CVeltraneApp::InitInstance() {
     }
     g_displayFonts = std::make_unique<DisplayFonts>(*main);
     if (m_runShell) {
+        // A data folder that is not there is made, and the files start-up could not read in
+        // it are told in one message.
+        std::unique_ptr<MissingFilesReport> report;
+        const std::filesystem::path folder = DataFolder();
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec)) {
+            const bool created = std::filesystem::create_directories(folder, ec) && !ec;
+            report = std::make_unique<MissingFilesReport>(folder, created, ec.message());
+        }
         StartUp();
+        if (report) report->Finish();
         m_shellStarted = true;
         SetVariables(&ProgramVariables());
     }
 
-    if (m_commandLine.empty())
-        OnFileNew();
-    else
-        OpenDocumentFile(m_commandLine);
+    // A file that could not be opened has been reported and opened nothing; the program then
+    // starts as without one.
+    if (!m_commandLine.empty()) OpenDocumentFile(m_commandLine);
+    if (m_navDoc == nullptr) OnFileNew();
 
     main->setAcceptDrops(true);
     main->LoadDataBarLayout();
@@ -212,7 +236,10 @@ void CVeltraneApp::AddTemplates() {
         [this] { return new VNavFrm(m_chartSource); }, [] { return new CVeltraneView; }));
     m_windTemplate =
         AddDocTemplate(Unavailable(5, "Wind Plot\nWind\n\n\n\nWind.Document\nWind Document"));
-    m_nextLegTemplate = AddDocTemplate(Unavailable(115, "What If\nWhat If\n\n"));
+    m_nextLegTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
+        115, "What If\nWhat If\n\n", [] { return std::make_unique<CNxtLgDoc>(); },
+        [] { return new VT_MDIChildWnd; }, [] { return new CNxtLgView; }));
+    CNxtLgDoc::s_closed = [this](Document* doc, int reopen) { OnMainDocumentClosed(doc, reopen); };
     m_listRouteTemplate = AddDocTemplate(Unavailable(116, "List Route\nList Route\n\n"));
     m_showDataTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
         117, "Show Data\nShow Data\n\n", [] { return std::make_unique<CShowDataDoc>(); },
@@ -239,13 +266,13 @@ void CVeltraneApp::AddTemplates() {
 Document* CVeltraneApp::OpenDocumentFile(const std::string& path) {
     // The framework's opening picks the first template: a navigation window for the file. It
     // is recorded as the navigation document, like the one File New makes, so the tick, the
-    // window commands and the layout find it.
+    // window commands and the layout find it. A file that cannot be read opens nothing, not
+    // even the wind plot beside it.
     Document* nav = m_navTemplate->OpenDocumentFile(path);
-    if (nav != nullptr) {
-        m_navDoc = nav;
-        if (View* v = nav->FirstView())
-            if (ChildFrame* f = v->GetParentFrame()) f->RemoveCloseCommand();
-    }
+    if (nav == nullptr) return nullptr;
+    m_navDoc = nav;
+    if (View* v = nav->FirstView())
+        if (ChildFrame* f = v->GetParentFrame()) f->RemoveCloseCommand();
     Document* wind = m_windTemplate->CreateNewDocument();
     if (wind == nullptr) return nav;
     m_windDoc = wind;

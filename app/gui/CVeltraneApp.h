@@ -60,6 +60,8 @@ public:
 
     /// Whether "con&figure comms ..." can run now.
     static bool ConfigureCommsAvailable();
+    /// "con&figure comms ...".
+    static void ConfigureComms();
 
     // Start-up settings, set before Run (the program's main sets them from its arguments).
     std::string m_commandLine;

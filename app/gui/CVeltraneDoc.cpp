@@ -6,9 +6,9 @@
 #include "FramePlacement.h"
 
 CVeltraneDoc::CVeltraneDoc() {
-    // "con&figure comms ...": the comms set-up wizard rebuilds the instrument ports. It is greyed
-    // for the simulator, and until the wizard is part of the program.
-    OnUpdate(32846, [](CmdUI& ui) { ui.Enable(CVeltraneApp::ConfigureCommsAvailable()); });
+    // "con&figure comms ...": greyed for the simulator.
+    OnCommand(32846, [](int) { CVeltraneApp::ConfigureComms(); },
+              [](CmdUI& ui) { ui.Enable(CVeltraneApp::ConfigureCommsAvailable()); });
 }
 
 bool CVeltraneDoc::OnNewDocument() { return Document::OnNewDocument(); }

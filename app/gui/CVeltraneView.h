@@ -1,20 +1,113 @@
 #pragma once
-// The navigation window's view. Until the chart plot is part of the program it shows the boat's
-// position and the navigation options command; the chart display replaces its drawing.
+// The navigation window's view: the chart window. It creates the program's one chart plot,
+// draws the chart and its overlays through it into a persistent back buffer (paintEvent only
+// copies the buffer to the screen), redraws the moving parts on each periodic update, and
+// drives the plot with the mouse in the zoom, pan and other modes of its mode stack.
+#include <QImage>
+#include <memory>
+#include <string>
 
+#include "ChartRect.h"
+#include "ChartViewTools.h"
+#include "MouseModes.h"
 #include "View.h"
+#include "ViewSnapshot.h"
+
+class ChartPlot;
 
 class CVeltraneView : public View {
 public:
     CVeltraneView();
+    ~CVeltraneView() override;
+
     void OnInitialUpdate() override;
+    /// hint 1: the periodic update; any other hint: a full redraw with a new title.
     void OnUpdate(View* sender, long hint, void* object) override;
+    /// Copies the back buffer.
     void OnDraw(QPainter& painter) override;
     /// "&options ...": the navigation options dialog, applied on OK.
     void OnViewOptions();
 
-    int Redraws() const { return m_redraws; }
+    /// Ends (-1) or starts a mouse mode, taking the crosshair and a quick route off first.
+    void SetMouseMode(int mode);
+    /// The zoom-in (32803), zoom-out (32805) and pan (32834) commands: start the mode with its
+    /// cursor and a display hold of 70 updates; the same command again ends it.
+    void OnZoomModeCommand(int command);
+
+    // Posted messages.
+    /// From the GRIB forecast editor: recompute the isochrones (with its option on).
+    void OnGribEditRedraw();
+    /// From the GRIB forecast editor: redraw the record's vectors.
+    void OnGribEditRefresh();
+    /// From the GRIB forecast editor as it closes: pop the hold, let one below end soon.
+    void OnReleaseHold();
+    /// From the image chart library: 1 capture the view, 2 the warp is shown at rotation,
+    /// 3 the warp ended; any code redraws.
+    int OnUpdateNavWindow(int code, float rotation);
+    /// From the weather-file window after a download.
+    int OnDownloadFinished();
+
+    // Mouse, by client pixel (the Qt events land here).
+    void OnLButtonDown(QPoint point);
+    void OnLButtonUp(QPoint point);
+    void OnMouseMove(QPoint point);
+    void OnLButtonDblClk(QPoint point);
+
+    // For the status bar and tests.
+    const std::string& PositionText() const { return m_positionText; }
+    const std::string& RangeBearingText() const { return m_rangeBearingText; }
+    const std::string& IsochroneText() const { return m_isochroneText; }
+    const QImage& BackBuffer() const { return m_backBuffer; }
+    MouseModeStack& Modes() { return m_modes; }
+    DisplayHold& Hold() { return m_hold; }
+    bool ModeActive() const { return m_modeActive; }
+    int RedrawAll() const { return m_redrawAll; }
+    int Redraws() const { return m_redraws; }          ///< periodic updates seen
+    int FullDraws() const { return m_fullDraws; }      ///< full passes drawn
+    bool HasCapture() const { return m_capture; }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    bool event(QEvent* e) override;
 
 private:
+    ChartRect Client() const;
+    /// Fits (when a full redraw is pending) and draws the full pass into the back buffer,
+    /// then the mode figures; the screen is then repainted from the buffer.
+    void Invalidate();
+    void RebuildTitle();
+    void UpdateCursor();
+    void ShowReadouts(QPoint point);
+    void ReleaseCapture() { m_capture = false; }
+
+    int m_redrawAll = 1;
+    int m_warpCaptureRequest = 0;
+    DisplayHold m_hold;
+    MouseModeStack m_modes;
+    bool m_modeActive = false;
+    int m_initialised = 0;
+    std::unique_ptr<ZoomCrosshair> m_crosshair;
+    std::unique_ptr<RubberBox> m_rubberBox;
+    std::unique_ptr<PanDrag> m_panDrag;
+    int m_modeCursor = 0;
+    QWidget* m_chartWindow = nullptr;
+    int m_chartInteraction = 0;
+    ViewSnapshot m_snapshot;
+    int m_warpBusy = 0;
+    std::string m_positionText;
+    std::string m_rangeBearingText;
+    std::string m_isochroneText;
+    bool m_hasFocus = false;
+    bool m_recaptureChart = true;
+    bool m_capture = false;
+
+    QImage m_backBuffer;
     int m_redraws = 0;
+    int m_fullDraws = 0;
 };

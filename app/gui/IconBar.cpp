@@ -30,8 +30,9 @@ void IconBar::Setup(MainFrame* frame) {
     int i = 0;
     int widest = 0, tallest = 0;
     for (const auto& b : kIconButtons) {
-        QAction* a = frame->CommandAction(b.command, b.label);
-        a->setText(b.label);
+        // The button shows its label; the same action in a menu keeps the menu's text.
+        QAction* a = frame->CommandAction(b.command);
+        a->setIconText(b.label);
         a->setIcon(IconBarPicture(i++));
         addAction(a);
         if (QWidget* w = widgetForAction(a)) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "AtomicFile.h"
+#include "NavSettingsFile.h"
 
 int CurrentSourceOfRateVariable(int rateVariable) {
     switch (rateVariable) {
@@ -33,28 +34,12 @@ int32_t PositionUnitsOfMinutes(float minutes) {
     return static_cast<int32_t>(units);
 }
 
-std::string FormatNavStateLines(const NavStateLines& s) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, "%10.1f %10.1f\n%5.1f %d %d %d %4.1f\n%6.3f %6.3f %d\n",
-                  static_cast<double>(s.boatLength), static_cast<double>(s.laserToBow),
-                  static_cast<double>(s.magVariation), s.estimatedPosition, s.currentRateVariable,
-                  s.currentDirectionVariable, static_cast<double>(s.currentUpdateMinutes),
-                  static_cast<double>(s.manualRate), static_cast<double>(s.manualDirection),
-                  s.routeStep);
-    return buf;
-}
+std::string FormatNavStateLines(const NavStateLines& s) { return FormatNavStateText(s); }
 
 bool WriteNavStateLines(const std::filesystem::path& file, const NavStateLines& s) {
-    std::string text = FormatNavStateLines(s);
-    std::ifstream in(file, std::ios::binary);
-    std::string line;
-    for (int i = 0; i < 3 && std::getline(in, line); ++i) {
-    }
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        text += line + "\n";
-    }
-    return WriteFileAtomically(file, text);
+    NavSettings merged = s;
+    ReadChartSettingsLines(file, merged);  // the chart plot's lines as stored, else the defaults
+    return WriteNavSettings(file, merged);
 }
 
 const NavigationOptionsButton (&NavigationOptionsButtons())[9] {

@@ -2,7 +2,7 @@
 // The navigation options: the dialog's fields, their button texts, the current-source and
 // offset rules, and the first three lines of the navigation state file "j_nav31.d".
 //
-// "j_nav31.d" lines 1 to 3 (further lines belong to the chart plot and are kept as they are):
+// "j_nav31.d" lines 1 to 3 (further lines belong to the chart plot, NavSettingsFile.h):
 //   1 "%10.1f %10.1f\n"        boat length (ft), laser-to-bow distance (ft)
 //   2 "%5.1f %d %d %d %4.1f\n"  magnetic variation (deg E), position source (1 estimated, 0 GPS),
 //                               current rate variable, current direction variable, current
@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+
+#include "NavSettingsFile.h"
 
 struct NavigationOptionsFields {
     float direction = 0;   ///< manual current direction, degrees
@@ -36,24 +38,14 @@ std::pair<int, int> VariablesOfCurrentSource(int currentSource);
 /// An offset in minutes as position units (6000 a minute), truncated toward zero.
 int32_t PositionUnitsOfMinutes(float minutes);
 
-/// The first three lines of "j_nav31.d".
-struct NavStateLines {
-    float boatLength = 0;
-    float laserToBow = 0;
-    float magVariation = 0;
-    int estimatedPosition = 0;  ///< 1 when the estimated position is in use, 0 for the GPS
-    int currentRateVariable = 32;
-    int currentDirectionVariable = 33;
-    float currentUpdateMinutes = 0;
-    float manualRate = 0;
-    float manualDirection = 0;
-    int routeStep = 0;
-};
+/// The navigation settings; these functions use its first three lines.
+using NavStateLines = NavSettings;
 
 /// The three lines as text, in the file's formats.
 std::string FormatNavStateLines(const NavStateLines& s);
-/// Writes lines 1 to 3 into the file, keeping every further line of the old file; the file is
-/// replaced through a temporary one. False when it could not be written.
+/// Writes lines 1 to 3 into the file with the chart plot's lines as the old file holds them (its
+/// defaults where it holds none); the file is replaced through a temporary one. False when it
+/// could not be written.
 bool WriteNavStateLines(const std::filesystem::path& file, const NavStateLines& s);
 
 /// One button's texts: the format shown when the dialog opens and after an edit, and the

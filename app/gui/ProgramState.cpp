@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "ChartPlot.h"
 #include "CommsGlobals.h"
 #include "DataFolder.h"
 #include "InstrumentSystem.h"
@@ -12,6 +13,7 @@
 #include "MagneticModel.h"
 #include "NavPositions.h"
 #include "NavigationOptionsDialog.h"
+#include "NoTelemetryDialog.h"
 #include "RaceGlobals.h"
 #include "InstrumentCommands.h"
 #include "ProcessingGlobals.h"
@@ -39,8 +41,8 @@ public:
     }
 };
 
-// Settings of the chart plot that the dialog shows; the chart plot keeps them once it is part
-// of the program.
+// Settings of the chart plot that the dialog shows while no navigation window (and so no chart
+// plot) exists.
 struct ChartSettings {
     float scale = 10;
     float gap = 10;
@@ -86,10 +88,8 @@ std::string BoatPositionText() {
 
 std::pair<int, int> GpsStatusVariables() { return {g_gpsFixVariable, g_gpsSatellitesVariable}; }
 
-void ShowFixWarning(const std::string& text, int* state) {
-    // A plain message until the modeless warning window of the comms dialogs is here.
-    Ui().MessageBox(text, MB_OK | MB_ICONWARNING);
-    if (state != nullptr) *state &= ~1;
+void ShowFixWarning(QWidget* parent, const std::string& text, int* state) {
+    NoTelemetryDialog::Raise(parent, text, state);
 }
 
 float CurrentUpdateMinutes() { return g_currentUpdateMinutes.load(); }
@@ -111,6 +111,9 @@ NavigationOptionsFields LoadNavigationOptions() {
         if (MagneticModel::VariationAt(p->Lat(), p->Lon(), &v) == 0) g_magVariation.store(v);
     }
     f.variation = g_magVariation.load();
+    if (g_chartPlot != nullptr)
+        g_chart = {g_chartPlot->VectorScale(), g_chartPlot->VectorGap(),
+                   g_chartPlot->GridSpacing(), g_chartPlot->GridType()};
     f.scale = g_chart.scale;
     f.gap = g_chart.gap;
     f.spacing = g_chart.spacing;
@@ -123,16 +126,7 @@ NavigationOptionsFields LoadNavigationOptions() {
 }
 
 NavStateLines CurrentNavStateLines() {
-    NavStateLines s;
-    s.boatLength = g_boatLength.load();
-    s.laserToBow = g_laserToBow.load();
-    s.magVariation = g_magVariation.load();
-    s.estimatedPosition = g_currentPosition.load() == &g_estimatedPosition ? 1 : 0;
-    s.currentRateVariable = g_currentRateVariable.load();
-    s.currentDirectionVariable = g_currentDirectionVariable.load();
-    s.currentUpdateMinutes = g_currentUpdateMinutes.load();
-    s.manualRate = VariableValueOr(32, 0);
-    s.manualDirection = VariableValueOr(33, 0);
+    NavStateLines s = ProgramNavState();
     s.routeStep = StoredRouteStep();
     return s;
 }
@@ -148,8 +142,17 @@ void ApplyNavigationOptions(const NavigationOptionsFields& f) {
     g_currentRateVariable.store(rateVar);
     g_currentDirectionVariable.store(dirVar);
     g_currentPosition.store(f.positionSource == 1 ? &g_gpsPosition : &g_estimatedPosition);
-    if (!WriteNavStateLines(DataFile("j_nav31.d"), CurrentNavStateLines()))
-        Ui().MessageBox("Cannot write j_nav31.d", MB_OK | MB_ICONERROR);
+    bool written = false;
+    if (g_chartPlot != nullptr) {
+        g_chartPlot->SetVectorScale(f.scale);
+        g_chartPlot->SetVectorGap(f.gap);
+        g_chartPlot->SetGridSpacing(f.spacing);
+        g_chartPlot->SetGridType(f.gridType);
+        written = g_chartPlot->SaveSettings();
+    } else {
+        written = WriteNavStateLines(DataFile("j_nav31.d"), CurrentNavStateLines());
+    }
+    if (!written) Ui().MessageBox("Cannot write j_nav31.d", MB_OK | MB_ICONERROR);
     if (rateVar == 32) SendKrxPair(VariableValueOr(33, 0), VariableValueOr(32, 0));
 }
 

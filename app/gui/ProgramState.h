@@ -17,8 +17,9 @@ class DisplayVariables& ProgramVariables();
 std::string BoatPositionText();
 /// Variable numbers of the GPS fix quality and the satellite count.
 std::pair<int, int> GpsStatusVariables();
-/// A loss-of-fix warning ("NO FIX", "NO DGPS"); clears bit 0 of state when dismissed.
-void ShowFixWarning(const std::string& text, int* state);
+/// A loss-of-fix warning ("NO FIX", "NO DGPS"), a modeless window over parent; it keeps bit 0
+/// of state set while it is open, and "No" clears bit 1 (no more such warnings).
+void ShowFixWarning(QWidget* parent, const std::string& text, int* state);
 
 float CurrentUpdateMinutes();
 void SetCurrentUpdateMinutes(float minutes);

@@ -160,6 +160,14 @@ void VDataBar::Measure() {
     const QFontMetrics name(NameFont(false));
     m_nameCharWidth = std::max(1, name.averageCharWidth());
     m_nameLineHeight = name.height() + name.leading();
+    // A cell is nine name characters wide, less two pixels each side; in a proportional bold
+    // font the longer names ("BoatSpeed") need more than nine average characters, so the
+    // character width grows until the widest name of the table fits.
+    int widest = 0;
+    for (int i = 0; i < Variables().Count(); ++i)
+        widest = std::max(widest,
+                          name.horizontalAdvance(QString::fromStdString(Variables().Name(i))));
+    m_nameCharWidth = std::max(m_nameCharWidth, (widest + 4 + 8) / 9);
 }
 
 void VDataBar::SetLayoutFile(const std::string& name) {

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
+#include <memory>
 
 #include "App.h"
 #include "MainFrame.h"
@@ -206,15 +207,20 @@ void VNavFrm::SetTimeText(const std::string& text) {
 
 void VNavFrm::OnSetWaypoint() {
     m_waypointPopupOpen = 1;
-    QMenu* menu = LoadPopup(kMenuSetWaypoint, 0, this, Actions());
-    if (menu != nullptr) {
+    std::unique_ptr<QMenu> menu(LoadPopup(kMenuSetWaypoint, 0, this, Actions()));
+    App* app = App::Get();
+    if (menu != nullptr && app != nullptr && app->m_pMainWnd != nullptr) {
+        // Items whose commands nobody handles yet are greyed.
+        app->m_pMainWnd->UpdateMenu(menu.get());
         QPoint at(5, 5);
         const auto acts = m_mainToolbar->actions();
         if (acts.size() > 13)
             if (QWidget* w = m_mainToolbar->widgetForAction(acts[13]))
                 at = w->mapToGlobal(QPoint(5, w->height() + 5));
-        menu->exec(at);
-        delete menu;
+        if (m_popupHook)
+            m_popupHook(menu.get());
+        else
+            menu->exec(at);
     }
     m_waypointPopupOpen = 0;
 }

@@ -4,11 +4,13 @@
 // source, the host window of the outside chart window.
 
 #include <QRect>
+#include <functional>
 #include <string>
 
 #include "VT_MDIChildWnd.h"
 
 class QLabel;
+class QMenu;
 class QToolBar;
 class QWidget;
 
@@ -45,6 +47,9 @@ public:
     /// Nonzero while the user works directly in the outside chart window.
     int16_t m_chartInteraction = 0;
     uint8_t m_waypointPopupOpen = 0;
+
+    /// When set, the set-waypoint pop-up is handed here instead of being shown (tests).
+    std::function<void(QMenu*)> m_popupHook;
 
     /// Command buttons of the chart toolbar, planning off and on (0 separator).
     static const std::vector<int>& ToolbarCommands(bool planning);

@@ -162,7 +162,7 @@ TEST_F(PeriodicUpdateTest, FullPolarsGivePercentagesOfTheirSpeeds) {
 
 // The outside current server, as a test binds it: counts its calls.
 std::vector<int32_t> g_serverCalls;
-int16_t CountingServer(CurrentServerInput* in, CurrentServerOutput* out) {
+int16_t CountingServer(const CurrentServerQuery* in, CurrentServerAnswer* out) {
     g_serverCalls.push_back(in->time);
     out->rate = 1.5f;
     out->direction = 200.0f;

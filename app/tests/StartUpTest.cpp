@@ -11,6 +11,7 @@
 #include "RaceGlobals.h"
 #include "ShellLinks.h"
 #include "ShellTestSupport.h"
+#include "WaypointStore.h"
 
 namespace {
 
@@ -124,6 +125,21 @@ TEST_F(StartUpTest, PositionSourceOneKeepsTheEstimateOnlyForTheSimulator) {
         EXPECT_EQ(g_currentPosition.load(), c.expected) << c.type;
         DestroyInstrumentSystem();
     }
+}
+
+TEST_F(StartUpTest, MarksRouteAndTidesAreReadAtStartUp) {
+    tmp.Write("j_way01.d", "Area\n 1 Alpha A 5000.0000N 00100.0000W\n 2 Bravo B 5010.0000N 00100.0000W\n");
+    tmp.Write("selseq.d", "  1   1 Area Bravo\n  0   0 Area Alpha\n");
+    tmp.Write("tides.d", "  1 Dover  6.7  5.3 260105\n 2330 1145\n  6.7  5.3\n");
+    StartUp();
+    EXPECT_STREQ(g_navWaypoint.Name(), "Bravo");  // route step 0
+    EXPECT_EQ(g_waypointStore.GetRounding(), 1);
+    EXPECT_EQ(g_drPosition.Lat(), 50 * 360000 + 10 * 6000);
+    EXPECT_EQ(g_waypointStore.changedForChart, 0);
+    ASSERT_EQ(g_tidePorts.size(), 1u);
+    EXPECT_EQ(g_tidePorts[0].times.size(), 2u);
+    ui.TakeTexts();  // the loaders' reports of the missing sample files
+    g_waypointStore.Close();
 }
 
 TEST_F(StartUpTest, ServerCurrentSourceFallsBackToManualWithoutTheServer) {

@@ -264,6 +264,8 @@ TEST(GribCut, RefusesWhatCannotBeCut)
         {"negative step", regional, {170, -30, 180, -40, 0, -1}},
         {"zero increment", *zero[0], {0, 1, 2, 0, 0, 0}},
         {"message that did not unpack", *bad[0], {0, 1, 2, 0, 0, 0}},
+        {"not-a-number edge", regional, {std::nanf(""), -30, 180, -40, 0, 0}},
+        {"infinite edge", regional, {170, -30, 180, -INFINITY, 0, 0}},
     };
     for (const auto& c : kCases) {
         const Area& a = c.area;
@@ -274,6 +276,73 @@ TEST(GribCut, RefusesWhatCannotBeCut)
         EXPECT_EQ(0L, std::ftell(f)) << c.name;
         std::fclose(f);
     }
+}
+
+TEST(GribCut, AreasTurnsAwayFromTheGridCutLikeTheAreaFoldedByHand)
+{
+    // A global 5 degree grid (longitudes 0 to 355, latitudes 90 to -90), value = point number.
+    MessageLayout five;
+    five.ni = 72;
+    five.nj = 37;
+    five.la1 = 90000;
+    five.la2 = -90000;
+    five.lo1 = 0;
+    five.lo2 = 355000;
+    five.di = five.dj = 5000;
+    five.bits = 12;
+    five.packed.resize(72 * 37);
+    for (std::size_t k = 0; k < five.packed.size(); ++k)
+        five.packed[k] = static_cast<std::uint32_t>(k);
+    const auto fiveList = ReadAll(TempFile(BuildMessage(five)), GribTool::Trim);
+    const auto global = ReadAll(Fixture("global.grb"), GribTool::Trim); // 30 degrees, 2 fields
+    const auto wind = ReadAll(Fixture("wind.grb"), GribTool::Trim); // 170 to -175 east
+    ASSERT_EQ(1u, fiveList.size());
+    ASSERT_EQ(2u, global.size());
+    const struct {
+        const char* name;
+        const GribMessage& m;
+        Area area;
+        Area folded;
+    } kCases[] = {
+        {"one turn west", *fiveList[0], {-400, 50, -390, 40, 0, 0}, {-40, 50, -30, 40, 0, 0}},
+        {"three turns west", *fiveList[0], {-1090, 20, -1050, -20, 1, 2},
+         {-10, 20, 30, -20, 1, 2}},
+        {"across the seam a turn west", *fiveList[0], {-370, 10, -350, 0, 0, 0},
+         {-10, 10, 10, 0, 0, 0}},
+        {"one turn east", *fiveList[0], {400, 60, 430, 30, 0, 0}, {40, 60, 70, 30, 0, 0}},
+        {"three turns east", *fiveList[0], {1120, 60, 1190, 30, 0, 1}, {40, 60, 110, 30, 0, 1}},
+        {"wider than a turn", *fiveList[0], {-725, 10, 725, 0, 0, 0}, {-5, 10, 355, 0, 0, 0}},
+        {"latitudes beyond the poles", *fiveList[0], {0, 1e30f, 30, -1e30f, 3, 0},
+         {0, 90, 30, -90, 3, 0}},
+        {"30 degrees, two turns west", *global[0], {-780, 60, -690, 0, 0, 0},
+         {-60, 60, 30, 0, 0, 0}},
+        {"bit map, two turns west", *global[1], {-780, 60, -690, 0, 0, 0},
+         {-60, 60, 30, 0, 0, 0}},
+        {"regional grid, two turns west", *wind[0], {-550, -30, -545, -40, 0, 0},
+         {170, -30, 175, -40, 0, 0}},
+        {"regional grid, a turn east", *wind[0], {530, -30, 540, -40, 0, 0},
+         {170, -30, 180, -40, 0, 0}},
+    };
+    for (const auto& c : kCases) {
+        const Area& a = c.area;
+        const Area& f = c.folded;
+        const auto cut = c.m.CutMessage(a.left, a.top, a.right, a.bottom, a.latStep, a.lonStep);
+        const auto byHand =
+            c.m.CutMessage(f.left, f.top, f.right, f.bottom, f.latStep, f.lonStep);
+        ASSERT_TRUE(byHand) << c.name;
+        ASSERT_TRUE(cut) << c.name;
+        EXPECT_EQ(*byHand, *cut) << c.name;
+    }
+    // And the folded area itself: one turn west of the 5 degree grid is 320 to 330 east, rows
+    // 50 to 40 north (rows 8 to 10, columns 64 to 66).
+    const auto back = ReadBack(*fiveList[0]->CutMessage(-400, 50, -390, 40, 0, 0));
+    ASSERT_TRUE(back && back->IsUnpacked());
+    ASSERT_EQ(3, back->Ni());
+    ASSERT_EQ(3, back->Nj());
+    EXPECT_EQ(-40000, back->Lo1());
+    EXPECT_EQ(50000, back->La1());
+    EXPECT_EQ(8.0f * 72 + 64, back->Value(0, 0));
+    EXPECT_EQ(10.0f * 72 + 66, back->Value(2, 2));
 }
 
 TEST(GribCut, WriteCutAppendsAtTheFilePosition)

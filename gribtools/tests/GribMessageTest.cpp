@@ -367,3 +367,55 @@ TEST(GribMessage, BoundsFollowScanningAndTheToolsNormalisation)
     EXPECT_EQ(-170.0, trimMessage.NormaliseLon(190.0));
     EXPECT_EQ(10.0, viewerMessage.NormaliseLon(370.0));
 }
+
+TEST(GribMessage, ScalesGivingNonFiniteValuesAndCornersOffTheGlobeAreBad)
+{
+    const struct {
+        const char* name;
+        int d, e, bits;
+        double r;
+        int la1, lo1;
+        int expected;
+    } kCases[] = {
+        {"10^D underflows (D = -2561)", -2561, 0, 8, 0, 1000, 0, kGribBad},
+        {"10^D overflows (D = 400)", 400, 0, 8, 0, 1000, 0, kGribBad},
+        {"2^E overflows", 0, 32767, 8, 0, 1000, 0, kGribBad},
+        {"2^E underflows", 0, -32767, 8, 0, 1000, 0, kGribBad},
+        {"widest value beyond a float", -40, 0, 16, 0, 1000, 0, kGribBad},
+        {"reference beyond a float", 0, 0, 8, 1e60, 1000, 0, kGribBad},
+        {"widest value just inside a float", -30, 0, 8, 0, 1000, 0, kGribOk},
+        {"latitude beyond the pole", 0, 0, 8, 0, 6000000, 0, kGribBad},
+        {"latitude at the pole", 0, 0, 8, 0, 90000, 0, kGribOk},
+        {"longitude beyond a turn", 0, 0, 8, 0, 1000, -360001, kGribBad},
+        {"longitude a turn west", 0, 0, 8, 0, 1000, -360000, kGribOk},
+    };
+    for (const auto& c : kCases) {
+        MessageLayout layout;
+        layout.d = c.d;
+        layout.e = c.e;
+        layout.bits = c.bits;
+        layout.r = c.r;
+        layout.la1 = c.la1;
+        layout.lo1 = c.lo1;
+        layout.lo2 = c.lo1 + 2000;
+        const auto octets = BuildMessage(layout);
+        std::FILE* f = fmemopen(const_cast<std::uint8_t*>(octets.data()), octets.size(), "rb");
+        ASSERT_NE(nullptr, f);
+        GribMessage m(GribTool::Viewer);
+        ASSERT_TRUE(GribMessage::FindNext(f, GribTool::Viewer));
+        ASSERT_EQ(kGribOk, m.Read(f)) << c.name;
+        std::fclose(f);
+        EXPECT_EQ(c.expected, m.Unpack()) << c.name;
+        EXPECT_EQ(c.expected == kGribOk, m.IsUnpacked()) << c.name;
+        // Neither the cut writer nor the .cgf export can take a refused message.
+        float west, north, east, south;
+        m.GetBounds(west, north, east, south);
+        EXPECT_EQ(c.expected == kGribOk,
+                  m.CutMessage(west, north, east, south, 0, 0).has_value())
+            << c.name;
+        std::string cgf;
+        EXPECT_EQ(c.expected == kGribOk, m.WriteCgfRecord(cgf, m)) << c.name;
+        for (float v : m.Values().cells)
+            EXPECT_TRUE(std::isfinite(v)) << c.name;
+    }
+}

@@ -14,6 +14,7 @@
 #include "GpsSentences.h"
 #include "GpsSourceSelector.h"
 #include "IncomingData.h"
+#include "InstrumentDriver.h"
 #include "InstrumentSimulator.h"
 #include "NavPositions.h"
 #include "VariableTable.h"
@@ -26,15 +27,6 @@ namespace {
 
 constexpr const char* kNoControl =
     "Sorry: You can't do that right now because someone else has control of the instruments.";
-
-const char* MissingDriverName(int type) {
-    switch (type) {
-    case kHercules: return "B&G Hercules";
-    case kOckam: return "Ockam";
-    case kKrx: return "KRX";
-    default: return nullptr;
-    }
-}
 
 }  // namespace
 
@@ -61,6 +53,7 @@ InstrumentSystem::~InstrumentSystem() {
 void InstrumentSystem::Teardown() {
     m_simulator.reset();
     m_nmea.reset();
+    m_driver.reset();
     m_instrumentPort.reset();
     m_gpsPort.reset();
     m_hasGpsPort = false;
@@ -76,13 +69,7 @@ void InstrumentSystem::Build(int type) {
     case kSilvaNmea: m_nmea = std::make_unique<SilvaNmeaInput>(*this); break;
     case kNkeNmea: m_nmea = std::make_unique<NkeNmeaInput>(*this); break;
     case kNmea: m_nmea = std::make_unique<NmeaInput>(*this); break;
-    default:
-        if (const char* name = MissingDriverName(type))
-            Ui().MessageBox(std::string("The ") + name +
-                                " instrument driver is not available in this version: no "
-                                "instrument data will be read or sent.",
-                            MB_OK | MB_ICONWARNING);
-        break;
+    default: m_driver = MakeProcessorDriver(type, *this); break;
     }
     m_tcpClient = CommNetType() == kNetworkClient ? 1 : 0;
     if (type != kSimulation) OpenPorts();
@@ -147,6 +134,7 @@ void InstrumentSystem::Poll() {
     if (!m_instrumentPort || !m_instrumentPort->HasTransport() || !m_instrumentPort->BeginPoll())
         return;
     if (m_nmea) m_nmea->Receive();
+    else if (m_driver) m_driver->Receive();
     m_instrumentPort->EndPoll();
 }
 
@@ -154,6 +142,7 @@ void InstrumentSystem::SendOutputs() {
     if (m_tcpClient || Type() == kSimulation || Type() == kNmea) return;
     std::lock_guard<InstrumentLock> hold(m_lock);
     if (NmeaXmlInput* out = NmeaOut()) out->SendOutputs();
+    else if (m_driver) m_driver->SendOutputs();
 }
 
 int InstrumentSystem::SendCommand(const char* text) {
@@ -266,40 +255,71 @@ int InstrumentSystem::ParseGpsSentence(const char* line, int length) {
     return 0;
 }
 
-int InstrumentSystem::CalibrationCount() const { return IsNmeaType() && m_nmea ? 6 : 0; }
+int InstrumentSystem::CalibrationCount() const {
+    if (m_driver) return m_driver->CalibrationCount();
+    return IsNmeaType() && m_nmea ? 6 : 0;
+}
 std::optional<std::string> InstrumentSystem::CalibrationItem(int index) const {
+    if (m_driver) return m_driver->CalibrationItem(index);
     return IsNmeaType() && m_nmea ? m_nmea->CalibrationItem(index) : std::nullopt;
 }
 std::optional<std::string> InstrumentSystem::CalibrationText(int index) const {
+    if (m_driver) return m_driver->CalibrationText(index);
     return IsNmeaType() && m_nmea ? m_nmea->CalibrationText(index) : std::nullopt;
 }
 void InstrumentSystem::SetCalibration(int index, float value) {
-    if (IsNmeaType() && m_nmea) m_nmea->SetCalibration(index, value);
+    if (m_driver) m_driver->SetCalibration(index, value);
+    else if (IsNmeaType() && m_nmea) m_nmea->SetCalibration(index, value);
 }
-int InstrumentSystem::BoundCount() const { return IsNmeaType() && m_nmea ? m_nmea->BoundCount() : 0; }
+void InstrumentSystem::LoadCalibrations(int mode) {
+    if (m_driver) m_driver->LoadCalibrations(mode);
+}
+void InstrumentSystem::ReleaseCalibrations() {
+    if (m_driver) m_driver->ReleaseCalibrations();
+}
+void InstrumentSystem::SendCalibrationItem(int index) {
+    if (m_driver) m_driver->SendCalibrationItem(index);
+}
+void InstrumentSystem::LoadBounds() {
+    if (m_driver) m_driver->LoadBounds();
+}
+void InstrumentSystem::ReleaseBounds() {
+    if (m_driver) m_driver->ReleaseBounds();
+}
+int InstrumentSystem::BoundCount() const {
+    if (m_driver) return m_driver->BoundCount();
+    return IsNmeaType() && m_nmea ? m_nmea->BoundCount() : 0;
+}
 int InstrumentSystem::BoundItem(int number) const {
+    if (m_driver) return m_driver->BoundItem(number);
     return IsNmeaType() && m_nmea ? m_nmea->BoundItem(number) : 0;
 }
 std::optional<std::string> InstrumentSystem::BoundText(int number) const {
+    if (m_driver) return m_driver->BoundText(number);
     return IsNmeaType() && m_nmea ? m_nmea->BoundText(number) : std::nullopt;
 }
 void InstrumentSystem::SetBound(int number, float value) {
-    if (IsNmeaType() && m_nmea) m_nmea->SetBound(number, value);
+    if (m_driver) m_driver->SetBound(number, value);
+    else if (IsNmeaType() && m_nmea) m_nmea->SetBound(number, value);
 }
 void InstrumentSystem::ResetBounds() {
-    if (IsNmeaType() && m_nmea) m_nmea->ResetBounds();
+    if (m_driver) m_driver->ResetBounds();
+    else if (IsNmeaType() && m_nmea) m_nmea->ResetBounds();
 }
 void InstrumentSystem::SaveOutputs() {
     if (NmeaXmlInput* out = NmeaOut()) out->SaveOutputs();
+    else if (m_driver) m_driver->SaveOutputs();
 }
 void InstrumentSystem::SetOutputVariable(int row, int variable) {
     if (row < 0 || row >= kOutputRows) return;
     if (NmeaXmlInput* out = NmeaOut()) out->SetOutputVariable(row, variable);
+    else if (m_driver) m_driver->SetOutputVariable(row, variable);
     else if (Type() == kSimulation || Type() == kNmea || Type() == kSilvaNexus) Row(row).variable = variable;
 }
 void InstrumentSystem::SetOutputChannel(int row, int channel) {
     if (row < 0 || row >= kOutputRows) return;
     if (NmeaXmlInput* out = NmeaOut()) out->SetOutputChannel(row, channel);
+    else if (m_driver) m_driver->SetOutputChannel(row, channel);
     else if (Type() == kSimulation || Type() == kNmea || Type() == kSilvaNexus) Row(row).channel = channel;
 }
 std::optional<std::string> InstrumentSystem::OutputText(int number) const {
@@ -311,20 +331,29 @@ int InstrumentSystem::OutputTextLength(int number) const {
     return out ? out->OutputTextLength(number) : 0;
 }
 
-void InstrumentSystem::SendDisplayName(int, const char*) {
+void InstrumentSystem::SendDisplayName(int channel, const char* text) {
     if (IsTcpClient()) return;
     std::lock_guard<InstrumentLock> hold(m_lock);
-    // Only B&G Hercules and KRX displays take names; their drivers come in a later version.
+    // An Ockam display takes no names.
+    if (m_driver && Type() != kOckam) m_driver->SendDisplayName(channel, text);
 }
 
-void InstrumentSystem::SendDisplayText(int, const char*) {
+void InstrumentSystem::SendDisplayText(int channel, const char* text) {
     if (IsTcpClient()) return;
     std::lock_guard<InstrumentLock> hold(m_lock);
-    // Only B&G Hercules, Ockam and KRX displays take texts; their drivers come later.
+    if (m_driver) m_driver->SendDisplayText(channel, text);
 }
 
-void InstrumentSystem::SendKrxPosition(const position&) {}
-void InstrumentSystem::SendKrxPair(int, int) {}
+KrxLink* InstrumentSystem::KrxDriver() const {
+    return Type() == kKrx ? (m_driver ? m_driver->AsKrx() : nullptr) : nullptr;
+}
+
+void InstrumentSystem::SendKrxPosition(const position& p) {
+    if (Type() == kKrx && m_driver) m_driver->SendPosition(p);
+}
+void InstrumentSystem::SendKrxPair(int first, int second) {
+    if (Type() == kKrx && m_driver) m_driver->SendPair(first, second);
+}
 
 void InstrumentSystem::WakeUp() {
     if (Type() != kHercules) return;
@@ -333,6 +362,7 @@ void InstrumentSystem::WakeUp() {
         Ui().MessageBox(kNoControl, MB_OK | MB_ICONWARNING);
         return;
     }
+    if (m_driver) m_driver->RestartSetup();
     for (auto& row : m_outputRows) row.state = 0;
     m_instrumentPort->Unlock();
 }
@@ -438,4 +468,5 @@ void InstrumentSystem::SendKrxTable(const std::string& path, const std::string& 
 
 void InstrumentSystem::ShowControl() {
     if (Type() == kSimulation && m_simulator) m_simulator->ChangeHeading();
+    else if (m_driver) m_driver->ShowControl();
 }

@@ -6,13 +6,13 @@
 //
 //   type  system              driver                    instrument port  GPS port
 //   0     Simulation          InstrumentSimulator       none             none
-//   1     B&G Hercules        (not in this version)     yes, CR          yes
+//   1     B&G Hercules        HerculesInput             yes, CR          yes
 //   2     B&G Hydra/H1000     NmeaXmlInput h1000out.xml yes, CR          yes
-//   3     Ockam               (not in this version)     yes, none (0)    yes
+//   3     Ockam               OckamInput                yes, none (0)    yes
 //   4     Silva NMEA          SilvaNmeaInput            yes, CR          yes
 //   5     NKE NMEA            NkeNmeaInput              yes, CR          yes
 //   6     NMEA (input only)   NmeaInput                 yes, CR          yes
-//   7     KRX                 (not in this version)     yes, CR          none
+//   7     KRX                 KrxLink                   yes, CR          none
 //   8     Silva Nexus         none: reads and sends nothing  yes, CR     yes (never read)
 //
 // The instruments thread calls Poll and SendOutputs every 50 ms; windows send commands with
@@ -30,6 +30,7 @@
 #include "CommsChannel.h"
 
 class DevicePort;
+class InstrumentDriver;
 class KrxLink;
 class position;
 class IncomingDataMonitor;
@@ -79,8 +80,7 @@ public:
     /// written by the last try, 0 when nothing was sent.
     int SendCommand(const char* text);
     /// A display name / text from another program (channel, at most 31 characters) for the
-    /// systems with displays (B&G Hercules, Ockam, KRX); their drivers come in a later version,
-    /// so nothing is sent yet.
+    /// systems with displays: names for B&G Hercules and KRX, texts for those and Ockam.
     void SendDisplayName(int channel, const char* text);
     void SendDisplayText(int channel, const char* text);
 
@@ -94,9 +94,9 @@ public:
     /// Hand a position / a pair of values to the KRX link (when there is one).
     void SendKrxPosition(const position& p);
     void SendKrxPair(int first, int second);
-    /// The KRX driver; null unless type 7 with its driver.
-    KrxLink* KrxDriver() const { return nullptr; }
-    /// B&G Hercules "wake up"; the driver comes in a later version.
+    /// The KRX driver; null unless type 7.
+    KrxLink* KrxDriver() const;
+    /// B&G Hercules "wake up": the Hercules set-up starts again and the rows' states clear.
     void WakeUp();
 
     /// Rebuilds the instrument port and the GPS port from the profile (after the comms set-up).
@@ -119,11 +119,11 @@ public:
     std::optional<std::string> CalibrationText(int index) const;
     void SetCalibration(int index, float value);
     /// Per-driver list loading and freeing: nothing for the NMEA systems and the simulator.
-    void LoadCalibrations(int mode) { (void)mode; }
-    void ReleaseCalibrations() {}
-    void SendCalibrationItem(int index) { (void)index; }
-    void LoadBounds() {}
-    void ReleaseBounds() {}
+    void LoadCalibrations(int mode);
+    void ReleaseCalibrations();
+    void SendCalibrationItem(int index);
+    void LoadBounds();
+    void ReleaseBounds();
     int BoundCount() const;
     int BoundItem(int number) const;
     std::optional<std::string> BoundText(int number) const;
@@ -135,7 +135,8 @@ public:
     std::optional<std::string> OutputText(int number) const;
     int OutputTextLength(int number) const;
 
-    /// Opens the control dialog of the system: the simulated heading for type 0.
+    /// Opens the control dialog of the system: the simulated heading for type 0, the Ockam
+    /// Instruments dialog for type 3.
     void ShowControl();
 
     OutputRow& Row(int i) { return m_outputRows[static_cast<std::size_t>(i)]; }
@@ -148,6 +149,8 @@ public:
     /// The NMEA driver of types 2, 4, 5 and 6, else null.
     NmeaInput* Nmea() const { return m_nmea.get(); }
     InstrumentSimulator* Simulator() const { return m_simulator.get(); }
+    /// The instrument processor's driver of types 1, 3 and 7, else null.
+    InstrumentDriver* Driver() const { return m_driver.get(); }
 
 private:
     void Build(int type);
@@ -164,6 +167,7 @@ private:
     std::atomic<bool> m_hasGpsPort{false}; ///< read by the poll before it takes the lock
     std::unique_ptr<InstrumentSimulator> m_simulator;
     std::unique_ptr<NmeaInput> m_nmea;
+    std::unique_ptr<InstrumentDriver> m_driver;
     IncomingDataMonitor* m_monitor = nullptr;
     std::mutex m_monitorLock;
     std::atomic<int> m_type{0};

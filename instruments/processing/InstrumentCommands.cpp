@@ -17,3 +17,7 @@ int SendInstrumentCommand(const std::string& line) {
 void SendKrxPair(float direction, float rate) {
     if (InstrumentCommands* c = s_commands.load()) c->SendKrxPair(direction, rate);
 }
+
+void SendKrxPosition(const position& p) {
+    if (InstrumentCommands* c = s_commands.load()) c->SendKrxPosition(p);
+}

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "Position.h"
+
 class InstrumentCommands {
 public:
     virtual ~InstrumentCommands() = default;
@@ -16,6 +18,8 @@ public:
     /// Sends the current in use to the KRX as (direction degrees magnetic, rate knots); nothing
     /// for other instrument systems.
     virtual void SendKrxPair(float direction, float rate) = 0;
+    /// Sends a waypoint's position to the KRX; nothing for other instrument systems.
+    virtual void SendKrxPosition(const position& p) { (void)p; }
 };
 
 /// Installs the sender (the caller keeps ownership); nullptr removes it.
@@ -27,3 +31,5 @@ InstrumentCommands* GetInstrumentCommands();
 int SendInstrumentCommand(const std::string& line);
 /// SendKrxPair through the installed sender, if any.
 void SendKrxPair(float direction, float rate);
+/// SendKrxPosition through the installed sender, if any.
+void SendKrxPosition(const position& p);

@@ -1,9 +1,12 @@
 #include "App.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QMenu>
 
 #include "ChildFrame.h"
+#include "DialogTitles.h"
 #include "Document.h"
 #include "MainFrame.h"
 #include "Profile.h"
@@ -19,6 +22,64 @@ App::App() {
         const QString path = QFileDialog::getOpenFileName(m_pMainWnd);
         if (!path.isEmpty()) OpenDocumentFile(path.toStdString());
     });
+    OnCommandRange(
+        kRecentFileFirst, kRecentFileLast,
+        [this](int id) {
+            const auto files = RecentFiles();
+            const size_t i = static_cast<size_t>(id - kRecentFileFirst);
+            if (i < files.size()) OpenDocumentFile(files[i]);
+        },
+        [this](CmdUI& ui) { UpdateRecentFileMenu(ui); });
+}
+
+std::vector<std::string> App::RecentFiles() const {
+    std::vector<std::string> files;
+    for (int i = 1; i <= kRecentFiles; ++i) {
+        const std::string e = GetProfileString("Recent File List", "File" + std::to_string(i));
+        if (!e.empty()) files.push_back(e);
+    }
+    return files;
+}
+
+namespace {
+// "&1 race.nav": the number, and the name shortened to the file and its folder.
+QString RecentFileText(int index, const std::string& path) {
+    std::string shown = path;
+    const size_t last = path.find_last_of('/');
+    if (last != std::string::npos && last > 0) {
+        const size_t before = path.find_last_of('/', last - 1);
+        if (before != std::string::npos && before > 0) shown = "..." + path.substr(before);
+    }
+    return QString("&%1 %2").arg(index + 1).arg(QString::fromStdString(shown));
+}
+}  // namespace
+
+void App::UpdateRecentFileMenu(CmdUI& ui) {
+    // The first item stands for the list: in a menu being opened, it and the items put after
+    // it become one item for each recent file; without any, it is a greyed "Recent File".
+    QMenu* menu = ui.m_menu;
+    if (menu == nullptr || m_pMainWnd == nullptr || ui.Id() != kRecentFileFirst) return;
+    for (int id = kRecentFileFirst + 1; id <= kRecentFileLast; ++id)
+        menu->removeAction(m_pMainWnd->CommandAction(id));
+    const auto files = RecentFiles();
+    QAction* first = m_pMainWnd->CommandAction(kRecentFileFirst);
+    if (files.empty()) {
+        first->setText("Recent File");
+        ui.Enable(false);
+        return;
+    }
+    first->setText(RecentFileText(0, files[0]));
+    ui.Enable(true);
+    const auto actions = menu->actions();
+    const int at = actions.indexOf(first);
+    QAction* before = at >= 0 ? actions.value(at + 1) : nullptr;
+    for (size_t i = 1; i < files.size(); ++i) {
+        QAction* a = m_pMainWnd->CommandAction(kRecentFileFirst + static_cast<int>(i));
+        a->setText(RecentFileText(static_cast<int>(i), files[i]));
+        a->setEnabled(true);
+        menu->insertAction(before, a);
+    }
+    ui.m_index = at + static_cast<int>(files.size()) - 1;
 }
 
 App::~App() {
@@ -28,6 +89,7 @@ App::~App() {
 App* App::Get() { return g_app; }
 
 int App::Run() {
+    KeepDialogTitlesWhole();
     if (!InitInstance()) {
         delete m_pMainWnd;
         m_pMainWnd = nullptr;

@@ -62,6 +62,11 @@ public:
     /// Adds path to the recent-file list (profile "Recent File List", File1 to File4).
     void AddToRecentFileList(const std::string& path);
     static constexpr int kRecentFiles = 4;
+    /// The recent files' commands, one a file: a menu item of the first stands for the list.
+    static constexpr int kRecentFileFirst = 57616;
+    static constexpr int kRecentFileLast = kRecentFileFirst + kRecentFiles - 1;
+    /// The recent-file list, most recent first (empty entries left out).
+    std::vector<std::string> RecentFiles() const;
 
     /// Runs command id along the route: active view, its document, its child frame, the main
     /// frame, the application. False when nobody handles it.
@@ -81,6 +86,7 @@ protected:
     void RemoveAllTemplates() { m_templates.clear(); }
 
 private:
+    void UpdateRecentFileMenu(CmdUI& ui);
     std::vector<std::unique_ptr<DocTemplate>> m_templates;
 };
 

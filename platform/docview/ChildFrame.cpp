@@ -111,6 +111,17 @@ void ChildFrame::closeEvent(QCloseEvent* e) {
         DestroyFrame();
 }
 
+QSize ChildFrame::UsefulSize() const {
+    const QSize least = minimumSizeHint().expandedTo(minimumSize());
+    const QSize borders = (least - m_inner->minimumSizeHint()).expandedTo(QSize(0, 0));
+    const QSize viewLeast =
+        m_view != nullptr ? m_view->minimumSizeHint().expandedTo(QSize(0, 0)) : QSize(0, 0);
+    // The view sits between the bars above and below it, beside none: its room adds to the
+    // height of the rest, while its width only has to fit within the borders.
+    return QSize(std::max(least.width(), borders.width() + kUsefulViewWidth),
+                 least.height() - viewLeast.height() + kUsefulViewHeight);
+}
+
 void ChildFrame::KeepNormal() {
     if (!isMinimized() && !isMaximized() && !isHidden()) m_normal = geometry();
 }

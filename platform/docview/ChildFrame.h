@@ -37,6 +37,12 @@ public:
     void RemoveCloseCommand();
     bool HasCloseCommand() const;
 
+    /// The smallest size at which the window is of use: its bars and title at their minimum,
+    /// and room for the view to show something (kUsefulViewSize).
+    QSize UsefulSize() const;
+    static constexpr int kUsefulViewWidth = 240;
+    static constexpr int kUsefulViewHeight = 120;
+
     QRect NormalGeometry() const { return m_normal; }
     void SetNormalGeometry(const QRect& r) { m_normal = r; }
 

@@ -1,5 +1,11 @@
 #include "Document.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "UiServices.h"
+
 #include "App.h"
 #include "ChildFrame.h"
 #include "DocTemplate.h"
@@ -20,6 +26,20 @@ bool Document::OnNewDocument() {
 }
 
 bool Document::OnOpenDocument(const std::string& path) {
+    // A file that cannot be read opens no window: the user is told why.
+    int error = 0;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        // A folder opens but cannot be read.
+        if (std::fgetc(f) == EOF && std::ferror(f) != 0) error = errno;
+        std::fclose(f);
+    } else {
+        error = errno;
+    }
+    if (error != 0) {
+        Ui().MessageBox("Cannot open the file \"" + path + "\": " + std::strerror(error),
+                        MB_OK | MB_ICONERROR);
+        return false;
+    }
     m_path = path;
     m_modified = false;
     return true;

@@ -20,7 +20,8 @@ public:
 
     /// A fresh, empty document; true on success.
     virtual bool OnNewDocument();
-    /// Reads the document from a file; true on success. The default accepts any name.
+    /// Reads the document from a file; true on success. The default only checks that the file
+    /// can be read, and says why when it cannot.
     virtual bool OnOpenDocument(const std::string& path);
     virtual bool OnSaveDocument(const std::string& path);
     /// Closes every frame of the document's views and deletes the document: after the base

@@ -14,6 +14,7 @@
 
 #include "App.h"
 #include "ChildFrame.h"
+#include "MdiArrange.h"
 #include "MenuTable.h"
 #include "StringTable.h"
 
@@ -67,26 +68,71 @@ void MainFrame::MDIActivate(ChildFrame* frame) {
 
 void MainFrame::MDINext() { m_mdi->activateNextSubWindow(); }
 void MainFrame::MDIPrev() { m_mdi->activatePreviousSubWindow(); }
-void MainFrame::MDICascade() { m_mdi->cascadeSubWindows(); }
-void MainFrame::MDITile() { m_mdi->tileSubWindows(); }
+namespace {
+// The child windows that Cascade and Tile arrange: the shown ones that are not minimised, from
+// the back to the front, so that the window in front stays in front.
+std::vector<ChildFrame*> ArrangedFrames(QMdiArea* mdi) {
+    std::vector<ChildFrame*> frames;
+    for (QMdiSubWindow* w : mdi->subWindowList(QMdiArea::StackingOrder))
+        if (auto* f = dynamic_cast<ChildFrame*>(w); f != nullptr && f->isVisible() &&
+                                                    !f->isMinimized())
+            frames.push_back(f);
+    return frames;
+}
+
+void Place(const std::vector<ChildFrame*>& frames, const std::vector<QRect>& rects) {
+    for (size_t i = 0; i < frames.size() && i < rects.size(); ++i) {
+        if (frames[i]->isMaximized()) frames[i]->showNormal();
+        frames[i]->setGeometry(rects[i]);
+        frames[i]->raise();
+    }
+}
+
+std::vector<QSize> UsefulSizes(const std::vector<ChildFrame*>& frames) {
+    std::vector<QSize> sizes;
+    for (ChildFrame* f : frames) sizes.push_back(f->UsefulSize());
+    return sizes;
+}
+}  // namespace
+
+void MainFrame::MDICascade() {
+    const auto frames = ArrangedFrames(m_mdi);
+    if (frames.empty()) return;
+    // Each window down by its title bar's height, so every title stays readable.
+    const int step = std::max(frames.front()->height() - frames.front()->widget()->height(), 20);
+    Place(frames, CascadeRects(m_mdi->viewport()->size(), UsefulSizes(frames), step));
+}
+
+void MainFrame::MDITile() {
+    const auto frames = ArrangedFrames(m_mdi);
+    Place(frames, TileRects(m_mdi->viewport()->size(), UsefulSizes(frames)));
+}
 
 QAction* MainFrame::CommandAction(int id, const std::string& fullText) {
-    if (auto it = m_actions.find(id); it != m_actions.end()) {
-        if (!fullText.empty() && it->second->text().isEmpty()) {
-            std::string text, key;
-            SplitMenuText(fullText, text, key);
-            it->second->setText(QString::fromStdString(text));
-        }
-        return it->second;
-    }
     std::string text, key;
     SplitMenuText(fullText, text, key);
+    // Whoever asks first makes the action; a menu item that comes later still gives it the
+    // menu's text and its key, so the key works and the menu shows it.
+    if (auto it = m_actions.find(id); it != m_actions.end()) {
+        QAction* a = it->second;
+        if (!text.empty() && !a->property("veltraneMenuText").toBool()) {
+            a->setText(QString::fromStdString(text));
+            a->setProperty("veltraneMenuText", true);
+        }
+        if (!key.empty() && a->shortcut().isEmpty()) {
+            a->setShortcut(QKeySequence(QString::fromStdString(key)));
+            a->setShortcutContext(Qt::ApplicationShortcut);
+        }
+        return a;
+    }
+    const bool menuText = !text.empty();
     if (text.empty()) {
         const std::string s = LoadString(id);
         text = s.substr(0, s.find('\n'));
     }
     auto* a = new QAction(QString::fromStdString(text), this);
     a->setData(id);
+    a->setProperty("veltraneMenuText", menuText);
     if (!key.empty()) {
         a->setShortcut(QKeySequence(QString::fromStdString(key)));
         a->setShortcutContext(Qt::ApplicationShortcut);

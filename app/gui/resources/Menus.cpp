@@ -1,6 +1,7 @@
 // The program's menus by resource number.
 #include "ProgramResources.h"
 
+#include "App.h"
 #include "MenuTable.h"
 
 namespace {
@@ -13,15 +14,17 @@ MenuItemDef TableMenu(const char* name, int loaded, int showFile, int loadFile) 
              {"&load", 0, {{"&file ...", loadFile, {}}}}}};
 }
 
+// Their mnemonics differ from each other and from the window items beside them in the Display
+// menu ("&show data", "new &time plot").
 std::vector<MenuItemDef> PolarItems() {
     return {
         TableMenu("&navigation polar", 32814, 34027, 34019),
         TableMenu("&performance polar", 32815, 34041, 34034),
-        TableMenu("&start polar", 32936, 34055, 34048),
+        TableMenu("start p&olar", 32936, 34055, 34048),
         TableMenu("adjust wind &angle", 32818, 34069, 34062),
-        TableMenu("adjust wind s&peed", 32822, 34083, 34076),
-        TableMenu("s&tart adjust wind angle", 34097, 34098, 34090),
-        TableMenu("st&art adjust wind speed", 34112, 34113, 34105),
+        TableMenu("adjust wind sp&eed", 32822, 34083, 34076),
+        TableMenu("start adjust wind an&gle", 34097, 34098, 34090),
+        TableMenu("start adj&ust wind speed", 34112, 34113, 34105),
     };
 }
 
@@ -51,6 +54,8 @@ std::vector<MenuItemDef> MainMenu() {
           {"&Open...\tCtrl+O", 57601, {}},
           Separator(),
           {"Add Entry to &Log", 34010, {}},
+          Separator(),
+          {"Recent File", App::kRecentFileFirst, {}},
           Separator(),
           {"E&xit", 57665, {}}}},
         {"&Display", 0, display},
@@ -88,11 +93,63 @@ std::vector<MenuItemDef> MainMenu() {
     };
 }
 
+// The next-leg window's menu: its route steps ahead of the main menu's Display, Window and Help.
+std::vector<MenuItemDef> NextLegMenu() {
+    std::vector<MenuItemDef> menu = {{"Wa&ypoints",
+                                      0,
+                                      {{"goto &next WP", 32777, {}},
+                                       {"goto &prev WP", 32778, {}},
+                                       {"&goto Nav WP", 32801, {}}}}};
+    for (const MenuItemDef& popup : MainMenu())
+        if (popup.text == "&Display" || popup.text == "&Window" || popup.text == "&Help")
+            menu.push_back(popup);
+    return menu;
+}
+
+// The nine ways of setting the waypoint (the chart's commands).
+std::vector<MenuItemDef> SetWaypointItems() {
+    return {
+        {"&to boat", 32793, {}},
+        {"triangle from &lee", 32795, {}},
+        {"RB &from boat", 32792, {}},
+        {"triangle from &mid", 32796, {}},
+        {"RB from &prev WP", 32794, {}},
+        {"by lat, lon&g", 32813, {}},
+        {"l&aser RB from boat", 32913, {}},
+        {"&Ww/Lw from windward", 34201, {}},
+        {"&drag current waypoint", 34206, {}},
+    };
+}
+
+// The chart window's pop-up: its waypoint, dead-reckoning and options commands.
+std::vector<MenuItemDef> ChartPopup() {
+    return {{"chart",
+             0,
+             {{"wa&ypoints",
+               0,
+               {{"goto &next WP", 32777, {}},
+                {"goto &prev WP", 32778, {}},
+                {"goto &first WP", 32797, {}},
+                Separator(),
+                {"&make route ...", 32779, {}},
+                {"&quick route", 32836, {}},
+                {"&edit waypoints ...", 32870, {}}}},
+              {"&set waypoint", 0, SetWaypointItems()},
+              {"&dead reckoning",
+               0,
+               {{"DR at &WP", 32788, {}}, {"DR at &GPS", 32789, {}}, {"DR by &lat, long", 32790, {}}}},
+              Separator(),
+              {"&options ...", 32786, {}}}}};
+}
+
 }  // namespace
 
 void RegisterProgramMenus() {
     RegisterMenu(kMenuMain, MainMenu());
+    RegisterMenu(kMenuNextLeg, NextLegMenu());
     RegisterMenu(kMenuPolars, {{"polars", 0, PolarItems()}});
+    RegisterMenu(kMenuChart, ChartPopup());
+    RegisterMenu(kMenuSetWaypoint, {{"set waypoint", 0, SetWaypointItems()}});
     RegisterMenu(kMenuData,
                  {{"data",
                    0,

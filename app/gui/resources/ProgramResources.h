@@ -5,11 +5,12 @@ class QIcon;
 
 enum ProgramMenu : int {
     kMenuMain = 2,     ///< the main frame's and the navigation window's menu bar
+    kMenuNextLeg = 115, ///< the next-leg window's menu bar
     kMenuPolars = 184, ///< icon bar "polars" pop-up
-    kMenuChart = 187,  ///< the chart window's pop-up (comes with the chart plot)
+    kMenuChart = 187,  ///< the chart window's pop-up (its commands come with the chart plot)
     kMenuData = 188,   ///< icon bar "data" pop-up
     kMenuGlobal = 190, ///< icon bar "gmenu" pop-up
-    kMenuSetWaypoint = 194,  ///< the chart toolbar's set-waypoint pop-up (comes with the chart plot)
+    kMenuSetWaypoint = 194,  ///< the chart toolbar's set-waypoint pop-up (its commands come with the chart plot)
 };
 
 /// Registers the program's menus (once at start-up; tests call it too).

@@ -42,6 +42,9 @@ const StringRegistrar kStrings{
     {59143, "XXX\xC2\xB0 XXXk"},
     {59144, "XXX\xC2\xB0 XXXX"},
     {59145, "DGPS XX"},
+    {59137, "CAP"},
+    {59138, "NUM"},
+    {59139, "SCRL"},
     // Chart toolbar.
     {32774, "Zoom mark to mark\nzoom mark to mark"},
     {32775, "Zoom boat to mark\nzoom boat to mark"},

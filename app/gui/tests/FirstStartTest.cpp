@@ -13,6 +13,7 @@
 #include "CVeltraneApp.h"
 #include "ChildFrame.h"
 #include "InstrumentSystem.h"
+#include "Profile.h"
 #include "ProgramRun.h"
 #include "TestSupport.h"
 #include "VDataBar.h"
@@ -88,4 +89,30 @@ TEST(FirstStart, SampleDataStartsTheSimulatorWithNavigationAndShowDataWindows) {
     ui.TakeMessages();  // start-up may report sample files it does not find
     const WindowLayout stored(data.Path() / "navig1.wsp");
     EXPECT_TRUE(stored.WasWindowOpen(kKeyShowData)) << "still open for the next start";
+}
+
+TEST(FirstStart, MissingDataFolderIsToldOnceThenMadeAndUsed) {
+    TempDataFolder data;
+    const std::filesystem::path folder = data.Root() / "no such folder";
+    WriteProfileString("data files", "path", folder.string());
+    RecordingUi ui;
+    ASSERT_TRUE(StartWithShell("VeltraneNoDataFolder"));
+    Settle();
+    auto texts = ui.TakeTexts();
+    // A data folder made just now holds no charts either: the chart layer says so on its own.
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "Error: cannot find nxworld.b chart. Check directories in veltrane.ini");
+    texts.pop_back();
+    ASSERT_EQ(texts.size(), 1u) << "one message, not one a file";
+    EXPECT_NE(texts[0].find(folder.string()), std::string::npos) << texts[0];
+    for (const char* file : {"j_vars06.d", "navpol.d", "perfpol.d", "startpol.d"})
+        EXPECT_NE(texts[0].find(file), std::string::npos) << file << " in " << texts[0];
+    EXPECT_EQ(texts[0].find("j_vars06.d"), texts[0].rfind("j_vars06.d")) << "each file once";
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+    ExitProgram();
+    ui.TakeMessages();
+    const WindowLayout stored(folder / "navig1.wsp");
+    EXPECT_TRUE(stored.LoadWindowPlacement(kKeyMainFrame).has_value()) << "the layout is saved";
+    EXPECT_TRUE(stored.WasWindowOpen(kKeyNavigation));
 }

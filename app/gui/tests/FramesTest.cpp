@@ -7,6 +7,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <map>
+#include <QMdiArea>
+#include <QTest>
 #include <QToolBar>
 
 #include "FakeVariables.h"
@@ -183,6 +186,142 @@ TEST_F(FramesTest, RefusedChartNoticeClosesTheProgramThroughTheNormalPath) {
     EXPECT_TRUE(WindowLayout(m_data.Path() / "navig1.wsp").LoadWindowPlacement(kKeyMainFrame))
         << "the normal close stored the layout";
     theApp.m_exitRequested = 0;
+}
+
+TEST_F(FramesTest, F8BringsTheNavigationWindowForwardAndTheWindowMenuShowsIt) {
+    // The icon bar asks for the command's action before the menu bar does.
+    ProgramRun run;
+    run.Main()->activateWindow();
+    theApp.RouteCommand(32809);
+    Settle();
+    ChildFrame* nav = ProgramRun::FrameOf(theApp.m_navDoc);
+    ASSERT_NE(nav, nullptr);
+    ASSERT_NE(run.Main()->MDIGetActive(), nav) << "show data is in front";
+
+    QAction* item = nullptr;
+    for (QAction* top : run.Main()->menuBar()->actions())
+        if (top->menu() != nullptr && top->text() == "&Window")
+            for (QAction* a : top->menu()->actions())
+                if (a->data().toInt() == 32945) item = a;
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "&Navigation");
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::Key_F8));
+    EXPECT_EQ(item, run.Main()->CommandAction(32945)) << "one action for the command";
+    EXPECT_EQ(item->iconText(), "nav") << "the icon bar keeps its label";
+
+    QTest::keyClick(run.Main(), Qt::Key_F8);
+    Settle();
+    EXPECT_EQ(run.Main()->MDIGetActive(), nav);
+}
+
+TEST_F(FramesTest, CascadeAndTileLeaveEveryWindowUsableInsideTheArea) {
+    ProgramRun run;
+    theApp.RouteCommand(32809);  // show data beside the navigation window
+    for (QSize mainSize : {QSize(1100, 760), QSize(1280, 1000)}) {
+        run.Main()->resize(mainSize);
+        Settle();
+        const QRect area(QPoint(0, 0), run.Main()->MdiArea()->viewport()->size());
+        for (int command : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ}) {
+            theApp.RouteCommand(command);
+            Settle();
+            const auto frames = run.Main()->ChildFrames();
+            ASSERT_EQ(frames.size(), 2u);
+            for (ChildFrame* f : frames) {
+                const std::string what = f->windowTitle().toStdString() + " after " +
+                                         std::to_string(command) + " in " +
+                                         std::to_string(mainSize.width());
+                EXPECT_TRUE(area.contains(f->geometry())) << what;
+                // The view shows something: more than a title bar or a toolbar.
+                const QWidget* view = f->GetActiveView();
+                ASSERT_NE(view, nullptr);
+                EXPECT_GE(view->width(), 200) << what;
+                EXPECT_GE(view->height(), 100) << what;
+                EXPECT_GE(f->width(), f->minimumSizeHint().width()) << what << ": bars not cut";
+            }
+        }
+    }
+}
+
+TEST_F(FramesTest, MenuButtonAndSetWaypointOpenTheChartPopUpsWithTheirCommandsGreyed) {
+    ProgramRun run;
+    auto* nav = dynamic_cast<VNavFrm*>(ProgramRun::FrameOf(theApp.m_navDoc));
+    ASSERT_NE(nav, nullptr);
+    nav->ActivateFrame();
+    std::map<QString, bool> shown;  // text -> enabled
+    auto keep = [&](QMenu* m) {
+        shown.clear();
+        for (QAction* a : m->actions()) shown[a->text()] = a->isEnabled();
+    };
+    run.Main()->m_popupHook = keep;
+    theApp.RouteCommand(32950);  // the icon bar's "menu"
+    EXPECT_TRUE(shown.count("wa&ypoints"));
+    EXPECT_TRUE(shown.count("&set waypoint"));
+    ASSERT_TRUE(shown.count("&options ..."));
+    EXPECT_TRUE(shown["&options ..."]) << "the navigation options are here";
+    EXPECT_TRUE(shown.count("CANCEL"));
+
+    nav->m_popupHook = keep;
+    theApp.RouteCommand(32990);  // the chart toolbar's set-waypoint button
+    EXPECT_EQ(shown.size(), 9u) << "the nine ways of setting the waypoint";
+    for (const auto& [text, enabled] : shown)
+        EXPECT_FALSE(enabled) << text.toStdString() << ": its command comes with the chart";
+    EXPECT_TRUE(shown.count("&to boat"));
+    EXPECT_EQ(nav->m_waypointPopupOpen, 0);
+}
+
+TEST_F(FramesTest, FileMenuListsTheRecentFilesAndOpensThem) {
+    ProgramRun run;
+    QMenu* file = run.Main()->menuBar()->actions().value(0)->menu();
+    ASSERT_NE(file, nullptr);
+    auto items = [file] {
+        QStringList texts;
+        for (QAction* a : file->actions())
+            if (const int id = a->data().toInt(); id >= App::kRecentFileFirst && id <= App::kRecentFileLast)
+                texts << (a->isEnabled() ? "" : "greyed ") + a->text();
+        return texts;
+    };
+    run.Main()->UpdateMenu(file);
+    EXPECT_EQ(items(), QStringList{"greyed Recent File"});
+
+    m_data.Write("races/a.nav", "");
+    m_data.Write("races/b.nav", "");
+    const std::string a = (m_data.Path() / "races/a.nav").string();
+    const std::string b = (m_data.Path() / "races/b.nav").string();
+    theApp.AddToRecentFileList(a);
+    theApp.AddToRecentFileList(b);
+    run.Main()->UpdateMenu(file);
+    EXPECT_EQ(items(), (QStringList{"&1 .../races/b.nav", "&2 .../races/a.nav"}));
+    run.Main()->UpdateMenu(file);
+    EXPECT_EQ(items().size(), 2) << "opening the menu again adds nothing";
+
+    theApp.RouteCommand(App::kRecentFileFirst + 1);
+    ASSERT_NE(theApp.m_navDoc, nullptr);
+    EXPECT_EQ(theApp.m_navDoc->GetPathName(), a);
+}
+
+TEST_F(FramesTest, DisplayMenuWindowAndTableItemsHaveMnemonicsOfTheirOwn) {
+    ProgramRun run;
+    QMenu* display = nullptr;
+    for (QAction* a : run.Main()->menuBar()->actions())
+        if (a->text() == "&Display") display = a->menu();
+    ASSERT_NE(display, nullptr);
+    auto mnemonic = [](const QString& text) {
+        const int amp = text.indexOf('&');
+        return amp >= 0 && amp + 1 < text.size() ? text.at(amp + 1).toLower() : QChar();
+    };
+    std::map<QChar, QStringList> byKey;
+    for (QAction* a : display->actions())
+        if (!a->isSeparator()) byKey[mnemonic(a->text())] << a->text();
+    // The window items and the table pop-ups: one key each ("&show data" against "&start
+    // polar" was the clash).
+    for (const char* item : {"&what if", "&list route", "&show data", "start displa&y",
+                             "two-&boat telemetry", "new &time plot ...", "&navigation polar",
+                             "&performance polar", "start p&olar", "adjust wind &angle",
+                             "adjust wind sp&eed", "start adjust wind an&gle",
+                             "start adj&ust wind speed"}) {
+        const QStringList& same = byKey[mnemonic(item)];
+        EXPECT_EQ(same, QStringList{item}) << item;
+    }
 }
 
 }  // namespace

@@ -35,13 +35,20 @@ TEST(NavStateFile, FirstThreeLinesInTheirFormats) {
 
 TEST(NavStateFile, RewritingKeepsTheChartPlotsLines) {
     TempDataFolder data;
-    const auto file = data.Write("j_nav31.d", "1 2\r\n3 4 5 6 7\r\n8 9 10\r\nchart line 4\r\nline 5\n");
+    const std::string chartLines =
+        "2 100 200 300 400 600\n   10     4  1   25.00\n\n"
+        " 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0\n\n";
+    std::string stored = "1 2\r\n3 4 5 6 7\r\n8 9 10\r\n" + chartLines;
+    const auto file = data.Write("j_nav31.d", stored);
     ASSERT_TRUE(WriteNavStateLines(file, NavStateLines{}));
-    EXPECT_EQ(ReadFile(file), FormatNavStateLines(NavStateLines{}) + "chart line 4\nline 5\n");
+    EXPECT_EQ(ReadFile(file), FormatNavStateLines(NavStateLines{}) + chartLines);
 
+    // A file without the chart plot's lines gets the plot's defaults.
     const auto fresh = data.Path() / "new.d";
     ASSERT_TRUE(WriteNavStateLines(fresh, NavStateLines{}));
-    EXPECT_EQ(ReadFile(fresh), FormatNavStateLines(NavStateLines{}));
+    EXPECT_EQ(ReadFile(fresh), FormatNavStateLines(NavStateLines{}) +
+                                   "1 0 0 0 0 900\n   15     8  0  100.00\n\n"
+                                   " 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n\n");
 }
 
 TEST(NavigationOptionsRules, OffsetsAndCurrentSources) {
@@ -65,7 +72,10 @@ TEST(NavigationOptionsRules, OffsetsAndCurrentSources) {
 TEST(NavigationOptionsApply, SettingsTakeEffectAndTheStateFileIsWritten) {
     TempDataFolder data;
     RecordingUi ui;
-    data.Write("j_nav31.d", "1 2\n3 4 5 6 7\n8 9 4\nchart plot line\n");
+    const std::string chartLines =
+        "2 100 200 300 400 600\n   10     4  1   25.00\n\n"
+        " 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0\n\n";
+    data.Write("j_nav31.d", "1 2\n3 4 5 6 7\n8 9 4\n" + chartLines);
     g_boatLength = 40.0f;
     g_laserToBow = 3.0f;
     g_currentUpdateMinutes = 12.0f;
@@ -83,7 +93,7 @@ TEST(NavigationOptionsApply, SettingsTakeEffectAndTheStateFileIsWritten) {
     EXPECT_EQ(g_currentPosition.load(), &g_estimatedPosition);
     // Without a variable table the manual current reads as 0; the route step stays as stored.
     EXPECT_EQ(data.Read("j_nav31.d"),
-              "      40.0        3.0\n -3.5 1 34 35 12.0\n 0.000  0.000 4\nchart plot line\n");
+              "      40.0        3.0\n -3.5 1 34 35 12.0\n 0.000  0.000 4\n" + chartLines);
 
     const NavigationOptionsFields back = LoadNavigationOptions();
     EXPECT_EQ(back.currentSource, 1);

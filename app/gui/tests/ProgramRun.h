@@ -18,6 +18,18 @@ inline void Settle() {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+/// Ends a started program as the user does: closes the main window, then the exit steps.
+inline void ExitProgram() {
+    if (CMainFrame* main = theApp.MainFrame()) {
+        main->close();
+        Settle();
+        delete main;
+    }
+    theApp.m_pMainWnd = nullptr;
+    theApp.ExitInstance();
+    Settle();
+}
+
 class ProgramRun {
 public:
     explicit ProgramRun(std::string commandLine = {}) {
@@ -32,14 +44,7 @@ public:
     void Exit() {
         if (m_exited) return;
         m_exited = true;
-        if (CMainFrame* main = theApp.MainFrame()) {
-            main->close();
-            Settle();
-            delete main;
-        }
-        theApp.m_pMainWnd = nullptr;
-        theApp.ExitInstance();
-        Settle();
+        ExitProgram();
     }
     bool Started() const { return m_started; }
     CMainFrame* Main() const { return theApp.MainFrame(); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QMimeData>
 
 #include "Clock.h"
@@ -37,6 +38,25 @@ protected:
     FakeVariables m_vars{20};
     ManualClock m_clock;
 };
+
+TEST_F(DataBarTest, CellsAreWideEnoughForTheirNames) {
+    // Names as the sample variable table has them: bold, proportional, up to ten letters.
+    struct NamedVariables : FakeVariables {
+        NamedVariables() : FakeVariables(4) {}
+        std::string Name(int i) const override {
+            static const char* const kNames[] = {"BoatSpeed", "AWA", "TimeToMark", "WWWWWWWW"};
+            return Holds(i) ? kNames[i] : "";
+        }
+    } names;
+    auto bar = Bar("4\n 0 1.0\n 1 1.0\n 2 1.0\n 3 0.5\n");
+    ASSERT_GE(bar->CellCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const QFontMetrics fm(bar->NameFont(i == 3));
+        const QString name = QString::fromStdString(names.Name(i));
+        EXPECT_GE(bar->Cell(i)->GetRect().width(), fm.horizontalAdvance(name) + 2)
+            << name.toStdString() << " is not clipped";
+    }
+}
 
 TEST_F(DataBarTest, RowsFollowTheLayoutFile) {
     EXPECT_EQ(Bar(nullptr)->Geometry().rows, 1) << "no file: one row of empty cells";

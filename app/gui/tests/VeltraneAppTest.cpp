@@ -8,9 +8,12 @@
 #include <QMdiArea>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTimer>
 #include <fstream>
 
 #include "CMainFrame.h"
+#include "CNxtLgView.h"
+#include "ManOverboardDialog.h"
 #include "ProgramRun.h"
 #include "CShowDataDoc.h"
 #include "CShowDataView.h"
@@ -52,7 +55,8 @@ TEST_F(VeltraneAppTest, StartShowsMainFrameDataBarAndNavigationWindow) {
     EXPECT_EQ(run.Main()->m_startupComplete, 1);
     EXPECT_TRUE(run.Main()->TimerRunning());
     ASSERT_NE(theApp.m_navDoc, nullptr);
-    EXPECT_EQ(theApp.m_navDoc->GetTitle(), "Navigation");
+    // "Navigation", then the active waypoint's route step and name (none loaded here).
+    EXPECT_EQ(theApp.m_navDoc->GetTitle(), "Navigation 0 ");
     EXPECT_EQ(run.Main()->ChildFrames().size(), 1u);
     EXPECT_EQ(run.Main()->DataBar()->Cell(1)->GetSetting().variable, 3);
 
@@ -107,13 +111,40 @@ TEST_F(VeltraneAppTest, WindowCommandOpensOnceThenBringsTheWindowForward) {
 
 TEST_F(VeltraneAppTest, CommandsOfWindowsNotYetInTheProgramAreGreyed) {
     ProgramRun run;
-    for (int id : {32799, 32806, 32807, 32896, 32914, 32919, 34000, 34220, 32831, 32814, 34027}) {
+    for (int id : {32806, 32807, 32896, 32914, 32919, 34000, 34220, 32831, 32814, 34027}) {
         CmdUI ui(id);
         theApp.RouteUpdate(ui);
         EXPECT_FALSE(ui.Enabled()) << id;
         theApp.RouteCommand(id);  // does nothing, shows nothing
     }
     EXPECT_EQ(run.Main()->ChildFrames().size(), 1u);
+}
+
+TEST_F(VeltraneAppTest, NextLegAndManOverboardCommandsOpenTheirWindows) {
+    ProgramRun run;
+    CmdUI ui(32799);
+    theApp.RouteUpdate(ui);
+    EXPECT_TRUE(ui.Enabled());
+    theApp.RouteCommand(32799);
+    ASSERT_NE(theApp.m_nextLegDoc, nullptr);
+    EXPECT_NE(dynamic_cast<CNxtLgView*>(theApp.m_nextLegDoc->FirstView()), nullptr);
+    EXPECT_EQ(theApp.m_nextLegDoc->GetTitle(), "What If?");
+    CmdUI own(32799);  // greyed in the window's own menu
+    theApp.RouteUpdate(own);
+    EXPECT_FALSE(own.Enabled());
+    CmdUI step(32777);
+    theApp.RouteUpdate(step);
+    EXPECT_TRUE(step.Enabled());
+
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* dlg = dynamic_cast<ManOverboardDialog*>(QApplication::activeModalWidget())) {
+            shown = true;
+            dlg->reject();
+        }
+    });
+    theApp.RouteCommand(32894);
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(VeltraneAppTest, LayoutSavedAtExitComesBackAtTheNextStart) {
@@ -162,6 +193,7 @@ TEST_F(VeltraneAppTest, MainWindowPlacementIsStoredAndRestored) {
 }
 
 TEST_F(VeltraneAppTest, CommandLineOpensTheFileAsTheRecordedNavigationWindow) {
+    m_data.Write("race.nav", "");
     ProgramRun run((m_data.Path() / "race.nav").string());
     ASSERT_NE(theApp.m_navDoc, nullptr) << "the navigation document of the command line is recorded";
     EXPECT_EQ(theApp.m_navTemplate->Documents().size(), 1u) << "no File New window beside it";
@@ -170,6 +202,35 @@ TEST_F(VeltraneAppTest, CommandLineOpensTheFileAsTheRecordedNavigationWindow) {
     // The wind plot is not part of this build: nothing else was opened or recorded.
     EXPECT_EQ(theApp.m_windDoc, nullptr);
     EXPECT_EQ(run.Main()->ChildFrames().size(), 1u);
+}
+
+TEST_F(VeltraneAppTest, MissingFileOnTheCommandLineIsReportedAndLeavesTheLayoutAlone) {
+    WindowPlacement stored;
+    stored.normalPosition = {20, 10, 720, 510};
+    WindowLayout(m_data.Path() / "navig1.wsp").SaveWindowPlacement(stored, kKeyNavigation, 1);
+    const std::string missing = (m_data.Path() / "nosuch.nav").string();
+    RecordingUi ui;
+    {
+        ProgramRun run(missing);
+        auto texts = ui.TakeTexts();
+        // This data folder holds no charts: the chart layer says so after the file's message.
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[1], "Error: cannot find nxworld.b chart. Check directories in veltrane.ini");
+        EXPECT_NE(texts[0].find(missing), std::string::npos) << texts[0];
+        ASSERT_NE(theApp.m_navDoc, nullptr) << "the program starts as without a file";
+        EXPECT_EQ(theApp.m_navDoc->GetPathName(), "");
+        EXPECT_EQ(theApp.m_navDoc->GetTitle().rfind("Navigation", 0), 0u) << "a new navigation document";
+        for (ChildFrame* f : run.Main()->ChildFrames())
+            EXPECT_EQ(f->windowTitle().toStdString().find("nosuch"), std::string::npos);
+        EXPECT_EQ(run.Main()->ChildFrames().size(), 1u);
+        EXPECT_EQ(GetProfileString("Recent File List", "File1"), "");
+    }
+    const auto r = Record(kKeyNavigation);
+    ASSERT_TRUE(r.has_value());
+    const PlacementRect& rect = r->placement.normalPosition;
+    EXPECT_EQ(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)),
+              QRect(20, 10, 700, 500))
+        << "the stored navigation window is kept";
 }
 
 TEST_F(VeltraneAppTest, WindowWhoseFrameFailsIsNotCountedAsOpen) {

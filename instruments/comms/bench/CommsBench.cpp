@@ -17,64 +17,13 @@
 #include <thread>
 #include <unistd.h>
 
+#include "BenchLine.h"
 #include "IncomingData.h"
 #include "InstrumentSystem.h"
 #include "Profile.h"
 #include "VariableTable.h"
 
 namespace {
-
-std::filesystem::path SourceTree() {
-    if (const char* dir = std::getenv("VELTRANE_SOURCE_DIR"); dir && *dir) return dir;
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
-}
-
-// A data folder, a profile and a pseudo-terminal mapped to COM2, for one benchmark.
-struct Bench {
-    std::filesystem::path root;
-    int master = -1;
-
-    Bench() {
-        char tmpl[] = "/tmp/veltrane-comms-bench-XXXXXX";
-        root = ::mkdtemp(tmpl);
-        ::setenv("VELTRANE_INI", (root / "bench.ini").c_str(), 1);
-        ResetAppProfile();
-        WriteProfileString("data files", "path", root.string());
-        std::filesystem::copy_file(SourceTree() / "resources/data/j_vars06.d", root / "j_vars06.d");
-        ResetVariableGlobals();
-        g_variables.Load(root / "j_vars06.d");
-        termios raw{};
-        ::cfmakeraw(&raw);
-        int slave = -1;
-        char name[128] = {};
-        ::openpty(&master, &slave, name, &raw, nullptr);
-        ::close(slave);
-        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-        WriteProfileString("serial devices", "COM2", name);
-        WriteProfileString("comms", "port", "2,4800,N,8,1");
-    }
-    ~Bench() {
-        ::close(master);
-        std::filesystem::remove_all(root);
-        ResetAppProfile();
-    }
-    void Send(const std::string& s) const {
-        std::size_t done = 0;
-        while (done < s.size()) {
-            const ssize_t n = ::write(master, s.data() + done, s.size() - done);
-            if (n > 0) done += static_cast<std::size_t>(n);
-            else {
-                pollfd p{master, POLLOUT, 0};
-                ::poll(&p, 1, 5);
-            }
-        }
-    }
-    void Drain() const {
-        char buf[4096];
-        while (::read(master, buf, sizeof buf) > 0) {
-        }
-    }
-};
 
 struct LineCounter : IncomingDataMonitor {
     std::atomic<int> lines{0};
@@ -83,7 +32,7 @@ struct LineCounter : IncomingDataMonitor {
 
 // About 2 KB of the real recording.
 std::string Burst(int& lineCount) {
-    std::ifstream in(SourceTree() / "instruments/comms/tests/data/plaka-head.log");
+    std::ifstream in(BenchSourceTree() / "instruments/comms/tests/data/plaka-head.log");
     std::string burst, line;
     lineCount = 0;
     while (std::getline(in, line) && burst.size() < 2000) {
@@ -96,7 +45,7 @@ std::string Burst(int& lineCount) {
 }
 
 void BM_PollNmeaBurst(benchmark::State& state) {
-    Bench bench;
+    BenchLine bench;
     InstrumentSystem system(kNmea);
     LineCounter counter;
     system.AttachMonitor(&counter);
@@ -117,7 +66,7 @@ void BM_PollNmeaBurst(benchmark::State& state) {
 BENCHMARK(BM_PollNmeaBurst)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_SendCommandWhilePolling(benchmark::State& state) {
-    Bench bench;
+    BenchLine bench;
     InstrumentSystem system(kNmea);
     std::atomic<bool> stop{false};
     std::thread instruments([&] {

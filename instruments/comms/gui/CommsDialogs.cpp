@@ -1,6 +1,7 @@
 #include "CommsDialogs.h"
 
 #include "InstrumentSimulator.h"
+#include "OckamDialogs.h"
 #include "PortSettingsDialog.h"
 #include "SimHeadingDialog.h"
 
@@ -8,4 +9,5 @@ void InstallCommsDialogs() {
     static QtPortSettingsPrompt portPrompt;
     SetPortSettingsPrompt(&portPrompt);
     InstrumentSimulator::SetHeadingPrompt(&AskSimulatedHeading);
+    InstallOckamDialogs();
 }

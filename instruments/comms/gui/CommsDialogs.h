@@ -2,7 +2,8 @@
 // The communications dialogs on the program's side: installs the Qt questions that the ports
 // and the simulator ask through their hooks.
 
-/// Installs the Communications dialog as the serial ports' settings prompt and the Change
-/// Simulated Heading dialog as the simulator's heading prompt. Call once at start-up, after the
+/// Installs the Communications dialog as the serial ports' settings prompt, the Change
+/// Simulated Heading dialog as the simulator's heading prompt and the Ockam Instruments dialog as
+/// the Ockam driver's control dialog. Call once at start-up, after the
 /// application object exists.
 void InstallCommsDialogs();

@@ -45,13 +45,13 @@ TEST_F(InstrumentSystemTest, TypeFileGivesTheSystemOrSimulation) {
     EXPECT_EQ(m_data.Read("instrsys.d"), "4\n");
 }
 
-TEST_F(InstrumentSystemTest, DriversOfLaterVersionsSaySoAndDoNothing) {
+TEST_F(InstrumentSystemTest, ProcessorTypesBuildTheirDriversQuietly) {
     for (int type : {kHercules, kOckam, kKrx}) {
         {
             InstrumentSystem system(type);
-            const auto texts = m_ui.TakeTexts();
-            ASSERT_EQ(texts.size(), 1u) << type;
-            EXPECT_NE(texts[0].find("not available"), std::string::npos) << texts[0];
+            EXPECT_TRUE(m_ui.TakeTexts().empty()) << type;
+            ASSERT_NE(system.Driver(), nullptr) << type;
+            EXPECT_EQ(system.KrxDriver() != nullptr, type == kKrx);
             m_line.Send("$IIHDM,123.4,M\r\n");
             system.Poll();
             system.SendOutputs();

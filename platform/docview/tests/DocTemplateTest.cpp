@@ -64,13 +64,41 @@ TEST(DocTemplate, TemplateWithoutItsClassesMakesNothing) {
 
 TEST(DocTemplate, OpenedFileGoesToTheRecentFileList) {
     TempDataFolder data;
+    data.Write("a.nav", "");
+    data.Write("b.nav", "");
+    const std::string a = (data.Path() / "a.nav").string(), b = (data.Path() / "b.nav").string();
     TestApp app;
-    ASSERT_NE(app.OpenDocumentFile("/tmp/a.nav"), nullptr);
-    ASSERT_NE(app.OpenDocumentFile("/tmp/b.nav"), nullptr);
-    ASSERT_NE(app.OpenDocumentFile("/tmp/a.nav"), nullptr);
-    EXPECT_EQ(GetProfileString("Recent File List", "File1"), "/tmp/a.nav");
-    EXPECT_EQ(GetProfileString("Recent File List", "File2"), "/tmp/b.nav");
+    ASSERT_NE(app.OpenDocumentFile(a), nullptr);
+    ASSERT_NE(app.OpenDocumentFile(b), nullptr);
+    ASSERT_NE(app.OpenDocumentFile(a), nullptr);
+    EXPECT_EQ(GetProfileString("Recent File List", "File1"), a);
+    EXPECT_EQ(GetProfileString("Recent File List", "File2"), b);
     EXPECT_EQ(GetProfileString("Recent File List", "File3"), "");
+}
+
+TEST(DocTemplate, FileThatCannotBeReadOpensNothingAndSaysWhy) {
+    TempDataFolder data;
+    RecordingUi ui;
+    TestApp app;
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* reason;
+    };
+    const Case kCases[] = {
+        {"missing", (data.Path() / "gone.nav").string(), "No such file or directory"},
+        {"a folder", data.Path().string(), "Is a directory"},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(app.OpenDocumentFile(c.path), nullptr) << c.name;
+        const auto texts = ui.TakeTexts();
+        ASSERT_EQ(texts.size(), 1u) << c.name;
+        EXPECT_NE(texts[0].find(c.path), std::string::npos) << texts[0];
+        EXPECT_NE(texts[0].find(c.reason), std::string::npos) << texts[0];
+    }
+    EXPECT_TRUE(app.m_docs->Documents().empty());
+    EXPECT_TRUE(app.Main()->ChildFrames().empty());
+    EXPECT_EQ(GetProfileString("Recent File List", "File1"), "") << "not a recent file";
 }
 
 TEST(ChildFramePlacement, NormalRectangleSurvivesMinimiseAndMaximise) {

@@ -1,0 +1,65 @@
+#include "MissingFilesReport.h"
+
+#include <algorithm>
+
+namespace {
+constexpr char kCannotFind[] = "cannot find ";
+}
+
+MissingFilesReport::MissingFilesReport(std::filesystem::path folder, bool created,
+                                       std::string error)
+    : m_next(Ui()), m_folder(std::move(folder)), m_created(created), m_error(std::move(error)) {
+    SetUi(this);
+}
+
+MissingFilesReport::~MissingFilesReport() {
+    if (m_installed) SetUi(&m_next);
+}
+
+int MissingFilesReport::MessageBox(const std::string& text, unsigned style,
+                                   const std::string& caption) {
+    // Only the plain "cannot find" notices are gathered; questions and other errors still ask.
+    if ((style & 0xF) == MB_OK && text.rfind(kCannotFind, 0) == 0) {
+        std::filesystem::path file(text.substr(sizeof kCannotFind - 1));
+        std::error_code ec;
+        const auto relative = std::filesystem::relative(file, m_folder, ec);
+        const std::string name = !ec && !relative.empty() && *relative.begin() != ".."
+                                     ? relative.generic_string()
+                                     : file.string();
+        if (std::find(m_files.begin(), m_files.end(), name) == m_files.end())
+            m_files.push_back(name);
+        return IDOK;
+    }
+    return m_next.MessageBox(text, style, caption);
+}
+
+std::optional<std::string> MissingFilesReport::AskNumber(const std::string& prompt,
+                                                         const std::string& initial) {
+    return m_next.AskNumber(prompt, initial);
+}
+
+void MissingFilesReport::BeginProgress(const std::string& title, int range) {
+    m_next.BeginProgress(title, range);
+}
+void MissingFilesReport::SetProgress(int position) { m_next.SetProgress(position); }
+void MissingFilesReport::EndProgress() { m_next.EndProgress(); }
+
+std::string MissingFilesReport::Text() const {
+    std::string text = "The data folder " + m_folder.string() + " did not exist";
+    if (m_created)
+        text += "; it has been created, and what the program saves is kept there.";
+    else
+        text += " and could not be created (" + m_error + "): nothing the program saves is kept.";
+    if (!m_files.empty()) {
+        text += "\n\nThese files could not be read:";
+        for (const std::string& f : m_files) text += "\n    " + f;
+    }
+    return text;
+}
+
+void MissingFilesReport::Finish() {
+    if (!m_installed) return;
+    SetUi(&m_next);
+    m_installed = false;
+    m_next.MessageBox(Text(), MB_OK | MB_ICONWARNING);
+}

@@ -1,0 +1,188 @@
+// The navigation window's chart view in the running program: the chart plot drawn into the
+// view's back buffer with the simulator's boat moving on it, zoom, pan and box zoom by mouse,
+// and the cursor readouts.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <cmath>
+
+#include "BoatLayers.h"
+#include "CMainFrame.h"
+#include "CVeltraneApp.h"
+#include "CVeltraneView.h"
+#include "ChartPlot.h"
+#include "ChildFrame.h"
+#include "CursorReadout.h"
+#include "Document.h"
+#include "FloatValue.h"
+#include "NavPositions.h"
+#include "ProgramRun.h"
+#include "TestSupport.h"
+
+namespace {
+
+bool IsBlack(const QImage& image, QPoint p) {
+    return image.rect().contains(p) && qGray(image.pixel(p)) < 64;
+}
+
+position Under(QPoint p) {
+    position out;
+    g_chartPlot->WinToPos(&out, p.x(), p.y());
+    return out;
+}
+
+// Runs the program's tick for a while, as its 200 ms timer would.
+void Ticks(int milliseconds) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < milliseconds) {
+        theApp.OnTick();
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QTest::qWait(50);
+    }
+}
+
+void Drag(QWidget* view, QPoint from, QPoint to) {
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 4; ++i) QTest::mouseMove(view, from + (to - from) * i / 4);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+class ChartViewProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CopySampleDataFolder(data);
+        ASSERT_TRUE(StartWithShell("VeltraneChartView"));
+        Settle();
+        ASSERT_NE(theApp.m_navDoc, nullptr);
+        view = dynamic_cast<CVeltraneView*>(theApp.m_navDoc->FirstView());
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(g_chartPlot, nullptr);
+    }
+    void TearDown() override {
+        if (CMainFrame* main = theApp.MainFrame()) {
+            main->close();
+            Settle();
+            delete main;
+        }
+        theApp.m_pMainWnd = nullptr;
+        theApp.ExitInstance();
+        ui.TakeMessages();  // start-up may report sample files it does not find
+    }
+    TempDataFolder data;
+    RecordingUi ui;
+    CVeltraneView* view = nullptr;
+};
+
+TEST_F(ChartViewProgram, TheNavigationWindowShowsTheSimulatorsBoatMoving) {
+    EXPECT_EQ(theApp.m_navDoc->GetTitle().rfind("Navigation ", 0), 0u);
+    EXPECT_EQ(view->BackBuffer().size(), view->size());
+    // A view on the boat of a few boat lengths, so that its motion shows within seconds.
+    ui.ScriptNumbers({"0.1"});
+    g_chartPlot->ZoomPreset('C');
+    view->OnUpdate(nullptr, 0, nullptr);
+    ASSERT_EQ(g_chartPlot->ViewMode(), ViewOnBoat);
+    auto* boat = dynamic_cast<BoatLayer*>(g_chartPlot->Layer(kBoatLayer));
+    ASSERT_NE(boat, nullptr);
+    const QPoint first = boat->MarkRect().center();
+    EXPECT_TRUE(view->rect().contains(first));
+    EXPECT_TRUE(IsBlack(view->BackBuffer(), first));
+    const int fullDraws = view->FullDraws();
+    QPoint now = first;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 15000 && (now - first).manhattanLength() < 8) {
+        Ticks(200);
+        now = boat->MarkRect().center();
+    }
+    ASSERT_GE((now - first).manhattanLength(), 8) << "the boat moves on the chart";
+    EXPECT_TRUE(IsBlack(view->BackBuffer(), now));
+    EXPECT_GT(view->Redraws(), 0);
+    // The update passes moved the boat over the chart without a full redraw of the view, and
+    // put back what the mark covered at its first place.
+    if (view->FullDraws() == fullDraws) {
+        EXPECT_FALSE(IsBlack(view->BackBuffer(), first));
+    }
+    // What the screen shows is the back buffer.
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.pixel(now), view->BackBuffer().pixel(now));
+}
+
+TEST_F(ChartViewProgram, ZoomPanAndBoxZoomByMouse) {
+    const QPoint c = view->rect().center();
+    const QSize s = view->size();
+    // Zoom in on a box a quarter of the window's width.
+    const float scale0 = g_chartPlot->Scale();
+    view->OnCmdMsg(32803, nullptr);
+    EXPECT_TRUE(view->Modes().Is(kModeZoomIn));
+    EXPECT_EQ(view->Hold().Count(), 70);
+    const QPoint boxFrom = c - QPoint(s.width() / 8, s.height() / 8);
+    const QPoint boxTo = c + QPoint(s.width() / 8, s.height() / 8);
+    const position aimed = Under(c);
+    Drag(view, boxFrom, boxTo);
+    EXPECT_EQ(g_chartPlot->ViewMode(), ViewFixedArea);
+    EXPECT_GT(g_chartPlot->Scale(), scale0 * 2.5f);
+    EXPECT_LT((Under(c) - aimed).Range() * g_chartPlot->Scale(), 6.0f) << "same centre";
+    EXPECT_EQ(view->Hold().Count(), 50);
+
+    // Zoom out with a box half the window: about twice as far out again.
+    const float scale1 = g_chartPlot->Scale();
+    view->OnCmdMsg(32805, nullptr);
+    EXPECT_TRUE(view->Modes().Is(kModeZoomOut));
+    Drag(view, c - QPoint(s.width() / 4, s.height() / 4), c + QPoint(s.width() / 4, s.height() / 4));
+    EXPECT_NEAR(g_chartPlot->Scale(), scale1 / 2.0f, scale1 * 0.1f);
+
+    // Pan: the ground under the start of the drag ends under its end.
+    view->OnCmdMsg(32834, nullptr);
+    EXPECT_TRUE(view->Modes().Is(kModePan));
+    EXPECT_EQ(view->Modes().TopIndex(), 0) << "pan replaces the zoom mode";
+    const QPoint from = c, to = c + QPoint(60, 40);
+    const position grabbed = Under(from);
+    Drag(view, from, to);
+    EXPECT_LT((Under(to) - grabbed).Range() * g_chartPlot->Scale(), 3.0f);
+
+    // The same command again ends the mode; left alone, a mode ends by itself.
+    view->OnCmdMsg(32834, nullptr);
+    EXPECT_TRUE(view->Modes().Is(kModeNone));
+    view->OnCmdMsg(32803, nullptr);
+    for (int i = 0; i < 69; ++i) view->OnUpdate(nullptr, 1, nullptr);
+    EXPECT_TRUE(view->Modes().Is(kModeNone));
+}
+
+TEST_F(ChartViewProgram, CursorReadoutsShowPositionAndMagneticBearingAndRange) {
+    g_magVariation = 6.0f;
+    const QPoint p = view->rect().center() + QPoint(70, -50);
+    QTest::mouseMove(view, p);
+    QApplication::processEvents();
+    const position cursor = Under(p);
+    EXPECT_EQ(view->PositionText(), CursorPositionText(cursor));
+    const vec v = cursor - *g_currentPosition.load();
+    EXPECT_EQ(view->RangeBearingText(), RangeBearingText(v.Range(), v.Bearing(), 6.0f));
+    EXPECT_EQ(view->PositionText().size(), 22u);
+    g_magVariation = 0.0f;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChartViewProgram, HoldsCountDownOnPeriodicUpdatesAndTheEditorsReleaseEndsThemSoon) {
+    view->Hold().Hold(1, 1307);   // held until popped
+    view->Hold().Hold(4, 1400);   // counts down
+    const int fullDraws = view->FullDraws();
+    view->OnUpdate(nullptr, 1, nullptr);
+    EXPECT_EQ(view->Hold().Count(), 3);
+    view->OnUpdate(nullptr, 1, nullptr);
+    view->OnUpdate(nullptr, 1, nullptr);  // 2: popped
+    EXPECT_EQ(view->Hold().Command(), 1307);
+    EXPECT_EQ(view->FullDraws(), fullDraws) << "nothing drawn while held";
+    view->Hold().Hold(1, 1500);
+    view->OnReleaseHold();
+    EXPECT_EQ(view->Hold().Command(), 1307);
+    EXPECT_EQ(view->Hold().Count(), 5);
+    EXPECT_EQ(view->OnUpdateNavWindow(3, 0.0f), 1);
+}
+
+}  // namespace

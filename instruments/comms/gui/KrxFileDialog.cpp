@@ -1,0 +1,91 @@
+#include "KrxFileDialog.h"
+
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
+
+#include "InstrumentSystem.h"
+
+void RunOffUiThread(const std::function<void()>& f) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        f();
+        done = true;
+    });
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done) loop.quit();
+    });
+    poll.start(10);
+    if (!done) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+}
+
+KrxFileDialog::KrxFileDialog(InstrumentSystem& system, const QString& caption, bool calibration,
+                             QWidget* parent)
+    : QDialog(parent), m_system(system), m_calibration(calibration) {
+    setWindowTitle(caption);
+    auto* grid = new QGridLayout(this);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QString::number(kIdList));
+    m_text = new QPlainTextEdit(this);
+    m_text->setObjectName(QString::number(kIdText));
+    m_get = new QPushButton(tr("Get File"), this);
+    m_get->setObjectName(QString::number(kIdGet));
+    m_save = new QPushButton(tr("Save File"), this);
+    m_save->setObjectName(QString::number(kIdSave));
+    for (auto* b : {m_get, m_save}) {
+        b->setAutoDefault(false);
+        b->setEnabled(false);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    grid->addWidget(m_list, 0, 0, 3, 1);
+    grid->addWidget(m_text, 0, 1, 1, 2);
+    grid->addWidget(m_get, 1, 1);
+    grid->addWidget(m_save, 1, 2);
+    grid->addWidget(buttons, 3, 0, 1, 3);
+
+    if (KrxLink* krx = m_system.KrxDriver()) {
+        std::vector<KrxFileEntry> arrived;
+        RunOffUiThread([&] { krx->ListFiles(arrived, m_calibration); });
+        m_entries.assign(arrived.rbegin(), arrived.rend());
+    }
+    for (const auto& e : m_entries) m_list->addItem(QString::fromStdString(e.name));
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) { m_get->setEnabled(row >= 0); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { GetFile(); });
+    connect(m_get, &QPushButton::clicked, this, &KrxFileDialog::GetFile);
+    connect(m_save, &QPushButton::clicked, this, &KrxFileDialog::SaveFile);
+}
+
+void KrxFileDialog::GetFile() {
+    const int row = m_list->currentRow();
+    KrxLink* krx = m_system.KrxDriver();
+    if (row < 0 || row >= static_cast<int>(m_entries.size()) || !krx) return;
+    m_selected = row;
+    std::string text;
+    const int number = m_entries[static_cast<std::size_t>(row)].number;
+    RunOffUiThread([&] { krx->GetFile(number, m_calibration, text); });
+    m_text->setPlainText(QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_save->setEnabled(true);
+}
+
+void KrxFileDialog::SaveFile() {
+    KrxLink* krx = m_system.KrxDriver();
+    if (m_selected < 0 || !krx) return;
+    const std::string text =
+        m_text->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString();
+    const int number = m_entries[static_cast<std::size_t>(m_selected)].number;
+    RunOffUiThread([&] { krx->PutFile(number, m_calibration, text); });
+    m_text->clear();
+    m_save->setEnabled(false);
+}

@@ -1,0 +1,75 @@
+#include "KrxFileDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "DriverFixture.h"
+#include "ScriptedPeer.h"
+
+namespace {
+
+class KrxFileDialogTest : public DriverFixture {};
+
+QPushButton* ButtonOf(QWidget& w, int id) { return w.findChild<QPushButton*>(QString::number(id)); }
+
+}  // namespace
+
+TEST_F(KrxFileDialogTest, WithoutAKrxTheListStaysEmpty) {
+    InstrumentSystem system(kNmea);
+    KrxFileDialog dlg(system, "KRX cal files", true);
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), "KRX cal files");
+    EXPECT_EQ(dlg.findChild<QListWidget*>("1197")->count(), 0);
+    EXPECT_FALSE(ButtonOf(dlg, 1199)->isEnabled());
+    EXPECT_FALSE(ButtonOf(dlg, 1200)->isEnabled());
+}
+
+TEST_F(KrxFileDialogTest, FetchEditAndStoreAFile) {
+    InstrumentSystem system(kKrx);
+    int next = 0;
+    std::vector<std::string> upload;
+    ScriptedPeer peer(m_line, [&](const std::string& line) -> std::vector<std::string> {
+        const std::vector<std::string> entries = {"VBSP 3\r", "VAWS 4\r"};
+        if (line == "LF") next = 0;
+        if (line == "LF" || (line == "#" && next >= 0 && next <= 2)) {
+            if (next < 2) return {entries[static_cast<std::size_t>(next++)]};
+            next = -1;
+            return {"E\r"};
+        }
+        if (line == "RF4") return {"R1 0 0 10 20\r", "E\r"};
+        if (line == "GF4") {
+            next = 100;  // upload: every line is acknowledged
+            return {};
+        }
+        if (next == 100 && line != "E" && line != "Q") return {"#\r"};
+        return {};
+    });
+    KrxFileDialog dlg(system, "KRX filter files", false);
+    dlg.show();
+    auto* list = dlg.findChild<QListWidget*>("1197");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), "AWS");  // the reverse of their arrival
+    EXPECT_FALSE(ButtonOf(dlg, 1199)->isEnabled());
+    list->setCurrentRow(0);
+    EXPECT_TRUE(ButtonOf(dlg, 1199)->isEnabled());
+    QTest::mouseClick(ButtonOf(dlg, 1199), Qt::LeftButton);
+    auto* text = dlg.findChild<QPlainTextEdit*>("1198");
+    EXPECT_EQ(text->toPlainText(), "1 0 0 10 20\n");
+    ASSERT_TRUE(ButtonOf(dlg, 1200)->isEnabled());
+    text->setPlainText("1 0 0 10 30\n2 0 0");
+    QTest::mouseClick(ButtonOf(dlg, 1200), Qt::LeftButton);
+    EXPECT_TRUE(text->toPlainText().isEmpty());
+    EXPECT_FALSE(ButtonOf(dlg, 1200)->isEnabled());
+    EXPECT_TRUE(peer.WaitFor("2 0 0"));
+    peer.Stop();
+    const auto heard = peer.Heard();
+    const auto at = std::find(heard.begin(), heard.end(), "GF4");
+    ASSERT_NE(at, heard.end());
+    EXPECT_EQ(std::vector<std::string>(at, heard.end()),
+              (std::vector<std::string>{"GF4", "1 0 0 10 30", "2 0 0", "E", "Q"}));
+    EXPECT_TRUE(LockIsFree(system));
+}

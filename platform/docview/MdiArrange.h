@@ -1,0 +1,20 @@
+#pragma once
+// Where Cascade and Tile put the child windows of an MDI area. Each window has a useful size
+// (its bars and a view that still shows something); the arrangements give every window at least
+// that size where the area allows it, and never put a window past the area's edges.
+
+#include <QRect>
+#include <QSize>
+#include <vector>
+
+/// Cascade: windows offset by step pixels (right and down) in the order given, each as large as
+/// the area less one step per further window, but not smaller than its useful size. A window
+/// that would leave the area starts again at its top or left edge. Sizes are capped at the
+/// area.
+std::vector<QRect> CascadeRects(QSize area, const std::vector<QSize>& useful, int step);
+
+/// Tile: windows in rows and columns filling the area, as near a square grid as the windows'
+/// useful widths allow (fewer columns when a column would be too narrow); a window whose useful
+/// size exceeds its cell is made that size and moved back inside the area (it then overlaps its
+/// neighbour).
+std::vector<QRect> TileRects(QSize area, const std::vector<QSize>& useful);
