@@ -92,3 +92,8 @@ void LinkSettings::LoadFromProfile() {
 }
 
 std::string AllowedPeers() { return GetProfileString(kNetworkSection, "AllowedPeers", ""); }
+
+bool TelemetryConfigured() {
+    return !PortSettingsText(kKeyBoatLink).empty() ||
+           GetProfileString(kCommsSection, "obMode", "\x01") != "\x01";
+}

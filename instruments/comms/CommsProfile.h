@@ -74,6 +74,9 @@ int DeviceMode(std::string_view deviceKey);
 /// Writes comgpsmode; kGpsOnInstruments is stored as an empty value with comgps emptied too.
 bool WriteGpsMode(int mode);
 int BoatLinkMode();                                          ///< obMode
+/// True when the profile sets up two-boat telemetry: a radio's settings in "obPort", or a
+/// telemetry mode chosen in "obMode". Without either the link gets no port and joins nothing.
+bool TelemetryConfigured();
 int BoatLinkConnectionType();                                ///< obConType
 std::string ServerName();                                    ///< servername
 bool WriteServerName(const std::string& name);

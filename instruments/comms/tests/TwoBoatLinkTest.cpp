@@ -7,8 +7,13 @@
 #include <cstring>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "BoatLinkPorts.h"
 #include "CommsFixture.h"
+#include "LocalAddress.h"
+#include "NetworkNamespace.h"
 #include "NavPositions.h"
 #include "Profile.h"
 #include "PtyFixture.h"
@@ -229,6 +234,53 @@ TEST_F(TwoBoatLinkTest, WaitsEndWhenThePortIsGone) {
     lonely->Toggle();
     lonely->RequestReset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+}
+
+// Two boats as two processes on one network (a namespace of their own): each sends its own
+// values over the boats' multicast group and fills the other boat's variables from what arrives.
+TEST_F(TwoBoatLinkTest, TwoBoatProcessesExchangeTheirValues) {
+    WriteProfileString("comms", "obConType", "");
+    WriteProfileInt("comms", "DetectLocalIP", 0);
+    WriteProfileString("network", "LastLocalIP", "127.0.0.1");
+    ResetLocalAddress();
+    SetClock(nullptr);  // each boat runs on its own real clock
+    auto runBoat = [](TwoBoatLink& boat, float speed, float otherSpeed) {
+        SetVariableValue(1, speed);
+        std::atomic<bool> done{false};
+        std::thread ui([&] { boat.Toggle(); done = true; });
+        for (int i = 0; i < 200 && !(done && VariableValue(43) == otherSpeed); ++i) {
+            boat.Poll();
+            std::this_thread::sleep_for(20ms);
+        }
+        ui.join();
+        return VariableValue(43) == otherSpeed ? 0 : 1;
+    };
+    const int rc = InPrivateNetwork([&] {
+        WriteProfileString("comms", "Boat", "A");
+        TwoBoatLink boatA;
+        boatA.SetPort(std::make_unique<BoatLinkChannel>('\r', ""));
+        boatA.ReopenPort();
+        CHILD_CHECK(boatA.HasPort(), 1);
+        WriteProfileString("comms", "Boat", "B");
+        std::fflush(nullptr);
+        const pid_t b = fork();
+        if (b == 0) {
+            TwoBoatLink boatB;
+            boatB.SetPort(std::make_unique<BoatLinkChannel>('\r', ""));
+            boatB.ReopenPort();
+            _exit(boatB.HasPort() ? runBoat(boatB, 5.5f, 6.5f) : 3);
+        }
+        const int a = runBoat(boatA, 6.5f, 5.5f);
+        int status = 0;
+        waitpid(b, &status, 0);
+        CHILD_CHECK(a == 0, 4);
+        CHILD_CHECK(WIFEXITED(status) && WEXITSTATUS(status) == 0, 5);
+        return 0;
+    });
+    SetClock(&m_clock);
+    ResetLocalAddress();
+    if (rc == kNoPrivateNetwork) GTEST_SKIP() << "no private network namespace here";
+    EXPECT_EQ(rc, 0);
 }
 
 } // namespace
