@@ -2,7 +2,10 @@
 
 #include "CommsGlobals.h"
 #include "InstrumentCommands.h"
+#include "BoatLinkPorts.h"
+#include "CommsProfile.h"
 #include "InstrumentSystem.h"
+#include "TwoBoatLink.h"
 #include "NavPositions.h"
 #include "NavValues.h"
 #include "VariableTable.h"
@@ -53,7 +56,9 @@ int32_t CurrentPositionLat() { return g_currentPosition.load()->Lat(); }
 int32_t CurrentPositionLon() { return g_currentPosition.load()->Lon(); }
 
 void UpdateNavigationStep() { UpdateNavigationValues(); }
-void ComputeTwoBoatComparison() {}
+void ComputeTwoBoatComparison() {
+    if (g_twoBoatLink != nullptr) g_twoBoatLink->ComputeComparison();
+}
 void UpdateVariableAverages() { g_variables.UpdateAverages(); }
 void UpdateWindAveragesStep() {
     if (g_windAverages != nullptr) g_windAverages->Update();
@@ -89,12 +94,26 @@ void DestroyWindAverages() {
     delete g_windAverages;
     g_windAverages = nullptr;
 }
-void CreateTwoBoatLink() {}
-void DestroyTwoBoatLink() {}
+void CreateTwoBoatLink() {
+    delete g_twoBoatLink;
+    g_twoBoatLink = new TwoBoatLink();
+    if (TelemetryConfigured()) {
+        // Frames end with a carriage return; a radio's settings are kept under "obPort".
+        g_twoBoatLink->SetPort(
+            std::make_unique<BoatLinkChannel>('\r', PortSettingsText(kKeyBoatLink)));
+    }
+    g_twoBoatLink->ReopenPort();
+}
+void DestroyTwoBoatLink() {
+    delete g_twoBoatLink;
+    g_twoBoatLink = nullptr;
+}
 
 bool InstrumentSystemExists() { return g_instrumentSystem != nullptr; }
 void PollInstrumentSystem() {
     g_instrumentSystem->Poll();
     g_instrumentSystem->SendOutputs();
 }
-void PollTwoBoatLink() {}
+void PollTwoBoatLink() {
+    if (g_twoBoatLink != nullptr) g_twoBoatLink->Poll();
+}

@@ -52,8 +52,8 @@ void CreateInstrumentSystem(int type);
 void DestroyInstrumentSystem();
 void CreateWindAverages();
 void DestroyWindAverages();
-/// Creates the two-boat link and reopens its port. The link itself comes with the two-boat
-/// telemetry module; until then these and PollTwoBoatLink / ComputeTwoBoatComparison do nothing.
+/// Creates the two-boat link, gives it its telemetry port when the profile sets one up
+/// (TelemetryConfigured) and opens it.
 void CreateTwoBoatLink();
 void DestroyTwoBoatLink();
 

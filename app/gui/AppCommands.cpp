@@ -5,6 +5,8 @@
 #include <QMenu>
 
 #include "CMainFrame.h"
+#include "OtherBoatControlDialog.h"
+#include "TwoBoatLink.h"
 #include "CVeltraneApp.h"
 #include "CommsChannel.h"
 #include "CommsGlobals.h"
@@ -111,6 +113,14 @@ void CVeltraneApp::AddInstrumentCommands() {
         ManOverboardDialog dlg(MainFrame());
         dlg.exec();
     });
+    OnCommand(
+        32895,
+        [this](int) {
+            if (g_twoBoatLink == nullptr || !g_twoBoatLink->HasPort()) return;
+            OtherBoatControlDialog dlg(*g_twoBoatLink, MainFrame());
+            dlg.exec();
+        },
+        [](CmdUI& ui) { ui.Enable(g_twoBoatLink != nullptr && g_twoBoatLink->HasPort()); });
 }
 
 void CVeltraneApp::AddLogCommands() {

@@ -1,6 +1,8 @@
 #include "CommsChannel.h"
 
 #include "SerialChannel.h"
+#include "TcpClientChannel.h"
+#include "TcpServerChannel.h"
 #include "UiServices.h"
 
 CommsChannel::~CommsChannel() = default;
@@ -15,16 +17,11 @@ int CommsChannel::OpenByNetworkType(int networkType) {
         m_transport = std::make_unique<SerialChannel>();
         return 1;
     case kNetworkServer:
+        m_transport = std::make_unique<TcpServerChannel>();
+        return 1;
     case kNetworkClient:
-        // The TCP links between the boat's PCs are not part of this build yet: say so plainly,
-        // and leave the port without a transport (it then reads nothing and sends nothing).
-        Ui().MessageBox(networkType == kNetworkServer
-                            ? "The TCP server link is not available in this version: the "
-                              "instrument port stays closed. Choose a direct serial connection."
-                            : "The TCP client link is not available in this version: the "
-                              "instrument port stays closed. Choose a direct serial connection.",
-                        MB_OK | MB_ICONWARNING);
-        return 0;
+        m_transport = std::make_unique<TcpClientChannel>();
+        return 1;
     default:
         return 0;
     }

@@ -90,3 +90,10 @@ void LinkSettings::LoadFromProfile() {
     localAddress = LastLocalIp();
     localAddressState = 0;
 }
+
+std::string AllowedPeers() { return GetProfileString(kNetworkSection, "AllowedPeers", ""); }
+
+bool TelemetryConfigured() {
+    return !PortSettingsText(kKeyBoatLink).empty() ||
+           GetProfileString(kCommsSection, "obMode", "\x01") != "\x01";
+}

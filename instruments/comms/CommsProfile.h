@@ -28,6 +28,8 @@
 //  network   obLocalPort    5606           telemetry re-broadcast port
 //  network   <key>udpport   5605 comgps, 5604 laser, 5607 other device keys
 //  network   LastLocalIP    "0"            the local address chosen last ("0": none)
+//  network   AllowedPeers   ""             client addresses a server serves (empty: any)
+//  network   Greeting       "VLT1"         the 4-byte greeting of the TCP connection
 
 #include <string>
 #include <string_view>
@@ -72,6 +74,9 @@ int DeviceMode(std::string_view deviceKey);
 /// Writes comgpsmode; kGpsOnInstruments is stored as an empty value with comgps emptied too.
 bool WriteGpsMode(int mode);
 int BoatLinkMode();                                          ///< obMode
+/// True when the profile sets up two-boat telemetry: a radio's settings in "obPort", or a
+/// telemetry mode chosen in "obMode". Without either the link gets no port and joins nothing.
+bool TelemetryConfigured();
 int BoatLinkConnectionType();                                ///< obConType
 std::string ServerName();                                    ///< servername
 bool WriteServerName(const std::string& name);
@@ -99,6 +104,9 @@ int BoatLinkLocalPort();                                     ///< obLocalPort
 int DeviceUdpPort(std::string_view deviceKey);
 /// 5604 for "laser", 5605 for "comgps", 5607 for any other key.
 int DeviceDefaultUdpPort(std::string_view deviceKey);
+/// network/AllowedPeers: the client addresses a server serves (comma or space separated; empty:
+/// any).
+std::string AllowedPeers();
 std::string LastLocalIp();                                   ///< LastLocalIP
 bool WriteLastLocalIp(const std::string& address);
 

@@ -3,14 +3,15 @@
 //
 // The object the manager owns is a plain DevicePort used as a holder; Create gives it its inner
 // port by "comms"/<key>"mode": 2 a serial port wired to this PC (DeviceSerialPort), 0 the same
-// port shared with the boat's other PCs by multicast, 1 the lines another PC shares. The
-// multicast kinds come with the network links; in this version they report that they are not
-// available and Create fails.
+// port shared with the boat's other PCs by multicast (DeviceServerPort), 1 the lines another PC
+// shares (DeviceClientPort), on the boat's group at "network"/<key>"udpport".
 
 #include <memory>
 #include <string_view>
 
 #include "SerialPort.h"
+#include "UdpReceiver.h"
+#include "UdpSender.h"
 
 class DevicePort {
 public:
@@ -47,4 +48,26 @@ public:
 
 private:
     std::unique_ptr<SerialPort> m_port;
+};
+
+/// A device wired to this PC whose lines also go to the boat's group, one datagram a line.
+class DeviceServerPort : public DevicePort {
+public:
+    int ReadLine(char* buffer) override;
+    int OpenNetwork(std::string_view deviceKey) override;
+    SerialPort* Port() const { return m_port.get(); }
+
+private:
+    std::unique_ptr<UdpSender> m_sender;
+    std::unique_ptr<SerialPort> m_port;
+};
+
+/// The lines of a device that another PC of the boat shares on the group.
+class DeviceClientPort : public DevicePort {
+public:
+    int ReadLine(char* buffer) override;
+    int OpenNetwork(std::string_view deviceKey) override;
+
+private:
+    std::unique_ptr<UdpReceiver> m_receiver;
 };

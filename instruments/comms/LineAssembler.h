@@ -2,7 +2,8 @@
 // Cuts the byte stream of a port into lines at a terminator character. With a carriage return
 // or a line feed as terminator, CR, LF and CR LF each end a line once (sources differ in what
 // they send, and a pair split between two reads still counts once); any other terminator is
-// the only line end.
+// the only line end. A binary-safe stream (the two-boat telemetry, whose frames may hold a line
+// feed byte) ends its lines at the terminator alone.
 //
 // Bytes are read into a 2,048-byte buffer, at most 1,000 at a time; complete lines are handed out
 // one a call, with the terminator replaced by a carriage return and a zero byte. A line holds at
@@ -18,8 +19,9 @@ public:
     static constexpr std::size_t kMaxRead = 1000;
     static constexpr std::size_t kMaxLine = 100; ///< bytes copied before a line counts as too long
 
-    explicit LineAssembler(char terminator)
-        : m_terminator(terminator), m_endsAtCrOrLf(terminator == '\r' || terminator == '\n') {}
+    explicit LineAssembler(char terminator, bool terminatorOnly = false)
+        : m_terminator(terminator),
+          m_endsAtCrOrLf(!terminatorOnly && (terminator == '\r' || terminator == '\n')) {}
 
     /// Where the next read may put its bytes, and how many (at most kMaxRead).
     char* WritePosition() { return m_buffer + m_write; }

@@ -8,11 +8,13 @@
 #include "Profile.h"
 #include "UiServices.h"
 
-SerialPort::SerialPort(char terminator, std::string_view settingsText, std::string_view key)
+SerialPort::SerialPort(char terminator, std::string_view settingsText, std::string_view key,
+                       bool terminatorOnly)
     : m_settings(SerialSettings::FromText(settingsText)),
       m_terminator(terminator),
       m_key(key.substr(0, 18)),
-      m_lines(terminator) {
+      m_terminatorOnly(terminatorOnly),
+      m_lines(terminator, terminatorOnly) {
     OpenPort(terminator);
 }
 
@@ -23,7 +25,7 @@ SerialPort::~SerialPort() {
 
 int SerialPort::OpenPort(char terminator) {
     m_terminator = terminator;
-    m_lines = LineAssembler(terminator);
+    m_lines = LineAssembler(terminator, m_terminatorOnly);
     if (m_settings.port <= 0) return 0;
     for (int attempt = 1;; ++attempt) {
         if (m_settings.port > 0 &&

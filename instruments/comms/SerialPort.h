@@ -24,7 +24,10 @@ class SerialPort : public CommsChannel {
 public:
     /// terminator: the byte that ends a line; settingsText: "2,9600,E,7,1" (empty: defaults);
     /// key: the "comms" profile key of the settings ("port", "comgps", "laser", "obPort").
-    SerialPort(char terminator, std::string_view settingsText, std::string_view key);
+    /// terminatorOnly: lines end at the terminator alone (a binary-safe stream); otherwise a CR
+    /// or LF terminator also takes the other and CR LF as one line end.
+    SerialPort(char terminator, std::string_view settingsText, std::string_view key,
+               bool terminatorOnly = false);
     ~SerialPort() override;
 
     /// Opens the device; 1 when open. Called by the constructor.
@@ -59,5 +62,6 @@ private:
     bool m_lost = false;
     std::chrono::steady_clock::time_point m_lastReopen{};
     std::string m_pendingWrite; ///< bytes of the last write the driver has not taken yet
+    bool m_terminatorOnly = false;
     LineAssembler m_lines;
 };

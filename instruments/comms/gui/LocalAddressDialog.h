@@ -8,14 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "LocalAddress.h"
+
 class QLabel;
 class QListWidget;
 
-/// One network adapter's address offered to the user.
-struct LocalAddressCandidate {
-    std::string description; ///< the adapter's name
-    std::string address;     ///< dotted IPv4 text
-};
 
 class LocalAddressDialog : public QDialog {
 public:

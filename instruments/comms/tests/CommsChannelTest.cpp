@@ -53,14 +53,20 @@ TEST_F(CommsChannelTest, FactoryMakesTheSerialTransportWithoutOpeningIt) {
     EXPECT_EQ(wrapper.Transport()->OpenByNetworkType(kNetworkSerial), 0);
 }
 
-TEST_F(CommsChannelTest, NetworkTransportsSayTheyAreNotAvailable) {
-    for (int type : {kNetworkServer, kNetworkClient}) {
+TEST_F(CommsChannelTest, FactoryMakesTheNetworkTransportsWithoutOpeningThem) {
+    struct Case {
+        int type;
+        int kind;
+        int isClient;
+    } cases[] = {{kNetworkServer, 0, 0}, {kNetworkClient, 1, 1}};
+    for (const auto& c : cases) {
         CommsChannel wrapper;
-        EXPECT_EQ(wrapper.OpenByNetworkType(type), 0);
-        EXPECT_FALSE(wrapper.HasTransport());
-        const auto texts = ui.TakeTexts();
-        ASSERT_EQ(texts.size(), 1u);
-        EXPECT_NE(texts[0].find("not available"), std::string::npos) << texts[0];
+        ASSERT_EQ(wrapper.OpenByNetworkType(c.type), 1);
+        ASSERT_TRUE(wrapper.HasTransport());
+        EXPECT_EQ(wrapper.Transport()->Kind(), c.kind);
+        EXPECT_EQ(wrapper.IsClient(), c.isClient);
+        EXPECT_EQ(wrapper.GetSerialPort(), nullptr) << "not opened yet";
+        EXPECT_TRUE(ui.TakeTexts().empty());
     }
 }
 
@@ -154,8 +160,4 @@ TEST_F(CommsChannelTest, DevicePortsOpenOnlyWithSettings) {
     }
     EXPECT_EQ(std::string(buf, n), "$GPGLL,1\r");
 
-    WriteProfileInt("comms", "comgpsmode", 1);
-    DevicePort client;
-    EXPECT_EQ(client.Create("comgps"), 0);
-    EXPECT_EQ(ui.TakeTexts().size(), 1u);
 }

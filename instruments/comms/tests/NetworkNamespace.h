@@ -1,0 +1,24 @@
+#pragma once
+// Network tests that use multicast run in a child process inside a network namespace of its own,
+// with only the loopback interface (up, multicast on): nothing they send leaves it, and nothing
+// outside disturbs them. The body returns 0 for success or a code naming the check that failed
+// (CHILD_CHECK prints which); gtest assertions do not cross the process boundary.
+
+#include <cstdio>
+#include <functional>
+
+/// Returned when no private namespace can be made here (not root, or no namespaces).
+inline constexpr int kNoPrivateNetwork = 77;
+
+/// Runs body in the child; its exit code (100 + signal number when it died).
+int InPrivateNetwork(const std::function<int()>& body);
+/// Brings the namespace's loopback interface up (with multicast) or down.
+bool SetLoopbackUp(bool up);
+
+#define CHILD_CHECK(cond, code)                                                               \
+    do {                                                                                      \
+        if (!(cond)) {                                                                        \
+            std::fprintf(stderr, "%s:%d: %s failed\n", __FILE__, __LINE__, #cond);            \
+            return code;                                                                      \
+        }                                                                                     \
+    } while (0)

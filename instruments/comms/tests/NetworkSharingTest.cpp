@@ -1,0 +1,204 @@
+// Two PCs sharing one instrument system: the server reads the instruments from a pseudo-terminal
+// and broadcasts the lines; a client reads them from the group and sends commands over TCP.
+// Everything runs in a network namespace of its own (see NetworkNamespace.h).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "CommsChannel.h"
+#include "DevicePort.h"
+#include "LocalAddress.h"
+#include "NetworkNamespace.h"
+#include "Profile.h"
+#include "PtyFixture.h"
+#include "TcpClientChannel.h"
+#include "TcpServerChannel.h"
+#include "TestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct NetworkSharingTest : ::testing::Test {
+    TempDataFolder tmp;
+    RecordingUi ui;
+    PtyLine pty;
+    void SetUp() override {
+        ASSERT_TRUE(pty.Ok());
+        pty.MapCom(5);
+        WriteProfileString("comms", "port", "5,4800,N,8,1");
+        WriteProfileInt("comms", "DetectLocalIP", 0);
+        WriteProfileString("network", "LastLocalIP", "127.0.0.1");
+        WriteProfileString("comms", "servername", "127.0.0.1");
+        ResetLocalAddress();
+    }
+    void TearDown() override { ResetLocalAddress(); }
+    void Run(const std::function<int()>& body) {
+        const int rc = InPrivateNetwork(body);
+        if (rc == kNoPrivateNetwork)
+            GTEST_SKIP() << "no private network namespace here (needs root and unshare)";
+        EXPECT_EQ(rc, 0);
+    }
+};
+
+// One poll of a port as the instruments thread does it: every line that waits.
+std::vector<std::string> Poll(CommsChannel& port) {
+    std::vector<std::string> lines;
+    if (!port.BeginPoll()) return lines;
+    char buffer[kLineBufferSize];
+    for (int n; (n = port.ReadLine(buffer)) > 0;) lines.emplace_back(buffer, static_cast<std::size_t>(n));
+    port.EndPoll();
+    return lines;
+}
+
+TEST_F(NetworkSharingTest, ClientReadsTheServersLinesAndCommandsReachTheInstruments) {
+    Run([this] {
+        RecordingUi childUi;
+        InstrumentLock lock;
+        CommsChannel server;
+        CHILD_CHECK(server.OpenByNetworkType(kNetworkServer) == 1, 1);
+        CHILD_CHECK(server.Open('\r') == 1, 2);
+        server.SetSharedLock(&lock);
+        CommsChannel client;
+        CHILD_CHECK(client.OpenByNetworkType(kNetworkClient) == 1, 3);
+        CHILD_CHECK(client.Open('\r') == 1, 4);
+
+        // Lines the server reads in its poll reach the client's poll.
+        pty.Send("$IIVHW,,T,,M,6.5,N,,K\r$IIHDM,123.4,M\r");
+        std::vector<std::string> atServer, atClient;
+        for (int i = 0; i < 100 && atServer.size() < 2; ++i) {
+            for (auto& l : Poll(server)) atServer.push_back(l);
+            std::this_thread::sleep_for(10ms);
+        }
+        CHILD_CHECK(atServer.size() == 2, 5);
+        for (int i = 0; i < 100 && atClient.size() < 2; ++i) {
+            for (auto& l : Poll(client)) atClient.push_back(l);
+            std::this_thread::sleep_for(10ms);
+        }
+        CHILD_CHECK(atClient == atServer, 6);
+        char name[16] = "x";
+        client.GetServerName(name);
+        CHILD_CHECK(std::string(name) == "127.0.0.1", 7);
+
+        // A command: acquire, lock, write, unlock, release.
+        CHILD_CHECK(client.Acquire(0, 0) == 1, 8);
+        CHILD_CHECK(client.TryLock() == 1, 9);
+        CHILD_CHECK(client.WriteLine("#OE\r\n") == 5, 10);
+        CHILD_CHECK(pty.Receive(5) == "#OE\r\n", 11);
+        // While a client is served, the server's own users and a second client are refused.
+        CHILD_CHECK(server.Acquire(0, 0) == 0, 12);
+        CommsChannel second;
+        second.OpenByNetworkType(kNetworkClient);
+        second.Open('\r');
+        CHILD_CHECK(second.Acquire(0, 0) == 0, 13);
+        const auto texts = childUi.TakeTexts();
+        const std::string sorry =
+            "Sorry: You can't do that right now because someone else has control of the instruments.";
+        CHILD_CHECK(texts == std::vector<std::string>({sorry, sorry}), 14);
+        client.Unlock();
+        client.Release(0);
+        // Once the connection has ended the server's users and other clients get their turn.
+        bool local = false;
+        for (int i = 0; i < 200 && !local; ++i) {
+            local = server.Acquire(1, 0) == 1;
+            if (!local) std::this_thread::sleep_for(10ms);
+        }
+        CHILD_CHECK(local, 15);
+        server.Release(0);
+        CHILD_CHECK(lock.try_lock(), 16);
+        lock.unlock();
+        CHILD_CHECK(second.Acquire(0, 0) == 1, 17);
+        second.Release(0);
+        return 0;
+    });
+}
+
+TEST_F(NetworkSharingTest, ClientSurvivesTheServerGoingAwayAndComingBack) {
+    Run([] {
+        RecordingUi childUi;
+        InstrumentLock lock;
+        auto server = std::make_unique<CommsChannel>();
+        server->OpenByNetworkType(kNetworkServer);
+        CHILD_CHECK(server->Open('\r') == 1, 1);
+        server->SetSharedLock(&lock);
+        CommsChannel client;
+        client.OpenByNetworkType(kNetworkClient);
+        CHILD_CHECK(client.Open('\r') == 1, 2);
+        CHILD_CHECK(client.Acquire(0, 0) == 1, 3);
+        server.reset();
+        // The next request finds no server: the client is no longer connected, and says so
+        // when a command needs the connection.
+        CHILD_CHECK(client.WriteLine("#OE\r\n") == 0, 4);
+        client.Release(0);
+        CHILD_CHECK(client.Acquire(0, 0) == 0, 5);
+        const auto texts = childUi.TakeTexts();
+        CHILD_CHECK(texts == std::vector<std::string>(
+                                 {"The TCP Connection has been lost so your data has not been sent.",
+                                  "Cannot connect to Ravelin for Windows Server",
+                                  "Network connection to Rvx Server Failed."}),
+                    6);
+        server = std::make_unique<CommsChannel>();
+        server->OpenByNetworkType(kNetworkServer);
+        CHILD_CHECK(server->Open('\r') == 1, 7);
+        server->SetSharedLock(&lock);
+        CHILD_CHECK(client.Acquire(0, 0) == 1, 8);
+        CHILD_CHECK(client.TryLock() == 1, 9);
+        client.Unlock();
+        client.Release(0);
+        return 0;
+    });
+}
+
+TEST_F(NetworkSharingTest, AServerServesOnlyItsListedPeers) {
+    WriteProfileString("network", "AllowedPeers", "127.0.0.9");
+    Run([] {
+        RecordingUi childUi;
+        InstrumentLock lock;
+        CommsChannel server;
+        server.OpenByNetworkType(kNetworkServer);
+        CHILD_CHECK(server.Open('\r') == 1, 1);
+        server.SetSharedLock(&lock);
+        CommsChannel client;
+        client.OpenByNetworkType(kNetworkClient);
+        client.Open('\r');
+        CHILD_CHECK(client.Acquire(1, 0) == 0, 2);
+        auto* tcp = dynamic_cast<TcpServerChannel*>(server.Transport());
+        CHILD_CHECK(tcp && tcp->PeersSeen() == std::vector<std::string>{"127.0.0.1"}, 3);
+        CHILD_CHECK(childUi.TakeTexts().empty(), 4);
+        return 0;
+    });
+}
+
+TEST_F(NetworkSharingTest, AGpsServedByOnePcReachesTheOthers) {
+    PtyLine gps;
+    ASSERT_TRUE(gps.Ok());
+    gps.MapCom(6);
+    WriteProfileString("comms", "comgps", "6,4800,N,8,1");
+    Run([&gps] {
+        WriteProfileInt("comms", "comgpsmode", 0);
+        DevicePort served;
+        CHILD_CHECK(served.Create("comgps") == 1, 1);
+        CHILD_CHECK(dynamic_cast<DeviceServerPort*>(served.Inner()) != nullptr, 2);
+        WriteProfileInt("comms", "comgpsmode", 1);
+        DevicePort shared;
+        CHILD_CHECK(shared.Create("comgps") == 1, 3);
+        gps.Send("$GPGLL,5951.000,N,02324.000,E,120000,A\r\n");
+        char buffer[kLineBufferSize];
+        std::string atServer, atClient;
+        for (int i = 0; i < 200 && (atServer.empty() || atClient.empty()); ++i) {
+            int n = served.ReadLine(buffer);
+            if (n > 0) atServer.assign(buffer, static_cast<std::size_t>(n));
+            n = shared.ReadLine(buffer);
+            if (n > 0) atClient.assign(buffer, static_cast<std::size_t>(n));
+            std::this_thread::sleep_for(5ms);
+        }
+        CHILD_CHECK(atServer == "$GPGLL,5951.000,N,02324.000,E,120000,A\r", 4);
+        CHILD_CHECK(atClient == atServer, 5);
+        return 0;
+    });
+}
+
+} // namespace
