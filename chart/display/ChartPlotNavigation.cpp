@@ -101,14 +101,16 @@ void ChartPlot::ZoomPreset(char which) {
     SaveSettings();
 }
 
+// Box zoom and pan work on the chart when one is shown, else on the plain north-up projection
+// (no chart open, or the chart layer hidden); course up they do nothing.
 bool ChartPlot::CommonBoxStart() {
     if (chartLayer != nullptr) chartLayer->ClearZoomedFull();
-    return ChartShown();
+    return northUp != 0 || warpShown != 0;
 }
 
 int ChartPlot::ZoomInBox(ChartRect* client, ChartRect* box) {
     if (!CommonBoxStart()) return 0;
-    if (chartLayer->ZoomIn(client, box, &boatEnd, &markEnd, &scale) != 0) {
+    if (ChartShown() && chartLayer->ZoomIn(client, box, &boatEnd, &markEnd, &scale) != 0) {
         viewMode = ViewFixedArea;
         return 1;
     }
@@ -144,7 +146,7 @@ int ChartPlot::PanDrag(ChartRect* client, int x1, int y1, int x2, int y2) {
     if (WinToPos(&start, x1, y1) == 0) return 0;
     if (WinToPos(&end, x2, y2) == 0) return 0;
     vec move = start - end;
-    if (chartLayer->Pan(client, &move, &boatEnd, &markEnd, &scale) == 0) {
+    if (!ChartShown() || chartLayer->Pan(client, &move, &boatEnd, &markEnd, &scale) == 0) {
         markEnd = markEnd + move;
         boatEnd = boatEnd + move;
     }

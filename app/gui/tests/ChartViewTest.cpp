@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "BoatLayers.h"
 #include "CMainFrame.h"
@@ -23,8 +25,23 @@
 
 namespace {
 
-bool IsBlack(const QImage& image, QPoint p) {
-    return image.rect().contains(p) && qGray(image.pixel(p)) < 64;
+// The boat layer fills the boat's outline with this green.
+constexpr QRgb kBoatFill = qRgb(0, 192, 0);
+
+// How many pixels of the boat's fill lie in the rectangle (the whole image by default).
+int BoatPixels(const QImage& image, QRect r = QRect()) {
+    r = r.isNull() ? image.rect() : r.intersected(image.rect());
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) == (kBoatFill & 0xffffff)) ++n;
+    return n;
+}
+
+QPoint Projected(const position& p) {
+    int x = 0, y = 0;
+    g_chartPlot->PosToWin(p, &x, &y);
+    return {x, y};
 }
 
 position Under(QPoint p) {
@@ -54,6 +71,7 @@ class ChartViewProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         CopySampleDataFolder(data);
+        PrepareData();
         ASSERT_TRUE(StartWithShell("VeltraneChartView"));
         Settle();
         ASSERT_NE(theApp.m_navDoc, nullptr);
@@ -71,9 +89,19 @@ protected:
         theApp.ExitInstance();
         ui.TakeMessages();  // start-up may report sample files it does not find
     }
+    /// Changes the copied sample data before the program starts.
+    virtual void PrepareData() {}
+
     TempDataFolder data;
     RecordingUi ui;
     CVeltraneView* view = nullptr;
+};
+
+// The sample data without its chart folder: the chart layer finds no chart, says so, and the
+// plot shows its plain projection.
+class ChartViewWithoutCharts : public ChartViewProgram {
+protected:
+    void PrepareData() override { std::filesystem::remove_all(data.Path() / "nordlyxs"); }
 };
 
 TEST_F(ChartViewProgram, TheNavigationWindowShowsTheSimulatorsBoatMoving) {
@@ -86,9 +114,14 @@ TEST_F(ChartViewProgram, TheNavigationWindowShowsTheSimulatorsBoatMoving) {
     ASSERT_EQ(g_chartPlot->ViewMode(), ViewOnBoat);
     auto* boat = dynamic_cast<BoatLayer*>(g_chartPlot->Layer(kBoatLayer));
     ASSERT_NE(boat, nullptr);
-    const QPoint first = boat->MarkRect().center();
+    // The outline is drawn about the boat's projected place, and nowhere else.
+    const QRect firstRect = boat->MarkRect();
+    const QPoint first = firstRect.center();
     EXPECT_TRUE(view->rect().contains(first));
-    EXPECT_TRUE(IsBlack(view->BackBuffer(), first));
+    EXPECT_LE((Projected(position(*g_currentPosition.load())) - first).manhattanLength(), 2);
+    const int boatSize = BoatPixels(view->BackBuffer(), firstRect);
+    EXPECT_GT(boatSize, 20) << "the boat's outline is filled";
+    EXPECT_EQ(BoatPixels(view->BackBuffer()), boatSize);
     const int fullDraws = view->FullDraws();
     QPoint now = first;
     QElapsedTimer t;
@@ -98,19 +131,26 @@ TEST_F(ChartViewProgram, TheNavigationWindowShowsTheSimulatorsBoatMoving) {
         now = boat->MarkRect().center();
     }
     ASSERT_GE((now - first).manhattanLength(), 8) << "the boat moves on the chart";
-    EXPECT_TRUE(IsBlack(view->BackBuffer(), now));
+    EXPECT_LE((Projected(position(*g_currentPosition.load())) - now).manhattanLength(), 2);
     EXPECT_GT(view->Redraws(), 0);
-    // The update passes moved the boat over the chart without a full redraw of the view, and
-    // put back what the mark covered at its first place.
-    if (view->FullDraws() == fullDraws) {
-        EXPECT_FALSE(IsBlack(view->BackBuffer(), first));
-    }
+    // The update passes moved the boat over the chart and put back what the outline covered at
+    // its first place: the only boat left is the one at its present place.
+    const int nowSize = BoatPixels(view->BackBuffer(), boat->MarkRect());
+    EXPECT_NEAR(nowSize, boatSize, boatSize / 4);
+    EXPECT_EQ(BoatPixels(view->BackBuffer()), nowSize);
+    EXPECT_EQ(view->FullDraws(), fullDraws) << "moving the boat needs no full redraw";
     // What the screen shows is the back buffer.
     const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(BoatPixels(shown, boat->MarkRect()), nowSize);
     EXPECT_EQ(shown.pixel(now), view->BackBuffer().pixel(now));
 }
 
-TEST_F(ChartViewProgram, ZoomPanAndBoxZoomByMouse) {
+TEST_F(ChartViewWithoutCharts, ZoomPanAndBoxZoomByMouseOnThePlainProjection) {
+    const auto texts = ui.TakeTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "Error: cannot find nxworld.b chart. Check directories in veltrane.ini"),
+              texts.end());
+    ASSERT_FALSE(g_chartPlot->ChartShown());
     const QPoint c = view->rect().center();
     const QSize s = view->size();
     // Zoom in on a box a quarter of the window's width.
@@ -151,9 +191,31 @@ TEST_F(ChartViewProgram, ZoomPanAndBoxZoomByMouse) {
     EXPECT_TRUE(view->Modes().Is(kModeNone));
 }
 
+TEST_F(ChartViewProgram, BoxZoomOnTheSampleChartFollowsTheChartsZoom) {
+    ASSERT_TRUE(g_chartPlot->ChartShown()) << "the sample data holds charts";
+    const QPoint c = view->rect().center();
+    const QSize s = view->size();
+    const position aimed = Under(c);
+    const float scale0 = g_chartPlot->Scale();
+    view->OnCmdMsg(32803, nullptr);
+    Drag(view, c - QPoint(s.width() / 8, s.height() / 8), c + QPoint(s.width() / 8, s.height() / 8));
+    EXPECT_EQ(g_chartPlot->ViewMode(), ViewFixedArea);
+    EXPECT_GT(g_chartPlot->Scale(), scale0 * 1.2f);
+    int x = 0, y = 0;
+    g_chartPlot->PosToWin(aimed, &x, &y);
+    EXPECT_LE((QPoint(x, y) - c).manhattanLength(), 6) << "the box's middle stays in the middle";
+
+    const float scale1 = g_chartPlot->Scale();
+    view->OnCmdMsg(32805, nullptr);
+    Drag(view, c - QPoint(s.width() / 4, s.height() / 4), c + QPoint(s.width() / 4, s.height() / 4));
+    EXPECT_LT(g_chartPlot->Scale(), scale1 / 1.2f);
+}
+
 TEST_F(ChartViewProgram, CursorReadoutsShowPositionAndMagneticBearingAndRange) {
     g_magVariation = 6.0f;
     const QPoint p = view->rect().center() + QPoint(70, -50);
+    // From a neighbouring pixel first: a move to where the pointer already is sends no event.
+    QTest::mouseMove(view, p + QPoint(3, 3));
     QTest::mouseMove(view, p);
     QApplication::processEvents();
     const position cursor = Under(p);

@@ -99,6 +99,43 @@ TEST_F(NavigationTest, BoxZoomAndPanNeedTheChartAndAPositionUnderEachPixel) {
     EXPECT_EQ(plot->ViewMode(), ViewBoatToMark);
 }
 
+TEST_F(NavigationTest, WithoutAChartBoxZoomAndPanWorkOnThePlainProjection) {
+    // The chart source found no chart: its display stays null and the plot draws plain.
+    auto plot = MakePlot();
+    Chart(*plot).withDisplay = false;
+    plot->OpenChart(nullptr, client);
+    plot->SetViewEnds(position(600000, 600000), position(540000, 660000), ViewBoatToMark);
+    plot->FitToClient(client);
+    ASSERT_FALSE(plot->ChartShown());
+    const auto under = [&](int x, int y) {
+        position p;
+        plot->WinToPos(&p, x, y);
+        return p;
+    };
+    const position centre = under(400, 300);
+    const float scale0 = plot->Scale();
+
+    // A box a quarter of the client about its middle: about four times closer, same middle.
+    ChartRect c = client, box{300, 225, 500, 375};
+    ASSERT_EQ(plot->ZoomInBox(&c, &box), 1);
+    EXPECT_EQ(plot->ViewMode(), ViewFixedArea);
+    plot->FitToClient(client);
+    EXPECT_GT(plot->Scale(), scale0 * 3.0f);
+    EXPECT_LT((under(400, 300) - centre).Range() * plot->Scale(), 3.0f);
+
+    // A box half the client: twice as far out.
+    const float scale1 = plot->Scale();
+    ASSERT_EQ(plot->ZoomOutBox(client, ChartRect{200, 150, 600, 450}), 1);
+    plot->FitToClient(client);
+    EXPECT_NEAR(plot->Scale(), scale1 / 2.0f, scale1 * 0.1f);
+
+    // Pan: the ground under the start of the drag ends under its end.
+    const position grabbed = under(400, 300);
+    ASSERT_EQ(plot->PanDrag(&c, 400, 300, 460, 340), 1);
+    plot->FitToClient(client);
+    EXPECT_LT((under(460, 340) - grabbed).Range() * plot->Scale(), 2.0f);
+}
+
 TEST_F(NavigationTest, ZoomOutSqueezesThePresentViewIntoTheBox) {
     auto plot = MakeOpenPlot();
     // A box half the client's size in the middle: the new view is twice as wide and high.
