@@ -248,7 +248,9 @@ TEST_F(TwoBoatLinkTest, TwoBoatProcessesExchangeTheirValues) {
         SetVariableValue(1, speed);
         std::atomic<bool> done{false};
         std::thread ui([&] { boat.Toggle(); done = true; });
-        for (int i = 0; i < 200 && !(done && VariableValue(43) == otherSpeed); ++i) {
+        // Each boat goes on sending for a while after it has heard the other, which may have
+        // joined the group later.
+        for (int i = 0; i < 300 && !(i > 100 && done && VariableValue(43) == otherSpeed); ++i) {
             boat.Poll();
             std::this_thread::sleep_for(20ms);
         }
