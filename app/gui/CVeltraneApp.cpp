@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QPainter>
 #include <filesystem>
+#include <mutex>
 
 #include "AboutDialog.h"
 #include "CMainFrame.h"
@@ -17,6 +18,10 @@
 #include "CVeltraneDoc.h"
 #include "CVeltraneView.h"
 #include "ChildFrame.h"
+#include "CommsChannel.h"
+#include "CommsGlobals.h"
+#include "CommsWizardDialogs.h"
+#include "InstrumentSystem.h"
 #include "DataFolder.h"
 #include "DisplayVariables.h"
 #include "NordlyxLayer.h"
@@ -94,12 +99,15 @@ bool CVeltraneApp::ConfigureCommsAvailable() {
 }
 
 void CVeltraneApp::ConfigureComms() {
-    // The set-up wizard is not part of this build: the user is told where the port settings
-    // are kept, and the ports stay as they are.
-    Ui().MessageBox("The comms set-up wizard is not available in this version. The instrument "
-                    "and GPS port settings are the keys of section [comms] in " +
-                        AppProfilePath().string() + ".",
-                    MB_OK | MB_ICONINFORMATION);
+    // The wizard offers the server that the instrument port last heard from (a TCP client's
+    // broadcast sender); after Save the ports are rebuilt from the new keys.
+    char detected[32] = "";
+    if (g_instrumentSystem != nullptr) {
+        std::lock_guard<InstrumentLock> hold(g_instrumentSystem->Lock());
+        if (CommsChannel* port = g_instrumentSystem->InstrumentPort()) port->GetServerName(detected);
+    }
+    if (RunCommsWizard(theApp.m_pMainWnd, detected) == 1 && g_instrumentSystem != nullptr)
+        g_instrumentSystem->ReopenPorts();
 }
 
 // ---- start-up and exit ------------------------------------------------------------------------

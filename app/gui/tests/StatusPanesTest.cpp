@@ -7,11 +7,15 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <cstdio>
 #include <functional>
 #include <string>
 
 #include "CMainFrame.h"
+#include "CommsWizardDialogs.h"
+#include "ModalHelper.h"
 #include "CVeltraneApp.h"
 #include "CommsGlobals.h"
 #include "InstrumentSystem.h"
@@ -142,10 +146,21 @@ TEST_F(StatusPanesTest, ConfigureCommsIsGreyedOnlyForTheSimulator) {
     CmdUI nmea(32846);
     theApp.RouteUpdate(nmea);
     EXPECT_TRUE(nmea.Enabled()) << "NMEA instruments have ports to configure";
+    // The command runs the wizard; after Finish the instrument port is opened again with the
+    // settings just chosen.
+    WhenModalShows<SerialPage>([](SerialPage& serial) {
+        EXPECT_EQ(serial.windowTitle(), "Instrument System Communications Setup");
+        ClickButton(serial.findChild<QRadioButton*>(QString::number(wizard_ids::kBaud + 3)));
+        WhenModalShows<GpsPage>([](GpsPage& gps) {
+            QTest::mouseClick(gps.findChild<QPushButton*>("1"), Qt::LeftButton);
+        });
+        QTest::mouseClick(serial.findChild<QPushButton*>("1"), Qt::LeftButton);
+    });
     theApp.RouteCommand(32846);
-    const auto texts = m_ui.TakeTexts();
-    ASSERT_EQ(texts.size(), 1u) << "the command answers";
-    EXPECT_NE(texts[0].find("[comms]"), std::string::npos) << texts[0];
+    EXPECT_EQ(GetProfileString("comms", "port", ""), "2,9600,N,8,1");
+    char settings[32] = "";
+    ASSERT_NE(g_instrumentSystem->InstrumentPort()->SettingsText(settings), nullptr);
+    EXPECT_STREQ(settings, "2,9600,N,8,1") << "the port is rebuilt from the new keys";
     g_instrumentSystem->SetType(0);
     CmdUI simulator(32846);
     theApp.RouteUpdate(simulator);

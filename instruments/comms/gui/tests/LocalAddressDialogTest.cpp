@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
+
+#include "CommsDialogs.h"
 #include "ModalHelper.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -64,4 +73,37 @@ TEST(LocalAddressDialog, ChooseGivesNothingOnCancelAndListsAtMostTwelve) {
         QTest::mouseClick(dlg.findChild<QPushButton*>("1"), Qt::LeftButton);
     });
     EXPECT_EQ(ChooseLocalAddress(nullptr, kCandidates), std::optional<std::string>("10.0.0.1"));
+}
+
+TEST(LocalAddressDialog, InstalledChooserAsksOnTheUiThreadForAWorkersSocket) {
+    TempDataFolder data;
+    InstallLocalAddressChooser();
+    SetLocalAddressSource(kCandidates);
+    ResetLocalAddress();
+    // The worker's question arrives while the test's own loop runs: answer it from a timer, which
+    // also fires inside the dialog's modal loop.
+    bool onUiThread = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dlg = dynamic_cast<LocalAddressDialog*>(QApplication::activeModalWidget());
+        if (dlg == nullptr) return;
+        answer.stop();
+        onUiThread = dlg->thread() == QApplication::instance()->thread();
+        dlg->findChild<QListWidget*>("candidates")->setCurrentRow(1);
+        QTest::mouseClick(dlg->findChild<QPushButton*>("1"), Qt::LeftButton);
+    });
+    answer.start(10);
+    std::atomic<int> resolved{-1};
+    std::thread worker([&] { resolved = ResolveLocalAddress(); });
+    QElapsedTimer waited;
+    waited.start();
+    while (resolved == -1 && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    worker.join();
+    EXPECT_TRUE(onUiThread);
+    EXPECT_EQ(resolved, 1);
+    EXPECT_EQ(LocalAddressText(), "192.168.100.12");
+    SetLocalAddressChooser(nullptr);
+    SetLocalAddressSource(std::nullopt);
+    ResetLocalAddress();
 }
