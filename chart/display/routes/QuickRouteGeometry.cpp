@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "ChartLayer.h"
 #include "ChartPlot.h"
 #include "VariableDescriptor.h"
 
@@ -13,10 +12,9 @@ bool Inside(const ChartPlot& plot, const position& p) {
     return p.IsInRect(b.west, b.north, b.east, b.south);
 }
 
-WinPoint Project(const ChartPlot& plot, const position& p) {
+WinPoint Project(ChartPlot& plot, const position& p) {
     WinPoint w;
-    if (ChartLayer* chart = plot.GetChartLayer()) chart->PosToWin(p, &w.x, &w.y);
-    else plot.PlainPosToWin(p, &w.x, &w.y);
+    plot.PosToWin(p, &w.x, &w.y);
     return w;
 }
 
@@ -33,7 +31,7 @@ int LegSegments(float rangeNm) {
     return n > 30 ? 30 : n;
 }
 
-std::vector<WinPoint> BuildLegPolyline(const ChartPlot& plot, const position& from,
+std::vector<WinPoint> BuildLegPolyline(ChartPlot& plot, const position& from,
                                        const position& to) {
     const vec v = to - from;
     const int n = LegSegments(v.Range());

@@ -15,11 +15,11 @@ struct WinPoint {
     bool operator==(const WinPoint& o) const { return x == o.x && y == o.y; }
 };
 
-/// The window points of the leg from -> to: segments of at most 20 NM (at most 30 segments);
+/// The window points (the plot's projection) of the leg from -> to: segments of at most 20 NM (at most 30 segments);
 /// where the leg crosses the view box's edge, the crossing is found by halving towards the
 /// inside point and a point mirrored through it carries the line on past the window edge. A leg
 /// wholly outside the box has no points.
-std::vector<WinPoint> BuildLegPolyline(const ChartPlot& plot, const position& from,
+std::vector<WinPoint> BuildLegPolyline(ChartPlot& plot, const position& from,
                                        const position& to);
 
 /// The number of segments of a leg of this length.

@@ -14,6 +14,10 @@ protected:
         SetEnds(*plot, position(1100 * kNm, 0), position(0, 0));
         plot->FitToClient(client);
     }
+    WinPoint Win(const position& p) {
+        const auto [x, y] = Pixel(*plot, p);
+        return {x, y};
+    }
     std::unique_ptr<ChartPlot> plot;
 };
 
@@ -32,11 +36,11 @@ TEST_F(QuickRouteGeometryTest, LegInsideTheBoxIsProjectedSegmentBySegment) {
         const position to(from.Lat() + static_cast<int32_t>(c.range * kNm), 0);  // due north
         const auto pts = BuildLegPolyline(*plot, from, to);
         ASSERT_EQ(pts.size(), c.points) << c.range;
-        EXPECT_EQ(pts.front(), (WinPoint{0, -from.Lat() / 600}));
-        EXPECT_EQ(pts.back(), (WinPoint{to.Lon() / 600, -to.Lat() / 600}));
+        EXPECT_EQ(pts.front(), Win(from));
+        EXPECT_EQ(pts.back(), Win(to));
         // Equal steps along the leg: 10 NM for 20 NM, 33.3 NM for 1000 NM.
         const float step = c.range / static_cast<float>(c.points - 1);
-        EXPECT_NEAR(-pts[1].y * 600.0 / kNm - 10.0, step, 0.15) << c.range;  // a pixel is 0.1 NM
+        EXPECT_NEAR((pts[0].y - pts[1].y) / plot->Scale(), step, 2.0 / plot->Scale()) << c.range;
     }
 }
 
@@ -49,11 +53,11 @@ TEST_F(QuickRouteGeometryTest, LegOutsideHasNoPointsAndAnEnteringLegGetsTheMirro
     const auto pts = BuildLegPolyline(*plot, farEast, centre);
     ASSERT_GE(pts.size(), 3u);
     // The first inside sample, and before it a point as far beyond the crossing as it is inside.
-    const int edgeX = box.east / 600;
+    const int edgeX = Win(position(500 * kNm, box.east)).x;
     EXPECT_LT(pts[1].x, edgeX);
     EXPECT_GT(pts[0].x, edgeX);
     EXPECT_NEAR((pts[0].x + pts[1].x) / 2.0, edgeX, 1.0 * (pts[0].x - pts[1].x) / 2.0);
-    EXPECT_EQ(pts.back(), (WinPoint{0, -centre.Lat() / 600}));
+    EXPECT_EQ(pts.back(), Win(centre));
 }
 
 TEST(QuickRouteRoundingsTest, TurnsRightAreStarboardAndEndsKeepTheirs) {
