@@ -80,6 +80,13 @@ void CVeltraneView::RegisterChartCommands() {
         ui.SetCheck(m_modes.Is(kModeQuickRoute) || m_modes.Is(kModeQuickRouteArmed));
     });
     OnCommand(32779, [this](int) { OnMakeRoute(); }, [idle](CmdUI& ui) { ui.Enable(idle()); });
+    // The frame's set-waypoint button: greyed while a mouse mode runs, as the frame greys it
+    // while the user works in an outside chart.
+    CmdTarget::OnUpdate(32990, [this](CmdUI& ui) {
+        auto* frame = dynamic_cast<VNavFrm*>(GetParentFrame());
+        if (frame != nullptr) frame->OnCmdMsg(32990, &ui);
+        if (m_modeActive) ui.Enable(false);
+    });
     OnCommand(32870, [this](int) { OnEditWaypoints(); });
     OnCommand(32871, [this](int) { OnEditHighWater(); });
 }
