@@ -221,7 +221,6 @@ void CVeltraneApp::AddTemplates() {
     m_listRouteTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
         116, "List Route\nList Route\n\n", [] { return std::make_unique<CLstRtDoc>(); },
         [] { return new VT_MDIChildWnd; }, [] { return new CLstRoute; }));
-    CLstRtDoc::s_closed = [this](Document* doc, int reopen) { OnMainDocumentClosed(doc, reopen); };
     m_showDataTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
         117, "Show Data\nShow Data\n\n", [] { return std::make_unique<CShowDataDoc>(); },
         [] { return new VT_MDIChildWnd; }, [] { return new CShowDataView; }));

@@ -16,7 +16,6 @@
 
 class ChartPlot;
 class QuickRoute;
-struct WaypointDialogs;
 
 class CVeltraneView : public View {
 public:

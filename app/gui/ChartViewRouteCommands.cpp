@@ -198,31 +198,35 @@ void CVeltraneView::OnGotoWaypoint(int direction) {
     RedrawAllViews();
 }
 
-void CVeltraneView::OnQuickRoute() {
-    if (m_modes.Is(kModeQuickRoute)) {
-        m_hold.SetCount(0);
-        SetMouseMode(kModeNone);
-        return;
+// Starts an editor's mode armed (it takes over at the next update), or ends it when it runs.
+static bool StartEditorMode(MouseModeStack& modes, DisplayHold& hold, int& cursor, int running,
+                            int armed, int command, const std::function<void(int)>& setMode) {
+    if (modes.Is(running)) {
+        hold.SetCount(0);
+        setMode(kModeNone);
+        return false;
     }
-    SetMouseMode(kModeNone);
-    m_modeCursor = 127;
-    m_modes.Set(kModeQuickRouteArmed);
-    m_hold.Hold(1, 32836);
+    setMode(kModeNone);
+    cursor = 127;
+    modes.Set(armed);
+    hold.Hold(1, command);
+    return true;
+}
+
+void CVeltraneView::OnQuickRoute() {
+    const auto setMode = [this](int m) { SetMouseMode(m); };
+    if (!StartEditorMode(m_modes, m_hold, m_modeCursor, kModeQuickRoute, kModeQuickRouteArmed,
+                         32836, setMode))
+        return;
     UpdateCursor();
     if (auto* frame = dynamic_cast<VNavFrm*>(GetParentFrame())) frame->RequestToolbarRedraw();
 }
 
 void CVeltraneView::OnDragCurrentWaypoint() {
-    if (m_modes.Is(kModeDragWaypoint)) {
-        m_hold.SetCount(0);
-        SetMouseMode(kModeNone);
-        return;
-    }
-    SetMouseMode(kModeNone);
-    m_modeCursor = 127;
-    m_modes.Set(kModeDragWaypointArmed);
-    m_hold.Hold(1, 34206);
-    UpdateCursor();
+    const auto setMode = [this](int m) { SetMouseMode(m); };
+    if (StartEditorMode(m_modes, m_hold, m_modeCursor, kModeDragWaypoint, kModeDragWaypointArmed,
+                        34206, setMode))
+        UpdateCursor();
 }
 
 void CVeltraneView::OnMakeRoute() {

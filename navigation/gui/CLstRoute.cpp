@@ -11,18 +11,6 @@
 #include "NavPositions.h"
 #include "WaypointStore.h"
 
-std::function<void(Document*, int)> CLstRtDoc::s_closed;
-
-bool CLstRtDoc::CanCloseFrame(ChildFrame* frame) {
-    m_reopen = 0;
-    return Document::CanCloseFrame(frame);
-}
-
-void CLstRtDoc::OnCloseDocument() {
-    if (s_closed) s_closed(this, m_reopen);
-    Document::OnCloseDocument();
-}
-
 CLstRoute::CLstRoute() { setFocusPolicy(Qt::StrongFocus); }
 CLstRoute::~CLstRoute() = default;
 

@@ -7,21 +7,16 @@
 #include <memory>
 #include <vector>
 
+#include "CNxtLgView.h"
 #include "Document.h"
 #include "RouteList.h"
 #include "View.h"
 
 class DisplayFonts;
 
-/// The window's document: stores nothing; its reopen flag says whether the window comes back at
-/// the next start.
-class CLstRtDoc : public Document {
-public:
-    int m_reopen = 1;
-    bool CanCloseFrame(ChildFrame* frame) override;
-    void OnCloseDocument() override;
-    static std::function<void(Document*, int reopen)> s_closed;
-};
+/// The window's document: stores nothing; it comes back at the next start by the same rule as
+/// the next-leg window's (reopened unless the user closed it).
+class CLstRtDoc : public CNxtLgDoc {};
 
 class CLstRoute : public ScrollView {
 public:

@@ -116,10 +116,14 @@ int RoutePoint::OnMouseMove(QuickRouteEvent& e) {
         owner.SetCurrent(this);
         return 1;
     }
+    return Hover(e, hit, [this] { owner.SetCurrent(this); });
+}
+
+int RoutePoint::Hover(QuickRouteEvent& e, bool hit, const std::function<void()>& entered) {
     if (hit && !highlighted) {
         highlighted = true;
         Draw(e.dc);
-        owner.SetCurrent(this);
+        entered();
         return 1;
     }
     if (hit) return 1;
@@ -156,20 +160,7 @@ int MarkPoint::OnButtonDown(QuickRouteEvent& e) {
 int MarkPoint::OnButtonUp(QuickRouteEvent&) { return 0; }
 
 int MarkPoint::OnMouseMove(QuickRouteEvent& e) {
-    const bool hit = Hit(e.x, e.y);
-    if (hit && !highlighted) {
-        highlighted = true;
-        Draw(e.dc);
-        owner.SnapToMark(e.dc, this);
-        return 1;
-    }
-    if (hit) return 1;
-    if (highlighted) {
-        highlighted = false;
-        RestoreBackground(e.dc);
-        Draw(e.dc);
-    }
-    return 0;
+    return Hover(e, Hit(e.x, e.y), [this, &e] { owner.SnapToMark(e.dc, this); });
 }
 
 // ---------------------------------------------------------------- the editor

@@ -45,6 +45,9 @@ public:
     int Refit(ChartPlot& plot);
 
     bool Hit(int px, int py) const { return std::abs(px - x) < 10 && std::abs(py - y) < 10; }
+    /// Highlights the mark when the cursor comes onto it (then entered runs) and puts it back
+    /// when the cursor leaves; non-zero while the cursor is on it.
+    int Hover(QuickRouteEvent& e, bool hit, const std::function<void()>& entered);
     void SaveBackground(QPainter* dc);
     void RestoreBackground(QPainter* dc);
 
