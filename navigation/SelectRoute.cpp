@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "AtomicFile.h"
 #include "TextLines.h"
 #include "UiServices.h"
 #include "VariableDescriptor.h"
@@ -145,11 +146,8 @@ bool RouteSelection::Save(const std::filesystem::path& file) const {
         Ui().MessageBox("At least two waypoints are required in a route", MB_OK);
         return false;
     }
-    std::FILE* f = std::fopen(file.c_str(), "w");
-    if (f == nullptr) return false;
-    const std::string text = Text();
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
+    // Through a temporary file and a rename: a failed write leaves the old route as it was.
+    return WriteFileAtomically(file, Text());
 }
 
 std::string RouteSelection::StepText(int step) const {
