@@ -12,6 +12,7 @@
 
 #include "AboutDialog.h"
 #include "CMainFrame.h"
+#include "CLstRoute.h"
 #include "CNxtLgView.h"
 #include "CShowDataDoc.h"
 #include "CShowDataView.h"
@@ -248,7 +249,9 @@ void CVeltraneApp::AddTemplates() {
         115, "What If\nWhat If\n\n", [] { return std::make_unique<CNxtLgDoc>(); },
         [] { return new VT_MDIChildWnd; }, [] { return new CNxtLgView; }));
     CNxtLgDoc::s_closed = [this](Document* doc, int reopen) { OnMainDocumentClosed(doc, reopen); };
-    m_listRouteTemplate = AddDocTemplate(Unavailable(116, "List Route\nList Route\n\n"));
+    m_listRouteTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
+        116, "List Route\nList Route\n\n", [] { return std::make_unique<CLstRtDoc>(); },
+        [] { return new VT_MDIChildWnd; }, [] { return new CLstRoute; }));
     m_showDataTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
         117, "Show Data\nShow Data\n\n", [] { return std::make_unique<CShowDataDoc>(); },
         [] { return new VT_MDIChildWnd; }, [] { return new CShowDataView; }));

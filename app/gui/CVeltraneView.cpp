@@ -14,6 +14,7 @@
 #include "FloatValue.h"
 #include "NavPositions.h"
 #include "PlanningLayers.h"
+#include "QuickRoute.h"
 #include "ProgramState.h"
 #include "StringTable.h"
 #include "VNavFrm.h"
@@ -61,10 +62,20 @@ CVeltraneView::CVeltraneView()
     m_hold.SetOwner([this] { SetMouseMode(kModeNone); });
     OnCommand(32786, [this](int) { OnViewOptions(); });
     for (int command : {kCmdZoomIn, kCmdZoomOut, kCmdPan})
-        OnCommand(command, [this](int id) { OnZoomModeCommand(id); });
+        OnCommand(command, [this](int id) { OnZoomModeCommand(id); },
+                  [this, command](CmdUI& ui) {
+                      ui.Enable(g_chartPlot != nullptr && g_chartPlot->ChartShown() &&
+                                m_chartInteraction == 0);
+                      const int mode = command == kCmdZoomIn    ? kModeZoomIn
+                                       : command == kCmdZoomOut ? kModeZoomOut
+                                                                : kModePan;
+                      ui.SetCheck(m_modes.Is(mode) ? 1 : 0);
+                  });
+    RegisterChartCommands();
 }
 
 CVeltraneView::~CVeltraneView() {
+    m_quickRoute.reset();
     if (g_chartPlot != nullptr) {
         g_chartPlot->CloseGribEditor();
         delete g_chartPlot;
@@ -156,6 +167,7 @@ void CVeltraneView::Invalidate() {
         ++m_fullDraws;
         m_modes.PromoteArmed();
         if (m_crosshair) m_crosshair->Draw(p);
+        if (m_quickRoute) m_quickRoute->Draw(&p);
         if (g_chartPlot->IsochronesActive() && g_chartPlot->IsIsochroneOptionOn(kCmdAnimation)) {
             g_chartPlot->SetAnimationArea(&p);
             g_chartPlot->BeginAnimation(this);
@@ -275,6 +287,15 @@ void CVeltraneView::UpdateCursor() {
 }
 
 void CVeltraneView::SetMouseMode(int mode) {
+    if (m_quickRoute) {
+        if (!m_backBuffer.isNull()) {
+            QPainter p(&m_backBuffer);
+            m_quickRoute->EraseRubberBand(&p);
+            m_quickRoute->Erase(&p);
+        }
+        m_quickRoute.reset();
+        update();
+    }
     if (m_crosshair) {
         if (!m_backBuffer.isNull()) {
             QPainter p(&m_backBuffer);
@@ -325,8 +346,8 @@ void CVeltraneView::OnLButtonDown(QPoint point) {
         break;
     case kModeQuickRoute:
     case kModeDragWaypoint:
-        // The quick-route editor joins with its own issue; the click only holds the display.
         m_hold.SetCount(1);
+        QuickRouteMouse(0, point);
         return;
     default: break;
     }
@@ -392,11 +413,15 @@ void CVeltraneView::OnLButtonUp(QPoint point) {
     case kModeMesh:
         ReleaseCapture();
         break;
+    case kModeQuickRoute:
+        QuickRouteMouse(1, point);
+        break;
     case kModeDragWaypoint:
         ReleaseCapture();
+        QuickRouteMouse(1, point);
+        FinishQuickRoute();
         m_modes.Set(kModeNone);
         m_hold.SetCount(0);
-        m_redrawAll = 0;
         break;
     default: break;
     }
@@ -407,8 +432,7 @@ void CVeltraneView::OnLButtonDblClk(QPoint point) {
     (void)point;
     if (m_modes.Current() == kModeQuickRoute) {
         ReleaseCapture();
-        m_modes.Set(kModeNone);
-        m_hold.SetCount(0);
+        FinishQuickRoute();
         if (auto* frame = dynamic_cast<VNavFrm*>(GetParentFrame())) frame->RequestToolbarRedraw();
     }
 }
@@ -451,6 +475,8 @@ void CVeltraneView::OnMouseMove(QPoint point) {
     } else if (mode == kModePan && m_capture && m_panDrag) {
         m_panDrag->MoveTo(m_backBuffer, point);
         update();
+    } else if (mode == kModeQuickRoute || mode == kModeDragWaypoint) {
+        QuickRouteMouse(2, point);
     }
 }
 

@@ -4,6 +4,7 @@
 // copies the buffer to the screen), redraws the moving parts on each periodic update, and
 // drives the plot with the mouse in the zoom, pan and other modes of its mode stack.
 #include <QImage>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "ViewSnapshot.h"
 
 class ChartPlot;
+class QuickRoute;
 
 class CVeltraneView : public View {
 public:
@@ -33,6 +35,30 @@ public:
     /// The zoom-in (32803), zoom-out (32805) and pan (32834) commands: start the mode with its
     /// cursor and a display hold of 70 updates; the same command again ends it.
     void OnZoomModeCommand(int command);
+
+    // Route, waypoint and dead-reckoning commands (ChartViewRouteCommands.cpp).
+    void OnQuickRoute();
+    void OnDragCurrentWaypoint();
+    void OnMakeRoute();
+    void OnSetWaypoint(char code);
+    void OnGotoWaypoint(int direction);
+    void OnEditWaypoints();
+    void OnEditHighWater();
+    QuickRoute* CurrentQuickRoute() const { return m_quickRoute.get(); }
+    /// The "Quick Route" dialog (tests put their own): -1 cancelled, else the choice.
+    std::function<int(bool marksDisabled, QPoint centre)> m_quickRouteDialog;
+    /// The "Select Route" dialog (tests put their own): true on OK.
+    std::function<bool()> m_selectRouteDialog;
+
+    // View, zoom and layer commands (ChartViewRouteCommands.cpp).
+    void OnZoomPreset(char which);
+    void OnZoomFullChart();
+    void OnChartZoom1to1();
+    void OnStepZoom(bool back);
+    void OnNorthUp();
+    void OnDisplayTime();
+    void OnRefresh();
+    void OnLayersGeneral();
 
     // Posted messages.
     /// From the GRIB forecast editor: recompute the isochrones (with its option on).
@@ -77,6 +103,12 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    void RegisterChartCommands();
+    /// A full redraw with a new title, as the commands ask after changing the plot.
+    void RedrawAllViews();
+    /// The quick-route editor's share of the mouse: 0 down, 1 up, 2 move, 3 double click.
+    void QuickRouteMouse(int what, QPoint point);
+    void FinishQuickRoute();
     ChartRect Client() const;
     /// Fits (when a full redraw is pending) and draws the full pass into the back buffer,
     /// then the mode figures; the screen is then repainted from the buffer.
@@ -107,6 +139,7 @@ private:
     bool m_recaptureChart = true;
     bool m_capture = false;
 
+    std::unique_ptr<QuickRoute> m_quickRoute;
     QImage m_backBuffer;
     int m_redraws = 0;
     int m_fullDraws = 0;

@@ -106,50 +106,85 @@ std::vector<MenuItemDef> NextLegMenu() {
     return menu;
 }
 
-// The nine ways of setting the waypoint (the chart's commands).
+// The set-waypoint items: the toolbar's menu 194 and the chart pop-up's waypoints.
 std::vector<MenuItemDef> SetWaypointItems() {
-    return {
-        {"&to boat", 32793, {}},
-        {"triangle from &lee", 32795, {}},
-        {"RB &from boat", 32792, {}},
-        {"triangle from &mid", 32796, {}},
-        {"RB from &prev WP", 32794, {}},
-        {"by lat, lon&g", 32813, {}},
-        {"l&aser RB from boat", 32913, {}},
-        {"&Ww/Lw from windward", 34201, {}},
-        {"&drag current waypoint", 34206, {}},
-    };
+    return {{"&to boat", 32793, {}},
+            {"triangle from &lee", 32795, {}},
+            {"RB &from boat", 32792, {}},
+            {"triangle from &mid", 32796, {}},
+            {"RB from &prev WP", 32794, {}},
+            {"by lat, lon&g", 32813, {}},
+            {"l&aser RB from boat", 32913, {}},
+            {"&Ww/Lw from windward", 34201, {}}};
 }
 
-// The chart window's pop-up: its waypoint, dead-reckoning and options commands.
-std::vector<MenuItemDef> ChartPopup() {
-    return {{"chart",
+// The navigation window's pop-up: view and zoom, layers, chart and waypoints.
+std::vector<MenuItemDef> ChartPopupItems() {
+    return {{"&view",
              0,
-             {{"wa&ypoints",
-               0,
-               {{"goto &next WP", 32777, {}},
-                {"goto &prev WP", 32778, {}},
-                {"goto &first WP", 32797, {}},
-                Separator(),
-                {"&make route ...", 32779, {}},
-                {"&quick route", 32836, {}},
-                {"&edit waypoints ...", 32870, {}}}},
-              {"&set waypoint", 0, SetWaypointItems()},
-              {"&dead reckoning",
-               0,
-               {{"DR at &WP", 32788, {}}, {"DR at &GPS", 32789, {}}, {"DR by &lat, long", 32790, {}}}},
+             {{"&this leg", 32774, {}},
+              {"from boat to &mark", 32775, {}},
+              {"on &boat...", 32773, {}},
+              {"whole &route", 32825, {}},
               Separator(),
-              {"&options ...", 32786, {}}}}};
+              {"Chart zoom &in", 32803, {}},
+              {"Chart zoom &out", 32805, {}},
+              {"&pan", 32834, {}},
+              {"zoom &full chart", 32835, {}},
+              {"Chart &zoom 1:1", 32988, {}},
+              {"&last zoom", 34198, {}},
+              {"&next zoom", 34199, {}},
+              Separator(),
+              {"&North up", 32802, {}},
+              {"&options ...", 32786, {}},
+              {"display &time...", 32798, {}},
+              {"&refresh", 32837, {}}}},
+            {"&layers",
+             0,
+             {{"&general ...", 32785, {}},
+              {"nord&lyx  ...", 32810, {}},
+              {"&hydrographic ...", 32812, {}},
+              {"i&sochrones ...", 32865, {}}}},
+            {"&chart",
+             0,
+             {{"&colour ...", 32808, {}},
+              {"install c&hart ...", 32926, {}},
+              {"&uninstall chart ...", 32927, {}},
+              {"C&hart system help", 32925, {}},
+              {"&update chart folio", 32833, {}},
+              {"chart &settings ...", 32923, {}},
+              {"s&elect chart ...", 32989, {}},
+              {"chart &interaction", 32924, {}},
+              {"use &Maptech charts", 32992, {}},
+              {"use Ima&ge as chart ...", 1325, {}},
+              {"&warp image", 1326, {}}}},
+            {"wa&ypoints",
+             0,
+             {{"goto &next WP", 32777, {}},
+              {"goto &prev WP", 32778, {}},
+              {"goto &first WP", 32797, {}},
+              {"set waypoint", 0, SetWaypointItems()},
+              {"drag current waypoint", 34206, {}},
+              Separator(),
+              {"DR at &WP", 32788, {}},
+              {"DR at &GPS", 32789, {}},
+              {"DR by &lat, long", 32790, {}},
+              Separator(),
+              {"&quick route", 32836, {}},
+              {"&make route ...", 32779, {}},
+              {"&edit waypoints ...", 32870, {}},
+              {"&edit high water", 32871, {}},
+              {"competito&rs...", 34002, {}}}}};
 }
 
 }  // namespace
 
 void RegisterProgramMenus() {
+    RegisterMenu(kMenuChart, {{"chart", 0, ChartPopupItems()}});
+    RegisterMenu(kMenuSetWaypoint, {{"set waypoint", 0, SetWaypointItems()}});
     RegisterMenu(kMenuMain, MainMenu());
     RegisterMenu(kMenuNextLeg, NextLegMenu());
     RegisterMenu(kMenuPolars, {{"polars", 0, PolarItems()}});
-    RegisterMenu(kMenuChart, ChartPopup());
-    RegisterMenu(kMenuSetWaypoint, {{"set waypoint", 0, SetWaypointItems()}});
     RegisterMenu(kMenuData,
                  {{"data",
                    0,

@@ -111,7 +111,7 @@ TEST_F(VeltraneAppTest, WindowCommandOpensOnceThenBringsTheWindowForward) {
 
 TEST_F(VeltraneAppTest, CommandsOfWindowsNotYetInTheProgramAreGreyed) {
     ProgramRun run;
-    for (int id : {32806, 32807, 32896, 32914, 32919, 34000, 34220, 32831, 32814, 34027}) {
+    for (int id : {32807, 32896, 32914, 32919, 34000, 34220, 32831, 32814, 34027}) {
         CmdUI ui(id);
         theApp.RouteUpdate(ui);
         EXPECT_FALSE(ui.Enabled()) << id;

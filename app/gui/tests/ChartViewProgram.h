@@ -1,0 +1,99 @@
+#pragma once
+// The running program with its navigation window, for the chart view's tests.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "CMainFrame.h"
+#include "CVeltraneApp.h"
+#include "CVeltraneView.h"
+#include "ChartPlot.h"
+#include "Document.h"
+#include "ProgramRun.h"
+#include "TestSupport.h"
+
+
+inline bool IsBlack(const QImage& image, QPoint p) {
+    return image.rect().contains(p) && qGray(image.pixel(p)) < 64;
+}
+
+// The boat layer fills the boat's outline with this green.
+constexpr QRgb kBoatFill = qRgb(0, 192, 0);
+
+// How many pixels of the boat's fill lie in the rectangle (the whole image by default).
+inline int BoatPixels(const QImage& image, QRect r = QRect()) {
+    r = r.isNull() ? image.rect() : r.intersected(image.rect());
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) == (kBoatFill & 0xffffff)) ++n;
+    return n;
+}
+
+inline QPoint Projected(const position& p) {
+    int x = 0, y = 0;
+    g_chartPlot->PosToWin(p, &x, &y);
+    return {x, y};
+}
+
+inline position Under(QPoint p) {
+    position out;
+    g_chartPlot->WinToPos(&out, p.x(), p.y());
+    return out;
+}
+
+// Runs the program's tick for a while, as its 200 ms timer would.
+inline void Ticks(int milliseconds) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < milliseconds) {
+        theApp.OnTick();
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QTest::qWait(50);
+    }
+}
+
+inline void Drag(QWidget* view, QPoint from, QPoint to) {
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 4; ++i) QTest::mouseMove(view, from + (to - from) * i / 4);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+class ChartViewProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CopySampleDataFolder(data);
+        PrepareData();
+        ASSERT_TRUE(StartWithShell("VeltraneChartView"));
+        Settle();
+        ASSERT_NE(theApp.m_navDoc, nullptr);
+        view = dynamic_cast<CVeltraneView*>(theApp.m_navDoc->FirstView());
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(g_chartPlot, nullptr);
+    }
+    void TearDown() override {
+        if (CMainFrame* main = theApp.MainFrame()) {
+            main->close();
+            Settle();
+            delete main;
+        }
+        theApp.m_pMainWnd = nullptr;
+        theApp.ExitInstance();
+        ui.TakeMessages();  // start-up may report sample files it does not find
+    }
+    /// Changes the copied sample data before the program starts.
+    virtual void PrepareData() {}
+
+    TempDataFolder data;
+    RecordingUi ui;
+    CVeltraneView* view = nullptr;
+};
+
+// The sample data without its chart folder: the chart layer finds no chart, says so, and the
+// plot shows its plain projection.
+class ChartViewWithoutCharts : public ChartViewProgram {
+protected:
+    void PrepareData() override { std::filesystem::remove_all(data.Path() / "nordlyxs"); }
+};

@@ -1,0 +1,246 @@
+// The chart view's route and view commands in the running program: a quick route laid,
+// dragged and merged by mouse and saved, the active waypoint dragged, and the view and zoom
+// commands.
+#include "ChartViewProgram.h"
+
+#include <QTest>
+
+#include "CLstRoute.h"
+#include "LayerTable.h"
+#include "NavPositions.h"
+#include "QuickRoute.h"
+#include "Waypoint.h"
+#include "WaypointStore.h"
+
+namespace {
+
+QPoint Pixel(const position& p) {
+    int x = 0, y = 0;
+    g_chartPlot->PosToWin(p, &x, &y);
+    return {x, y};
+}
+
+// A window point at least 25 pixels from every mark of the store.
+bool ClearOfMarks(QPoint p) {
+    for (int i = 0; i < g_waypointStore.WaypointCount(); ++i) {
+        Waypoint w;
+        g_waypointStore.GetWaypoint(i, w);
+        if ((Pixel(w) - p).manhattanLength() < 25) return false;
+    }
+    return true;
+}
+
+void Click(QWidget* view, QPoint p) {
+    QTest::mouseMove(view, p);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, p);
+}
+
+class ChartViewRoutes : public ChartViewProgram {
+protected:
+    void TearDown() override {
+        ChartViewProgram::TearDown();
+        g_waypointStore.Close();
+        ResetNavWaypoint();
+    }
+    // Four points clear of the marks, around the middle of the window.
+    std::vector<QPoint> FreePoints() {
+        std::vector<QPoint> out;
+        const QPoint c = view->rect().center();
+        for (int dy = -150; dy <= 150 && out.size() < 4; dy += 30)
+            for (int dx = -200; dx <= 200 && out.size() < 4; dx += 100) {
+                const QPoint p = c + QPoint(dx, dy);
+                bool apart = true;
+                for (const QPoint& q : out) apart = apart && (q - p).manhattanLength() > 60;
+                if (apart && ClearOfMarks(p)) out.push_back(p);
+            }
+        return out;
+    }
+};
+
+TEST_F(ChartViewRoutes, QuickRouteDrawnDraggedAndMergedIsSavedAsTheRoute) {
+    const std::string before = data.Read("j_way01.d");
+    view->OnCmdMsg(32836, nullptr);
+    view->OnUpdate(nullptr, 1, nullptr);  // the armed mode takes over
+    ASSERT_TRUE(view->Modes().Is(kModeQuickRoute));
+    const auto pts = FreePoints();
+    ASSERT_EQ(pts.size(), 4u);
+
+    QTest::mouseMove(view, pts[0] + QPoint(3, 3));
+    ASSERT_NE(view->CurrentQuickRoute(), nullptr);
+    const QImage clean = view->BackBuffer();
+    Click(view, pts[0]);
+    Click(view, pts[1]);
+    QuickRoute* qr = view->CurrentQuickRoute();
+    EXPECT_EQ(qr->RouteMarkCount(), 0u) << "the first click off the route drops its marks";
+    QTest::mouseMove(view, pts[2]);
+    EXPECT_NE(view->BackBuffer(), clean) << "legs, marks and the rubber band are drawn";
+    EXPECT_NE(qr->LabelText().find("Total"), std::string::npos);
+    Click(view, pts[2]);
+    Click(view, pts[3]);
+    ASSERT_EQ(qr->Points().size(), 4u);
+
+    // A press within 9 pixels of the second point drags it.
+    const QPoint moved = pts[1] + QPoint(20, 12);
+    QTest::mouseMove(view, pts[1] + QPoint(6, -5));
+    Drag(view, pts[1] + QPoint(6, -5), moved);
+    ASSERT_EQ(qr->Points().size(), 4u);
+    EXPECT_EQ(QPoint(qr->Points()[1]->x, qr->Points()[1]->y), moved);
+
+    // The last point dropped onto the one before it merges into it.
+    QTest::mouseMove(view, pts[3]);
+    Drag(view, pts[3], pts[2] + QPoint(4, 4));
+    ASSERT_EQ(qr->Points().size(), 3u);
+    EXPECT_EQ(qr->Legs().size(), 2u);
+
+    const position q1 = Under(pts[0]), q2 = Under(moved), q3 = Under(pts[2]), q4 = Under(pts[3]);
+    view->m_quickRouteDialog = [](bool marksDisabled, QPoint) {
+        EXPECT_FALSE(marksDisabled);
+        return 2;  // save as route
+    };
+    view->OnLButtonDblClk(pts[2]);
+    EXPECT_EQ(view->CurrentQuickRoute(), nullptr);
+    EXPECT_TRUE(view->Modes().Is(kModeNone));
+
+    // The old marks keep their order; the new ones follow under "qkroute".
+    const std::string marks = data.Read("j_way01.d");
+    position t1(q1), t2(q2), t3(q3);
+    std::string expected = "Hanko\n";
+    expected += "   1 Start      STA 5951.0000N 02324.0000E\n";
+    expected += "   2 Committee  CB  5951.0500N 02323.9000E\n";
+    expected += "   3 Pin        PN  5951.0500N 02324.1500E\n\nCourse\n";
+    expected += "   4 Windward   WW  5953.0000N 02324.0000E\n";
+    expected += "   5 Leeward    LW  5950.5000N 02324.1000E\n\nqkroute\n";
+    expected += std::string("   6 q1         q1  ") + t1.LatitudeText() + " " + t1.LongitudeText() + "\n";
+    expected += std::string("   7 q2         q2  ") + t2.LatitudeText() + " " + t2.LongitudeText() + "\n";
+    expected += std::string("   8 q3         q3  ") + t3.LatitudeText() + " " + t3.LongitudeText() + "\n";
+    expected += "\n===========\nIMPORTANT: do NOT remove the line above (=====)!\n";
+    EXPECT_EQ(marks, expected);
+    // A mark is rounded on the side the route turned to there when it was last a middle mark:
+    // the third before the fourth merged into it.
+    const auto side = [](const position& a, const position& b, const position& c) {
+        return std::remainder((c - b).Bearing() - (b - a).Bearing(), 360.0f) >= 0.0f ? "1" : "0";
+    };
+    EXPECT_EQ(data.Read("selseq.d"), std::string("0    5     qkroute         q1\n") +
+                                         side(q1, q2, q3) + "    6     qkroute         q2\n" +
+                                         side(q2, q3, q4) + "    7     qkroute         q3\n");
+    // The store compiled both.
+    EXPECT_EQ(g_waypointStore.WaypointCount(), 8);
+    EXPECT_EQ(g_waypointStore.RouteStepCount(), 3);
+    (void)before;
+}
+
+TEST_F(ChartViewRoutes, QuickRouteOfOnePointStartsAgainAndCancelStoresNothing) {
+    const std::string marks = data.Read("j_way01.d");
+    view->OnCmdMsg(32836, nullptr);
+    view->OnUpdate(nullptr, 1, nullptr);
+    const auto pts = FreePoints();
+    QTest::mouseMove(view, pts[0]);
+    Click(view, pts[0]);
+    view->OnLButtonDblClk(pts[0]);
+    EXPECT_TRUE(view->Modes().Is(kModeQuickRoute)) << "fewer than 2 points: start again";
+    QTest::mouseMove(view, pts[1]);
+    Click(view, pts[1]);
+    Click(view, pts[2]);
+    view->m_quickRouteDialog = [](bool, QPoint) { return -1; };
+    view->OnLButtonDblClk(pts[2]);
+    EXPECT_TRUE(view->Modes().Is(kModeNone));
+    EXPECT_EQ(data.Read("j_way01.d"), marks);
+    // Chosen twice, the command ends the mode.
+    view->OnCmdMsg(32836, nullptr);
+    view->OnUpdate(nullptr, 1, nullptr);
+    view->OnCmdMsg(32836, nullptr);
+    EXPECT_TRUE(view->Modes().Is(kModeNone));
+}
+
+TEST_F(ChartViewRoutes, DragModeMovesTheActiveWaypointAfterYes) {
+    g_waypointStore.GetRouteStep(1, g_navWaypoint);  // Windward
+    view->OnCmdMsg(32825, nullptr);                  // the whole route in view
+    view->OnCmdMsg(34206, nullptr);
+    view->OnUpdate(nullptr, 1, nullptr);
+    ASSERT_TRUE(view->Modes().Is(kModeDragWaypoint));
+    const QPoint at = Pixel(g_navWaypoint);
+    ASSERT_TRUE(view->rect().contains(at + QPoint(30, 20)));
+    const QPoint to = at + QPoint(30, 20);
+    QTest::mouseMove(view, at + QPoint(15, 15));
+    QTest::mouseMove(view, at);
+    ui.ScriptAnswers({IDYES});
+    Drag(view, at, to);
+    EXPECT_EQ(ui.TakeTexts(), (std::vector<std::string>{"Confirm position change to Windward?"}));
+    EXPECT_TRUE(view->Modes().Is(kModeNone));
+    Waypoint stored;
+    g_waypointStore.GetWaypoint(3, stored);
+    EXPECT_LT((position(stored) - Under(to)).Range() * g_chartPlot->Scale(), 1.5f)
+        << Pixel(stored).x() << "," << Pixel(stored).y() << " at " << at.x() << "," << at.y();
+    EXPECT_EQ(position(g_navWaypoint), position(stored));
+    EXPECT_NE(data.Read("j_way01.d").find("Windward"), std::string::npos);
+}
+
+TEST_F(ChartViewRoutes, ViewAndZoomCommandsChangeThePlot) {
+    view->OnCmdMsg(32774, nullptr);
+    EXPECT_EQ(g_chartPlot->ViewMode(), ViewThisLeg);
+    CmdUI tick(32774);
+    view->OnCmdMsg(32774, &tick);
+    EXPECT_EQ(tick.Checked(), std::optional<bool>(true));
+    view->OnCmdMsg(32775, nullptr);
+    EXPECT_EQ(g_chartPlot->ViewMode(), ViewBoatToMark);
+    const float scale = g_chartPlot->Scale();
+    view->OnCmdMsg(32825, nullptr);  // whole route
+    EXPECT_EQ(g_chartPlot->ViewMode(), ViewFixedArea);
+    EXPECT_NE(g_chartPlot->Scale(), scale);
+    CmdUI back(34198);
+    view->OnCmdMsg(34198, &back);
+    if (back.Enabled()) {
+        view->OnCmdMsg(34198, nullptr);
+        EXPECT_NE(g_chartPlot->Scale(), 0.0f);
+    }
+    view->OnCmdMsg(32802, nullptr);
+    EXPECT_EQ(g_chartPlot->NorthUp(), 0);
+    CmdUI whole(32825);
+    view->OnCmdMsg(32825, &whole);
+    EXPECT_FALSE(whole.Enabled()) << "whole route needs north up";
+    view->OnCmdMsg(32802, nullptr);
+    EXPECT_EQ(g_chartPlot->NorthUp(), 1);
+
+    // Zoom in chosen twice ends the mode; pan while zooming replaces it.
+    view->OnCmdMsg(32803, nullptr);
+    view->OnCmdMsg(32803, nullptr);
+    EXPECT_TRUE(view->Modes().Is(kModeNone));
+    EXPECT_EQ(view->Hold().Count(), 0);
+    view->OnCmdMsg(32803, nullptr);
+    view->OnCmdMsg(32834, nullptr);
+    EXPECT_TRUE(view->Modes().Is(kModePan));
+    EXPECT_EQ(view->Modes().TopIndex(), 0);
+}
+
+TEST_F(ChartViewRoutes, GotoAndSetWaypointCommands) {
+    g_waypointStore.GetRouteStep(3, g_navWaypoint);  // the last step
+    view->OnCmdMsg(32777, nullptr);
+    EXPECT_EQ(g_navWaypoint.GetRouteIndex(), 0) << "next wraps to the first step";
+    EXPECT_STREQ(g_navWaypoint.Name(), "Start");
+    view->OnCmdMsg(32778, nullptr);
+    EXPECT_EQ(g_navWaypoint.GetRouteIndex(), 3);
+    view->OnCmdMsg(32793, nullptr);  // to boat
+    Waypoint w;
+    g_waypointStore.GetWaypoint(g_navWaypoint.GetWaypointIndex(), w);
+    EXPECT_EQ(position(w), position(g_navWaypoint));
+    EXPECT_LT((position(w) - position(*g_currentPosition.load())).Range(), 0.01f);
+}
+
+TEST_F(ChartViewRoutes, RouteListShowsTheRouteAndClosesWhenItLosesTheFocus) {
+    theApp.RouteCommand(32806);
+    Settle();
+    ASSERT_NE(theApp.m_listRouteDoc, nullptr);
+    auto* list = dynamic_cast<CLstRoute*>(theApp.m_listRouteDoc->FirstView());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Lines().size(), 4u);  // the sample route
+    EXPECT_STREQ(list->Lines()[1].waypoint->Name(), "Windward");
+    EXPECT_EQ(list->Lines()[1].waypoint, list->Lines()[3].waypoint);
+    list->repaint();
+    ASSERT_TRUE(list->Drawn());
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(list, &out);
+    Settle();
+    EXPECT_EQ(theApp.m_listRouteDoc, nullptr);
+}
+
+}  // namespace
