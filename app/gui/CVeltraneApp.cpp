@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QPainter>
 #include <filesystem>
+#include <utility>
 
 #include "AboutDialog.h"
 #include "CMainFrame.h"
@@ -34,6 +35,8 @@
 #include "StartUp.h"
 #include "StringTable.h"
 #include "TableCommands.h"
+#include "CommsGlobals.h"
+#include "InstrumentWindow.h"
 #include "Ticker.h"
 #include "VNavFrm.h"
 #include "VT_MDIChildWnd.h"
@@ -223,7 +226,13 @@ void CVeltraneApp::AddTemplates() {
         [] { return new VT_MDIChildWnd; }, [] { return new CShowDataView; }));
     m_tableTemplate = AddDocTemplate(Unavailable(112, "Table\nTable\n\n"));
     m_timeSeriesTemplate = AddDocTemplate(Unavailable(134, "Time Series\nTime Series\n\n\n\n"));
-    m_instrumentsTemplate = AddDocTemplate(Unavailable(137, "Instruments\nInstruments\n\n\n\n"));
+    // The user-variable request is one-shot: the window made for it takes it.
+    m_instrumentsTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
+        137, "Instruments\nInstruments\n\n\n\n", [] { return std::make_unique<VInstrDoc>(); },
+        [] { return new VInstrFrm; }, [this] {
+            const bool userVariables = std::exchange(m_userVarsRequest, 0) != 0;
+            return new VInstrView(g_instrumentSystem, userVariables);
+        }));
     m_startTemplate = AddDocTemplate(Unavailable(167, "Start\nStart\n\n"));
     m_laserTemplate = AddDocTemplate(Unavailable(170, "Laser\nLaser\n\n"));
     m_twoBoatTemplate = AddDocTemplate(Unavailable(171, "Two Boat\nTwo Boat\n\n"));
