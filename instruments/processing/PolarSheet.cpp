@@ -133,7 +133,12 @@ std::string PolarSheet::Text() const {
     text += "\n\n";
     for (int r = 0; r < m_rows; ++r) {
         text += Format("%6.1f", KeyAt(r));
-        for (int j = 0; j < m_columns; ++j) text += Format("%6.*f", Precision(j), At(r, j));
+        for (int j = 0; j < m_columns; ++j) {
+            // An angle with a fraction keeps it: rounding it to whole degrees would change the table.
+            const float v = At(r, j);
+            const int precision = (Precision(j) == 0 && v != std::round(v)) ? 1 : Precision(j);
+            text += Format("%6.*f", precision, v);
+        }
         text += "\n";
     }
     text += "\n\n";

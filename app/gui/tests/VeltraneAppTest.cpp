@@ -111,17 +111,19 @@ TEST_F(VeltraneAppTest, WindowCommandOpensOnceThenBringsTheWindowForward) {
 
 TEST_F(VeltraneAppTest, CommandsOfWindowsNotYetInTheProgramAreGreyed) {
     ProgramRun run;
-    for (int id : {32806, 32807, 32896, 32914, 32919, 34000, 34220, 32814, 34027}) {
+    for (int id : {32806, 32807, 32896, 32914, 32919, 34000, 34220}) {
         CmdUI ui(id);
         theApp.RouteUpdate(ui);
         EXPECT_FALSE(ui.Enabled()) << id;
         theApp.RouteCommand(id);  // does nothing, shows nothing
     }
     EXPECT_EQ(run.Main()->ChildFrames().size(), 1u);
-    // The instrument window is in the program: its command is offered.
-    CmdUI instruments(32831);
-    theApp.RouteUpdate(instruments);
-    EXPECT_TRUE(instruments.Enabled());
+    // The instrument window and the table editor are in the program: their commands are offered.
+    for (int id : {32831, 32814, 34027}) {
+        CmdUI ui(id);
+        theApp.RouteUpdate(ui);
+        EXPECT_TRUE(ui.Enabled()) << id;
+    }
     EXPECT_TRUE(theApp.m_instrumentsTemplate->IsAvailable());
 }
 

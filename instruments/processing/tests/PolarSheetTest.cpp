@@ -61,6 +61,16 @@ TEST_F(PolarSheetTest, WrittenSheetIsReadByTheTableLoaderToTheSameValues) {
         for (int j = 0; j < 6; ++j) EXPECT_FLOAT_EQ(again.At(r, j), sheet.At(r, j)) << r << "," << j;
 }
 
+TEST_F(PolarSheetTest, HalfDegreeAnglesSurviveASave) {
+    m_data.Write("h.d", " Vb Ab V90 A90\n 6 5.09 43.5 6.55 90\n 8 5.97 40.5 7.42 90\n");
+    PolarSheet sheet(Path("h.d"), 2, 4, 2);
+    EXPECT_EQ(sheet.CellText(0, 1), "  44");  // shown in whole degrees
+    ASSERT_TRUE(sheet.Write());
+    EXPECT_EQ(m_data.Read("h.d"), "          Vb    Ab   V90   A90\n\n"
+                                  "   6.0  5.09  43.5  6.55    90\n"
+                                  "   8.0  5.97  40.5  7.42    90\n\n\n");
+}
+
 TEST_F(PolarSheetTest, ShortDataLineLeavesNoValueCellsShownBlankAndSavedAsMarker) {
     m_data.Write("s.d", "a b c d\n 8 1.5 40\n");
     PolarSheet sheet(Path("s.d"), 2, 4, 1);
