@@ -86,13 +86,7 @@ TEST_F(HerculesTablesPortTest, TrueWindTableComesUpAndAValueGoesDown) {
     ASSERT_TRUE(peer.WaitFor("#OS,1"));
 
     // Through the manager's command sender, as the program installs it.
-    struct ManagerCommands : InstrumentCommands {
-        explicit ManagerCommands(InstrumentSystem& s) : system(s) { SetInstrumentCommands(this); }
-        ~ManagerCommands() override { SetInstrumentCommands(nullptr); }
-        int SendCommand(const std::string& line) override { return system.SendCommand(line.c_str()); }
-        void SendKrxPair(float, float) override {}
-        InstrumentSystem& system;
-    } commands(system);
+    ManagerCommands commands(system);
     table.SetValue(0, 0, -3.5f);
     EXPECT_FLOAT_EQ(table.Value(0, 0), -3.5f);
     EXPECT_TRUE(peer.WaitFor("#TI,1,25,-003.5"));

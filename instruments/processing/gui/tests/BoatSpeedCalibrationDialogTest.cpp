@@ -12,15 +12,6 @@
 
 namespace {
 
-/// The program's command sender: the manager's SendCommand.
-struct ManagerCommands : InstrumentCommands {
-    explicit ManagerCommands(InstrumentSystem& s) : system(s) { SetInstrumentCommands(this); }
-    ~ManagerCommands() override { SetInstrumentCommands(nullptr); }
-    int SendCommand(const std::string& line) override { return system.SendCommand(line.c_str()); }
-    void SendKrxPair(float, float) override {}
-    InstrumentSystem& system;
-};
-
 class BoatSpeedCalibrationDialogTest : public DriverFixture {};
 
 TEST_F(BoatSpeedCalibrationDialogTest, RunSurvivesARestartAndEndsThroughTheKrx) {

@@ -38,14 +38,6 @@ public:
     DocTemplate* m_instruments;
 };
 
-struct ManagerCommands : InstrumentCommands {
-    explicit ManagerCommands(InstrumentSystem& s) : system(s) { SetInstrumentCommands(this); }
-    ~ManagerCommands() override { SetInstrumentCommands(nullptr); }
-    int SendCommand(const std::string& line) override { return system.SendCommand(line.c_str()); }
-    void SendKrxPair(float, float) override {}
-    InstrumentSystem& system;
-};
-
 std::vector<std::string> MenuTexts(QMenu* menu) {
     std::vector<std::string> out;
     for (QAction* a : menu->actions()) out.push_back(a->text().toStdString());
