@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <filesystem>
 #include <mutex>
+#include <utility>
 
 #include "AboutDialog.h"
 #include "CMainFrame.h"
@@ -43,6 +44,9 @@
 #include "StartUp.h"
 #include "StringTable.h"
 #include "TableCommands.h"
+#include "CommsGlobals.h"
+#include "InstrumentWindow.h"
+#include "PolarEditor.h"
 #include "Ticker.h"
 #include "VNavFrm.h"
 #include "VT_MDIChildWnd.h"
@@ -255,9 +259,20 @@ void CVeltraneApp::AddTemplates() {
     m_showDataTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
         117, "Show Data\nShow Data\n\n", [] { return std::make_unique<CShowDataDoc>(); },
         [] { return new VT_MDIChildWnd; }, [] { return new CShowDataView; }));
-    m_tableTemplate = AddDocTemplate(Unavailable(112, "Table\nTable\n\n"));
+    m_tableTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
+        112, "Table\nTable\n\n", [] { return std::make_unique<VSpreadDoc>(); },
+        [] { return new VSpreadFrm; }, [] { return new VSpreadgrid; }));
+    VSpreadDoc::s_makeActive = [](int kind, const std::string& path) {
+        return LoadTable(kind, -1, kPolarsSection, kTableKindList[kind].recentKey, path);
+    };
     m_timeSeriesTemplate = AddDocTemplate(Unavailable(134, "Time Series\nTime Series\n\n\n\n"));
-    m_instrumentsTemplate = AddDocTemplate(Unavailable(137, "Instruments\nInstruments\n\n\n\n"));
+    // The user-variable request is one-shot: the window made for it takes it.
+    m_instrumentsTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
+        137, "Instruments\nInstruments\n\n\n\n", [] { return std::make_unique<VInstrDoc>(); },
+        [] { return new VInstrFrm; }, [this] {
+            const bool userVariables = std::exchange(m_userVarsRequest, 0) != 0;
+            return new VInstrView(g_instrumentSystem, userVariables);
+        }));
     m_startTemplate = AddDocTemplate(Unavailable(167, "Start\nStart\n\n"));
     m_laserTemplate = AddDocTemplate(Unavailable(170, "Laser\nLaser\n\n"));
     m_twoBoatTemplate = AddDocTemplate(Unavailable(171, "Two Boat\nTwo Boat\n\n"));
@@ -612,6 +627,11 @@ void CVeltraneApp::ShowTableWindow(int kind) {
     }
     Document* doc = m_tableTemplate->CreateNewDocument();
     if (doc == nullptr) return;
+    if (auto* table = dynamic_cast<VSpreadDoc*>(doc)) {
+        table->m_kind = kind;
+        table->m_path = m_pendingTableFile;
+        table->LoadTable();
+    }
     this->*kTableCommands[kind].doc = doc;
     m_pendingTableFile.clear();
     ChildFrame* frame = m_tableTemplate->CreateNewFrame(doc);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "CalibrationRun.h"
+#include "InstrumentLinePort.h"
 
 inline constexpr int kMaxCalibrationRuns = 5;
 inline constexpr int kMaxSelectedRuns = 3;
@@ -32,19 +33,8 @@ struct KrxRunReply {
     double logDistanceNm = 0;
 };
 
-/// The line-level link to the KRX that ending a run needs (the instrument port, under the
-/// instrument lock, held by the caller).
-class KrxRunPort {
-public:
-    virtual ~KrxRunPort() = default;
-    /// Takes control of the port; false when someone else has it.
-    virtual bool TryLock() = 0;
-    virtual void Unlock() = 0;
-    virtual void WriteLine(const std::string& line) = 0;
-    /// One line as read (empty when none waits).
-    virtual std::string ReadLine() = 0;
-    virtual void WaitMs(int ms) = 0;
-};
+/// Ending a run talks to the KRX over the instrument port.
+using KrxRunPort = InstrumentLinePort;
 
 /// The result of asking the KRX for a run's count.
 enum class KrxExchange { kNoControl, kAnswered, kNoAnswer };

@@ -111,13 +111,20 @@ TEST_F(VeltraneAppTest, WindowCommandOpensOnceThenBringsTheWindowForward) {
 
 TEST_F(VeltraneAppTest, CommandsOfWindowsNotYetInTheProgramAreGreyed) {
     ProgramRun run;
-    for (int id : {32807, 32896, 32914, 32919, 34000, 34220, 32831, 32814, 34027}) {
+    for (int id : {32807, 32896, 32914, 32919, 34000, 34220}) {
         CmdUI ui(id);
         theApp.RouteUpdate(ui);
         EXPECT_FALSE(ui.Enabled()) << id;
         theApp.RouteCommand(id);  // does nothing, shows nothing
     }
     EXPECT_EQ(run.Main()->ChildFrames().size(), 1u);
+    // The instrument window and the table editor are in the program: their commands are offered.
+    for (int id : {32831, 32814, 34027}) {
+        CmdUI ui(id);
+        theApp.RouteUpdate(ui);
+        EXPECT_TRUE(ui.Enabled()) << id;
+    }
+    EXPECT_TRUE(theApp.m_instrumentsTemplate->IsAvailable());
 }
 
 TEST_F(VeltraneAppTest, NextLegAndManOverboardCommandsOpenTheirWindows) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CommsFixture.h"
+#include "InstrumentCommands.h"
 #include "InstrumentSystem.h"
 #include "PtyFixture.h"
 
@@ -22,4 +23,16 @@ protected:
     static bool LockIsFree(InstrumentSystem& system);
 
     PtyLine m_line;
+};
+
+/// The program's command sender while it lives: the manager's SendCommand.
+class ManagerCommands : public InstrumentCommands {
+public:
+    explicit ManagerCommands(InstrumentSystem& system) : m_system(system) { SetInstrumentCommands(this); }
+    ~ManagerCommands() override { SetInstrumentCommands(nullptr); }
+    int SendCommand(const std::string& line) override { return m_system.SendCommand(line.c_str()); }
+    void SendKrxPair(float, float) override {}
+
+private:
+    InstrumentSystem& m_system;
 };
