@@ -242,7 +242,7 @@ TEST_F(FramesTest, CascadeAndTileLeaveEveryWindowUsableInsideTheArea) {
     }
 }
 
-TEST_F(FramesTest, MenuButtonAndSetWaypointOpenTheChartPopUpsWithTheirCommandsGreyed) {
+TEST_F(FramesTest, MenuButtonAndSetWaypointOpenTheChartPopUps) {
     ProgramRun run;
     auto* nav = dynamic_cast<VNavFrm*>(ProgramRun::FrameOf(theApp.m_navDoc));
     ASSERT_NE(nav, nullptr);
@@ -254,18 +254,15 @@ TEST_F(FramesTest, MenuButtonAndSetWaypointOpenTheChartPopUpsWithTheirCommandsGr
     };
     run.Main()->m_popupHook = keep;
     theApp.RouteCommand(32950);  // the icon bar's "menu"
-    EXPECT_TRUE(shown.count("wa&ypoints"));
-    EXPECT_TRUE(shown.count("&set waypoint"));
-    ASSERT_TRUE(shown.count("&options ..."));
-    EXPECT_TRUE(shown["&options ..."]) << "the navigation options are here";
+    for (const char* popup : {"&view", "&layers", "&chart", "wa&ypoints"})
+        EXPECT_TRUE(shown.count(popup)) << popup;
     EXPECT_TRUE(shown.count("CANCEL"));
 
     nav->m_popupHook = keep;
     theApp.RouteCommand(32990);  // the chart toolbar's set-waypoint button
-    EXPECT_EQ(shown.size(), 9u) << "the nine ways of setting the waypoint";
-    for (const auto& [text, enabled] : shown)
-        EXPECT_FALSE(enabled) << text.toStdString() << ": its command comes with the chart";
-    EXPECT_TRUE(shown.count("&to boat"));
+    EXPECT_EQ(shown.size(), 8u) << "the ways of setting the waypoint";
+    EXPECT_TRUE(shown["&to boat"]) << "the chart view sets the waypoint at the boat";
+    EXPECT_FALSE(shown["l&aser RB from boat"]) << "no laser line-end dialog yet";
     EXPECT_EQ(nav->m_waypointPopupOpen, 0);
 }
 
