@@ -8,6 +8,10 @@
 #include <cstring>
 #include <thread>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "CommsChannel.h"
 #include "DevicePort.h"
 #include "LocalAddress.h"
@@ -112,6 +116,58 @@ TEST_F(NetworkSharingTest, ClientReadsTheServersLinesAndCommandsReachTheInstrume
         lock.unlock();
         CHILD_CHECK(second.Acquire(0, 0) == 1, 17);
         second.Release(0);
+        return 0;
+    });
+}
+
+TEST_F(NetworkSharingTest, TwoProcessesShareTheInstruments) {
+    Run([this] {
+        std::fflush(nullptr);
+        const pid_t serverPid = fork();
+        if (serverPid == 0) {
+            // The PC wired to the instruments: its instruments thread polls every 50 ms.
+            InstrumentLock lock;
+            CommsChannel server;
+            server.OpenByNetworkType(kNetworkServer);
+            if (server.Open('\r') != 1) _exit(2);
+            server.SetSharedLock(&lock);
+            for (int i = 0; i < 400; ++i) {
+                {
+                    std::lock_guard<InstrumentLock> hold(lock);
+                    Poll(server);
+                }
+                std::this_thread::sleep_for(50ms);
+            }
+            _exit(0);
+        }
+        RecordingUi childUi;
+        CommsChannel client;
+        client.OpenByNetworkType(kNetworkClient);
+        CHILD_CHECK(client.Open('\r') == 1, 1);
+        // The server's lines reach this PC's polls.
+        std::vector<std::string> lines;
+        for (int i = 0; i < 200 && lines.empty(); ++i) {
+            pty.Send("$IIHDM,123.4,M\r");
+            for (auto& l : Poll(client)) lines.push_back(l);
+            std::this_thread::sleep_for(25ms);
+        }
+        CHILD_CHECK(!lines.empty() && lines.front() == "$IIHDM,123.4,M\r", 2);
+        // A command through the server reaches the instruments.
+        bool connected = false;
+        for (int i = 0; i < 40 && !connected; ++i) {
+            connected = client.Acquire(1, 0) == 1;
+            if (!connected) std::this_thread::sleep_for(50ms);
+        }
+        CHILD_CHECK(connected, 3);
+        CHILD_CHECK(client.TryLock() == 1, 4);
+        pty.Drain(100);
+        CHILD_CHECK(client.WriteLine("#OE\r\n") == 5, 5);
+        CHILD_CHECK(pty.Receive(5) == "#OE\r\n", 6);
+        client.Unlock();
+        client.Release(0);
+        kill(serverPid, SIGTERM);
+        waitpid(serverPid, nullptr, 0);
+        childUi.TakeMessages();
         return 0;
     });
 }
