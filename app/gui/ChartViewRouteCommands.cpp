@@ -3,11 +3,13 @@
 #include <QPainter>
 
 #include "CVeltraneView.h"
+#include "ChartLayerDialogs.h"
 #include "ChartPlot.h"
 #include "Document.h"
 #include "EditHighWaterDialog.h"
 #include "EditMarksDialog.h"
 #include "LayerTable.h"
+#include "NordlyxEngineLayers.h"
 #include "QuickRoute.h"
 #include "QuickRouteDialog.h"
 #include "SelectRouteDialog.h"
@@ -61,6 +63,22 @@ void CVeltraneView::RegisterChartCommands() {
     OnCommand(32798, [this](int) { OnDisplayTime(); });
     OnCommand(32837, [this](int) { OnRefresh(); });
     OnCommand(32785, [this](int) { OnLayersGeneral(); });
+    // The vector chart's colours and layers (chart source 1).
+    OnCommand(32808, [this](int) {
+        if (ChooseChartColour(this)) RedrawAllViews();
+    });
+    OnCommand(32812, [this](int) {
+        if (g_chartPlot == nullptr) return;
+        HydrographicLayersDialog dlg(g_chartPlot->EditHydroStates().data(), this);
+        if (dlg.exec() != QDialog::Accepted) return;
+        if (NordlyxChartEngineLayers().IsOpen())
+            ApplyHydroStates(g_chartPlot->HydroStates().data(), NordlyxChartEngineLayers());
+        RedrawAllViews();
+    }, [](CmdUI& ui) { ui.Enable(g_chartPlot != nullptr && g_chartSource != 2 && g_chartSource != 3); });
+    OnCommand(32810, [this](int) {
+        NordlyxLayersDialog dlg(&NordlyxChartEngineLayers(), this);
+        if (dlg.exec() == QDialog::Accepted) RedrawAllViews();
+    }, [](CmdUI& ui) { ui.Enable(NordlyxChartEngineLayers().IsOpen()); });
 
     // Waypoints, dead reckoning and routes.
     const std::pair<int, char> setWaypoint[] = {{32793, 'A'}, {32795, 'B'}, {32792, 'C'},

@@ -107,6 +107,8 @@ public:
     /// The vector chart layer codes behind the hydrographic layer entries, and their states.
     const std::array<int32_t, 10>& HydroCodes() const { return hydroCodes; }
     const std::array<int32_t, 10>& HydroStates() const { return hydroStates; }
+    /// The hydrographic group states, for the dialog that changes them.
+    std::array<int32_t, 10>& EditHydroStates() { return hydroStates; }
     int LaylineLength() const { return laylineLength; }
     float VectorScale() const { return vectorScale; }
     float VectorGap() const { return vectorGap; }

@@ -24,6 +24,9 @@
 #include "TestSupport.h"
 
 #include "ChartViewProgram.h"
+#include "ChartLayerDialogs.h"
+#include "ModalHelper.h"
+#include "NordlyxEngineLayers.h"
 
 namespace {
 
@@ -168,6 +171,29 @@ TEST_F(ChartViewProgram, HoldsCountDownOnPeriodicUpdatesAndTheEditorsReleaseEnds
     EXPECT_EQ(view->Hold().Command(), 1307);
     EXPECT_EQ(view->Hold().Count(), 5);
     EXPECT_EQ(view->OnUpdateNavWindow(3, 0.0f), 1);
+}
+
+TEST_F(ChartViewProgram, LayerCommandsOpenTheChartsLayerDialogs) {
+    ASSERT_TRUE(NordlyxChartEngineLayers().IsOpen()) << "the sample chart is open";
+    // The Nordlyx layers: the open chart's layers are listed.
+    int listed = -1;
+    WhenModalShows<NordlyxLayersDialog>([&](NordlyxLayersDialog& dlg) {
+        listed = dlg.Count();
+        dlg.reject();
+    });
+    view->OnCmdMsg(32810, nullptr);
+    EXPECT_GT(listed, 0);
+    // The hydrographic groups: "deselect all" and OK switch every group off.
+    WhenModalShows<HydrographicLayersDialog>([](HydrographicLayersDialog& dlg) {
+        EXPECT_EQ(dlg.Count(), 10);
+        auto* none = dlg.findChild<QAbstractButton*>(
+            QString::number(HydrographicLayersDialog::kIdDeselectAll));
+        ASSERT_NE(none, nullptr);
+        none->click();
+        dlg.accept();
+    });
+    view->OnCmdMsg(32812, nullptr);
+    for (int32_t state : g_chartPlot->HydroStates()) EXPECT_EQ(state, 0);
 }
 
 }  // namespace
