@@ -29,22 +29,7 @@ TEST(Crc16Test, XmodemCheckValues) {
     }
 }
 
-struct BoatLinkTest : ::testing::Test {
-    TempDataFolder tmp;
-    RecordingUi ui;
-    void SetUp() override {
-        ResetLocalAddress();
-        WriteProfileInt("comms", "DetectLocalIP", 0);
-        WriteProfileString("network", "LastLocalIP", "127.0.0.1");
-    }
-    void TearDown() override { ResetLocalAddress(); }
-    void Run(const std::function<int()>& body) {
-        const int rc = InPrivateNetwork(body);
-        if (rc == kNoPrivateNetwork)
-            GTEST_SKIP() << "no private network namespace here (needs root and unshare)";
-        EXPECT_EQ(rc, 0);
-    }
-};
+using BoatLinkTest = PrivateNetworkTest;
 
 std::string ReadWithin(CommsChannel& port, std::chrono::milliseconds timeout = 1000ms) {
     char buffer[kLineBufferSize];

@@ -9,6 +9,9 @@
 
 #include <cstring>
 
+#include "LocalAddress.h"
+#include "Profile.h"
+
 bool SetLoopbackUp(bool up) {
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     if (fd < 0) return false;
@@ -36,4 +39,19 @@ int InPrivateNetwork(const std::function<int()>& body) {
     while (waitpid(child, &status, 0) < 0) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+void PrivateNetworkTest::SetUp() {
+    ResetLocalAddress();
+    WriteProfileInt("comms", "DetectLocalIP", 0);
+    WriteProfileString("network", "LastLocalIP", "127.0.0.1");
+}
+
+void PrivateNetworkTest::TearDown() { ResetLocalAddress(); }
+
+void PrivateNetworkTest::Run(const std::function<int()>& body) {
+    const int rc = InPrivateNetwork(body);
+    if (rc == kNoPrivateNetwork)
+        GTEST_SKIP() << "no private network namespace here (needs root and unshare)";
+    EXPECT_EQ(rc, 0);
 }

@@ -4,8 +4,12 @@
 // outside disturbs them. The body returns 0 for success or a code naming the check that failed
 // (CHILD_CHECK prints which); gtest assertions do not cross the process boundary.
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <functional>
+
+#include "TestSupport.h"
 
 /// Returned when no private namespace can be made here (not root, or no namespaces).
 inline constexpr int kNoPrivateNetwork = 77;
@@ -22,3 +26,16 @@ bool SetLoopbackUp(bool up);
             return code;                                                                      \
         }                                                                                     \
     } while (0)
+
+/// A test whose sockets bind to 127.0.0.1 (no address detection) and whose network bodies run
+/// in a private namespace; skipped with the reason where none can be made.
+class PrivateNetworkTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void Run(const std::function<int()>& body);
+
+    TempDataFolder tmp;
+    RecordingUi ui;
+};
+

@@ -26,25 +26,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct NetworkSharingTest : ::testing::Test {
-    TempDataFolder tmp;
-    RecordingUi ui;
+struct NetworkSharingTest : PrivateNetworkTest {
     PtyLine pty;
     void SetUp() override {
+        PrivateNetworkTest::SetUp();
         ASSERT_TRUE(pty.Ok());
         pty.MapCom(5);
         WriteProfileString("comms", "port", "5,4800,N,8,1");
-        WriteProfileInt("comms", "DetectLocalIP", 0);
-        WriteProfileString("network", "LastLocalIP", "127.0.0.1");
         WriteProfileString("comms", "servername", "127.0.0.1");
-        ResetLocalAddress();
-    }
-    void TearDown() override { ResetLocalAddress(); }
-    void Run(const std::function<int()>& body) {
-        const int rc = InPrivateNetwork(body);
-        if (rc == kNoPrivateNetwork)
-            GTEST_SKIP() << "no private network namespace here (needs root and unshare)";
-        EXPECT_EQ(rc, 0);
     }
 };
 

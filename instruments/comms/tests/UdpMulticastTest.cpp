@@ -20,22 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct UdpMulticastTest : ::testing::Test {
-    TempDataFolder tmp;
-    RecordingUi ui;
-    void SetUp() override {
-        ResetLocalAddress();
-        WriteProfileInt("comms", "DetectLocalIP", 0);
-        WriteProfileString("network", "LastLocalIP", "127.0.0.1");
-    }
-    void TearDown() override { ResetLocalAddress(); }
-    void Run(const std::function<int()>& body) {
-        const int rc = InPrivateNetwork(body);
-        if (rc == kNoPrivateNetwork)
-            GTEST_SKIP() << "no private network namespace here (needs root and unshare)";
-        EXPECT_EQ(rc, 0);
-    }
-};
+using UdpMulticastTest = PrivateNetworkTest;
 
 int ReceiveWithin(UdpReceiver& receiver, char* buffer, std::chrono::milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
