@@ -64,7 +64,8 @@ TEST_F(KrxFileDialogTest, FetchEditAndStoreAFile) {
     QTest::mouseClick(ButtonOf(dlg, 1200), Qt::LeftButton);
     EXPECT_TRUE(text->toPlainText().isEmpty());
     EXPECT_FALSE(ButtonOf(dlg, 1200)->isEnabled());
-    EXPECT_TRUE(peer.WaitFor("2 0 0"));
+    // The store ends with "E" and "Q" after the last line: wait for the end, not the last line.
+    EXPECT_TRUE(peer.WaitFor("Q"));
     peer.Stop();
     const auto heard = peer.Heard();
     const auto at = std::find(heard.begin(), heard.end(), "GF4");
