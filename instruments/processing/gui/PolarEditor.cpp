@@ -138,7 +138,7 @@ bool VSpreadgrid::Click(int gridRow, int gridColumn) {
 
 // ---- the plot pane ----
 
-VSpreadplt::VSpreadplt(VSpreadDoc* doc, QWidget* parent) : QWidget(parent), m_doc(doc) {
+VSpreadplt::VSpreadplt(VSpreadDoc* doc, QWidget* parent) : QWidget(parent) {
     if (doc != nullptr && doc->Sheet() != nullptr) m_plot = std::make_unique<PolarPlot>(*doc->Sheet(), doc->m_kind);
     setAutoFillBackground(true);
     setMinimumSize(200, 150);

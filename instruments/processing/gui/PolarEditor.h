@@ -70,7 +70,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    VSpreadDoc* m_doc;
     std::unique_ptr<PolarPlot> m_plot;
 };
 
