@@ -7,9 +7,9 @@
 
 namespace nordlyx {
 
-ChartSpec MakeChartSpec(const std::string& name, int32_t west, int32_t south, int32_t east,
+ChartDescription MakeChartDescription(const std::string& name, int32_t west, int32_t south, int32_t east,
                         int32_t north, int32_t scale) {
-    ChartSpec s;
+    ChartDescription s;
     s.name = name;
     s.title = name;
     s.west = west;
@@ -51,56 +51,56 @@ std::vector<uint16_t> Finish(uint16_t kind, uint16_t flags, std::vector<uint16_t
 
 }  // namespace
 
-std::vector<uint8_t> EncodeChart(const ChartSpec& spec) {
-    std::vector<uint8_t> out(size_t(spec.headerWords) * 2, 0);
+std::vector<uint8_t> EncodeChart(const ChartDescription& desc) {
+    std::vector<uint8_t> out(size_t(desc.headerWords) * 2, 0);
     uint8_t* h = out.data();
     h[0] = kKindHeader;
-    PutLe16(h + hdr::kLength, uint16_t(spec.headerWords));
+    PutLe16(h + hdr::kLength, uint16_t(desc.headerWords));
     h[hdr::kKind] = 16;
-    PutText(h + hdr::kName, spec.name, 8);
-    PutText(h + hdr::kName2, spec.name2, 8);
-    PutLe32(h + hdr::kWest, spec.west);
-    PutLe32(h + hdr::kSouth, spec.south);
-    PutLe32(h + hdr::kEast, spec.east);
-    PutLe32(h + hdr::kNorth, spec.north);
-    PutLe32(h + hdr::kScale, spec.scale);
-    PutLe16(h + hdr::kAspect, spec.aspect);
-    h[hdr::kCrossing] = spec.crossing;
-    for (int i = 0; i < 7; ++i) PutLe16(h + hdr::kThresholds + 2 * i, uint16_t(spec.thresholds[i]));
-    PutLe32(h + hdr::kOriginLon, spec.originLon);
-    PutLe32(h + hdr::kOriginLat, spec.originLat);
-    PutLe32(h + hdr::kWidth, spec.width);
-    PutLe32(h + hdr::kHeight, spec.height);
-    PutLe32(h + hdr::kRange, spec.range);
-    const size_t titleWords = std::min<size_t>((spec.title.size() + 1) / 2, kTitleMaxWords);
+    PutText(h + hdr::kName, desc.name, 8);
+    PutText(h + hdr::kName2, desc.name2, 8);
+    PutLe32(h + hdr::kWest, desc.west);
+    PutLe32(h + hdr::kSouth, desc.south);
+    PutLe32(h + hdr::kEast, desc.east);
+    PutLe32(h + hdr::kNorth, desc.north);
+    PutLe32(h + hdr::kScale, desc.scale);
+    PutLe16(h + hdr::kAspect, desc.aspect);
+    h[hdr::kCrossing] = desc.crossing;
+    for (int i = 0; i < 7; ++i) PutLe16(h + hdr::kThresholds + 2 * i, uint16_t(desc.thresholds[i]));
+    PutLe32(h + hdr::kOriginLon, desc.originLon);
+    PutLe32(h + hdr::kOriginLat, desc.originLat);
+    PutLe32(h + hdr::kWidth, desc.width);
+    PutLe32(h + hdr::kHeight, desc.height);
+    PutLe32(h + hdr::kRange, desc.range);
+    const size_t titleWords = std::min<size_t>((desc.title.size() + 1) / 2, kTitleMaxWords);
     h[hdr::kTitleWords] = uint8_t(titleWords);
-    PutText(h + hdr::kTitle, spec.title, titleWords * 2);
+    PutText(h + hdr::kTitle, desc.title, titleWords * 2);
     // Check block: the text key in its third word, the first word makes the sum.
-    PutLe16(h + hdr::kTextKey, spec.textKey);
+    PutLe16(h + hdr::kTextKey, desc.textKey);
     uint16_t sum = 0;
     for (int i = 1; i < 9; ++i) sum = uint16_t(sum + Le16(h + hdr::kCheck + 2 * i));
     PutLe16(h + hdr::kCheck, uint16_t(kHeaderCheckValue - sum));
 
-    if (spec.hasGrid) {
+    if (desc.hasGrid) {
         uint8_t g[kGridBytes] = {};
         g[0] = kKindGrid;
         PutLe16(g + 2, kGridBytes / 2);
-        g[grid::kFlags] = spec.gridFlags;
-        PutLe32(g + grid::kMeridian, spec.firstMeridian);
-        PutLe16(g + grid::kMeridianDeg, uint16_t(spec.meridianDeg));
-        PutLe32(g + grid::kMeridianMin, spec.meridianMin);
-        PutLe32(g + grid::kParallel, spec.firstParallel);
-        PutLe16(g + grid::kParallelDeg, uint16_t(spec.parallelDeg));
-        PutLe32(g + grid::kParallelMin, spec.parallelMin);
+        g[grid::kFlags] = desc.gridFlags;
+        PutLe32(g + grid::kMeridian, desc.firstMeridian);
+        PutLe16(g + grid::kMeridianDeg, uint16_t(desc.meridianDeg));
+        PutLe32(g + grid::kMeridianMin, desc.meridianMin);
+        PutLe32(g + grid::kParallel, desc.firstParallel);
+        PutLe16(g + grid::kParallelDeg, uint16_t(desc.parallelDeg));
+        PutLe32(g + grid::kParallelMin, desc.parallelMin);
         out.insert(out.end(), g, g + kGridBytes);
     }
 
     // Layer records, then the data block with each layer's list closed by a kind-0 word.
     size_t layerBytes = 0;
-    for (const auto& l : spec.layers) layerBytes += 28 + ((l.name.size() + 1) / 2) * 2;
+    for (const auto& l : desc.layers) layerBytes += 28 + ((l.name.size() + 1) / 2) * 2;
     size_t dataWord = (out.size() + layerBytes) / 2;
     std::vector<uint16_t> block;
-    for (const auto& l : spec.layers) {
+    for (const auto& l : desc.layers) {
         const size_t nameWords = std::min<size_t>((l.name.size() + 1) / 2, kLayerNameMaxWords);
         uint8_t r[28] = {};
         r[0] = kKindLayer;
@@ -127,7 +127,7 @@ std::vector<uint8_t> EncodeChart(const ChartSpec& spec) {
             SymbolFields s;
             if (item.Kind() != 64 || !ReadSymbol(block.data(), item, s)) continue;
             for (size_t b = 0; b < s.textBytes; b += 2)
-                block[item.at + (s.textByte + b) / 2] ^= spec.textKey;
+                block[item.at + (s.textByte + b) / 2] ^= desc.textKey;
         }
     }
     if (block.empty()) block.push_back(0);
@@ -142,8 +142,8 @@ bool WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& b
     return std::fclose(f) == 0 && ok;
 }
 
-bool WriteChart(const std::filesystem::path& path, const ChartSpec& spec) {
-    return WriteBytes(path, EncodeChart(spec));
+bool WriteChart(const std::filesystem::path& path, const ChartDescription& desc) {
+    return WriteBytes(path, EncodeChart(desc));
 }
 
 std::vector<uint8_t> EncodeCatalogue(const std::vector<CatalogueEntry>& entries) {
@@ -164,7 +164,7 @@ std::vector<uint8_t> EncodeCatalogue(const std::vector<CatalogueEntry>& entries)
     return out;
 }
 
-CatalogueEntry CatalogueEntryOf(const ChartSpec& s) {
+CatalogueEntry CatalogueEntryOf(const ChartDescription& s) {
     return CatalogueEntry{s.name, s.name2, s.west, s.south, s.east, s.north, s.scale, s.crossing,
                           16};
 }

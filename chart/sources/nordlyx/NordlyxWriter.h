@@ -13,7 +13,7 @@
 
 namespace nordlyx {
 
-struct LayerSpec {
+struct LayerDescription {
     uint16_t code = 0;
     uint8_t type = kLayerDrawable;   ///< 96 drawable, 100 text
     bool fixed = false;
@@ -23,7 +23,7 @@ struct LayerSpec {
     std::vector<uint16_t> items;     ///< plain texts; symbol texts are keyed on writing
 };
 
-struct ChartSpec {
+struct ChartDescription {
     std::string name;                ///< up to 8 characters
     std::string name2;
     std::string title;               ///< up to 80 characters
@@ -41,15 +41,15 @@ struct ChartSpec {
     int32_t firstMeridian = 0, firstParallel = 0;
     int16_t meridianDeg = 0, parallelDeg = 0;
     int32_t meridianMin = 0, parallelMin = 0;        ///< 1e-7 minute
-    std::vector<LayerSpec> layers;
+    std::vector<LayerDescription> layers;
 };
 
-/// A chart spec for a box: origin at its south-west corner, the range spanning it, the aspect
+/// A chart description for a box: origin at its south-west corner, the range spanning it, the aspect
 /// factor from its middle latitude (square pixels there).
-ChartSpec MakeChartSpec(const std::string& name, int32_t west, int32_t south, int32_t east,
+ChartDescription MakeChartDescription(const std::string& name, int32_t west, int32_t south, int32_t east,
                         int32_t north, int32_t scale);
-std::vector<uint8_t> EncodeChart(const ChartSpec& spec);
-bool WriteChart(const std::filesystem::path& path, const ChartSpec& spec);
+std::vector<uint8_t> EncodeChart(const ChartDescription& desc);
+bool WriteChart(const std::filesystem::path& path, const ChartDescription& desc);
 
 struct CatalogueEntry {
     std::string name, name2;
@@ -60,7 +60,7 @@ struct CatalogueEntry {
 std::vector<uint8_t> EncodeCatalogue(const std::vector<CatalogueEntry>& entries);
 bool WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 bool WriteFolio(const std::filesystem::path& path, const std::vector<FolioRecord>& records);
-CatalogueEntry CatalogueEntryOf(const ChartSpec& spec);
+CatalogueEntry CatalogueEntryOf(const ChartDescription& desc);
 
 // Item builders. Points are in chart units.
 std::vector<uint16_t> EncodePoints(const std::vector<ChartPoint>& points);

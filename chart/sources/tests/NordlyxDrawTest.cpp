@@ -23,8 +23,8 @@ QRgb Rgb(int slot) { return 0xFF000000u | kNormal[slot]; }
 
 class NordlyxDraw : public ::testing::Test {
 protected:
-    void Open(const ChartSpec& spec, int w = 400, int h = 300) {
-        WriteChart(m_dir.Path() / "t.b", spec);
+    void Open(const ChartDescription& desc, int w = 400, int h = 300) {
+        WriteChart(m_dir.Path() / "t.b", desc);
         for (int i = 0; i < 16; ++i) m_nx.SetColour(i, kNormal[i]);
         m_nx.SetWindowSize(0, 0, w, h);
         ASSERT_EQ(0, m_nx.OpenChart(m_dir.Path() / "t.b"));
@@ -94,11 +94,11 @@ TEST_F(NordlyxDraw, AreaFillsByPatternNumberAndTransparency) {
         {"layer colours without own colour", 0x0000, 19, Rgb(2), Rgb(2)},
     };
     for (const auto& c : cases) {
-        ChartSpec s = nxtest::BoxChart("A", nxtest::kWest, nxtest::kSouth, nxtest::kEast,
+        ChartDescription s = nxtest::BoxChart("A", nxtest::kWest, nxtest::kSouth, nxtest::kEast,
                                        nxtest::kNorth, 1);
-        LayerSpec under{1, kLayerDrawable, false, 2, 0, "under",
+        LayerDescription under{1, kLayerDrawable, false, 2, 0, "under",
                         AreaItem(0, 0, {{0, 0}, {65535, 0}, {65535, 65535}, {0, 65535}})};
-        LayerSpec area{2, kLayerDrawable, false, 2, 0, "area",
+        LayerDescription area{2, kLayerDrawable, false, 2, 0, "area",
                        AreaItem(c.flags, uint16_t(4 | (9 << 4) | (c.pattern << 8)),
                                 {{0, 0}, {30000, 0}, {30000, 65535}, {0, 65535}})};
         s.layers = {under, area};
@@ -119,7 +119,7 @@ TEST_F(NordlyxDraw, AreaFillsByPatternNumberAndTransparency) {
 }
 
 TEST_F(NordlyxDraw, LayerStatesAndDetailLevelDecideWhatIsDrawn) {
-    ChartSpec s = nxtest::TestChart();
+    ChartDescription s = nxtest::TestChart();
     s.layers[2].minLevel = 7;  // the coast only when zoomed far in
     Open(s);
     m_nx.SetScreenWidth(1000);
@@ -164,10 +164,10 @@ TEST_F(NordlyxDraw, EscapeBetweenLayersEndsTheDraw) {
 }
 
 TEST_F(NordlyxDraw, ASymbolOnTheViewsEdgeIsDrawnAndASoundingThereIsNot) {
-    ChartSpec s = nxtest::BoxChart("E", nxtest::kWest, nxtest::kSouth, nxtest::kEast,
+    ChartDescription s = nxtest::BoxChart("E", nxtest::kWest, nxtest::kSouth, nxtest::kEast,
                                    nxtest::kNorth, 1);
-    LayerSpec marks{4, kLayerDrawable, false, 0, 0, "marks", SymbolItem(3, 0, 30000, 4, "")};
-    LayerSpec depths{5, kLayerDrawable, false, 0, 0, "soundings",
+    LayerDescription marks{4, kLayerDrawable, false, 0, 0, "marks", SymbolItem(3, 0, 30000, 4, "")};
+    LayerDescription depths{5, kLayerDrawable, false, 0, 0, "soundings",
                      SoundingsItem(0x10 | 4, {{0x1088, 0, 40000}, {0x1088, 8000, 40000}})};
     s.layers = {marks, depths};
     Open(s);
@@ -189,7 +189,7 @@ TEST_F(NordlyxDraw, BrokenLinesRingsAndArcsInTheirOwnColour) {
         w[1] = uint16_t(w.size());
         return w;
     };
-    ChartSpec s = nxtest::BoxChart("K", nxtest::kWest, nxtest::kSouth, nxtest::kEast,
+    ChartDescription s = nxtest::BoxChart("K", nxtest::kWest, nxtest::kSouth, nxtest::kEast,
                                    nxtest::kNorth, 1);
     std::vector<uint16_t> items;
     // Two runs of a broken line, each given its length: a first point and an absolute step.
@@ -248,7 +248,7 @@ TEST_F(NordlyxDraw, TextCodesThatCouldOverrunOrLoopAreStopped) {
         {"byte 255 is a space", std::string("A\xFF", 2), 1, 0},
     };
     for (const auto& c : cases) {
-        ChartSpec s = nxtest::BoxChart("T", nxtest::kWest, nxtest::kSouth, nxtest::kEast,
+        ChartDescription s = nxtest::BoxChart("T", nxtest::kWest, nxtest::kSouth, nxtest::kEast,
                                        nxtest::kNorth, 1);
         s.layers[0].items = SymbolItem(0, 30000, 30000, -1, c.text);
         TempFolder dir;
@@ -326,7 +326,7 @@ TEST(NordlyxPoints, ThinningKeepsTheEndsAndTheBufferIsNeverOverrun) {
 // Every byte of a small chart set to 0 and to 255, and every truncation: opening, viewing and
 // drawing end with a result, never a crash or a hang.
 TEST(NordlyxFuzz, DamagedChartsNeverCrashOrHang) {
-    ChartSpec s = nxtest::TestChart();
+    ChartDescription s = nxtest::TestChart();
     s.layers[1].items.insert(s.layers[1].items.end(),
                              {0x0025 /*kind 37*/, 7, 0, 0x0000, 100, 100, 0x0101});
     const auto good = EncodeChart(s);

@@ -14,11 +14,11 @@ using nxtest::TempFolder;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const ChartSpec& s) { return EncodeChart(s); }
+std::vector<uint8_t> Bytes(const ChartDescription& s) { return EncodeChart(s); }
 
 struct OpenCase {
     const char* name;
-    std::function<void(ChartSpec&)> editSpec;
+    std::function<void(ChartDescription&)> editChart;
     std::function<void(std::vector<uint8_t>&)> editBytes;
     int result;
     int error;
@@ -28,17 +28,17 @@ TEST(NordlyxOpen, ChartsOfTheWriterOpenAndDamagedOnesFailWithTheirCode) {
     const size_t hdrBytes = kHeaderBytes + kGridBytes;  // the first layer record starts here
     const OpenCase cases[] = {
         {"as written", {}, {}, 0, 0},
-        {"header of 152 words", [](ChartSpec& s) { s.headerWords = 152; }, {}, 0, 0},
-        {"header of 153 words", [](ChartSpec& s) { s.headerWords = 153; }, {}, -3, 9808},
+        {"header of 152 words", [](ChartDescription& s) { s.headerWords = 152; }, {}, 0, 0},
+        {"header of 153 words", [](ChartDescription& s) { s.headerWords = 153; }, {}, -3, 9808},
         {"not a chart", {}, [](auto& b) { b[0] = 17; }, -1, 0},
         {"byte 44 not 0", {}, [](auto& b) { b[44] = 1; }, -3, 9600},
         {"kind not 16", {}, [](auto& b) { b[45] = 32; }, -3, 9601},
         {"byte 87 above 1", {}, [](auto& b) { b[87] = 2; }, -3, 9608},
         {"title of 41 words", {}, [](auto& b) { b[223] = 41; }, -3, 9809},
         {"header check", {}, [](auto& b) { b[100] ^= 1; }, -3, 9940},
-        {"width 0", [](ChartSpec& s) { s.width = 0; }, {}, -3, 9602},
-        {"aspect 0", [](ChartSpec& s) { s.aspect = 0; }, {}, -3, 9602},
-        {"range 0", [](ChartSpec& s) { s.range = 0; }, {}, -3, 9602},
+        {"width 0", [](ChartDescription& s) { s.width = 0; }, {}, -3, 9602},
+        {"aspect 0", [](ChartDescription& s) { s.aspect = 0; }, {}, -3, 9602},
+        {"range 0", [](ChartDescription& s) { s.range = 0; }, {}, -3, 9602},
         {"grid word at 200", {}, [](auto& b) { b[kHeaderBytes + 4] = 200; }, -3, 9607},
         {"grid cut short", {}, [](auto& b) { b.resize(kHeaderBytes + 10); }, -3, 9714},
         {"layer name of 41 words", {}, [=](auto& b) { b[hdrBytes + 27] = 41; }, -3, 9801},
@@ -55,9 +55,9 @@ TEST(NordlyxOpen, ChartsOfTheWriterOpenAndDamagedOnesFailWithTheirCode) {
     };
     for (const auto& c : cases) {
         TempFolder dir;
-        ChartSpec spec = nxtest::TestChart();
-        if (c.editSpec) c.editSpec(spec);
-        auto bytes = Bytes(spec);
+        ChartDescription desc = nxtest::TestChart();
+        if (c.editChart) c.editChart(desc);
+        auto bytes = Bytes(desc);
         if (c.editBytes) c.editBytes(bytes);
         WriteBytes(dir.Path() / "t.b", bytes);
         NordlyxEngine nx;
@@ -70,7 +70,7 @@ TEST(NordlyxOpen, ChartsOfTheWriterOpenAndDamagedOnesFailWithTheirCode) {
 TEST(NordlyxOpen, TheEightyFirstLayerIsRefused) {
     for (int count : {80, 81}) {
         TempFolder dir;
-        ChartSpec s = nxtest::BoxChart("MANY", nxtest::kWest, nxtest::kSouth, nxtest::kEast,
+        ChartDescription s = nxtest::BoxChart("MANY", nxtest::kWest, nxtest::kSouth, nxtest::kEast,
                                        nxtest::kNorth, 1000);
         s.layers.assign(size_t(count), s.layers[0]);
         WriteChart(dir.Path() / "m.b", s);
@@ -142,7 +142,7 @@ TEST(NordlyxOpen, ADamagedNoticeIsAnError) {
     } cases[] = {{"kind 100", 100, 20, 0}, {"kind 99", 99, -3, 9609}, {"skipped", 0x164, -3, 9610}};
     for (const auto& c : cases) {
         TempFolder dir;
-        ChartSpec s = nxtest::TestChart();
+        ChartDescription s = nxtest::TestChart();
         s.layers.back().items[0] = c.flags;
         WriteChart(dir.Path() / "t.b", s);
         NordlyxEngine nx;
@@ -322,7 +322,7 @@ TEST_F(NordlyxView, LayerStatesAndSearch) {
 
 TEST(NordlyxSearch, TheFortiethMatchIsAnError) {
     TempFolder dir;
-    ChartSpec s = nxtest::BoxChart("MANY", 0, 0, 10000000, 10000000, 1);
+    ChartDescription s = nxtest::BoxChart("MANY", 0, 0, 10000000, 10000000, 1);
     s.layers.assign(40, s.layers[0]);
     WriteChart(dir.Path() / "m.b", s);
     NordlyxEngine nx;

@@ -7,8 +7,8 @@ using namespace nordlyx;
 
 namespace nxtest {
 
-ChartSpec TestChart(const std::string& name) {
-    ChartSpec s = MakeChartSpec(name, kWest, kSouth, kEast, kNorth, 50000);
+ChartDescription TestChart(const std::string& name) {
+    ChartDescription s = MakeChartDescription(name, kWest, kSouth, kEast, kNorth, 50000);
     s.title = "Test chart";
     s.hasGrid = true;
     s.gridFlags = 3;
@@ -18,36 +18,36 @@ ChartSpec TestChart(const std::string& name) {
     s.firstParallel = 595000000;
     s.parallelDeg = 0;
     s.parallelMin = 150000000;  // 15'
-    LayerSpec sea{1, kLayerDrawable, false, 9, 0, "sea", {}};
+    LayerDescription sea{1, kLayerDrawable, false, 9, 0, "sea", {}};
     // The whole chart is sea (slot 9), solid.
     sea.items = AreaItem(0x1000, 9, {{0, 0}, {65535, 0}, {65535, 65535}, {0, 65535}});
-    LayerSpec land{2, kLayerDrawable, false, 14, 0, "land", {}};
+    LayerDescription land{2, kLayerDrawable, false, 14, 0, "land", {}};
     // The western third is land: slot 14 with pattern 19 (every other row) on white.
     land.items = AreaItem(0x1000 | 0x4000 | 0x2000, uint16_t(14 | (7 << 4) | (19 << 8)),
                           {{0, 0}, {21845, 0}, {21845, 65535}, {0, 65535}});
-    LayerSpec coast{3, kLayerDrawable, false, 0, 0, "coast", {}};
+    LayerDescription coast{3, kLayerDrawable, false, 0, 0, "coast", {}};
     coast.items = LineItem({{21845, 1000}, {21845, 64535}});
-    LayerSpec marks{4, kLayerDrawable, false, 0, 0, "marks", {}};
+    LayerDescription marks{4, kLayerDrawable, false, 0, 0, "marks", {}};
     marks.items = SymbolItem(3, 43690, 43690, 4, "Hanko");
-    LayerSpec depths{5, kLayerDrawable, false, 0, 0, "soundings", {}};
+    LayerDescription depths{5, kLayerDrawable, false, 0, 0, "soundings", {}};
     depths.items = SoundingsItem(0, {{0x1025, 43690, 21845}});
-    LayerSpec fixed{6, kLayerDrawable, true, 0, 0, "fixed", {}};
-    LayerSpec notice{kNoticeLayerCode, kLayerText, false, 0, 0, "notice",
+    LayerDescription fixed{6, kLayerDrawable, true, 0, 0, "fixed", {}};
+    LayerDescription notice{kNoticeLayerCode, kLayerText, false, 0, 0, "notice",
                      NoticeItem("Not for navigation")};
     s.layers = {sea, land, coast, marks, depths, fixed, notice};
     return s;
 }
 
-ChartSpec BoxChart(const std::string& name, int32_t west, int32_t south, int32_t east,
+ChartDescription BoxChart(const std::string& name, int32_t west, int32_t south, int32_t east,
                    int32_t north, int32_t scale) {
-    ChartSpec s = MakeChartSpec(name, west, south, east, north, scale);
-    LayerSpec l{1, kLayerDrawable, false, 0, 0, "coast", {}};
+    ChartDescription s = MakeChartDescription(name, west, south, east, north, scale);
+    LayerDescription l{1, kLayerDrawable, false, 0, 0, "coast", {}};
     l.items = LineItem({{100, 100}, {65000, 65000}});
     s.layers = {l};
     return s;
 }
 
-void WriteSet(const std::filesystem::path& folder, const std::vector<ChartSpec>& charts,
+void WriteSet(const std::filesystem::path& folder, const std::vector<ChartDescription>& charts,
               bool catalogue) {
     std::vector<CatalogueEntry> entries;
     for (const auto& c : charts) {

@@ -18,7 +18,7 @@ constexpr int32_t D(double deg) { return int32_t(deg * 1e7); }
 
 // A world chart, a regional chart, two harbour charts (one of them equal in scale to a third)
 // and a chart across 180 degrees.
-std::vector<ChartSpec> Set() {
+std::vector<ChartDescription> Set() {
     return {
         BoxChart("nxworld", D(-179.9), D(-80), D(179.9), D(80), 10000000),
         BoxChart("GULF", D(20), D(58), D(30), D(61), 500000),
@@ -26,7 +26,7 @@ std::vector<ChartSpec> Set() {
         BoxChart("HANKO2", D(22.9), D(59.75), D(23.3), D(59.95), 20000),
         BoxChart("ARCHIP", D(22), D(59.5), D(24), D(60.2), 100000),
         [] {
-            ChartSpec s = BoxChart("FIJI", D(177), D(-20), D(-178), D(-15), 200000);
+            ChartDescription s = BoxChart("FIJI", D(177), D(-20), D(-178), D(-15), 200000);
             s.crossing = 1;
             s.width = D(5);
             return s;

@@ -103,34 +103,34 @@ int MakeChart(int argc, char** argv) {
     }
     const Frame f{std::atof(argv[4]), std::atof(argv[5]), std::atof(argv[6]), std::atof(argv[7])};
     auto e7 = [](double deg) { return int32_t(std::lround(deg * 1e7)); };
-    ChartSpec spec = MakeChartSpec(argv[3], e7(f.west), e7(f.south), e7(f.east), e7(f.north),
+    ChartDescription desc = MakeChartDescription(argv[3], e7(f.west), e7(f.south), e7(f.east), e7(f.north),
                                    std::atoi(argv[8]));
-    spec.title = argv[9];
+    desc.title = argv[9];
     const double gridMinutes = std::atof(argv[13]);
     if (gridMinutes > 0) {
-        spec.hasGrid = true;
-        spec.gridFlags = 3;
+        desc.hasGrid = true;
+        desc.gridFlags = 3;
         const double step = gridMinutes / 60.0;
-        spec.firstMeridian = e7(std::ceil(f.west / step) * step);
-        spec.firstParallel = e7(std::ceil(f.south / step) * step);
-        spec.meridianDeg = spec.parallelDeg = int16_t(gridMinutes / 60);
-        spec.meridianMin = spec.parallelMin =
+        desc.firstMeridian = e7(std::ceil(f.west / step) * step);
+        desc.firstParallel = e7(std::ceil(f.south / step) * step);
+        desc.meridianDeg = desc.parallelDeg = int16_t(gridMinutes / 60);
+        desc.meridianMin = desc.parallelMin =
             int32_t(std::lround(std::fmod(gridMinutes, 60.0) * 1e7));
     }
     // Every layer is fixed (always drawn): the sample charts have no feature groups to choose.
-    LayerSpec sea{50, kLayerDrawable, true, 9, 0, "sea", {}};
+    LayerDescription sea{50, kLayerDrawable, true, 9, 0, "sea", {}};
     Append(sea.items, AreaItem(0x1000, 9, {{0, 0}, {65535, 0}, {65535, 65535}, {0, 65535}}));
-    LayerSpec land{51, kLayerDrawable, true, 14, 0, "land", {}};
+    LayerDescription land{51, kLayerDrawable, true, 14, 0, "land", {}};
     for (const auto& s : ReadSegments(argv[10])) {
         auto pts = Decimate(Points(f, s), kMaxItemPoints);
         if (pts.size() >= 3) Append(land.items, AreaItem(0, 0, pts));
     }
-    LayerSpec lakes{54, kLayerDrawable, true, 9, 0, "lakes", {}};
+    LayerDescription lakes{54, kLayerDrawable, true, 9, 0, "lakes", {}};
     for (const auto& s : ReadSegments(argv[11])) {
         auto pts = Decimate(Points(f, s), kMaxItemPoints);
         if (pts.size() >= 3) Append(lakes.items, AreaItem(0, 0, pts));
     }
-    LayerSpec coast{52, kLayerDrawable, true, 0, 0, "coastline", {}};
+    LayerDescription coast{52, kLayerDrawable, true, 0, 0, "coastline", {}};
     for (const auto& s : ReadSegments(argv[12])) {
         auto pts = Points(f, s);
         for (size_t i = 0; i + 1 < pts.size(); i += kMaxItemPoints - 1) {
@@ -138,13 +138,13 @@ int MakeChart(int argc, char** argv) {
             Append(coast.items, LineItem({pts.begin() + long(i), pts.begin() + long(end)}));
         }
     }
-    LayerSpec places{53, kLayerDrawable, true, 0, 0, "places", {}};
+    LayerDescription places{53, kLayerDrawable, true, 0, 0, "places", {}};
     for (int i = 14; i + 2 < argc; i += 3) {
         const ChartPoint p = f.Map(std::atof(argv[i]), std::atof(argv[i + 1]));
         Append(places.items, SymbolItem(8, uint16_t(p.x), uint16_t(p.y), 0, argv[i + 2]));
     }
-    spec.layers = {sea, land, lakes, coast, places};
-    if (!WriteChart(argv[2], spec)) {
+    desc.layers = {sea, land, lakes, coast, places};
+    if (!WriteChart(argv[2], desc)) {
         std::cerr << "cannot write " << argv[2] << "\n";
         return 1;
     }
