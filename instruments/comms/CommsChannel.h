@@ -16,6 +16,11 @@ class SerialPort;
 /// The instrument lock: re-entrant within a thread.
 using InstrumentLock = std::recursive_mutex;
 
+/// What a user is told when another party (a client PC, or this PC's own users) holds the
+/// instruments.
+inline constexpr const char* kNoControl =
+    "Sorry: You can't do that right now because someone else has control of the instruments.";
+
 /// Size of the buffer every ReadLine caller passes.
 inline constexpr int kLineBufferSize = 256;
 

@@ -25,9 +25,6 @@
 
 namespace {
 
-constexpr const char* kNoControl =
-    "Sorry: You can't do that right now because someone else has control of the instruments.";
-
 }  // namespace
 
 int ReadInstrumentSystemType() {

@@ -6,11 +6,6 @@
 #include "CommsProfile.h"
 #include "UiServices.h"
 
-namespace {
-constexpr const char* kSomeoneElseHasControl =
-    "Sorry: You can't do that right now because someone else has control of the instruments.";
-}
-
 TcpClientChannel::~TcpClientChannel() { Disconnect(); }
 
 int TcpClientChannel::Open(char) {
@@ -73,7 +68,7 @@ int TcpClientChannel::Acquire(int quiet, int) {
     hold.unlock();
     if (!quiet) {
         Ui().MessageBox(n >= 2 && std::strncmp(answer, "#2", 2) == 0
-                            ? kSomeoneElseHasControl
+                            ? kNoControl
                             : "Network connection to Rvx Server Failed.",
                         MB_OK | MB_ICONWARNING);
     }

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr const char* kSomeoneElseHasControl =
-    "Sorry: You can't do that right now because someone else has control of the instruments.";
 
 std::set<std::string> ParseAllowedPeers(const std::string& text) {
     std::set<std::string> peers;
@@ -224,7 +222,7 @@ int TcpServerChannel::Acquire(int quiet, int exclusive) {
         return 1;
     }
     hold.unlock();
-    if (!quiet) Ui().MessageBox(kSomeoneElseHasControl, MB_OK | MB_ICONWARNING);
+    if (!quiet) Ui().MessageBox(kNoControl, MB_OK | MB_ICONWARNING);
     return 0;
 }
 

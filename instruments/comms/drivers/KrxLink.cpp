@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr const char* kNoControl =
-    "Sorry: You can't do that right now because someone else has control of the instruments.";
 constexpr int kLatChannel = 98;
 constexpr int kLonChannel = 99;
 constexpr int kPositionChannel = 100;
