@@ -23,10 +23,6 @@
 #include "UiServices.h"
 #include "VariableAccess.h"
 
-namespace {
-
-}  // namespace
-
 int ReadInstrumentSystemType() {
     std::ifstream in(DataFile("instrsys.d"));
     int type = -1;
