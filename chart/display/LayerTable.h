@@ -56,3 +56,8 @@ std::unique_ptr<ChartLayer> CreateChartLayer(ChartPlot& owner, int chartSource,
 /// sources sit above this library). Without one, those chart sources get the plain chart layer.
 using VectorChartLayerMaker = std::unique_ptr<ChartLayer> (*)(ChartPlot& owner, const char* name);
 void SetVectorChartLayerMaker(VectorChartLayerMaker maker);
+
+/// Makes the chart layer of an outside chart library: source 2 (Euronav) or 3 (the sea chart
+/// library); installed at start-up like the vector one. Other source numbers are ignored; a
+/// source without a maker gets the plain chart layer.
+void SetChartLayerMaker(int chartSource, VectorChartLayerMaker maker);
