@@ -13,7 +13,7 @@ constexpr std::size_t kWindAverageSeconds = 60;
 void LaserListener::Attach(LaserInput& input) {
     Detach();
     std::lock_guard lock(input.m_lock);
-    input.m_listeners.push_back(this);
+    input.m_listeners.insert(input.m_listeners.begin(), this);
     m_input = &input;
 }
 
@@ -28,6 +28,31 @@ void LaserListener::Detach() {
 void LaserInput::Poll() {
     std::lock_guard lock(m_lock);
     // No laser port yet: nothing to read.
+}
+
+void LaserInput::Deliver(const LaserShot& shot) {
+    std::lock_guard lock(m_lock);
+    m_lastShot = shot;
+    m_shotTaken = true;
+    if (m_listeners.empty() || m_listeners.front()->GetKind() == LaserListener::kInactive) return;
+    m_listeners.front()->OnShot(m_lastShot);
+    if (m_listeners.front()->GetKind() != LaserListener::kShared) return;
+    for (std::size_t i = 1; i < m_listeners.size(); ++i) {
+        if (m_listeners[i]->GetKind() != LaserListener::kShared) break;
+        m_listeners[i]->OnShot(m_lastShot);
+    }
+}
+
+bool LaserInput::GetLastShot(LaserShot& out) const {
+    std::lock_guard lock(m_lock);
+    out = m_lastShot;
+    return m_shotTaken;
+}
+
+void LaserInput::ResetShots() {
+    std::lock_guard lock(m_lock);
+    m_lastShot = LaserShot{};
+    m_shotTaken = false;
 }
 
 int LaserInput::ListenerCount() const {

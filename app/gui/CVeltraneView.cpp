@@ -223,7 +223,7 @@ bool CVeltraneView::event(QEvent* e) {
 }
 
 void CVeltraneView::OnViewOptions() {
-    if (RunNavigationOptions(this)) Invalidate();
+    RunNavigationOptions(this, [this] { RedrawAllViews(0); });
 }
 
 // ---------------------------------------------------------------- posted messages

@@ -44,6 +44,11 @@ public:
     void OnGotoWaypoint(int direction);
     void OnEditWaypoints();
     void OnEditHighWater();
+    /// "competito&rs...": the competitor list first when "competitors.txt" is missing, then the
+    /// competitor information.
+    void OnCompetitors();
+    /// The "Competitor Information" dialog; nothing while none is set.
+    std::function<void()> m_competitorInfoDialog;
     QuickRoute* CurrentQuickRoute() const { return m_quickRoute.get(); }
     /// The "Quick Route" dialog (tests put their own): -1 cancelled, else the choice.
     std::function<int(bool marksDisabled, QPoint centre)> m_quickRouteDialog;
@@ -104,8 +109,9 @@ protected:
 
 private:
     void RegisterChartCommands();
-    /// A full redraw with a new title, as the commands ask after changing the plot.
-    void RedrawAllViews();
+    /// A full redraw with a new title, as the commands ask after changing the plot; with
+    /// redrawAll 0 the plot keeps its projection.
+    void RedrawAllViews(int redrawAll = 1);
     /// The quick-route editor's share of the mouse: 0 down, 1 up, 2 move, 3 double click.
     void QuickRouteMouse(int what, QPoint point);
     void FinishQuickRoute();

@@ -1,18 +1,24 @@
 // The chart view's commands over the chart plot: the view and zoom commands, and the waypoint,
 // dead-reckoning and route commands with the quick-route editor's share of the mouse.
+#include <QMenu>
 #include <QPainter>
 
 #include "CVeltraneView.h"
 #include "ChartLayerDialogs.h"
 #include "ChartPlot.h"
+#include "CompetitorListDialog.h"
+#include "DataFolder.h"
 #include "Document.h"
 #include "EditHighWaterDialog.h"
 #include "EditMarksDialog.h"
 #include "LayerTable.h"
+#include "LineEndDialog.h"
 #include "NordlyxEngineLayers.h"
 #include "QuickRoute.h"
 #include "QuickRouteDialog.h"
 #include "SelectRouteDialog.h"
+#include "StringTable.h"
+#include "UiServices.h"
 #include "VNavFrm.h"
 #include "WaypointCommands.h"
 #include "WaypointStore.h"
@@ -20,15 +26,28 @@
 
 namespace {
 
+constexpr int kAnimationOption = 32885;  // the isochrone layer's animation
 
 bool PlotIdle(int modeActive, int chartInteraction) {
     return modeActive == 0 && chartInteraction == 0;
 }
 
+// The vector chart's own entries leave the menu being shown while an outside chart library
+// draws the chart; elsewhere (a toolbar) they are greyed.
+bool VectorChartEntry(CmdUI& ui) {
+    if (g_chartSource != 2 && g_chartSource != 3) return true;
+    if (ui.m_menu != nullptr && ui.m_action != nullptr) {
+        ui.m_menu->removeAction(ui.m_action);
+        --ui.m_index;
+    }
+    ui.Enable(false);
+    return false;
+}
+
 }  // namespace
 
-void CVeltraneView::RedrawAllViews() {
-    m_redrawAll = 1;
+void CVeltraneView::RedrawAllViews(int redrawAll) {
+    m_redrawAll = redrawAll;
     if (GetDocument() != nullptr) GetDocument()->UpdateAllViews(nullptr, 0, nullptr);
     else OnUpdate(nullptr, 0, nullptr);
 }
@@ -68,22 +87,28 @@ void CVeltraneView::RegisterChartCommands() {
         if (ChooseChartColour(this)) RedrawAllViews();
     });
     OnCommand(32812, [this](int) {
+        SetMouseMode(kModeNone);
         if (g_chartPlot == nullptr) return;
         HydrographicLayersDialog dlg(g_chartPlot->EditHydroStates().data(), this);
         if (dlg.exec() != QDialog::Accepted) return;
         if (NordlyxChartEngineLayers().IsOpen())
             ApplyHydroStates(g_chartPlot->HydroStates().data(), NordlyxChartEngineLayers());
-        RedrawAllViews();
-    }, [](CmdUI& ui) { ui.Enable(g_chartPlot != nullptr && g_chartSource != 2 && g_chartSource != 3); });
+        RedrawAllViews(0);
+    }, [](CmdUI& ui) {
+        if (VectorChartEntry(ui)) ui.Enable(g_chartPlot != nullptr);
+    });
     OnCommand(32810, [this](int) {
+        SetMouseMode(kModeNone);
         NordlyxLayersDialog dlg(&NordlyxChartEngineLayers(), this);
-        if (dlg.exec() == QDialog::Accepted) RedrawAllViews();
-    }, [](CmdUI& ui) { ui.Enable(NordlyxChartEngineLayers().IsOpen()); });
+        if (dlg.exec() == QDialog::Accepted) RedrawAllViews(0);
+    }, [](CmdUI& ui) {
+        if (VectorChartEntry(ui)) ui.Enable(NordlyxChartEngineLayers().IsOpen());
+    });
 
     // Waypoints, dead reckoning and routes.
     const std::pair<int, char> setWaypoint[] = {{32793, 'A'}, {32795, 'B'}, {32792, 'C'},
                                                 {32796, 'D'}, {32794, 'E'}, {32813, 'F'},
-                                                {34201, 'H'}};
+                                                {32913, 'G'}, {34201, 'H'}};
     for (const auto& [id, code] : setWaypoint)
         OnCommand(id, [this, c = code](int) { OnSetWaypoint(c); });
     OnCommand(32777, [this](int) { OnGotoWaypoint(0); }, [idle](CmdUI& ui) { ui.Enable(idle()); });
@@ -107,6 +132,7 @@ void CVeltraneView::RegisterChartCommands() {
     });
     OnCommand(32870, [this](int) { OnEditWaypoints(); });
     OnCommand(32871, [this](int) { OnEditHighWater(); });
+    OnCommand(34002, [this](int) { OnCompetitors(); });
 }
 
 // ---------------------------------------------------------------- view and zoom
@@ -162,11 +188,7 @@ void CVeltraneView::OnNorthUp() {
 }
 
 void CVeltraneView::OnDisplayTime() {
-    if (g_chartPlot == nullptr) return;
-    if (g_chartPlot->AskDisplayTime() != 0) {
-        if (GetDocument() != nullptr) GetDocument()->UpdateAllViews(nullptr, 0, nullptr);
-        else OnUpdate(nullptr, 0, nullptr);
-    }
+    if (g_chartPlot != nullptr && g_chartPlot->AskDisplayTime() != 0) RedrawAllViews(0);
 }
 
 void CVeltraneView::OnRefresh() {
@@ -176,13 +198,19 @@ void CVeltraneView::OnRefresh() {
         m_redrawAll = 1;
         m_chartWindow->update();
     }
+    if (QWidget* frame = GetParentFrame()) frame->update();
     Invalidate();
 }
 
 void CVeltraneView::OnLayersGeneral() {
     if (g_chartPlot == nullptr || g_chartPlot->ChooseLayers() == 0) return;
-    if (GetDocument() != nullptr) GetDocument()->UpdateAllViews(nullptr, 0, nullptr);
-    else OnUpdate(nullptr, 0, nullptr);
+    // The planning buttons and the animation's time bar follow the isochrone layer.
+    if (auto* frame = dynamic_cast<VNavFrm*>(GetParentFrame())) {
+        const bool isochrones = g_chartPlot->IsochronesActive();
+        frame->ShowIsochroneButtons(isochrones);
+        frame->ShowTimeBar(isochrones && g_chartPlot->IsIsochroneOptionOn(kAnimationOption) != 0);
+    }
+    RedrawAllViews(0);
 }
 
 // ---------------------------------------------------------------- waypoints and routes
@@ -205,6 +233,13 @@ void CVeltraneView::OnSetWaypoint(char code) {
         c.markDistance = dlg.leewardToWindward;
         c.linePoint = dlg.reference;
         return c;
+    };
+    dialogs.laserShot = [this]() -> std::optional<LaserShot> {
+        LineEndDialog dlg(this);
+        dlg.prompt = LoadString(708);
+        dlg.laserMode = true;
+        if (dlg.exec() != QDialog::Accepted || !dlg.shotReceived) return std::nullopt;
+        return dlg.shot;
     };
     if (SetWaypoint(*g_chartPlot, code, dialogs) != 0) RedrawAllViews();
 }
@@ -265,6 +300,15 @@ void CVeltraneView::OnEditWaypoints() {
 }
 
 void CVeltraneView::OnEditHighWater() { EditHighWater(this); }
+
+void CVeltraneView::OnCompetitors() {
+    if (!std::filesystem::exists(DataFile("competitors.txt"))) {
+        Ui().MessageBox("Competitors file not found - click OK to create file", MB_OK);
+        CompetitorListDialog list(this);
+        if (list.exec() != QDialog::Accepted) return;
+    }
+    if (m_competitorInfoDialog) m_competitorInfoDialog();
+}
 
 void CVeltraneView::QuickRouteMouse(int what, QPoint point) {
     if (g_chartPlot == nullptr || m_backBuffer.isNull()) return;

@@ -131,7 +131,8 @@ NavStateLines CurrentNavStateLines() {
     return s;
 }
 
-void ApplyNavigationOptions(const NavigationOptionsFields& f) {
+void ApplyNavigationOptions(const NavigationOptionsFields& f,
+                            const std::function<void()>& redraw) {
     SetVariableValue(33, f.direction);
     SetVariableValue(32, f.rate);
     g_magVariation.store(f.variation);
@@ -142,12 +143,15 @@ void ApplyNavigationOptions(const NavigationOptionsFields& f) {
     g_currentRateVariable.store(rateVar);
     g_currentDirectionVariable.store(dirVar);
     g_currentPosition.store(f.positionSource == 1 ? &g_gpsPosition : &g_estimatedPosition);
-    bool written = false;
     if (g_chartPlot != nullptr) {
         g_chartPlot->SetVectorScale(f.scale);
         g_chartPlot->SetVectorGap(f.gap);
         g_chartPlot->SetGridSpacing(f.spacing);
         g_chartPlot->SetGridType(f.gridType);
+    }
+    if (redraw) redraw();
+    bool written = false;
+    if (g_chartPlot != nullptr) {
         written = g_chartPlot->SaveSettings();
     } else {
         written = WriteNavStateLines(DataFile("j_nav31.d"), CurrentNavStateLines());
@@ -156,12 +160,12 @@ void ApplyNavigationOptions(const NavigationOptionsFields& f) {
     if (rateVar == 32) SendKrxPair(VariableValueOr(33, 0), VariableValueOr(32, 0));
 }
 
-bool RunNavigationOptions(QWidget* parent) {
+bool RunNavigationOptions(QWidget* parent, const std::function<void()>& redraw) {
     NavigationOptionsDialog dlg(parent, {CurrentUpdateMinutes, SetCurrentUpdateMinutes},
                                 CurrentServerLoaded);
     dlg.m_fields = LoadNavigationOptions();
     dlg.InitDialog();
     if (dlg.exec() != QDialog::Accepted) return false;
-    ApplyNavigationOptions(dlg.m_fields);
+    ApplyNavigationOptions(dlg.m_fields, redraw);
     return true;
 }

@@ -3,6 +3,7 @@
 // current settings and the instrument system. Every read and write of another module's globals
 // by the windows goes through here.
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -27,12 +28,14 @@ bool CurrentServerLoaded();
 
 /// The dialog's fields from the present settings (and the chart settings kept for the chart).
 NavigationOptionsFields LoadNavigationOptions();
-/// Applies the fields as the chart window's options command does, and writes "j_nav31.d".
-void ApplyNavigationOptions(const NavigationOptionsFields& f);
+/// Applies the fields as the chart window's options command does: stores them, has the chart
+/// redrawn (redraw, when given), writes "j_nav31.d" and sends a manual current to the KRX.
+void ApplyNavigationOptions(const NavigationOptionsFields& f,
+                            const std::function<void()>& redraw = {});
 /// The first three lines of "j_nav31.d" from the present settings.
 NavStateLines CurrentNavStateLines();
 /// Fills, shows and applies the navigation options dialog; true when it was accepted.
-bool RunNavigationOptions(QWidget* parent);
+bool RunNavigationOptions(QWidget* parent, const std::function<void()>& redraw = {});
 
 /// Instrument system types of the shell.
 int InstrumentSystemTypeNow();

@@ -36,6 +36,7 @@ const StringRegistrar kStrings{
     {507, "current update (mins):"},
     {508, "grid layer spacing (Nm):"},
     {588, "wind shear"},
+    {708, "set mark using laser"},
     {811, "OLE initialization failed.  Make sure that the OLE libraries are the correct version."},
     // Status bar indicators.
     {59142, "XXXX.XXXXN XXXX.XXXXE"},

@@ -3,9 +3,19 @@
 // commands.
 #include "ChartViewProgram.h"
 
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "CLstRoute.h"
+#include "CompetitorListDialog.h"
+#include "FloatValue.h"
+#include "LaserInput.h"
+#include "LineEndDialog.h"
+#include "RaceGlobals.h"
 #include "LayerTable.h"
 #include "NavPositions.h"
 #include "QuickRoute.h"
@@ -224,6 +234,122 @@ TEST_F(ChartViewRoutes, GotoAndSetWaypointCommands) {
     g_waypointStore.GetWaypoint(g_navWaypoint.GetWaypointIndex(), w);
     EXPECT_EQ(position(w), position(g_navWaypoint));
     EXPECT_LT((position(w) - position(*g_currentPosition.load())).Range(), 0.01f);
+}
+
+TEST_F(ChartViewRoutes, VectorChartLayerEntriesEndTheModeAndLeaveMenusOfOutsideCharts) {
+    // The layer dialogs end a zoom mode first.
+    view->OnCmdMsg(32803, nullptr);
+    ASSERT_TRUE(view->Modes().Is(kModeZoomIn));
+    QTimer::singleShot(0, [] {
+        if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dlg->reject();
+    });
+    view->OnCmdMsg(32812, nullptr);
+    EXPECT_TRUE(view->Modes().Is(kModeNone));
+
+    QMenu menu;
+    const auto entry = [&menu](int id) {
+        QAction* a = menu.addAction("entry");
+        a->setData(id);
+        CmdUI ui(id);
+        ui.m_menu = &menu;
+        ui.m_action = a;
+        ui.m_index = static_cast<int>(menu.actions().size()) - 1;
+        return ui;
+    };
+    for (int id : {32810, 32812}) {
+        CmdUI kept = entry(id);
+        view->OnCmdMsg(id, &kept);
+        EXPECT_EQ(menu.actions().size(), 1) << id << " stays with the vector charts";
+        menu.clear();
+        const int source = g_chartSource;
+        g_chartSource = 2;
+        CmdUI removed = entry(id);
+        view->OnCmdMsg(id, &removed);
+        EXPECT_TRUE(menu.actions().isEmpty()) << id << " leaves with an outside chart";
+        EXPECT_EQ(removed.m_index, -1);
+        CmdUI button(id);
+        view->OnCmdMsg(id, &button);
+        EXPECT_FALSE(button.Enabled()) << id << " greyed outside a menu";
+        g_chartSource = source;
+    }
+}
+
+TEST_F(ChartViewRoutes, LaserRangeAndBearingSetsTheActiveWaypointFromAShot) {
+    g_waypointStore.GetRouteStep(1, g_navWaypoint);  // Windward
+    const position before(g_navWaypoint);
+    g_magVariation = 0.0f;
+    g_laserToBow = 36.0f;
+    LaserShot shot;
+    shot.boat = position(*g_currentPosition.load());
+    shot.distance = 3280.84f;  // 1000 m
+    shot.bearing = 90.0f;
+    shot.heading = 0.0f;
+
+    // Cancelled: nothing moves.
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        if (auto* dlg = dynamic_cast<LineEndDialog*>(QApplication::activeModalWidget())) {
+            title = dlg->windowTitle();
+            dlg->reject();
+        }
+    });
+    view->OnCmdMsg(32913, nullptr);
+    EXPECT_EQ(title, "set mark using laser");
+    EXPECT_EQ(position(g_navWaypoint), before);
+
+    // A shot arrives while the dialog waits; SET takes it.
+    QString shown;
+    QTimer::singleShot(0, [&shot, &shown] {
+        auto* dlg = dynamic_cast<LineEndDialog*>(QApplication::activeModalWidget());
+        if (dlg == nullptr) return;
+        g_laserInput.Deliver(shot);
+        QApplication::processEvents();
+        shown = dlg->findChild<QLabel*>("1143")->text();
+        QTest::mouseClick(dlg->findChild<QPushButton*>("1"), Qt::LeftButton);
+    });
+    view->OnCmdMsg(32913, nullptr);
+    EXPECT_EQ(shown, "  1000");
+    const position expected = shot.boat + vec(36.0f / 6076.0f, 180.0f) + vec(1000.0f / 1852.0f, 90.0f);
+    EXPECT_NEAR(g_navWaypoint.Lat(), expected.Lat(), 1);
+    EXPECT_NEAR(g_navWaypoint.Lon(), expected.Lon(), 1);
+    Waypoint stored;
+    g_waypointStore.GetWaypoint(g_navWaypoint.GetWaypointIndex(), stored);
+    EXPECT_EQ(position(stored), position(g_navWaypoint));
+    EXPECT_EQ(g_laserInput.ListenerCount(), 1) << "only the laser plot data listen again";
+    g_laserInput.ResetShots();
+}
+
+TEST_F(ChartViewRoutes, CompetitorsWithoutAListMakesOneFirst) {
+    ASSERT_FALSE(std::filesystem::exists(data.Path() / "competitors.txt"));
+    ui.TakeTexts();  // what start-up said
+    int infos = 0;
+    view->m_competitorInfoDialog = [&infos] { ++infos; };
+    // The list dialog cancelled: the command ends there.
+    QTimer::singleShot(0, [] {
+        if (auto* dlg = dynamic_cast<CompetitorListDialog*>(QApplication::activeModalWidget()))
+            dlg->reject();
+    });
+    view->OnCmdMsg(34002, nullptr);
+    EXPECT_EQ(ui.TakeTexts(),
+              (std::vector<std::string>{"Competitors file not found - click OK to create file"}));
+    EXPECT_EQ(infos, 0);
+
+    QTimer::singleShot(0, [] {
+        auto* dlg = dynamic_cast<CompetitorListDialog*>(QApplication::activeModalWidget());
+        if (dlg == nullptr) return;
+        dlg->OnNew();
+        dlg->findChild<QTableWidget*>("1404")->setItem(0, 0, new QTableWidgetItem("Kestrel"));
+        dlg->accept();
+    });
+    view->OnCmdMsg(34002, nullptr);
+    EXPECT_EQ(ui.TakeTexts().size(), 1u);
+    EXPECT_EQ(infos, 1);
+    EXPECT_EQ(data.Read("competitors.txt").substr(0, 38), "  1 Kestrel boat1.dat   1 0  5 0 0 0 \n");
+
+    // With the list there the information comes at once.
+    view->OnCmdMsg(34002, nullptr);
+    EXPECT_TRUE(ui.TakeTexts().empty());
+    EXPECT_EQ(infos, 2);
 }
 
 TEST_F(ChartViewRoutes, RouteListShowsTheRouteAndClosesWhenItLosesTheFocus) {

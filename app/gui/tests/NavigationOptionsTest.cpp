@@ -56,8 +56,8 @@ TEST(NavigationOptionsRules, OffsetsAndCurrentSources) {
         float minutes;
         int32_t units;
     };
-    for (const auto& c : {Offset{1.5f, 9000}, Offset{-0.0001f, 0}, Offset{-2.0f, -12000},
-                          Offset{0.00017f, 1}})
+    for (const auto& c : {Offset{1.5f, 9000}, Offset{0.25f, 1500}, Offset{-0.0001f, 0},
+                          Offset{-2.0f, -12000}, Offset{0.00017f, 1}})
         EXPECT_EQ(PositionUnitsOfMinutes(c.minutes), c.units) << c.minutes;
     struct Source {
         int rateVar, source, dirVar;
@@ -85,7 +85,15 @@ TEST(NavigationOptionsApply, SettingsTakeEffectAndTheStateFileIsWritten) {
     f.longOffset = -0.0001f;
     f.positionSource = 0;  // dead reckoning
     f.currentSource = 1;   // measured
-    ApplyNavigationOptions(f);
+    // The chart is redrawn with the new settings before the state file is written.
+    int redraws = 0;
+    ApplyNavigationOptions(f, [&] {
+        ++redraws;
+        EXPECT_EQ(g_currentRateVariable.load(), 34);
+        EXPECT_EQ(g_currentPosition.load(), &g_estimatedPosition);
+        EXPECT_EQ(data.Read("j_nav31.d").substr(0, 4), "1 2\n") << "not yet written";
+    });
+    EXPECT_EQ(redraws, 1);
     EXPECT_EQ(g_positionOffsetLat.load(), 9000);
     EXPECT_EQ(g_positionOffsetLon.load(), 0);
     EXPECT_EQ(g_currentRateVariable.load(), 34);

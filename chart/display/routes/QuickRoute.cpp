@@ -8,6 +8,7 @@
 
 #include "ChartPlot.h"
 #include "FloatValue.h"
+#include "MagneticModel.h"
 #include "NavPositions.h"
 #include "UiServices.h"
 #include "Waypoint.h"
@@ -43,6 +44,14 @@ void DrawCross(QPainter* dc, int x, int y, int a, int b) {
 }
 
 bool IsDragMode() { return g_quickRouteDragMode == 1; }
+
+// The variation the label's bearings use at p: the model's where it gives one, else the
+// program's.
+float VariationAt(const position& p) {
+    float v = 0.0f;
+    if (MagneticModel::VariationAt(p.Lat(), p.Lon(), &v) == 0) return v;
+    return g_magVariation.load();
+}
 
 }  // namespace
 
@@ -170,7 +179,7 @@ QuickRoute::QuickRoute(ChartPlot& p, ChartRect c, int mode, bool withChartMarks)
     const fineposition* boat = g_currentPosition.load();
     lastPosition = mode == 1 ? position(g_navWaypoint) : boat != nullptr ? position(*boat)
                                                                           : position();
-    variation = g_magVariation.load();
+    variation = VariationAt(lastPosition);
     for (int s = 0; s < g_waypointStore.RouteStepCount(); ++s) {
         Waypoint w;
         if (!g_waypointStore.GetRouteStep(s, w)) break;
@@ -273,7 +282,7 @@ void QuickRoute::OnLButtonDown(QPainter* dc, int x, int y, RoutePoint* point) {
     pendingLeg.reset();
     spareLeg.reset();
     lastPosition = cursorPosition;
-    variation = g_magVariation.load();
+    variation = VariationAt(lastPosition);
 }
 
 void QuickRoute::OnLButtonUp(QPainter* dc, int x, int y) {

@@ -8,6 +8,7 @@
 #include "FloatValue.h"
 #include "InstrumentCommands.h"
 #include "NavPositions.h"
+#include "RaceGlobals.h"
 #include "UiServices.h"
 #include "VariableDescriptor.h"
 #include "Waypoint.h"
@@ -119,10 +120,12 @@ int SetWaypointByRangeBearing(int kind, const WaypointDialogs& dialogs) {
         if (!dialogs.laserShot) return 0;
         const auto shot = dialogs.laserShot();
         if (!shot) return 0;
-        laserOrigin = shot->boat + vec(static_cast<float>(shot->laserToBowFeet / geo::kFeetPerNm),
-                                       TypedBearing(shot->headingMagnetic + 180.0f));
-        range = static_cast<float>(shot->rangeFeet / geo::kFeetPerNm);
-        bearing = TypedBearing(shot->bearingMagnetic);
+        // The shot is measured from the laser-to-bow distance astern of the boat's position at
+        // the shot.
+        laserOrigin = shot->boat + vec(static_cast<float>(g_laserToBow.load() / geo::kFeetPerNm),
+                                       TypedBearing(shot->heading + 180.0f));
+        range = static_cast<float>(shot->distance / geo::kFeetPerNm);
+        bearing = TypedBearing(shot->bearing);
     } else {
         return 0;
     }

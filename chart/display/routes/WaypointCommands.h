@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "LaserInput.h"
 #include "Position.h"
 
 class ChartPlot;
@@ -23,20 +24,11 @@ struct WindwardLeewardCourse {
     int linePoint = 1;             ///< 0 port/pin, 1 mid point, 2 stbd/committee boat
 };
 
-/// A laser shot: range in feet, magnetic bearing, the heading stored with it (magnetic) and the
-/// boat's position when it was taken.
-struct LaserShot {
-    float rangeFeet = 0.0f;
-    float bearingMagnetic = 0.0f;
-    float headingMagnetic = 0.0f;
-    position boat;
-    float laserToBowFeet = 0.0f;
-};
-
 struct WaypointDialogs {
     /// The windward/leeward dialog with its starting values; nullopt when cancelled.
     std::function<std::optional<WindwardLeewardCourse>(const WindwardLeewardCourse&)> windwardLeeward;
-    /// Waits for a laser shot; nullopt when cancelled or closed without one.
+    /// Waits for a laser shot (range in feet, magnetic bearing and heading, the boat's position);
+    /// nullopt when cancelled or closed without one.
     std::function<std::optional<LaserShot>()> laserShot;
 };
 

@@ -5,6 +5,8 @@
 #include <QPainter>
 
 #include "ChartPlotTestSupport.h"
+#include "MagneticModel.h"
+#include "routes/QuickRouteGeometry.h"
 
 namespace {
 
@@ -100,6 +102,34 @@ TEST_F(QuickRouteTest, ClickAfterAMergeGoesAfterThePointMergedInto) {
 TEST_F(QuickRouteTest, FinishWithOnePointStartsAgain) {
     Click({100, 100});
     EXPECT_EQ(route->Finish(painter.get(), [](bool, int, int) { return 2; }), 2);
+}
+
+TEST_F(QuickRouteTest, LabelBearingsUseTheModelsVariationAtTheLegStart) {
+    data.CopySample("wmm.d");
+    ASSERT_EQ(MagneticModel::Init(), 0);
+    g_magVariation = 0.0f;
+    route = std::make_unique<QuickRoute>(*plot, client, 0, false);
+    const QPoint a{200, 150}, b{600, 450};
+    Click(a);
+    route->OnMouseMove(painter.get(), b.x(), b.y());
+    position from, to;
+    plot->WinToPos(&from, a.x(), a.y());
+    plot->WinToPos(&to, b.x(), b.y());
+    float model = 0.0f;
+    ASSERT_EQ(MagneticModel::VariationAt(from.Lat(), from.Lon(), &model), 0);
+    ASSERT_GT(std::fabs(model), 2.0f) << "the place must show the difference";
+    const vec leg = to - from;
+    const std::string line = LegLabelFirstLine(leg.Range(), LabelBearing(leg.Bearing(), model));
+    EXPECT_EQ(route->LabelText().substr(0, line.size()), line);
+
+    // Without the model the program's variation is used.
+    MagneticModel::Reset();
+    g_magVariation = 5.0f;
+    route = std::make_unique<QuickRoute>(*plot, client, 0, false);
+    Click(a);
+    route->OnMouseMove(painter.get(), b.x(), b.y());
+    const std::string plain = LegLabelFirstLine(leg.Range(), LabelBearing(leg.Bearing(), 5.0f));
+    EXPECT_EQ(route->LabelText().substr(0, plain.size()), plain);
 }
 
 }  // namespace

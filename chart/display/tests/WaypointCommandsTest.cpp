@@ -77,6 +77,38 @@ TEST_F(WaypointCommandsTest, CancelledOrEmptyPromptChangesNothing) {
     }
 }
 
+TEST_F(WaypointCommandsTest, LaserShotMeasuresFromAsternOfTheBoat) {
+    // 100 m at 090 magnetic with the heading 000 and variation -3: the mark lies 100 m along 087
+    // true from the point 36 ft along 177 true (astern) of the boat's position at the shot.
+    const position shotAt = Stored(0) + vec(1.0f, 200.0f);
+    LaserShot shot;
+    shot.distance = 328.084f;
+    shot.bearing = 90.0f;
+    shot.heading = 0.0f;
+    shot.boat = shotAt;
+    g_magVariation = -3.0f;
+    int asked = 0;
+    dialogs.laserShot = [&]() -> std::optional<LaserShot> {
+        ++asked;
+        return asked == 1 ? std::optional<LaserShot>() : shot;
+    };
+    const position before = Stored(0);
+    EXPECT_EQ(SetWaypoint(*plot, 'G', dialogs), 0) << "closed without a shot";
+    EXPECT_EQ(Stored(0), before);
+    EXPECT_EQ(position(g_navWaypoint), before);
+    EXPECT_EQ(SetWaypoint(*plot, 'G', dialogs), 1);
+    const auto expectAt = [](const position& p, const char* what) {
+        EXPECT_NEAR(g_navWaypoint.Lat(), p.Lat(), 1) << what;
+        EXPECT_NEAR(g_navWaypoint.Lon(), p.Lon(), 1) << what;
+    };
+    const vec leg(100.0f / 1852.0f, 87.0f);
+    expectAt(shotAt + vec(36.0f / 6076.0f, 177.0f) + leg, "from astern of the boat");
+    EXPECT_EQ(Stored(0), position(g_navWaypoint));
+    g_laserToBow = 0.0f;
+    EXPECT_EQ(SetWaypoint(*plot, 'G', dialogs), 1);
+    expectAt(shotAt + leg, "no laser-to-bow distance");
+}
+
 TEST_F(WaypointCommandsTest, RangeAndBearingFromPreviousWaypoint) {
     g_waypointStore.GetRouteStep(1, g_navWaypoint);  // Windward; previous step Leeward
     ui.ScriptNumbers({"4", "10"});

@@ -1,0 +1,64 @@
+#include "CompetitorListDialog.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "DataFolder.h"
+#include "DialogButtons.h"
+#include "UiServices.h"
+
+namespace {
+// Column titles and their design widths in twips (1440 an inch).
+struct Column {
+    const char* title;
+    int twips;
+};
+constexpr Column kColumns[] = {{"Boat name", 1284}, {"File name", 1464}, {"Red", 516},
+                               {"Green", 516},      {"Blue", 516},       {"Own", 396}};
+}  // namespace
+
+CompetitorListDialog::CompetitorListDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName("1302");
+    setWindowTitle("Make the competitor list");
+    auto* layout = new QVBoxLayout(this);
+    m_grid = new QTableWidget(0, static_cast<int>(std::size(kColumns)), this);
+    m_grid->setObjectName(QString::number(kIdGrid));
+    const int dpi = logicalDpiX();
+    for (int c = 0; c < m_grid->columnCount(); ++c) {
+        m_grid->setHorizontalHeaderItem(c, new QTableWidgetItem(kColumns[c].title));
+        m_grid->setColumnWidth(c, kColumns[c].twips * dpi / 1440);
+    }
+    layout->addWidget(m_grid);
+    QDialogButtonBox* buttons = OkCancelButtons(this);
+    QPushButton* add = buttons->addButton("New", QDialogButtonBox::ActionRole);
+    add->setObjectName(QString::number(kIdNew));
+    add->setAutoDefault(false);
+    connect(add, &QPushButton::clicked, this, [this] { OnNew(); });
+    layout->addWidget(buttons);
+    resize(640, 320);
+}
+
+void CompetitorListDialog::OnNew() { m_grid->insertRow(m_grid->rowCount()); }
+
+std::vector<CompetitorListRow> CompetitorListDialog::Rows() const {
+    const auto cell = [this](int r, int c) {
+        const QTableWidgetItem* item = m_grid->item(r, c);
+        return item != nullptr ? item->text().toStdString() : std::string();
+    };
+    std::vector<CompetitorListRow> rows;
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        rows.push_back({cell(r, 0), cell(r, 1), cell(r, 2), cell(r, 3), cell(r, 4), cell(r, 5)});
+    return rows;
+}
+
+void CompetitorListDialog::accept() {
+    const auto rows = Rows();
+    if (!rows.empty() && !WriteCompetitorList(DataFile("competitors.txt"), rows)) {
+        Ui().MessageBox("Cannot write competitors.txt", MB_OK | MB_ICONERROR);
+        return;
+    }
+    QDialog::accept();
+}

@@ -1,0 +1,70 @@
+#include "CompetitorListDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "TestSupport.h"
+
+namespace {
+
+class CompetitorListDialogTest : public ::testing::Test {
+protected:
+    void Fill(CompetitorListDialog& dlg, const std::vector<std::vector<QString>>& rows) {
+        dlg.show();
+        auto* grid = dlg.findChild<QTableWidget*>("1404");
+        auto* add = dlg.findChild<QPushButton*>("1405");
+        for (const auto& cells : rows) {
+            QTest::mouseClick(add, Qt::LeftButton);
+            const int r = grid->rowCount() - 1;
+            for (int c = 0; c < static_cast<int>(cells.size()); ++c)
+                if (!cells[c].isEmpty()) grid->setItem(r, c, new QTableWidgetItem(cells[c]));
+        }
+    }
+    TempDataFolder data;
+    RecordingUi ui;
+};
+
+TEST_F(CompetitorListDialogTest, OkWritesTheListWithDefaultsAndOneOwnBoat) {
+    CompetitorListDialog dlg;
+    Fill(dlg, {{"Blue Moon", "moon.dat", "0", "0", "255", ""},
+               {"", "", "", "", "", "x"},
+               {"Kestrel", "", "200", "10", "", "yes"}});
+    QTest::mouseClick(dlg.findChild<QPushButton*>("1"), Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    const std::string text = data.Read("competitors.txt");
+    const std::string boats =
+        "  1 Blue_Moon moon.dat   1 0  5 0 0 255 \n"
+        "  2 boat2 boat2.dat   2 1  5 0 0 0 \n"
+        "  3 Kestrel boat3.dat   3 0  5 200 10 0 \n"
+        "\n" +
+        std::string(73, '=') + "\nParameters:\n1 ID\n";
+    EXPECT_EQ(text.substr(0, boats.size()), boats);
+    EXPECT_NE(text.find("\nNote for colours (0,0,0) is black and (255,255,255) is white\n"),
+              std::string::npos);
+}
+
+TEST_F(CompetitorListDialogTest, WithoutRowsTheFileIsLeftAlone) {
+    data.Write("competitors.txt", "  1 Old old.dat   1 0  5 0 0 0 \n");
+    CompetitorListDialog dlg;
+    dlg.show();
+    QTest::mouseClick(dlg.findChild<QPushButton*>("1"), Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(data.Read("competitors.txt"), "  1 Old old.dat   1 0  5 0 0 0 \n");
+}
+
+TEST_F(CompetitorListDialogTest, LongCellsAreCutAndAnUnwritableFileKeepsTheDialogOpen) {
+    const QString longName(300, QChar('a'));
+    std::filesystem::create_directory(data.Path() / "competitors.txt");  // cannot be replaced
+    CompetitorListDialog dlg;
+    Fill(dlg, {{longName}});
+    QTest::mouseClick(dlg.findChild<QPushButton*>("1"), Qt::LeftButton);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(ui.TakeTexts(), (std::vector<std::string>{"Cannot write competitors.txt"}));
+    const std::string line = FormatCompetitorList(dlg.Rows());
+    EXPECT_EQ(line.substr(0, 4 + 256), "  1 " + std::string(255, 'a') + " ");
+}
+
+}  // namespace
