@@ -47,7 +47,7 @@ public:
     /// "competito&rs...": the competitor list first when "competitors.txt" is missing, then the
     /// competitor information.
     void OnCompetitors();
-    /// The "Competitor Information" dialog; nothing while none is set.
+    /// The "Competitor Information" dialog (tests put their own).
     std::function<void()> m_competitorInfoDialog;
     QuickRoute* CurrentQuickRoute() const { return m_quickRoute.get(); }
     /// The "Quick Route" dialog (tests put their own): -1 cancelled, else the choice.

@@ -6,6 +6,7 @@
 #include "CVeltraneView.h"
 #include "ChartLayerDialogs.h"
 #include "ChartPlot.h"
+#include "CompetitorInfoDialog.h"
 #include "CompetitorListDialog.h"
 #include "DataFolder.h"
 #include "Document.h"
@@ -307,7 +308,12 @@ void CVeltraneView::OnCompetitors() {
         CompetitorListDialog list(this);
         if (list.exec() != QDialog::Accepted) return;
     }
-    if (m_competitorInfoDialog) m_competitorInfoDialog();
+    if (m_competitorInfoDialog) {
+        m_competitorInfoDialog();
+        return;
+    }
+    CompetitorInfoDialog info(position(g_navWaypoint), this);
+    info.exec();
 }
 
 void CVeltraneView::QuickRouteMouse(int what, QPoint point) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "CompetitorInfo.h"
+
 struct CompetitorPosition {
     int32_t lat = 0;
     int32_t lon = 0;
@@ -25,10 +27,6 @@ struct CompetitorTrack {
     uint8_t symbol = 0;  ///< position-symbol code (kept; the chart draws diamonds)
     std::vector<CompetitorPosition> positions;  ///< empty when the file was not read
 };
-
-/// A position file name must name a file in the folder "boats": one holding a folder separator
-/// or "..", or an empty one, is refused.
-bool IsPlainFileName(const std::string& name);
 
 /// Reads the positions of one file: length / 12 whole records (a partial record at the end is
 /// left out); none when the file does not open.

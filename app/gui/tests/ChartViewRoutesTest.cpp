@@ -4,6 +4,7 @@
 #include "ChartViewProgram.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include "CLstRoute.h"
+#include "CompetitorInfoDialog.h"
 #include "CompetitorListDialog.h"
 #include "FloatValue.h"
 #include "LaserInput.h"
@@ -350,6 +352,22 @@ TEST_F(ChartViewRoutes, CompetitorsWithoutAListMakesOneFirst) {
     view->OnCmdMsg(34002, nullptr);
     EXPECT_TRUE(ui.TakeTexts().empty());
     EXPECT_EQ(infos, 2);
+
+    // The program's own: the boats of the list, the active waypoint as the mark.
+    view->m_competitorInfoDialog = nullptr;
+    int rows = -1;
+    QString mark;
+    QTimer::singleShot(0, [&rows, &mark] {
+        auto* dlg = dynamic_cast<CompetitorInfoDialog*>(QApplication::activeModalWidget());
+        if (dlg == nullptr) return;
+        rows = dlg->Grid()->rowCount();
+        mark = dlg->findChild<QLineEdit*>("1402")->text();
+        dlg->accept();
+    });
+    view->OnCmdMsg(34002, nullptr);
+    EXPECT_EQ(rows, 1);
+    position active(g_navWaypoint);
+    EXPECT_EQ(mark.toStdString(), std::string(active.LatitudeText()));
 }
 
 TEST_F(ChartViewRoutes, RouteListShowsTheRouteAndClosesWhenItLosesTheFocus) {

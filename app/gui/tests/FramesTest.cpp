@@ -262,7 +262,7 @@ TEST_F(FramesTest, MenuButtonAndSetWaypointOpenTheChartPopUps) {
     theApp.RouteCommand(32990);  // the chart toolbar's set-waypoint button
     EXPECT_EQ(shown.size(), 8u) << "the ways of setting the waypoint";
     EXPECT_TRUE(shown["&to boat"]) << "the chart view sets the waypoint at the boat";
-    EXPECT_FALSE(shown["l&aser RB from boat"]) << "no laser line-end dialog yet";
+    EXPECT_TRUE(shown["l&aser RB from boat"]) << "the laser shot's line-end dialog";
     EXPECT_EQ(nav->m_waypointPopupOpen, 0);
 }
 
