@@ -10,6 +10,7 @@
 
 #include "DataFolder.h"
 #include "Tokenizers.h"
+#include "VariableDescriptor.h"
 #include "fleetpos.h"
 
 namespace {
@@ -17,12 +18,6 @@ namespace {
 constexpr int kMaxFields = 20;
 constexpr int kFixBytes = 12;
 constexpr float kNoOwnDistance = 20000.0f;
-
-std::string Format(const char* format, double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, v);
-    return buf;
-}
 
 // Bearings that would round to 360.0 show below zero instead.
 double ShownBearing(float b) { return b >= 359.95f ? b - 360.0 : b; }
@@ -123,7 +118,7 @@ std::vector<CompetitorInfo::Row> CompetitorInfo::ListRows() const {
     std::vector<Row> rows;
     for (const auto& [code, r] : m_records) {
         Row row;
-        row[0] = Format("%.0f", r.placing);
+        row[0] = FormatText("%d", r.placing);
         row[1] = r.entry.name;
         rows.push_back(row);
     }
@@ -246,34 +241,30 @@ void CompetitorInfo::FillRows(const std::vector<CompetitorRecord*>& listed, cons
         const CompetitorRecord& r = *listed[i];
         Row& row = m_rows[i];
         position at(r.lat, r.lon);
-        char day[32];
-        std::snprintf(day, sizeof day, "%02d/%02d %02d:%02d", r.reportTime.day, r.reportTime.month,
-                      r.reportTime.hour, r.reportTime.minute);
-        row[0] = Format("%.0f", r.placing);
+        row[0] = FormatText("%d", r.placing);
         row[1] = r.entry.name;
-        row[2] = day;
+        row[2] = FormatText("%02d/%02d %02d:%02d", r.reportTime.day, r.reportTime.month,
+                            r.reportTime.hour, r.reportTime.minute);
         row[3] = at.LatitudeText();
         row[4] = at.LongitudeText();
         if (r.previousTime != 0) {
             const vec run = at - position(r.previousLat, r.previousLon);
-            row[5] = Format("%6.2f", run.Range());
-            row[6] = Format("%05.1f", ShownBearing(run.Bearing()));
+            row[5] = FormatText("%6.2f", run.Range());
+            row[6] = FormatText("%05.1f", ShownBearing(run.Bearing()));
             const double seconds = static_cast<double>(LocalSeconds(r.reportTime)) - r.previousTime;
-            row[7] = Format("%5.2f", run.Range() * 3600.0 / seconds);
+            row[7] = FormatText("%5.2f", run.Range() * 3600.0 / seconds);
         }
-        char wind[48];
-        std::snprintf(wind, sizeof wind, "%03.0f\xC2\xB0 %4.1f", static_cast<double>(r.windDirection),
-                      static_cast<double>(r.windSpeed));
-        row[8] = wind;
-        row[9] = Format("%6.1f", r.distanceToFinish);
+        row[8] = FormatText("%03.0f\xC2\xB0 %4.1f", static_cast<double>(r.windDirection),
+                            static_cast<double>(r.windSpeed));
+        row[9] = FormatText("%6.1f", r.distanceToFinish);
         toMark[i] = (mark - at).Range();
-        row[10] = Format("%6.1f", toMark[i]);
+        row[10] = FormatText("%6.1f", toMark[i]);
         if (own != nullptr) {
-            row[11] = Format("%6.2f", toMark[i] - ownDistance);
+            row[11] = FormatText("%6.2f", toMark[i] - ownDistance);
             if (&r != own) {
                 const vec from = at - ownAt;
-                row[12] = Format("%05.1f", ShownBearing(from.Bearing()));
-                row[13] = Format("%7.2f", from.Range());
+                row[12] = FormatText("%05.1f", ShownBearing(from.Bearing()));
+                row[13] = FormatText("%7.2f", from.Range());
             }
         } else {
             leader = std::min(leader, toMark[i]);
@@ -281,21 +272,17 @@ void CompetitorInfo::FillRows(const std::vector<CompetitorRecord*>& listed, cons
     }
     if (own == nullptr)
         for (std::size_t i = 0; i < listed.size(); ++i)
-            m_rows[i][11] = Format("%6.2f", toMark[i] - leader);
+            m_rows[i][11] = FormatText("%6.2f", toMark[i] - leader);
 }
 
 std::string ManualPositionFileName(int year, int month, int day, int hour, int minute) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "p%02d%02d%02d%02d%02d.txt", year % 100, month, day, hour,
-                  minute);
-    return buf;
+    return FormatText("p%02d%02d%02d%02d%02d.txt", year % 100, month, day, hour, minute);
 }
 
 std::string FormatManualPositions(const std::vector<ManualPosition>& rows, int year, int month,
                                   int day, int hour, int minute) {
-    char when[48];
-    std::snprintf(when, sizeof when, "%02d/%02d/%02d  %02d:%02d:00\n", day, month, year % 100, hour,
-                  minute);
+    const std::string when =
+        FormatText("%02d/%02d/%02d  %02d:%02d:00\n", day, month, year % 100, hour, minute);
     std::string out;
     for (const ManualPosition& r : rows)
         out += r.code + ";" + r.latitude + ";" + r.longitude + ";" + when;

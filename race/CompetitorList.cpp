@@ -1,8 +1,7 @@
 #include "CompetitorList.h"
 
-#include <cstdio>
-
 #include "AtomicFile.h"
+#include "VariableDescriptor.h"
 
 namespace {
 
@@ -15,12 +14,6 @@ std::string Field(const std::string& cell, const std::string& empty) {
     for (char& c : out)
         if (c == ' ' || c == '\t') c = '_';
     return out;
-}
-
-std::string Number(const char* format, int n) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, format, n);
-    return buf;
 }
 
 constexpr const char* kLegend =
@@ -47,11 +40,11 @@ std::string FormatCompetitorList(const std::vector<CompetitorListRow>& rows) {
         ++n;
         const bool own = !ownTaken && !r.own.empty();
         ownTaken = ownTaken || own;
-        out += Number("%3d ", n);
-        out += Field(r.name, Number("boat%d", n)) + " ";
-        out += Field(r.file, Number("boat%d.dat", n)) + " ";
-        out += Number("%3d ", n);
-        out += Number("%d ", own ? 1 : 0);
+        out += FormatText("%3d ", n);
+        out += Field(r.name, FormatText("boat%d", n)) + " ";
+        out += Field(r.file, FormatText("boat%d.dat", n)) + " ";
+        out += FormatText("%3d ", n);
+        out += FormatText("%d ", own ? 1 : 0);
         out += " 5 ";
         out += Field(r.red, "0") + " ";
         out += Field(r.green, "0") + " ";

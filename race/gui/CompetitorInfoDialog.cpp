@@ -18,6 +18,7 @@
 #include "DataFolder.h"
 #include "DialogButtons.h"
 #include "UiServices.h"
+#include "VariableDescriptor.h"
 
 namespace {
 
@@ -25,18 +26,6 @@ constexpr char kNotFound[] = "Competitors file not found";
 constexpr char kNoBoatsFolder[] = "Cannot create boats folder";
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-std::string Printf2(const char* format, int a, int b) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, format, a, b);
-    return buf;
-}
-
-std::string Printf3(const char* format, int a, int b, int c) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, format, a, b, c);
-    return buf;
-}
 
 // A keypad number read as "%d"; false when cancelled or not a number.
 bool AskWhole(const std::string& prompt, int& out) {
@@ -229,8 +218,8 @@ EnterPositionsDialog::EnterPositionsDialog(QWidget* parent) : QDialog(parent) {
     m_day = now.day;
     m_hour = now.hour;
     m_minute = now.minute;
-    m_date->setText(Q(Printf3("%02d/%02d/%02d", m_year, m_month, m_day)));
-    m_time->setText(Q(Printf2("%02d:%02d", m_hour, m_minute)));
+    m_date->setText(Q(FormatText("%02d/%02d/%02d", m_year, m_month, m_day)));
+    m_time->setText(Q(FormatText("%02d:%02d", m_hour, m_minute)));
 }
 
 void EnterPositionsDialog::EditCell(int row, int column) {
@@ -255,7 +244,7 @@ void EnterPositionsDialog::EditDate() {
         m_day = n % 100;
         m_month = (n / 100) % 100;
         m_year = n / 10000;
-        m_date->setText(Q(Printf3("%02d/%02d/%02d", m_year, m_month, m_day)));
+        m_date->setText(Q(FormatText("%02d/%02d/%02d", m_year, m_month, m_day)));
     }
 }
 
@@ -264,7 +253,7 @@ void EnterPositionsDialog::EditTime() {
     if (AskWhole("Time hhmm: " + m_time->text().toStdString(), n)) {
         m_minute = (n % 100) % 60;
         m_hour = (n / 100) % 24;
-        m_time->setText(Q(Printf2("%02d:%02d", m_hour, m_minute)));
+        m_time->setText(Q(FormatText("%02d:%02d", m_hour, m_minute)));
     }
 }
 

@@ -5,18 +5,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstdio>
 
 #include "DialogButtons.h"
+#include "VariableDescriptor.h"
 
 namespace {
 constexpr double kFeetPerMetre = 3.28084;
-
-QString Printf(const char* format, double value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, format, value);
-    return QString::fromLatin1(buf);
-}
 }  // namespace
 
 // Listens for the dialog while it is open. Shots come on the laser thread under the input's
@@ -78,8 +72,8 @@ void LineEndDialog::OnLaserShot(const LaserShot& s) {
     if (!m_listener) return;  // a shot queued before the dialog closed
     shot = s;
     shotReceived = true;
-    m_range->setText(Printf("%6.0f", s.distance / kFeetPerMetre));
-    m_bearing->setText(Printf("%03.0f", s.bearing));
+    m_range->setText(QString::fromStdString(FormatText("%6.0f", s.distance / kFeetPerMetre)));
+    m_bearing->setText(QString::fromStdString(FormatText("%03.0f", static_cast<double>(s.bearing))));
 }
 
 void LineEndDialog::StopListening() {
