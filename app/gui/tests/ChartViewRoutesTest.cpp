@@ -1,6 +1,6 @@
 // The chart view's route and view commands in the running program: a quick route laid,
-// dragged and merged by mouse and saved, the active waypoint dragged, and the view and zoom
-// commands.
+// dragged and merged by mouse and saved, the active waypoint dragged, the view, zoom and layer
+// commands, the laser range and bearing, and the competitors.
 #include "ChartViewProgram.h"
 
 #include <QLabel>
@@ -16,11 +16,11 @@
 #include "CompetitorListDialog.h"
 #include "FloatValue.h"
 #include "LaserInput.h"
-#include "LineEndDialog.h"
-#include "RaceGlobals.h"
 #include "LayerTable.h"
+#include "LineEndDialog.h"
 #include "NavPositions.h"
 #include "QuickRoute.h"
+#include "RaceGlobals.h"
 #include "Waypoint.h"
 #include "WaypointStore.h"
 
