@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <filesystem>
+
 #include "DriverFixture.h"
 #include "ScriptedPeer.h"
 #include "UserVariables.h"
@@ -104,6 +106,16 @@ TEST_F(KrxFileDialogTest, UserVariableFilesAreFetchedAndStored) {
     EXPECT_EQ(m_data.Read("Calibs/heel.cal"), "3 0 2.5 10 12.5\n");
     EXPECT_FLOAT_EQ(variables.Row(0).calibration->Evaluate(0.0f), 2.5f);
     EXPECT_TRUE(m_ui.TakeTexts().empty());
+
+    // A file that cannot be replaced is reported, and the row keeps calibrating as before.
+    std::filesystem::remove(m_data.Path() / "Calibs" / "heel.cal");
+    m_data.Write("Calibs/heel.cal/in the way", "");
+    QTest::mouseClick(ButtonOf(dlg, 1199), Qt::LeftButton);
+    text->setPlainText("3 0 9 10 19\n");
+    QTest::mouseClick(ButtonOf(dlg, 1200), Qt::LeftButton);
+    EXPECT_EQ(m_ui.TakeTexts(),
+              std::vector<std::string>{"ERROR: the file could not be written; it keeps its old text"});
+    EXPECT_FLOAT_EQ(variables.Row(0).calibration->Evaluate(0.0f), 2.5f);
 }
 
 TEST_F(KrxFileDialogTest, UserVariablesWithoutFilesSayNothingCanBeShown) {

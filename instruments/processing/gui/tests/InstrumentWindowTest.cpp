@@ -22,6 +22,7 @@
 #include "KrxFileDialog.h"
 #include "MainFrame.h"
 #include "MenuTable.h"
+#include "ModalHelper.h"
 #include "ProcessingGlobals.h"
 #include "ScriptedPeer.h"
 #include "UserVariables.h"
@@ -32,19 +33,6 @@ namespace {
 
 constexpr int kMainMenu = 1;
 constexpr int kTemplateMenu = 137;
-
-template <class Dialog>
-void WhenModalShows(std::function<void(Dialog&)> f) {
-    QTimer::singleShot(0, [f] {
-        auto* dlg = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-        if (dlg == nullptr) {
-            ADD_FAILURE() << "no modal dialog of the expected kind";
-            if (QWidget* other = QApplication::activeModalWidget()) other->close();
-            return;
-        }
-        f(*dlg);
-    });
-}
 
 class WindowApp : public App {
 public:
@@ -220,6 +208,15 @@ TEST_F(InstrumentWindowTest, UserVariablesListTheirDampingAndCalibration) {
     });
     app.RouteCommand(kCmdUserCalibration);
     EXPECT_TRUE(shownDialog);
+
+    // A whole period without a press in the window closes it.
+    ASSERT_EQ(app.m_instruments->Documents().size(), 1u);
+    view->InactivityTimer()->start(1);
+    for (int i = 0; i < 100 && app.m_instruments->Documents().size() > 0u; ++i) {
+        QTest::qWait(5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(app.m_instruments->Documents().empty());
 }
 
 TEST_F(InstrumentWindowTest, CellUnderTheMouseIsHighlightedAndAClickEditsIt) {
