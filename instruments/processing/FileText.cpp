@@ -1,14 +1,24 @@
 #include "FileText.h"
 
 #include <fstream>
+#include <ios>
 #include <iterator>
 
 #include "AtomicFile.h"
 
 std::string ReadFileText(const std::filesystem::path& file) {
+    // A folder (or anything else) under the file's name reads as a file that is not there: the
+    // stream library throws on a read error there, and a dialog must never see that.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return "0";
     std::ifstream in(file, std::ios::binary);
     if (!in) return "0";
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string raw;
+    try {
+        raw.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return "0";
+    }
     constexpr std::size_t kMax = kFileTextBufferSize - 1;
     std::string out;
     out.reserve(raw.size() < kMax ? raw.size() + 32 : kMax);

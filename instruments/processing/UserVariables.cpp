@@ -184,11 +184,11 @@ void UserVariables::SetListValue(int i, float value) {
     }
 }
 
-void UserVariables::ListFileVariables(std::vector<std::string>& names, int calibrations) const {
+void UserVariables::ListFileVariables(std::vector<UserVariableFile>& files, int calibrations) const {
     std::lock_guard<std::mutex> lock(m_lock);  // a pass may be rebuilding a filter
     for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it) {
         const int loaded = calibrations != 0 ? it->calibration->IsLoaded() : it->filter->IsLoaded();
-        if (loaded) names.push_back(VariableName(it->destination).substr(0, 12));
+        if (loaded) files.push_back({VariableName(it->destination).substr(0, 12), it->destination});
     }
 }
 

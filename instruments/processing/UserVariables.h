@@ -21,6 +21,12 @@
 #include "CalibrationFunction.h"
 #include "DampingFilter.h"
 
+/// A row's file as the file dialog lists it: the destination variable's name and number.
+struct UserVariableFile {
+    std::string name;  ///< at most 12 characters
+    int destination = 0;
+};
+
 struct UserVariableRow {
     int source = -1;
     int destination = -1;
@@ -66,9 +72,10 @@ public:
     void ReleaseList() { m_entries.clear(); }
     int ListMode() const { return m_listMode; }
 
-    /// Appends the names (first 12 characters) of the destination variables of the rows, last
-    /// row first, whose calibration (calibrations != 0) or filter file was loaded.
-    void ListFileVariables(std::vector<std::string>& names, int calibrations) const;
+    /// Appends the destination variables (names cut to 12 characters) of the rows, last row
+    /// first, whose calibration (calibrations != 0) or filter file was loaded. The destination
+    /// is the number GetFileText and SetFileText take.
+    void ListFileVariables(std::vector<UserVariableFile>& files, int calibrations) const;
     /// The whole text of the calibration (calibration != 0) or filter file of the row with this
     /// destination; empty when there is no such row.
     std::string GetFileText(int destination, int calibration);

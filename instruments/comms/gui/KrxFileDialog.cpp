@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "InstrumentSystem.h"
+#include "UiServices.h"
+#include "UserVariables.h"
 
 void RunOffUiThread(const std::function<void()>& f) {
     std::atomic<bool> done{false};
@@ -31,7 +33,15 @@ void RunOffUiThread(const std::function<void()>& f) {
 
 KrxFileDialog::KrxFileDialog(InstrumentSystem& system, const QString& caption, bool calibration,
                              QWidget* parent)
-    : QDialog(parent), m_system(system), m_calibration(calibration) {
+    : KrxFileDialog(&system, nullptr, caption, calibration, parent) {}
+
+KrxFileDialog::KrxFileDialog(UserVariables& variables, const QString& caption, bool calibration,
+                             QWidget* parent)
+    : KrxFileDialog(nullptr, &variables, caption, calibration, parent) {}
+
+KrxFileDialog::KrxFileDialog(InstrumentSystem* system, UserVariables* variables,
+                             const QString& caption, bool calibration, QWidget* parent)
+    : QDialog(parent), m_system(system), m_variables(variables), m_calibration(calibration) {
     setWindowTitle(caption);
     auto* grid = new QGridLayout(this);
     m_list = new QListWidget(this);
@@ -55,11 +65,16 @@ KrxFileDialog::KrxFileDialog(InstrumentSystem& system, const QString& caption, b
     grid->addWidget(m_save, 1, 2);
     grid->addWidget(buttons, 3, 0, 1, 3);
 
-    if (KrxLink* krx = m_system.KrxDriver()) {
-        std::vector<KrxFileEntry> arrived;
+    std::vector<KrxFileEntry> arrived;
+    if (m_variables != nullptr) {
+        std::vector<UserVariableFile> files;
+        m_variables->ListFileVariables(files, m_calibration ? 1 : 0);
+        for (const auto& f : files) arrived.push_back({f.name, f.destination});
+        if (arrived.empty()) Ui().MessageBox("WARNING: no files to display");
+    } else if (KrxLink* krx = m_system->KrxDriver()) {
         RunOffUiThread([&] { krx->ListFiles(arrived, m_calibration); });
-        m_entries.assign(arrived.rbegin(), arrived.rend());
     }
+    m_entries.assign(arrived.rbegin(), arrived.rend());
     for (const auto& e : m_entries) m_list->addItem(QString::fromStdString(e.name));
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) { m_get->setEnabled(row >= 0); });
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { GetFile(); });
@@ -69,23 +84,32 @@ KrxFileDialog::KrxFileDialog(InstrumentSystem& system, const QString& caption, b
 
 void KrxFileDialog::GetFile() {
     const int row = m_list->currentRow();
-    KrxLink* krx = m_system.KrxDriver();
-    if (row < 0 || row >= static_cast<int>(m_entries.size()) || !krx) return;
+    KrxLink* krx = m_system != nullptr ? m_system->KrxDriver() : nullptr;
+    if (row < 0 || row >= static_cast<int>(m_entries.size()) || (!krx && !m_variables)) return;
     m_selected = row;
     std::string text;
     const int number = m_entries[static_cast<std::size_t>(row)].number;
-    RunOffUiThread([&] { krx->GetFile(number, m_calibration, text); });
+    if (m_variables != nullptr)
+        text = m_variables->GetFileText(number, m_calibration ? 1 : 0);
+    else
+        RunOffUiThread([&] { krx->GetFile(number, m_calibration, text); });
     m_text->setPlainText(QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     m_save->setEnabled(true);
 }
 
 void KrxFileDialog::SaveFile() {
-    KrxLink* krx = m_system.KrxDriver();
-    if (m_selected < 0 || !krx) return;
-    const std::string text =
-        m_text->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString();
+    KrxLink* krx = m_system != nullptr ? m_system->KrxDriver() : nullptr;
+    if (m_selected < 0 || (!krx && !m_variables)) return;
     const int number = m_entries[static_cast<std::size_t>(m_selected)].number;
-    RunOffUiThread([&] { krx->PutFile(number, m_calibration, text); });
+    if (m_variables != nullptr) {
+        // Our own files are text files with plain line ends.
+        if (!m_variables->SetFileText(number, m_calibration ? 1 : 0, m_text->toPlainText().toStdString()))
+            Ui().MessageBox("ERROR: the file could not be written; it keeps its old text");
+    } else {
+        const std::string text =
+            m_text->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString();
+        RunOffUiThread([&] { krx->PutFile(number, m_calibration, text); });
+    }
     m_text->clear();
     m_save->setEnabled(false);
 }

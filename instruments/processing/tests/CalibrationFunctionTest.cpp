@@ -73,6 +73,17 @@ TEST(CalibrationFunctionTest, MissingFileIsIdentityAndReportsNoValue) {
     EXPECT_EQ(f.ReadText(), "0");
 }
 
+TEST(CalibrationFunctionTest, FolderInPlaceOfTheFileReadsAsNoFile) {
+    TempDataFolder data;
+    const auto file = data.Write("Calibs/cal.txt", "1 0 0 1 2\n");
+    CalibrationFunction f(file, 1);
+    std::filesystem::remove(file);
+    data.Write("Calibs/cal.txt/in the way", "");
+    EXPECT_EQ(f.ReadText(), "0");
+    EXPECT_FALSE(f.WriteText("1 0 0 1 3\n"));
+    EXPECT_FLOAT_EQ(f.Evaluate(2.0f), 4.0f);  // still the function it was built with
+}
+
 TEST(CalibrationFunctionTest, HandleWithoutParsingPassesValuesThrough) {
     TempDataFolder data;
     CalibrationFunction f(data.Write("Calibs/cal.txt", "1 0 0 1 2\n"), 0);

@@ -202,12 +202,15 @@ TEST_F(UserVariablesTest, FileTextsOfARowAreReadAndReplaced) {
     ASSERT_TRUE(uv.Update());
     EXPECT_FALSE(uv.Row(0).filter->ReloadPending());
     EXPECT_NE(dynamic_cast<const MovingAverageFilter*>(uv.Row(0).filter->Inner()), nullptr);
-    std::vector<std::string> names;
-    uv.ListFileVariables(names, 1);
-    EXPECT_EQ(names, (std::vector<std::string>{"var90", "var92", "var91", "var90"}));
-    names.clear();
-    uv.ListFileVariables(names, 0);
-    EXPECT_EQ(names, (std::vector<std::string>{"var90", "var93", "var92", "var90"}));
+    auto listed = [&](int calibrations) {
+        std::vector<UserVariableFile> files;
+        uv.ListFileVariables(files, calibrations);
+        std::vector<std::string> out;
+        for (const auto& f : files) out.push_back(f.name + "=" + std::to_string(f.destination));
+        return out;
+    };
+    EXPECT_EQ(listed(1), (std::vector<std::string>{"var90=90", "var92=92", "var91=91", "var90=90"}));
+    EXPECT_EQ(listed(0), (std::vector<std::string>{"var90=90", "var93=93", "var92=92", "var90=90"}));
 }
 
 }  // namespace

@@ -7,8 +7,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <filesystem>
+
 #include "DriverFixture.h"
 #include "ScriptedPeer.h"
+#include "UserVariables.h"
+#include "VariableAccess.h"
 
 namespace {
 
@@ -73,4 +77,54 @@ TEST_F(KrxFileDialogTest, FetchEditAndStoreAFile) {
     EXPECT_EQ(std::vector<std::string>(at, heard.end()),
               (std::vector<std::string>{"GF4", "1 0 0 10 30", "2 0 0", "E", "Q"}));
     EXPECT_TRUE(LockIsFree(system));
+}
+
+TEST_F(KrxFileDialogTest, UserVariableFilesAreFetchedAndStored) {
+    // The sample variables file's one user variable: heel (62) from variable 0.
+    AppendVars("[USERVARIABLES]\n62 0 heel.cal heel.fil\n");
+    m_data.Write("Calibs/heel.cal", "3 0 1.5 10 11.5\n");
+    UserVariables variables;
+    ASSERT_EQ(variables.RowCount(), 1);
+    KrxFileDialog dlg(variables, "Advanced Calibration", true);
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), "Advanced Calibration");
+    auto* list = dlg.findChild<QListWidget*>("1197");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text().toStdString(), VariableName(62).substr(0, 12));
+    EXPECT_FALSE(ButtonOf(dlg, 1199)->isEnabled());
+    list->setCurrentRow(0);
+    QTest::mouseClick(ButtonOf(dlg, 1199), Qt::LeftButton);
+    auto* text = dlg.findChild<QPlainTextEdit*>("1198");
+    EXPECT_EQ(text->toPlainText(), "3 0 1.5 10 11.5\n");
+    ASSERT_TRUE(ButtonOf(dlg, 1200)->isEnabled());
+
+    // The new text replaces the file and the row calibrates by it at once.
+    text->setPlainText("3 0 2.5 10 12.5\n");
+    QTest::mouseClick(ButtonOf(dlg, 1200), Qt::LeftButton);
+    EXPECT_TRUE(text->toPlainText().isEmpty());
+    EXPECT_FALSE(ButtonOf(dlg, 1200)->isEnabled());
+    EXPECT_EQ(m_data.Read("Calibs/heel.cal"), "3 0 2.5 10 12.5\n");
+    EXPECT_FLOAT_EQ(variables.Row(0).calibration->Evaluate(0.0f), 2.5f);
+    EXPECT_TRUE(m_ui.TakeTexts().empty());
+
+    // A file that cannot be replaced is reported, and the row keeps calibrating as before.
+    std::filesystem::remove(m_data.Path() / "Calibs" / "heel.cal");
+    m_data.Write("Calibs/heel.cal/in the way", "");
+    QTest::mouseClick(ButtonOf(dlg, 1199), Qt::LeftButton);
+    text->setPlainText("3 0 9 10 19\n");
+    QTest::mouseClick(ButtonOf(dlg, 1200), Qt::LeftButton);
+    EXPECT_EQ(m_ui.TakeTexts(),
+              std::vector<std::string>{"ERROR: the file could not be written; it keeps its old text"});
+    EXPECT_FLOAT_EQ(variables.Row(0).calibration->Evaluate(0.0f), 2.5f);
+}
+
+TEST_F(KrxFileDialogTest, UserVariablesWithoutFilesSayNothingCanBeShown) {
+    AppendVars("[USERVARIABLES]\n62 0 heel.cal heel.fil\n");
+    UserVariables variables;  // heel.fil is not there: no filter file was loaded
+    KrxFileDialog dlg(variables, "Advanced Damping", false);
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"WARNING: no files to display"});
+    EXPECT_EQ(dlg.findChild<QListWidget*>("1197")->count(), 0);
+    EXPECT_FALSE(ButtonOf(dlg, 1199)->isEnabled());
+    dlg.GetFile();
+    EXPECT_FALSE(ButtonOf(dlg, 1200)->isEnabled());
 }

@@ -4,108 +4,340 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+
+#include <thread>
 
 #include "App.h"
+#include "BoatSpeedCalibrationDialog.h"
 #include "DriverFixture.h"
 #include "InstrumentCommands.h"
 #include "InstrumentWindowLayout.h"
+#include "KrxFileDialog.h"
 #include "MainFrame.h"
+#include "MenuTable.h"
+#include "ModalHelper.h"
+#include "ProcessingGlobals.h"
 #include "ScriptedPeer.h"
+#include "UserVariables.h"
+#include "VariableDampingDialog.h"
+#include "VariableTable.h"
 
 namespace {
+
+constexpr int kMainMenu = 1;
+constexpr int kTemplateMenu = 137;
 
 class WindowApp : public App {
 public:
     WindowApp(InstrumentSystem* system, bool userVariables) {
+        RegisterMenu(kMainMenu, {{"&File", 0, {{"E&xit", 57665, {}}}}, {"&Window", 0, {{"&Cascade", 57650, {}}}}});
         m_instruments = AddDocTemplate(std::make_unique<DocTemplate>(
-            137, "Instruments\nInstruments\n\n\n\n", [] { return std::make_unique<VInstrDoc>(); },
+            kTemplateMenu, "Instruments\nInstruments\n\n\n\n", [] { return std::make_unique<VInstrDoc>(); },
             [] { return new VInstrFrm; }, [=] { return new VInstrView(system, userVariables); }));
-        m_pMainWnd = new MainFrame(1);
-        m_pMainWnd->resize(900, 700);
+        m_pMainWnd = new MainFrame(kMainMenu);
+        m_pMainWnd->SetMenuResource(kMainMenu);
+        m_pMainWnd->resize(1000, 800);
         m_pMainWnd->show();
     }
     ~WindowApp() override {
         CloseAllDocuments();
+        // The frames go now, while the instrument system they show is still there.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete m_pMainWnd;
+        RegisterMenu(kMainMenu, {});
+        RegisterMenu(kTemplateMenu, {});
     }
     VInstrView* Open() {
         Document* doc = m_instruments->OpenDocumentFile({});
+        QApplication::processEvents();
         return doc != nullptr ? dynamic_cast<VInstrView*>(doc->FirstView()) : nullptr;
+    }
+    std::vector<std::string> TopMenus() const {
+        std::vector<std::string> out;
+        for (QAction* a : m_pMainWnd->menuBar()->actions()) out.push_back(a->text().toStdString());
+        return out;
     }
     DocTemplate* m_instruments;
 };
 
 std::vector<std::string> MenuTexts(QMenu* menu) {
     std::vector<std::string> out;
+    if (menu == nullptr) return out;
     for (QAction* a : menu->actions()) out.push_back(a->text().toStdString());
     return out;
 }
 
-class InstrumentWindowTest : public DriverFixture {};
-
-TEST_F(InstrumentWindowTest, ModesMenusAndToolbarsBySystemType) {
-    struct Case {
-        int type;
-        const char* title;
-        int initialMode;
-    } cases[] = {{kHercules, "B&G 790", kModeCalibrate}, {kH1000, "B&G H1000/Hydra", kModeCalibrate},
-                 {kNmea, "NMEA", kModeCalibrate}, {kSimulation, "Instruments1", kModeDamping}};
-    for (const auto& c : cases) {
-        InstrumentSystem system(c.type);
-        WindowApp app(&system, false);
-        VInstrView* view = app.Open();
-        ASSERT_NE(view, nullptr) << c.type;
-        auto* frame = dynamic_cast<VInstrFrm*>(view->GetParentFrame());
-        ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(view->GetDocument()->GetTitle(), c.title);
-        EXPECT_EQ(view->Mode(), c.initialMode);
-        EXPECT_EQ(view->StatusText().toStdString(), c.type == kSimulation ? "Output" : "Calibration");
-        std::vector<std::string> items;
-        for (const auto& i : InstrumentMenuItems(c.type, false)) items.push_back(i.text);
-        EXPECT_EQ(MenuTexts(frame->InstrumentsMenu()), items);
-        EXPECT_EQ(frame->ToolbarCommands(), InstrumentToolbar(c.type, false, false, false));
-
-        // Bounds mode adds "reset bounds" to the toolbar; leaving it takes it away.
-        view->RunCommand(kCmdBounds);
-        EXPECT_EQ(view->Mode(), kModeBounds);
-        EXPECT_EQ(view->StatusText(), "Bounds");
-        EXPECT_EQ(frame->ToolbarCommands(), InstrumentToolbar(c.type, false, false, true));
-        EXPECT_GE(view->Rows()->topLevelItemCount(), 2);  // the latitude and longitude limits
-        EXPECT_EQ(view->Rows()->topLevelItem(view->Rows()->topLevelItemCount() - 1)->text(0), "longitude[m]");
-        view->RunCommand(kCmdOutput);
-        EXPECT_EQ(view->Mode(), kModeOutput);
-        EXPECT_EQ(view->Rows()->topLevelItemCount(), 14);
-        EXPECT_EQ(frame->ToolbarCommands(), InstrumentToolbar(c.type, false, false, false));
-        view->RunCommand(kCmdOptions);  // only an Ockam has options
-        EXPECT_EQ(view->Mode(), kModeOutput);
-        EXPECT_TRUE(view->InactivityTimer()->isActive());
-    }
+QAction* ItemOf(QMenu* menu, int command) {
+    for (QAction* a : menu->actions())
+        if (a->data().toInt() == command) return a;
+    return nullptr;
 }
 
-TEST_F(InstrumentWindowTest, UserVariableModeOpensOnDamping) {
+VInstrFrm* FrameOf(VInstrView* view) { return dynamic_cast<VInstrFrm*>(view->GetParentFrame()); }
+
+// A point of a cell clear of its border and of its text.
+QPoint Inside(const QRect& r) { return QPoint(r.left() + 3, r.top() + 1); }
+
+class InstrumentWindowTest : public DriverFixture {};
+
+TEST_F(InstrumentWindowTest, EachSystemTypeShowsItsModesAndMenus) {
+    // A KRX answers its list requests with an empty list; the others say nothing.
+    ScriptedPeer peer(m_line, [](const std::string& line) -> std::vector<std::string> {
+        if (line == "LK" || line == "LD" || line == "LS") return {"E\r"};
+        return {};
+    });
+    for (int type = kSimulation; type <= kSilvaNexus; ++type) {
+        SCOPED_TRACE(type);
+        InstrumentSystem system(type);
+        WindowApp app(&system, false);
+        VInstrView* view = app.Open();
+        ASSERT_NE(view, nullptr);
+        VInstrFrm* frame = FrameOf(view);
+        ASSERT_NE(frame, nullptr);
+        const std::string title = InstrumentWindowTitle(type, false);
+        EXPECT_EQ(view->GetDocument()->GetTitle(), type == kSimulation ? "Instruments1" : title);
+        EXPECT_EQ(view->Mode(), type == kSimulation ? kModeDamping : kModeCalibrate);
+        EXPECT_EQ(frame->StatusLine()->text(), type == kSimulation ? "Output" : "Calibration");
+
+        // The window's pop-up stands in for the main menu's first while it is active.
+        EXPECT_EQ(app.TopMenus(), (std::vector<std::string>{"&Instruments", "&Window"}));
+        QMenu* menu = frame->InstrumentsMenu();
+        ASSERT_NE(menu, nullptr);
+        std::vector<std::string> items;
+        for (const auto& i : InstrumentMenuItems(type, false)) items.push_back(i.text);
+        EXPECT_EQ(MenuTexts(menu), items);
+        EXPECT_EQ(frame->ToolbarCommands(), InstrumentToolbar(type, false, false, false));
+
+        // Every mode the menu offers, through the menu's own commands.
+        for (const auto& item : InstrumentMenuItems(type, false)) {
+            const int mode = ModeOfCommand(item.command, type);
+            if (mode < 0) continue;
+            SCOPED_TRACE(item.text);
+            app.RouteCommand(item.command);
+            EXPECT_EQ(view->Mode(), mode);
+            EXPECT_EQ(frame->StatusLine()->text().toStdString(), ModeStatus(mode, false));
+            app.m_pMainWnd->UpdateMenu(menu);
+            EXPECT_TRUE(ItemOf(menu, item.command)->isChecked());
+            EXPECT_EQ(ItemOf(menu, kCmdResetBounds) != nullptr && ItemOf(menu, kCmdResetBounds)->isEnabled(),
+                      mode == kModeBounds && ItemOf(menu, kCmdResetBounds) != nullptr);
+            EXPECT_EQ(frame->ToolbarCommands(), InstrumentToolbar(type, false, false, mode == kModeBounds));
+            const auto& lines = view->Lines().Lines();
+            const InstrumentSources sources = view->Sources();
+            switch (mode) {
+            case kModeOutput:
+                EXPECT_EQ(lines.size(), 14u);
+                break;
+            case kModeBounds:
+                ASSERT_EQ(static_cast<int>(lines.size()), system.BoundCount() + 2);
+                EXPECT_EQ(view->Lines().LineName(lines.back(), sources), "longitude[m]");
+                EXPECT_EQ(view->Lines().LineName(lines[lines.size() - 2], sources), "latitude[m]");
+                break;
+            default:
+                EXPECT_EQ(static_cast<int>(lines.size()),
+                          CalibrationLineKind(type, false) != 0 ? system.CalibrationCount() : 0);
+                break;
+            }
+        }
+        // A mode another system has is not there; the same mode twice changes nothing.
+        const int before = view->Mode();
+        view->RunCommand(type == 3 ? kCmdSettings : kCmdOptions);
+        EXPECT_EQ(view->Mode(), before);
+        EXPECT_TRUE(view->InactivityTimer()->isActive());
+        EXPECT_TRUE(m_ui.TakeTexts().empty());
+    }
+    peer.Stop();
+}
+
+TEST_F(InstrumentWindowTest, UserVariablesListTheirDampingAndCalibration) {
+    // The sample's user variable 62 from variable 0, with the sample lists.
+    AppendVars("[USERVARIABLES]\n62 0 heel.cal heel.fil\n");
+    m_data.Write("Calibs/heel.cal", "3 0 1.5 10 11.5\n");
+    m_data.Write("Calibs/svcals.txt", "HeelOffset H 62 5 1 0\n");
+    m_data.Write("Filters/heel.fil", "3  0.2000\n");
+    m_data.Write("Filters/damping.txt", "HeelDamp H 62 5 1\n");
+    g_userVariables = std::make_unique<UserVariables>();
+    struct Drop {
+        ~Drop() { g_userVariables.reset(); }
+    } drop;
     InstrumentSystem system(kHercules);
     WindowApp app(&system, true);
     VInstrView* view = app.Open();
     ASSERT_NE(view, nullptr);
-    auto* frame = dynamic_cast<VInstrFrm*>(view->GetParentFrame());
+    VInstrFrm* frame = FrameOf(view);
     EXPECT_EQ(view->GetDocument()->GetTitle(), "user variables");
-    EXPECT_EQ(view->StatusText(), "Damping secs");
+    EXPECT_EQ(frame->StatusLine()->text(), "Damping secs");
     EXPECT_EQ(MenuTexts(frame->InstrumentsMenu()),
               (std::vector<std::string>{"&damping", "&calibrate", "&Advanced damping...", "Ad&vanced calibration..."}));
     EXPECT_EQ(frame->ToolbarCommands(), (std::vector<int>{kCmdDamping, 0, kCmdCalibrate}));
     EXPECT_EQ(view->InactivityTimer()->interval(), 60000);
+
+    const InstrumentSources sources = view->Sources();
+    ASSERT_EQ(view->Lines().Lines().size(), 1u);
+    const InstrumentLine& damping = view->Lines().Lines()[0];
+    EXPECT_EQ(view->Lines().LineName(damping, sources), "HeelDamp");
+    const std::string shown = InstrumentLines::CellText(damping.cells[0], sources);
+    EXPECT_FALSE(shown.empty());
+    m_ui.ScriptNumbers({std::string("4")});
+    EXPECT_TRUE(view->EditCell(0, 0));
+    EXPECT_EQ(m_ui.Prompts().back(), "HeelDamp: " + shown);
+    EXPECT_EQ(InstrumentLines::CellText(view->Lines().Lines()[0].cells[0], view->Sources()), " 4.0");
+
+    app.RouteCommand(kCmdCalibrate);
+    EXPECT_EQ(frame->StatusLine()->text(), "Calibration");
+    ASSERT_EQ(view->Lines().Lines().size(), 1u);
+    EXPECT_EQ(view->Lines().LineName(view->Lines().Lines()[0], view->Sources()), "HeelOffset");
+    EXPECT_EQ(g_userVariables->ListCount(), 1);  // the damping list was given back first
+    m_ui.ScriptNumbers({std::nullopt});
+    EXPECT_FALSE(view->EditCell(0, 0));
+
+    // The advanced commands open the file dialog on the user variables' files.
+    bool shownDialog = false;
+    WhenModalShows<KrxFileDialog>([&](KrxFileDialog& dlg) {
+        shownDialog = true;
+        EXPECT_EQ(dlg.windowTitle(), "Advanced Calibration");
+        ASSERT_EQ(dlg.Entries().size(), 1u);
+        EXPECT_EQ(dlg.Entries()[0].number, 62);
+        dlg.accept();
+    });
+    app.RouteCommand(kCmdUserCalibration);
+    EXPECT_TRUE(shownDialog);
+
+    // A whole period without a press in the window closes it.
+    ASSERT_EQ(app.m_instruments->Documents().size(), 1u);
+    view->InactivityTimer()->start(1);
+    for (int i = 0; i < 100 && app.m_instruments->Documents().size() > 0u; ++i) {
+        QTest::qWait(5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(app.m_instruments->Documents().empty());
 }
 
-TEST_F(InstrumentWindowTest, WindTableComesFromTheHerculesAndAnEditGoesBack) {
+TEST_F(InstrumentWindowTest, CellUnderTheMouseIsHighlightedAndAClickEditsIt) {
+    InstrumentSystem system(kHercules);
+    WindowApp app(&system, false);
+    VInstrView* view = app.Open();
+    ASSERT_NE(view, nullptr);
+    app.RouteCommand(kCmdBounds);
+    ASSERT_GE(view->Lines().Lines().size(), 2u);  // at least the position limits
+    const std::size_t second = view->Lines().Lines().size() - 1;
+    const QRect cell = view->Lines().Lines()[0].cells[0].rect;
+    const QRect other = view->Lines().Lines()[second].cells[0].rect;
+
+    QTest::mouseMove(view, Inside(cell));
+    EXPECT_EQ(view->CurrentLine(), 0);
+    QImage shot = view->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(Inside(cell))), InstrumentLines::HighlightColour());
+    EXPECT_NE(QColor(shot.pixel(Inside(other))), InstrumentLines::HighlightColour());
+
+    QTest::mouseMove(view, Inside(other));
+    EXPECT_EQ(view->CurrentLine(), static_cast<int>(second));
+    shot = view->grab().toImage();
+    EXPECT_NE(QColor(shot.pixel(Inside(cell))), InstrumentLines::HighlightColour());
+    EXPECT_EQ(QColor(shot.pixel(Inside(other))), InstrumentLines::HighlightColour());
+
+    // A click edits the cell under the mouse through the keypad; a cancel changes nothing.
+    const InstrumentSources sources = view->Sources();
+    const std::string name = view->Lines().LineName(view->Lines().Lines()[second], sources);
+    const std::string old = InstrumentLines::CellText(view->Lines().Lines()[second].cells[0], sources);
+    const int item = static_cast<int>(second);
+    m_ui.ScriptNumbers({std::nullopt});
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, Inside(other));
+    EXPECT_EQ(m_ui.Prompts().back(), name + ": " + old);
+    EXPECT_EQ(system.BoundText(item), old);
+    m_ui.ScriptNumbers({std::string("7")});
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, Inside(other));
+    EXPECT_NE(system.BoundText(item), old);
+    EXPECT_EQ(InstrumentLines::CellText(view->Lines().Lines()[second].cells[0], sources), system.BoundText(item));
+}
+
+TEST_F(InstrumentWindowTest, OutputRowsChooseTheirVariableAndChannel) {
+    {
+        InstrumentSystem system(kHercules);
+        WindowApp app(&system, false);
+        VInstrView* view = app.Open();
+        ASSERT_NE(view, nullptr);
+        app.RouteCommand(kCmdOutput);
+        ASSERT_EQ(view->Lines().Lines().size(), 14u);
+        const int row = 13;
+        // A row without a variable shows no channel and its channel cannot be edited.
+        system.SetOutputVariable(row, -1);
+        system.SetOutputChannel(row, -1);
+        EXPECT_EQ(InstrumentLines::CellText(view->Lines().Lines()[row].cells[1], view->Sources()), "");
+        EXPECT_FALSE(view->EditCell(row, 1));
+
+        WhenModalShows<VariableDampingDialog>([](VariableDampingDialog& dlg) {
+            dlg.findChild<QListWidget*>(QString::number(VariableDampingDialog::kIdList))->setCurrentRow(1);
+            dlg.accept();
+        });
+        EXPECT_TRUE(view->EditCell(row, 0));
+        EXPECT_EQ(system.Row(row).variable.load(), 1);
+        char name[64];
+        std::snprintf(name, sizeof name, "%-10s", g_variables.GetName(1));
+        EXPECT_EQ(InstrumentLines::CellText(view->Lines().Lines()[row].cells[0], view->Sources()), name);
+        m_ui.ScriptNumbers({std::string("9")});
+        EXPECT_TRUE(view->EditCell(row, 1));
+        EXPECT_EQ(m_ui.Prompts().back(), "chan? [-1 off]");
+        EXPECT_EQ(InstrumentLines::CellText(view->Lines().Lines()[row].cells[1], view->Sources()), " 9");
+        // The same variable again is no change.
+        WhenModalShows<VariableDampingDialog>([](VariableDampingDialog& dlg) { dlg.accept(); });
+        EXPECT_FALSE(view->EditCell(row, 0));
+    }
+    // The outputs were saved: a new start has them.
+    InstrumentSystem again(kHercules);
+    EXPECT_EQ(again.Row(13).variable.load(), 1);
+    EXPECT_EQ(again.Row(13).channel.load(), 9);
+}
+
+TEST_F(InstrumentWindowTest, LiveValuesFollowTheInstruments) {
+    WriteVars("VHW 5 0 1\nMWV 3 0 3\n");  // boat speed and wind speed from the NMEA input
+    InstrumentSystem system(kNmea);
+    WindowApp app(&system, false);
+    VInstrView* view = app.Open();
+    ASSERT_NE(view, nullptr);
+    app.RouteCommand(kCmdBounds);
+    const InstrumentSources sources = view->Sources();
+    const InstrumentLine* speed = nullptr;
+    for (const auto& line : view->Lines().Lines())
+        if (InstrumentLines::DataVariable(line, sources) == 1) speed = &line;
+    ASSERT_NE(speed, nullptr) << "boat speed has a bound";
+    QImage before = view->grab(speed->data).toImage();
+
+    m_line.Send("$IIVHW,,T,,M,06.11,N,11.31,K*51\r\n");
+    for (int i = 0; i < 50 && std::abs(Var(1) - 6.11f) > 1e-4f; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        system.Poll();
+    }
+    ASSERT_NEAR(Var(1), 6.11, 1e-5);
+    EXPECT_EQ(InstrumentLines::DataText(*speed, sources), g_variables.FormatCurrent(1, 5));
+    EXPECT_NE(InstrumentLines::DataText(*speed, sources).find("6.1"), std::string::npos);
+    view->GetDocument()->UpdateAllViews(nullptr, 1);
+    QApplication::processEvents();
+    EXPECT_NE(view->grab(speed->data).toImage(), before);
+}
+
+TEST_F(InstrumentWindowTest, WindTableGoesDownAndComesBack) {
+    // A Hercules that keeps what it is sent: "#TI" sets a value, "#TO" answers it.
+    std::mutex lock;
+    std::map<std::pair<int, int>, std::string> held;
     ScriptedPeer peer(m_line, [&](const std::string& line) -> std::vector<std::string> {
-        if (line.rfind("#TO,", 0) == 0) {
-            const int column = std::atoi(line.c_str() + 4);
-            const int code = std::atoi(line.c_str() + line.rfind(',') + 1);
-            return {"U" + std::to_string(column) + "," + std::to_string(code) + "," +
-                    std::to_string(column) + ".5\r"};
+        int column = 0, code = 0;
+        char value[32] = {};
+        std::lock_guard<std::mutex> hold(lock);
+        if (std::sscanf(line.c_str(), "#TI,%d,%d,%31s", &column, &code, value) == 3) {
+            held[{column, code}] = value;
+            return {};
+        }
+        if (std::sscanf(line.c_str(), "#TO,%d,%d", &column, &code) == 2) {
+            const auto it = held.find({column, code});
+            const std::string v = it != held.end() ? it->second : std::to_string(column) + ".5";
+            return {"U" + std::to_string(column) + "," + std::to_string(code) + "," + v + "\r"};
         }
         return {};
     });
@@ -114,19 +346,83 @@ TEST_F(InstrumentWindowTest, WindTableComesFromTheHerculesAndAnEditGoesBack) {
     WindowApp app(&system, false);
     VInstrView* view = app.Open();
     ASSERT_NE(view, nullptr);
-    view->RunCommand(kCmdWindTable);
+    VInstrFrm* frame = FrameOf(view);
+    const int calibrationWidth = view->width();
+    app.RouteCommand(kCmdWindTable);
     EXPECT_EQ(view->Mode(), kModeWindTable);
-    EXPECT_EQ(view->StatusText(), "True Wind Correction");
-    ASSERT_EQ(view->Rows()->topLevelItemCount(), 4);
-    EXPECT_EQ(view->Rows()->headerItem()->text(6), "30");
-    EXPECT_EQ(view->Rows()->topLevelItem(3)->text(0), "TWS");
-    EXPECT_EQ(view->Rows()->topLevelItem(0)->text(2), " 2.5");
+    EXPECT_EQ(frame->StatusLine()->text(), "True Wind Correction");
+    ASSERT_EQ(view->Lines().Lines().size(), 4u);
+    // The frame fits the table's 46 characters.
+    EXPECT_EQ(view->TotalSize().width(), std::max(46 * view->CharWidth(), frame->ToolbarWidth()));
+    EXPECT_EQ(view->width(), view->TotalSize().width());
+    EXPECT_GT(view->width(), calibrationWidth);
+    EXPECT_EQ(view->Lines().LineName(view->Lines().Lines()[3], view->Sources()), "TWS");
+    EXPECT_EQ(InstrumentLines::CellText(view->Lines().Lines()[0].cells[1], view->Sources()), " 2.5");
+
     m_ui.ScriptNumbers({std::string("-3.5")});
-    EXPECT_TRUE(view->EditCell(0, 1));
+    EXPECT_TRUE(view->EditCell(0, 0));
     EXPECT_EQ(m_ui.Prompts().back(), "Upwind  5:  1.5");
     EXPECT_TRUE(peer.WaitFor("#TI,1,25,-003.5"));
+    m_ui.ScriptNumbers({std::string("-1.25")});
+    EXPECT_TRUE(view->EditCell(3, 0));
+    EXPECT_TRUE(peer.WaitFor("#TI,1,28,-01.25"));
     m_ui.ScriptNumbers({std::nullopt});
-    EXPECT_FALSE(view->EditCell(0, 1));
+    EXPECT_FALSE(view->EditCell(0, 0));
+
+    // Read again from the Hercules: the values sent are the values that come back.
+    app.RouteCommand(kCmdCalibrate);
+    EXPECT_EQ(view->Mode(), kModeCalibrate);
+    app.RouteCommand(kCmdWindTable);
+    ASSERT_EQ(view->Lines().Lines().size(), 4u);
+    EXPECT_EQ(InstrumentLines::CellText(view->Lines().Lines()[0].cells[0], view->Sources()), "-3.5");
+    EXPECT_EQ(InstrumentLines::CellText(view->Lines().Lines()[3].cells[0], view->Sources()), "-1.2");
+    EXPECT_FLOAT_EQ(view->Sources().table->Value(3, 0), -1.25f);
+    peer.Stop();
+    EXPECT_TRUE(LockIsFree(system));
+}
+
+TEST_F(InstrumentWindowTest, BoatSpeedCalibrationSurvivesARestart) {
+    ScriptedPeer peer(m_line, [](const std::string& line) -> std::vector<std::string> {
+        if (line == "LK" || line == "LD" || line == "LS") return {"E\r"};
+        if (line == "KT") return {"K 600 0.9500\r"};
+        return {};
+    });
+    {
+        InstrumentSystem system(kKrx);
+        ManagerCommands commands(system);
+        WindowApp app(&system, false);
+        VInstrView* view = app.Open();
+        ASSERT_NE(view, nullptr);
+        // The toolbar's "cal boatspeed": a new set distance and a run started.
+        m_ui.ScriptNumbers({std::string("0.5")});
+        WhenModalShows<BoatSpeedCalibrationDialog>([](BoatSpeedCalibrationDialog& dlg) {
+            dlg.SetDistance();
+            dlg.StartRun();
+            dlg.accept();
+        });
+        EXPECT_TRUE(view->InactivityTimer()->isActive());
+        app.RouteCommand(kCmdCalBoatSpeed);
+        EXPECT_TRUE(view->InactivityTimer()->isActive());
+        EXPECT_TRUE(peer.WaitFor("KS"));
+    }
+    // The program starts again: the run is still in progress, with its distance, and ends.
+    InstrumentSystem system(kKrx);
+    ManagerCommands commands(system);
+    WindowApp app(&system, false);
+    VInstrView* view = app.Open();
+    ASSERT_NE(view, nullptr);
+    bool shown = false;
+    WhenModalShows<BoatSpeedCalibrationDialog>([&](BoatSpeedCalibrationDialog& dlg) {
+        shown = true;
+        EXPECT_TRUE(dlg.Calibration().InProgress());
+        EXPECT_DOUBLE_EQ(dlg.Calibration().SetDistanceNm(), 0.5);
+        dlg.EndRun();
+        EXPECT_EQ(dlg.Calibration().RunCount(), 1);
+        EXPECT_FALSE(dlg.Calibration().InProgress());
+        dlg.accept();
+    });
+    app.RouteCommand(kCmdCalBoatSpeed);
+    EXPECT_TRUE(shown);
     peer.Stop();
     EXPECT_TRUE(LockIsFree(system));
 }
