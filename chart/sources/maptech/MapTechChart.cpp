@@ -269,6 +269,9 @@ int MapTechChart::DrawTiles(QPainter* dc, bool clampRows, const TileDrawer& draw
     int done = 0, result = 1;
     {
         QPainter painter(&image);
+        // Tiles reach past the chart's right and bottom edges; the window beyond stays as it was.
+        painter.setClipRect(QRectF(windowLeft - originX / zoom, windowTop - originY / zoom,
+                                   header->imageWidth / zoom, header->imageHeight / zoom));
         int top = windowTop;
         for (int r = r0; r <= r1 && result == 1; ++r) {
             const int srcTop = r == r0 ? topOffset : 0;

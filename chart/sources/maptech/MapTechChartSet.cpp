@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "ChartLayer.h"
+#include "CompetitorFile.h"
 #include "DataFolder.h"
 #include "MapTechFolios.h"
 #include "UiServices.h"

@@ -70,10 +70,6 @@ bool IsFolioFileName(const std::string& name) {
     return std::all_of(name.begin() + 2, name.begin() + 8, [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool IsPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
-}
-
 std::optional<FolioEntry> ParseFolioListLine(const std::string& rawLine) {
     const std::vector<std::string> fields = SplitAtCommas(WithoutLineEnd(rawLine));
     if (fields.size() != 2) return std::nullopt;

@@ -27,9 +27,6 @@ std::string FolioFileName(int index);
 /// True for a name like "mt000123.fol" (six digits), and nothing else.
 bool IsFolioFileName(const std::string& name);
 
-/// A name without any folder part ("/" or "\"), not "." or "..", not empty.
-bool IsPlainFileName(const std::string& name);
-
 /// One line of "mtfolios.d": the two fields when the line has exactly two (split at ","), the
 /// blanks before the folder skipped; nullopt otherwise.
 std::optional<FolioEntry> ParseFolioListLine(const std::string& line);
