@@ -123,7 +123,7 @@ void ReadTextHeader(const std::string& path, OpenChart_& chart, TextHeader& text
         more = static_cast<bool>(in.get(ch)) && ch != 0x1A;
         if (more && ch == '\r') continue;
         if (more && ch != '\n') {
-            line += ch;
+            if (line.size() < 4096) line += ch;  // no header record is longer; the rest is noise
             continue;
         }
         // Continuation lines of a record start with blanks.

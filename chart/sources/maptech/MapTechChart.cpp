@@ -17,7 +17,8 @@ namespace {
 
 constexpr double kUnitsPerDegree = 360000.0;
 
-int32_t Trunc(double v) { return static_cast<int32_t>(v); }
+// Toward zero; far-off values (a position nowhere near the chart) stop at +-1e9.
+int32_t Trunc(double v) { return static_cast<int32_t>(std::clamp(v, -1e9, 1e9)); }
 
 // Degrees to position units, truncated; the longitude folded by the position itself.
 position PositionOf(double lat, double lon) {
@@ -105,7 +106,7 @@ void MapTechChart::SetWindow(int w, int h) {
     // The other axis is centred on the area's middle over the window's length at that zoom.
     auto centre = [](int32_t lo, int32_t hi, double length, int32_t& origin, int32_t& end) {
         const double half = length / 2;
-        origin = std::max(0, Trunc((lo + hi) / 2 - half));
+        origin = std::max(0, Trunc((int64_t(lo) + hi) / 2 - half));
         end = origin + Trunc(2 * half);
     };
     if (double(h) * aw < double(w) * ah) {
@@ -228,7 +229,7 @@ int MapTechChart::PosToPixel(position p, int* x, int* y) {
     c.lon = p.Lon() / kUnitsPerDegree;
     if (!mtsdk::LatLonToPixel(&c, header, 1)) return 0;
     const double wx = (c.x - originX) / zoom, wy = (c.y - originY) / zoom;
-    if (std::fabs(wx) > 1e9 || std::fabs(wy) > 1e9) return 0;  // far off any window
+    if (!(std::fabs(wx) < 1e9 && std::fabs(wy) < 1e9)) return 0;  // far off any window
     if (x) *x = Trunc(wx) + windowLeft;
     if (y) *y = Trunc(wy) + windowTop;
     return 1;
