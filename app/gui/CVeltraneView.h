@@ -60,6 +60,16 @@ public:
     void OnRefresh();
     void OnLayersGeneral();
 
+    // Chart-source commands (ChartViewChartCommands.cpp).
+    void OnUpdateChartFolio();
+    void OnChartSettings();
+    void OnSelectChart();
+    void OnChartInteraction();
+    void OnUseMapTechCharts();
+    void OnUseImageAsChart();
+    void OnWarpImage();
+    int WarpBusy() const { return m_warpBusy; }
+
     // Posted messages.
     /// From the GRIB forecast editor: recompute the isochrones (with its option on).
     void OnGribEditRedraw();
@@ -104,6 +114,7 @@ protected:
 
 private:
     void RegisterChartCommands();
+    void RegisterChartSourceCommands();
     /// A full redraw with a new title, as the commands ask after changing the plot.
     void RedrawAllViews();
     /// The quick-route editor's share of the mouse: 0 down, 1 up, 2 move, 3 double click.
