@@ -165,6 +165,25 @@ TEST_F(SeaChartLayerTest, AViewTheChartChoseSurvivesOneFit) {
     }
 }
 
+// After the window grows, the fit that comes before the next paint already works in the new
+// window.
+TEST_F(SeaChartLayerTest, AFitAfterAResizeUsesTheNewWindow) {
+    SeaChartLayer layer(nullptr, "digital chart");
+    layer.Open(nullptr, kClient);
+    ASSERT_NE(layer.Display(), nullptr);
+    layer.SetWindowSize(2 * kW, 2 * kH);
+    EXPECT_EQ(layer.Window().right, 2 * kW);
+    const ChartRect big{0, 0, 2 * kW, 2 * kH};
+    float scale = 0;
+    ASSERT_NE(layer.FixZoom(big, kSouthWest, kNorthEast, &scale), 0);
+    vec half = kNorthEast - kSouthWest;
+    half.SetRange(half.Range() / 2);
+    int x, y;
+    ASSERT_EQ(layer.PosToWin(kSouthWest + half, &x, &y), 1);
+    EXPECT_NEAR(x, kW, 3);  // the middle of the two corners at the middle of the big window
+    EXPECT_NEAR(y, kH, 3);
+}
+
 // The view ends after a pan are the corners of the moved view: moved by the displacement once.
 TEST_F(SeaChartLayerTest, PanMovesTheViewEndsOnce) {
     SeaChartLayer layer(nullptr, "digital chart");
