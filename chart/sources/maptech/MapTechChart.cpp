@@ -102,22 +102,24 @@ void MapTechChart::SetWindow(int w, int h) {
     windowRight = w;
     windowBottom = h;
     const double aw = x2 - x1, ah = y2 - y1;
+    // The other axis is centred on the area's middle over the window's length at that zoom.
+    auto centre = [](int32_t lo, int32_t hi, double length, int32_t& origin, int32_t& end) {
+        const double half = length / 2;
+        origin = std::max(0, Trunc((lo + hi) / 2 - half));
+        end = origin + Trunc(2 * half);
+    };
     if (double(h) * aw < double(w) * ah) {
         zoom = ah / h;
         fitByWidth = 0;
         originY = y1;
         endY = y2;
-        const double half = w * zoom / 2;
-        originX = std::max(0, Trunc((x1 + x2) / 2 - half));
-        endX = originX + Trunc(2 * half);
+        centre(x1, x2, w * zoom, originX, endX);
     } else {
         zoom = aw / w;
         fitByWidth = 1;
         originX = x1;
         endX = x2;
-        const double half = h * zoom / 2;
-        originY = std::max(0, Trunc((y1 + y2) / 2 - half));
-        endY = originY + Trunc(2 * half);
+        centre(y1, y2, h * zoom, originY, endY);
     }
     if (!(zoom > 0)) {
         // An area of no size (a point): one chart pixel per window pixel about it.

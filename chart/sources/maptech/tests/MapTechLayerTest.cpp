@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <gdal_priv.h>
+
 #include "MapTechChartSet.h"
 #include "MapTechFixtures.h"
 #include "MapTechFolios.h"
@@ -197,6 +199,32 @@ TEST_F(MapTechLayerTest, TwoLayersShareTheLibrary) {
     EXPECT_NE(first->PosToWin(position(P(59.905), P(23.0)), &x, &y), 0);
     first.reset();
     EXPECT_EQ(mtsdk::OpenChartCount(), 0);
+}
+
+// Without the chart library the layer says so once and does nothing at all.
+TEST(MapTechLayerWithoutLibrary, WarnsAndStaysInert) {
+    RecordingUi ui;
+    ASSERT_EQ(mtsdk::Initialise(0), 1);  // GDAL's drivers registered once and for all
+    mtsdk::Shutdown();
+    GDALDriverManager* drivers = GetGDALDriverManager();
+    GDALDriver* bsb = drivers->GetDriverByName("BSB");
+    ASSERT_NE(bsb, nullptr);
+    drivers->DeregisterDriver(bsb);
+    {
+        MapTechLayer layer(nullptr, "MapTech", 3);
+        EXPECT_FALSE(layer.LibraryReady());
+        layer.Open(nullptr, kClient);
+        EXPECT_EQ(layer.ChartSet(), nullptr);
+        float scale = 0;
+        EXPECT_EQ(layer.FixZoom(kClient, position(P(59.9), P(23.0)), position(P(59.95), P(23.05)), &scale), 0);
+        EXPECT_EQ(layer.LoadFolios(), 0);
+        QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        layer.Render(&painter);
+        layer.DrawOutlines(&painter, 0, 10, 10, 0, &layer);
+    }
+    drivers->RegisterDriver(bsb);
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"WARNING: Can't initialize MapTech chart system"});
 }
 
 // The sample data folder lists the sample raster chart: it shows on first start.
