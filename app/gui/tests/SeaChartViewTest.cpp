@@ -7,9 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QTimer>
-#include <QToolBar>
 #include <filesystem>
 
 #include "CMainFrame.h"
@@ -19,6 +17,7 @@
 #include "CmdTarget.h"
 #include "Document.h"
 #include "PhotoChartLayer.h"
+#include "PhotoTestSupport.h"
 #include "ProgramRun.h"
 #include "Profile.h"
 #include "SeaChartLayer.h"
@@ -178,9 +177,7 @@ TEST_F(SeaChartView, AnImageAsTheChartAndTheWarpOfTheChartOnScreen) {
     m_ui.TakeTexts();  // the unreferenced image asks for its reference points
     EXPECT_EQ(g_chartPlot->ImageShown(), 1);
     EXPECT_EQ(Checked(1325), std::optional<bool>(true));
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->windowTitle().startsWith("Veltrane Rvx")) top->close();
-    Settle();
+    CloseChooserWindows();
 
     // Back to the sea chart, then its warp: the view is captured, the centre and the point below
     // it are chosen, and the warped chart becomes the image shown.
@@ -191,20 +188,8 @@ TEST_F(SeaChartView, AnImageAsTheChartAndTheWarpOfTheChartOnScreen) {
     Settle();
     EXPECT_EQ(m_view->WarpBusy(), 1);
     EXPECT_FALSE(Enabled(1326));
-    QWidget* chooser = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top->windowTitle().contains("Choose Rotation Point"))
-            for (QWidget* child : top->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (qobject_cast<QToolBar*>(child) == nullptr) chooser = child;
-    ASSERT_NE(chooser, nullptr) << "the warp asks for its centre";
-    const int cx = m_view->width() / 2, cy = m_view->height() / 2;
-    for (QPoint at : {QPoint(cx, cy), QPoint(cx, cy + 60)})
-        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(t, QPointF(at), chooser->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-            QApplication::sendEvent(chooser, &e);
-        }
+    ChooseWarpPoints(QPoint(m_view->width() / 2, m_view->height() / 2),
+                     QPoint(m_view->width() / 2, m_view->height() / 2 + 60));
     Settle();
     Settle();
     EXPECT_EQ(g_chartPlot->WarpShown(), 2);
