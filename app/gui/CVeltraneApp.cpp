@@ -27,6 +27,8 @@
 #include "DataFolder.h"
 #include "DisplayVariables.h"
 #include "NordlyxLayer.h"
+#include "SeaChartLayer.h"
+#include "MapTechDialogs.h"
 #include "Document.h"
 #include "AppRuntime.h"
 #include "ChartNoticeDialog.h"
@@ -147,6 +149,8 @@ bool CVeltraneApp::InitInstance() {
     m_startupFolder = std::filesystem::current_path().string().substr(0, 259);
     m_chartSource = GetProfileInt(kChartSection, kChartSourceKey, 0);
     InstallNordlyxChartLayer();  // the chart layer of the vector chart sources
+    InstallSeaChartLayer();      // chart source 3
+    InstallMapTechDialogs();     // the raster charts' folio update
     RegisterProgramMenus();
     AddTemplates();
 

@@ -65,6 +65,16 @@ public:
     void OnRefresh();
     void OnLayersGeneral();
 
+    // Chart-source commands (ChartViewChartCommands.cpp).
+    void OnUpdateChartFolio();
+    void OnChartSettings();
+    void OnSelectChart();
+    void OnChartInteraction();
+    void OnUseMapTechCharts();
+    void OnUseImageAsChart();
+    void OnWarpImage();
+    int WarpBusy() const { return m_warpBusy; }
+
     // Posted messages.
     /// From the GRIB forecast editor: recompute the isochrones (with its option on).
     void OnGribEditRedraw();
@@ -109,6 +119,7 @@ protected:
 
 private:
     void RegisterChartCommands();
+    void RegisterChartSourceCommands();
     /// A full redraw with a new title, as the commands ask after changing the plot; with
     /// redrawAll 0 the plot keeps its projection.
     void RedrawAllViews(int redrawAll = 1);

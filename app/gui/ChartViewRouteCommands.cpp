@@ -37,11 +37,7 @@ bool PlotIdle(int modeActive, int chartInteraction) {
 // draws the chart; elsewhere (a toolbar) they are greyed.
 bool VectorChartEntry(CmdUI& ui) {
     if (g_chartSource != 2 && g_chartSource != 3) return true;
-    if (ui.m_menu != nullptr && ui.m_action != nullptr) {
-        ui.m_menu->removeAction(ui.m_action);
-        --ui.m_index;
-    }
-    ui.Enable(false);
+    ui.RemoveFromMenu();
     return false;
 }
 
