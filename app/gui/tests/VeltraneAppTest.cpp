@@ -26,6 +26,8 @@
 #include "Profile.h"
 #include "RecentTables.h"
 #include "VariableTable.h"
+#include "Waypoint.h"
+#include "WaypointStore.h"
 #include "WindowLayout.h"
 #include "WorkerThreads.h"
 #include <QMenu>
@@ -35,6 +37,12 @@ namespace {
 
 class VeltraneAppTest : public ::testing::Test {
 protected:
+    // Earlier tests in this process may have loaded a route and an active waypoint; each of
+    // these starts from a program that has loaded none.
+    void SetUp() override {
+        g_waypointStore.Close();
+        ResetNavWaypoint();
+    }
     std::optional<WindowLayoutRecord> Record(int key) {
         std::ifstream in(m_data.Path() / "navig1.wsp", std::ios::binary);
         WindowLayoutRecord r;
