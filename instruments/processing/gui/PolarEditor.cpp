@@ -35,6 +35,20 @@ bool AskValue(const std::string& prompt, double* value) {
     return text && std::sscanf(text->c_str(), "%lf", value) == 1;
 }
 
+/// A save-file dialog (asking before it overwrites); the chosen path, or "" when cancelled.
+std::string AskSaveFile(QWidget* parent, const char* suffix, const QStringList& filters, const std::string& file,
+                        const std::string& folder) {
+    QFileDialog dialog(parent, "Save As");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setNameFilters(filters);
+    if (!folder.empty()) dialog.setDirectory(QString::fromStdString(folder));
+    if (!file.empty()) dialog.selectFile(QString::fromStdString(file));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front().toStdString();
+}
+
 }  // namespace
 
 VSpreadDoc::VSpreadDoc() {
@@ -102,14 +116,9 @@ bool VSpreadDoc::SaveCommand(const std::string& path) {
 
 bool VSpreadDoc::SaveAs() {
     if (!m_sheet) return false;
-    QFileDialog dialog(DialogParent(), "Save As");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix("d");
-    dialog.setNameFilters({"data Files (*.d *.tab)", "All files (*)"});
-    dialog.selectFile(QString::fromStdString(m_sheet->FileName()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    return SaveAsFile(dialog.selectedFiles().front().toStdString());
+    const std::string path =
+        AskSaveFile(DialogParent(), "d", {"data Files (*.d *.tab)", "All files (*)"}, m_sheet->FileName(), {});
+    return !path.empty() && SaveAsFile(path);
 }
 
 bool VSpreadDoc::SaveAsFile(const std::string& path) {
@@ -124,15 +133,9 @@ bool VSpreadDoc::SaveAsFile(const std::string& path) {
 
 bool VSpreadDoc::ExportMaxSeaCommand() {
     if (!m_sheet) return false;
-    QFileDialog dialog(DialogParent(), "Save As");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix("pol");
-    dialog.setNameFilters({"Polar files (*.pol)", "All files (*)"});
-    const std::string folder = MaxSeaFolder();
-    if (!folder.empty()) dialog.setDirectory(QString::fromStdString(folder));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    return ExportMaxSea(dialog.selectedFiles().front().toStdString());
+    const std::string path =
+        AskSaveFile(DialogParent(), "pol", {"Polar files (*.pol)", "All files (*)"}, {}, MaxSeaFolder());
+    return !path.empty() && ExportMaxSea(path);
 }
 
 bool VSpreadDoc::OffersHercules() const {

@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <filesystem>
 #include <thread>
 
 #include "CommsChannel.h"
@@ -42,6 +43,14 @@ protected:
         VSpreadDoc::s_makeActive = nullptr;
     }
     std::string Polar() const { return m_data.Write("p.d", kPolar).string(); }
+    /// A B&G Hercules system answering through the scripted Hercules, and the sample polar open
+    /// in app.
+    VSpreadDoc* OpenOnHercules(EditorApp& app) {
+        m_system = std::make_unique<InstrumentSystem>(kHercules);
+        g_instrumentSystem = m_system.get();
+        m_peer = std::make_unique<ScriptedPeer>(m_line, [this](const std::string& line) { return m_herc.Answer(line); });
+        return app.Open(0, Polar());
+    }
     static int Count(const std::vector<std::string>& heard, const std::string& prefix) {
         return static_cast<int>(std::count_if(heard.begin(), heard.end(),
                                               [&](const std::string& h) { return h.rfind(prefix, 0) == 0; }));
@@ -61,6 +70,8 @@ protected:
         return dialog->findChild<QLineEdit*>(QString::number(id))->text();
     }
     HerculesMemory m_herc;
+    std::unique_ptr<InstrumentSystem> m_system;
+    std::unique_ptr<ScriptedPeer> m_peer;
     std::vector<std::pair<int, std::string>> m_activated;
 };
 
@@ -83,13 +94,26 @@ TEST_F(PolarEditorHerculesTest, TheTransferItemsShowOnlyInTheNavigationPolarWith
     EXPECT_FALSE(shown(nav, "32994"));
 }
 
-TEST_F(PolarEditorHerculesTest, PolarGoesDownAndComesBackThroughTheEditor) {
-    InstrumentSystem system(kHercules);
-    g_instrumentSystem = &system;
-    ScriptedPeer peer(m_line, [&](const std::string& line) { return m_herc.Answer(line); });
+TEST_F(PolarEditorHerculesTest, NothingGoesDownWhenTheFittedPolarCannotBeMade) {
     EditorApp app;
-    VSpreadDoc* doc = app.Open(0, Polar());
+    VSpreadDoc* doc = OpenOnHercules(app);
     ASSERT_NE(doc, nullptr);
+    ScriptedPeer& peer = *m_peer;
+    // The sheet reaches the Hercules through a fitted polar made from "polar.tmp"; a folder of
+    // that name stops it before any dialog shows.
+    std::filesystem::create_directories(m_data.Path() / "polar.tmp");
+    ASSERT_TRUE(EditorApp::Frame(doc)->RunCommand(kCmdHerculesDownload));
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"cannot open file " + (m_data.Path() / "polar.tmp").string()});
+    peer.Stop();
+    EXPECT_TRUE(peer.Heard().empty());
+}
+
+TEST_F(PolarEditorHerculesTest, PolarGoesDownAndComesBackThroughTheEditor) {
+    EditorApp app;
+    VSpreadDoc* doc = OpenOnHercules(app);
+    ASSERT_NE(doc, nullptr);
+    ScriptedPeer& peer = *m_peer;
+    InstrumentSystem& system = *m_system;
     const PolarSheet original = *doc->Sheet();
 
     bool checked = false;
@@ -139,12 +163,11 @@ TEST_F(PolarEditorHerculesTest, PolarGoesDownAndComesBackThroughTheEditor) {
 }
 
 TEST_F(PolarEditorHerculesTest, AChangedValueOrASilentHerculesEndsTheTransferWithAMessage) {
-    InstrumentSystem system(kHercules);
-    g_instrumentSystem = &system;
-    ScriptedPeer peer(m_line, [&](const std::string& line) { return m_herc.Answer(line); });
     EditorApp app;
-    VSpreadDoc* doc = app.Open(0, Polar());
+    VSpreadDoc* doc = OpenOnHercules(app);
     ASSERT_NE(doc, nullptr);
+    ScriptedPeer& peer = *m_peer;
+    InstrumentSystem& system = *m_system;
 
     m_herc.drift = 0.01;
     StartWhenShown();
