@@ -28,3 +28,5 @@ private:
 /// Runs act on the next modal window as soon as it shows (the test fails when none shows within
 /// five seconds).
 void WhenModal(std::function<void(QWidget*)> act);
+/// Types path into a file dialog's name box and accepts it.
+void ChooseFile(QWidget* fileDialog, const std::string& path);

@@ -108,6 +108,27 @@ TEST_F(PolarEditorHerculesTest, NothingGoesDownWhenTheFittedPolarCannotBeMade) {
     EXPECT_TRUE(peer.Heard().empty());
 }
 
+TEST_F(PolarEditorHerculesTest, StartDoesNothingWhenThePortIsNotOurs) {
+    // A PC taking its instruments from a server that does not answer.
+    WriteProfileInt("comms", "comnettype", 1);
+    WriteProfileString("comms", "servername", "127.0.0.1");
+    WriteProfileInt("network", "svrudpport", 9);
+    InstrumentSystem system(kHercules);
+    g_instrumentSystem = &system;
+    m_ui.TakeTexts();
+    m_data.Write("p.d", kPolar);
+    PolarSheet sheet((m_data.Path() / "p.d").string(), 2, 12, 2);
+    HerculesPolarDialog dialog(&system, sheet, nullptr, HerculesPolarTransfer::kUpload);
+    dialog.Start();
+    EXPECT_FALSE(dialog.Running());
+    EXPECT_TRUE(dialog.findChild<QPushButton*>("1")->isEnabled());
+    // The port says why.
+    const auto texts = m_ui.TakeTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "Network connection to Rvx Server Failed.");
+    EXPECT_EQ(dialog.Mode(), HerculesPolarTransfer::kUpload);
+}
+
 TEST_F(PolarEditorHerculesTest, PolarGoesDownAndComesBackThroughTheEditor) {
     EditorApp app;
     VSpreadDoc* doc = OpenOnHercules(app);

@@ -161,8 +161,7 @@ TEST_F(PolarEditorTest, SaveAsAsksForANameAndTitlesTheWindowWithIt) {
         ASSERT_NE(dialog, nullptr);
         folder = dialog->directory().absolutePath().toStdString();
         EXPECT_EQ(dialog->defaultSuffix(), "d");
-        dialog->selectFile(QString::fromStdString(chosen));
-        QMetaObject::invokeMethod(dialog, "accept");
+        ChooseFile(dialog, chosen);
     });
     m_ui.ScriptAnswers({IDYES});
     ASSERT_TRUE(frame->RunCommand(kCmdTableSaveAs));
@@ -249,8 +248,7 @@ TEST_F(PolarEditorTest, MaxSeaExportThroughItsDialogByteForByte) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         folder = dialog->directory().absolutePath().toStdString();
-        dialog->selectFile(QString::fromStdString((exports / "boat.pol").string()));
-        QMetaObject::invokeMethod(dialog, "accept");
+        ChooseFile(dialog, (exports / "boat.pol").string());
     });
     ASSERT_TRUE(EditorApp::Frame(doc)->RunCommand(kCmdMaxSeaExport));
     EXPECT_EQ(folder, exports.string());
