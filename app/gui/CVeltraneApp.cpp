@@ -269,6 +269,7 @@ void CVeltraneApp::AddTemplates() {
     VSpreadDoc::s_makeActive = [](int kind, const std::string& path) {
         return LoadTable(kind, -1, kPolarsSection, kTableKindList[kind].recentKey, path);
     };
+    VSpreadDoc::s_closed = [this](Document* doc, int reopen) { OnMainDocumentClosed(doc, reopen); };
     m_timeSeriesTemplate = AddDocTemplate(Unavailable(134, "Time Series\nTime Series\n\n\n\n"));
     // The user-variable request is one-shot: the window made for it takes it.
     m_instrumentsTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
@@ -463,6 +464,11 @@ void CVeltraneApp::OpenMainWindow(int key) {
         RouteCommand(32831);  // through the instruments command (the simulator's control)
         return;
     }
+    for (int kind = 0; kind < kTableKinds; ++kind)
+        if (key == kTableKindList[kind].windowKey) {
+            ShowTableWindow(kind);
+            return;
+        }
     const MainWindow* w = WindowOfKey(key);
     if (w == nullptr) return;
     OpenWindow(this->*(w->tmpl), this->*(w->doc), key);

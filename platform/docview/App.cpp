@@ -83,6 +83,10 @@ void App::UpdateRecentFileMenu(CmdUI& ui) {
 }
 
 App::~App() {
+    // Frames closed last are only scheduled for deletion: they go with the application, while
+    // what their views use still exists.
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (g_app == this) g_app = nullptr;
 }
 
@@ -113,6 +117,13 @@ Document* App::OpenDocumentFile(const std::string& path) {
 
 void App::CloseAllDocuments() {
     for (auto& t : m_templates) t->CloseAllDocuments();
+}
+
+bool App::SaveAllModified() {
+    for (auto& t : m_templates)
+        for (auto& d : t->Documents())
+            if (!d->SaveModified()) return false;
+    return true;
 }
 
 void App::AddToRecentFileList(const std::string& path) {

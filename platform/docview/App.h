@@ -58,6 +58,9 @@ public:
     virtual class Document* OpenDocumentFile(const std::string& path);
     /// Closes every document of every template.
     void CloseAllDocuments();
+    /// Lets every document ask whether to save its changes before the program closes; false
+    /// when the user cancelled one (the program stays).
+    bool SaveAllModified();
 
     /// Adds path to the recent-file list (profile "Recent File List", File1 to File4).
     void AddToRecentFileList(const std::string& path);

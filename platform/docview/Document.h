@@ -32,6 +32,9 @@ public:
     virtual void OnFileClose();
     /// Asked before a frame of this document closes by the user's request; false keeps it.
     virtual bool CanCloseFrame(ChildFrame* frame);
+    /// Asked before the program closes: a document with unsaved changes may offer to save them;
+    /// false keeps the program open. The default asks nothing.
+    virtual bool SaveModified() { return true; }
 
     /// Tells every view but sender about a change (hint 0: redraw everything).
     void UpdateAllViews(View* sender, long hint = 0, void* object = nullptr);

@@ -255,6 +255,10 @@ void MainFrame::OnChildActivated() {
 }
 
 void MainFrame::closeEvent(QCloseEvent* e) {
+    if (!m_destroyed && App::Get() != nullptr && !App::Get()->SaveAllModified()) {
+        e->ignore();
+        return;
+    }
     if (!m_destroyed) OnClose();
     if (m_destroyed)
         e->accept();

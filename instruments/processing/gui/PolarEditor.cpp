@@ -1,7 +1,9 @@
 #include "PolarEditor.h"
 
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QSplitter>
@@ -9,13 +11,22 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <filesystem>
 
+#include "CTchMenu.h"
+#include "CommsChannel.h"
+#include "CommsGlobals.h"
+#include "DataFolder.h"
+#include "HerculesPolarDialog.h"
+#include "InstrumentSystem.h"
 #include "PolarDocument.h"
 #include "PolarEdits.h"
 #include "PolarPlot.h"
+#include "PolarTable.h"
 #include "UiServices.h"
 
 std::function<bool(int kind, const std::string& path)> VSpreadDoc::s_makeActive;
+std::function<void(Document* doc, int reopen)> VSpreadDoc::s_closed;
 
 namespace {
 
@@ -24,7 +35,35 @@ bool AskValue(const std::string& prompt, double* value) {
     return text && std::sscanf(text->c_str(), "%lf", value) == 1;
 }
 
+/// A save-file dialog (asking before it overwrites); the chosen path, or "" when cancelled.
+std::string AskSaveFile(QWidget* parent, const char* suffix, const QStringList& filters, const std::string& file,
+                        const std::string& folder) {
+    QFileDialog dialog(parent, "Save As");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setNameFilters(filters);
+    if (!folder.empty()) dialog.setDirectory(QString::fromStdString(folder));
+    if (!file.empty()) dialog.selectFile(QString::fromStdString(file));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front().toStdString();
+}
+
 }  // namespace
+
+VSpreadDoc::VSpreadDoc() {
+    OnCommand(kCmdTableSave, [this](int) { SaveCommand(); });
+    OnCommand(kCmdTableSaveAs, [this](int) { SaveAs(); });
+    OnCommand(kCmdCopyPolar, [this](int) { CopyPolarToOther(); },
+              [this](CmdUI& ui) { ui.Enable(m_sheet != nullptr && (m_kind == 0 || m_kind == 1)); });
+    OnCommand(kCmdHerculesDownload, [this](int) { DownloadToHercules(); },
+              [this](CmdUI& ui) { ui.Enable(m_sheet != nullptr && OffersHercules()); });
+    OnCommand(kCmdHerculesUpload, [this](int) { UploadFromHercules(); },
+              [this](CmdUI& ui) { ui.Enable(m_sheet != nullptr && OffersHercules()); });
+    OnCommand(kCmdSecondsPerMile, [this](int) { ToggleSecondsPerMile(); },
+              [this](CmdUI& ui) { ui.SetCheck(m_secondsPerMile ? 1 : 0); });
+    OnCommand(kCmdMaxSeaExport, [this](int) { ExportMaxSeaCommand(); });
+}
 
 bool VSpreadDoc::LoadTable() {
     m_sheet = LoadPolarSheet(m_kind, m_path);
@@ -37,6 +76,20 @@ void VSpreadDoc::Changed() {
     UpdateAllViews(nullptr, 0, nullptr);
 }
 
+void VSpreadDoc::SetTitle(const std::string& title) {
+    if (m_titleExtended || m_sheet == nullptr) {
+        Document::SetTitle(title);
+        return;
+    }
+    m_titleExtended = true;
+    Document::SetTitle(title + " " + std::filesystem::path(m_sheet->FileName()).filename().string());
+}
+
+QWidget* VSpreadDoc::DialogParent() const {
+    View* view = FirstView();
+    return view != nullptr ? view->window() : nullptr;
+}
+
 bool VSpreadDoc::Save(const std::string& path) {
     if (!m_sheet) return false;
     const PolarDocumentKind* kind = PolarKind(m_kind);
@@ -46,6 +99,100 @@ bool VSpreadDoc::Save(const std::string& path) {
     if (path.empty() && m_path.empty()) return s_makeActive && s_makeActive(m_kind, {});
     if (kind == nullptr || Ui().MessageBox(kind->question, MB_YESNO) != IDYES) return false;
     return s_makeActive && s_makeActive(m_kind, path.empty() ? m_path : path);
+}
+
+bool VSpreadDoc::SaveCommand(const std::string& path) {
+    CommsChannel* port = g_instrumentSystem != nullptr ? g_instrumentSystem->InstrumentPort() : nullptr;
+    if (port == nullptr) return Save(path);
+    if (port->Acquire(1, 1) != 0) {
+        const bool saved = Save(path);
+        port->Release(1);
+        return saved;
+    }
+    if (Ui().MessageBox("Comport is not available.\nSave without writing to instruments?", MB_YESNO) != IDYES)
+        return false;
+    return Save(path);
+}
+
+bool VSpreadDoc::SaveAs() {
+    if (!m_sheet) return false;
+    const std::string path =
+        AskSaveFile(DialogParent(), "d", {"data Files (*.d *.tab)", "All files (*)"}, m_sheet->FileName(), {});
+    return !path.empty() && SaveAsFile(path);
+}
+
+bool VSpreadDoc::SaveAsFile(const std::string& path) {
+    if (!SaveCommand(path)) return false;
+    // The window is titled anew with the new file's name.
+    const PolarDocumentKind* kind = PolarKind(m_kind);
+    m_titleExtended = false;
+    SetTitle(kind != nullptr ? kind->title : GetTitle());
+    SetTitle(SecondsTitle(GetTitle(), m_secondsPerMile));
+    return true;
+}
+
+bool VSpreadDoc::ExportMaxSeaCommand() {
+    if (!m_sheet) return false;
+    const std::string path =
+        AskSaveFile(DialogParent(), "pol", {"Polar files (*.pol)", "All files (*)"}, {}, MaxSeaFolder());
+    return !path.empty() && ExportMaxSea(path);
+}
+
+bool VSpreadDoc::OffersHercules() const {
+    return m_kind == 0 && g_instrumentSystem != nullptr && g_instrumentSystem->Type() == kHercules;
+}
+
+void VSpreadDoc::DownloadToHercules() {
+    if (!m_sheet || m_kind != 0) return;
+    // The Hercules gets the curves the program navigates with: the sheet goes through a table
+    // fitted from it. Without that table nothing is sent.
+    const std::string temp = DataFile("polar.tmp").string();
+    PolarTable table;
+    if (!m_sheet->WriteAs(temp) || table.Load(temp) != 1) {
+        Ui().MessageBox("cannot open file " + temp, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    HerculesPolarDialog dialog(g_instrumentSystem, *m_sheet, &table, HerculesPolarTransfer::kDownload,
+                               DialogParent());
+    dialog.exec();
+}
+
+void VSpreadDoc::UploadFromHercules() {
+    if (!m_sheet || m_kind != 0) return;
+    PolarSheet copy = *m_sheet;
+    HerculesPolarDialog dialog(g_instrumentSystem, copy, nullptr, HerculesPolarTransfer::kUpload, DialogParent());
+    dialog.exec();
+    if (dialog.Mode() != HerculesPolarTransfer::kUploaded) return;
+    *m_sheet = copy;
+    Changed();
+}
+
+bool VSpreadDoc::SaveModified() {
+    if (!IsModified()) return true;
+    const int answer = Ui().MessageBox("Save changes to " + GetTitle() + "?", MB_YESNOCANCEL | MB_ICONWARNING);
+    if (answer == IDCANCEL) return false;
+    if (answer == IDYES) SaveCommand();
+    return true;
+}
+
+bool VSpreadDoc::CanCloseFrame(ChildFrame* frame) {
+    if (!SaveModified()) return false;
+    m_reopen = 0;
+    return Document::CanCloseFrame(frame);
+}
+
+void VSpreadDoc::OnFileClose() {
+    if (!SaveModified()) return;
+    m_reopen = 0;
+    Document::OnFileClose();
+}
+
+void VSpreadDoc::OnCloseDocument() {
+    if (!m_closeReported) {
+        m_closeReported = true;
+        if (s_closed) s_closed(this, m_reopen);
+    }
+    Document::OnCloseDocument();
 }
 
 void VSpreadDoc::ToggleSecondsPerMile() {
@@ -139,7 +286,10 @@ bool VSpreadgrid::Click(int gridRow, int gridColumn) {
 // ---- the plot pane ----
 
 VSpreadplt::VSpreadplt(VSpreadDoc* doc, QWidget* parent) : QWidget(parent) {
-    if (doc != nullptr && doc->Sheet() != nullptr) m_plot = std::make_unique<PolarPlot>(*doc->Sheet(), doc->m_kind);
+    if (doc != nullptr && doc->Sheet() != nullptr) {
+        m_sheet = doc->Sheet();
+        m_plot = std::make_unique<PolarPlot>(*m_sheet, doc->m_kind);
+    }
     setAutoFillBackground(true);
     setMinimumSize(200, 150);
 }
@@ -152,7 +302,26 @@ void VSpreadplt::paintEvent(QPaintEvent*) {
     if (m_plot) m_plot->Draw(painter, rect());
 }
 
+void VSpreadplt::SelectWindSpeeds() {
+    if (!m_plot || m_sheet == nullptr) return;
+    CTchMenu menu("select wind speeds", this);
+    menu.m_multiple = 1;
+    for (int r = 0; r < m_sheet->Rows(); ++r) menu.AddItem(r, 0, m_sheet->KeyText(r));
+    if (menu.exec() != QDialog::Accepted) return;
+    std::vector<int> rows;
+    for (const PickListItem& item : menu.Result()) rows.push_back(item.value);
+    if (rows.empty()) return;
+    m_plot->Choose(rows);
+    update();
+}
+
 // ---- the frame ----
+
+VSpreadFrm::VSpreadFrm() {
+    OnCommand(kCmdSelectWindSpeeds, [this](int) {
+        if (m_plot != nullptr) m_plot->SelectWindSpeeds();
+    });
+}
 
 bool VSpreadFrm::OnCreateClient() {
     if (!ChildFrame::OnCreateClient()) return false;
@@ -167,12 +336,53 @@ bool VSpreadFrm::OnCreateClient() {
     splitter->setSizes({1, 1});
     Inner()->setCentralWidget(splitter);
 
-    QMenu* file = Inner()->menuBar()->addMenu("&File");
-    file->addAction("&save", this, [doc] { doc->Save(); });
-    if (doc->m_kind == 0 || doc->m_kind == 1)
-        file->addAction(doc->m_kind == 0 ? "copy to &perfpol" : "copy to &navpol", this,
-                        [doc] { doc->CopyPolarToOther(); });
-    QAction* seconds = file->addAction("use sec&onds/Nm", this, [doc] { doc->ToggleSecondsPerMile(); });
-    seconds->setCheckable(true);
+    // The File menu, in its order; which items show is settled each time it opens.
+    m_file = Inner()->menuBar()->addMenu("&File");
+    struct Item {
+        int id;
+        const char* text;
+    };
+    static const Item kItems[] = {
+        {kCmdTableSave, "&save"},
+        {kCmdTableSaveAs, "save file &as..."},
+        {kCmdTableClose, "&close"},
+        {kCmdCopyPolar, "copy"},
+        {kCmdHerculesDownload, "&download to Herc ..."},
+        {kCmdHerculesUpload, "&upload from Herc ..."},
+        {kCmdMaxSeaExport, "save in MaxSea &format ..."},
+        {kCmdSecondsPerMile, "use sec&onds/Nm"},
+        {kCmdSelectWindSpeeds, "s&elect wind speeds ..."},
+    };
+    for (const Item& item : kItems) {
+        QAction* action = m_file->addAction(item.text);
+        action->setObjectName(QString::number(item.id));
+        const int id = item.id;
+        // Queued: a command may close this window.
+        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); }, Qt::QueuedConnection);
+    }
+    if (doc->m_kind == 0) m_file->actions()[3]->setText("copy to &perfpol");
+    if (doc->m_kind == 1) m_file->actions()[3]->setText("copy to &navpol");
+    connect(m_file, &QMenu::aboutToShow, this, [this] { UpdateFileMenu(); });
+    UpdateFileMenu();
     return true;
+}
+
+void VSpreadFrm::UpdateFileMenu() {
+    auto* doc = dynamic_cast<VSpreadDoc*>(GetActiveDocument());
+    if (m_file == nullptr || doc == nullptr) return;
+    for (QAction* action : m_file->actions()) {
+        const int id = action->objectName().toInt();
+        if (id == kCmdCopyPolar) action->setVisible(doc->m_kind == 0 || doc->m_kind == 1);
+        if (id == kCmdHerculesDownload || id == kCmdHerculesUpload) action->setVisible(doc->OffersHercules());
+        CmdUI ui(id);
+        ui.m_menu = m_file;
+        ui.m_action = action;
+        if (doc->OnCmdMsg(id, &ui) || OnCmdMsg(id, &ui)) ui.Apply();
+    }
+}
+
+bool VSpreadFrm::RunCommand(int id) {
+    Document* doc = GetActiveDocument();
+    if (doc != nullptr && doc->OnCmdMsg(id, nullptr)) return true;
+    return OnCmdMsg(id, nullptr);
 }

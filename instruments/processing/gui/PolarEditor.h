@@ -1,7 +1,8 @@
 #pragma once
 // The polar table editor: a document holding the sheet of one table kind, and a frame split into
 // the grid of numbers (left) and the plot of the fitted curves (right). Every number is edited by
-// clicking it; whole rows and speed columns are scaled by their "%" buttons.
+// clicking it; whole rows and speed columns are scaled by their "%" buttons. The navigation
+// polar's window also sends its polar to a B&G Hercules and fetches it back.
 
 #include <functional>
 #include <memory>
@@ -13,13 +14,30 @@
 #include "View.h"
 
 class PolarPlot;
+class QMenu;
 class QTableWidget;
+
+// The editor's commands.
+inline constexpr int kCmdTableClose = 57602;
+inline constexpr int kCmdTableSave = 57603;
+inline constexpr int kCmdTableSaveAs = 57604;
+inline constexpr int kCmdCopyPolar = 32937;
+inline constexpr int kCmdHerculesDownload = 32993;
+inline constexpr int kCmdHerculesUpload = 32994;
+inline constexpr int kCmdSecondsPerMile = 32995;
+inline constexpr int kCmdMaxSeaExport = 32997;
+inline constexpr int kCmdSelectWindSpeeds = 32821;
 
 class VSpreadDoc : public Document {
 public:
     /// Makes a file the active table of a kind (reloads it and sends it to the instruments); the
     /// program installs its table loader. True when the table took the file.
     static std::function<bool(int kind, const std::string& path)> s_makeActive;
+    /// Told when a document closes, with its reopen flag (1: the program is closing, so the
+    /// window comes back at the next start; 0: the user closed it).
+    static std::function<void(Document* doc, int reopen)> s_closed;
+
+    VSpreadDoc();
 
     int m_kind = 0;
     std::string m_path;  ///< a file named by the opener, else the kind's table file
@@ -28,19 +46,51 @@ public:
     bool LoadTable();
     PolarSheet* Sheet() const { return m_sheet.get(); }
     bool SecondsPerMile() const { return m_secondsPerMile; }
+    int Reopen() const { return m_reopen; }
+
+    /// The first title set after opening, and after a save under another name, gets the
+    /// sheet's file name (without its folder) appended.
+    void SetTitle(const std::string& title) override;
 
     /// Writes the sheet: a plain save to its own file makes the kind's table reload; a save to
     /// another file asks whether to make it the kind's table.
     bool Save(const std::string& path = {});
+    /// The save command: with an instrument port, the port is held exclusively while saving;
+    /// when it cannot be, the user may save without writing to the instruments.
+    bool SaveCommand(const std::string& path = {});
+    /// "save file as...": asks for a file name, saves there, and titles the window with it.
+    bool SaveAs();
+    /// Saves under path as the save-as command does once the name is chosen.
+    bool SaveAsFile(const std::string& path);
     void ToggleSecondsPerMile();
     bool CopyPolarToOther();
     bool ExportMaxSea(const std::string& path);
+    /// "save in MaxSea format ...": asks for a .pol file (starting in the last export's folder).
+    bool ExportMaxSeaCommand();
+    /// Sends the sheet to a B&G Hercules through the polar dialog (the navigation polar only).
+    void DownloadToHercules();
+    /// Fetches the Hercules' polar into the sheet through the polar dialog; the sheet changes
+    /// only when the whole polar came.
+    void UploadFromHercules();
+    /// Whether the Hercules items belong in the menu: the navigation polar with a B&G Hercules.
+    bool OffersHercules() const;
     /// The sheet changed: marks the document modified and redraws every view.
     void Changed();
 
+    /// "Save changes to <title>?" for a modified document: Yes saves; false on Cancel.
+    bool SaveModified() override;
+    bool CanCloseFrame(ChildFrame* frame) override;
+    void OnFileClose() override;
+    void OnCloseDocument() override;
+
 private:
+    QWidget* DialogParent() const;
+
     std::unique_ptr<PolarSheet> m_sheet;
     bool m_secondsPerMile = false;
+    bool m_titleExtended = false;
+    int m_reopen = 1;
+    bool m_closeReported = false;
 };
 
 /// The grid of the sheet: row keys with their "%" buttons, the column names with theirs.
@@ -65,19 +115,32 @@ public:
     explicit VSpreadplt(VSpreadDoc* doc, QWidget* parent = nullptr);
     ~VSpreadplt() override;
     PolarPlot* Plot() const { return m_plot.get(); }
+    /// "s&elect wind speeds ...": the sheet's wind speeds in a pick list; the picked ones, in
+    /// the order picked, become the plotted curves (nothing picked keeps the choice).
+    void SelectWindSpeeds();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    const PolarSheet* m_sheet = nullptr;
     std::unique_ptr<PolarPlot> m_plot;
 };
 
 class VSpreadFrm : public ChildFrame {
 public:
+    VSpreadFrm();
     bool OnCreateClient() override;
     VSpreadplt* PlotPane() const { return m_plot; }
+    /// The window's "&File" menu; its items follow the table kind and the instrument system
+    /// each time it opens.
+    QMenu* FileMenu() const { return m_file; }
+    void UpdateFileMenu();
+    /// Runs a command of the File menu (the document's, then the frame's); false when none
+    /// takes it.
+    bool RunCommand(int id);
 
 private:
     VSpreadplt* m_plot = nullptr;
+    QMenu* m_file = nullptr;
 };

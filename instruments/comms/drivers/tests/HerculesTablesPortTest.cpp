@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <map>
-#include <mutex>
 #include <thread>
 
 #include "DriverFixture.h"
@@ -15,45 +12,10 @@
 #include "InstrumentLinePorts.h"
 #include "PolarSheet.h"
 #include "PolarTable.h"
+#include "ScriptedHercules.h"
 #include "ScriptedPeer.h"
-#include "Tokenizers.h"
 
 namespace {
-
-/// What the scripted Hercules keeps: the polar by (row, code) as it prints it, and the row speeds.
-struct HerculesMemory {
-    std::mutex mutex;
-    std::map<std::pair<int, int>, std::string> polar;
-    std::map<int, std::string> rowSpeed;
-    double drift = 0;  // added to every value stored
-    bool silent = false;
-
-    std::vector<std::string> Answer(const std::string& line) {
-        std::lock_guard<std::mutex> hold(mutex);
-        if (silent) return {};
-        std::string text = line;
-        char* f[21];
-        const int n = SplitFields(text.data(), f, ",", 20, 21);
-        const std::string code = n > 0 ? f[0] : "";
-        char buffer[64];
-        if (code == "#PW" && n > 2) rowSpeed[std::atoi(f[1])] = f[2];
-        if (code == "#PI" && n > 3) {
-            std::snprintf(buffer, sizeof buffer, "%.2f", std::atof(f[3]) + drift);
-            polar[{std::atoi(f[1]), std::atoi(f[2])}] = buffer;
-        }
-        if (code == "#PO" && n > 2) {
-            const int r = std::atoi(f[1]);
-            const auto it = polar.find({r, std::atoi(f[2])});
-            if (it != polar.end()) return {"P" + std::to_string(r) + "," + rowSpeed[r] + "," + it->second + "\r"};
-        }
-        if (code == "#TO" && n > 2) {
-            const int column = std::atoi(f[1]), row = std::atoi(f[2]);
-            std::snprintf(buffer, sizeof buffer, "U%d,%d,%.1f\r", column, row, column - (row - 25) / 2.0);
-            return {"U7,25,9.9\r", buffer};
-        }
-        return {};
-    }
-};
 
 class HerculesTablesPortTest : public DriverFixture {
 protected:

@@ -2,47 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QFileDialog>
 #include <QMenu>
-#include <QMenuBar>
-#include <QMainWindow>
 #include <QTableWidget>
 
-#include "App.h"
+#include <iomanip>
+#include <sstream>
+
+#include "CTchMenu.h"
+#include "EditorTestSupport.h"
 #include "MainFrame.h"
+#include "PolarDocument.h"
 #include "PolarPlot.h"
 #include "PolarTable.h"
+#include "Profile.h"
 #include "TestSupport.h"
 
 namespace {
-
-class EditorApp : public App {
-public:
-    EditorApp() {
-        m_table = AddDocTemplate(std::make_unique<DocTemplate>(
-            112, "Table\nTable\n\n", [] { return std::make_unique<VSpreadDoc>(); }, [] { return new VSpreadFrm; },
-            [] { return new VSpreadgrid; }));
-        m_pMainWnd = new MainFrame(1);
-        m_pMainWnd->resize(1000, 700);
-        m_pMainWnd->show();
-    }
-    ~EditorApp() override {
-        CloseAllDocuments();
-        delete m_pMainWnd;
-    }
-    /// Opens a table window the way the table commands do.
-    VSpreadDoc* Open(int kind, const std::string& path) {
-        auto* doc = dynamic_cast<VSpreadDoc*>(m_table->CreateNewDocument());
-        doc->m_kind = kind;
-        doc->m_path = path;
-        doc->LoadTable();
-        ChildFrame* frame = m_table->CreateNewFrame(doc);
-        if (frame == nullptr) return nullptr;
-        doc->SetTitle("navigation polar");
-        m_table->InitialUpdateFrame(frame, doc, true);
-        return doc;
-    }
-    DocTemplate* m_table;
-};
 
 class PolarEditorTest : public ::testing::Test {
 protected:
@@ -52,19 +29,34 @@ protected:
             m_activated.emplace_back(kind, path);
             return true;
         };
+        VSpreadDoc::s_closed = [this](Document*, int reopen) { m_closed.push_back(reopen); };
     }
     void TearDown() override {
         VSpreadDoc::s_makeActive = nullptr;
+        VSpreadDoc::s_closed = nullptr;
         SetUi(nullptr);
+    }
+    /// A copy of the sample navigation polar in the data folder.
+    std::string SamplePolar() const {
+        const std::string sample = std::string(VELTRANE_TEST_SOURCE_DIR) + "/resources/data/navpol.d";
+        return m_data.Write("navpol.d", ReadFile(sample)).string();
+    }
+    /// The texts of the File menu's items that show, as the menu opens.
+    static std::vector<std::string> FileItems(VSpreadFrm* frame) {
+        frame->UpdateFileMenu();
+        std::vector<std::string> texts;
+        for (QAction* a : frame->FileMenu()->actions())
+            if (a->isVisible()) texts.push_back(a->text().toStdString());
+        return texts;
     }
     TempDataFolder m_data;
     RecordingUi m_ui;
     std::vector<std::pair<int, std::string>> m_activated;
+    std::vector<int> m_closed;
 };
 
 TEST_F(PolarEditorTest, SamplePolarOpensEditsAndSavesForTheTableLoader) {
-    const std::string sample = std::string(VELTRANE_TEST_SOURCE_DIR) + "/resources/data/navpol.d";
-    const std::string path = m_data.Write("navpol.d", ReadFile(sample)).string();
+    const std::string path = SamplePolar();
     EditorApp app;
     VSpreadDoc* doc = app.Open(0, path);
     ASSERT_NE(doc, nullptr);
@@ -109,10 +101,10 @@ TEST_F(PolarEditorTest, SamplePolarOpensEditsAndSavesForTheTableLoader) {
         for (int c = 0; c < 20; ++c) EXPECT_NEAR(again.At(r, c), doc->Sheet()->At(r, c), 0.006) << r << "," << c;
 
     doc->ToggleSecondsPerMile();
-    EXPECT_EQ(doc->GetTitle(), "navigation polar: seconds per Nm (targets as VMG)");
+    EXPECT_EQ(doc->GetTitle(), "navigation polar navpol.d: seconds per Nm (targets as VMG)");
     EXPECT_EQ(table->item(2, 3)->text(), "  45");
     doc->ToggleSecondsPerMile();
-    EXPECT_EQ(doc->GetTitle(), "navigation polar");
+    EXPECT_EQ(doc->GetTitle(), "navigation polar navpol.d");
 }
 
 TEST_F(PolarEditorTest, AnUnreadableTableShowsAnEmptyEditor) {
@@ -124,6 +116,191 @@ TEST_F(PolarEditorTest, AnUnreadableTableShowsAnEmptyEditor) {
     EXPECT_EQ(grid->Table()->rowCount(), 0);
     EXPECT_FALSE(grid->Click(2, 2));
     EXPECT_FALSE(doc->Save());
+}
+
+TEST_F(PolarEditorTest, FileMenuItemsByKind) {
+    m_data.Write("adj.d", " a b c d\n 5 1 40 2 90\n 9 3 40 4 90\n");
+    EditorApp app;
+    VSpreadDoc* nav = app.Open(0, SamplePolar());
+    VSpreadDoc* perf = app.Open(1, SamplePolar());
+    VSpreadDoc* adjust = app.Open(3, (m_data.Path() / "adj.d").string());
+    ASSERT_NE(adjust, nullptr);
+    // No B&G Hercules: no transfer items.
+    const std::vector<std::string> navItems = {"&save", "save file &as...", "&close", "copy to &perfpol",
+                                               "save in MaxSea &format ...", "use sec&onds/Nm",
+                                               "s&elect wind speeds ..."};
+    EXPECT_EQ(FileItems(EditorApp::Frame(nav)), navItems);
+    EXPECT_EQ(FileItems(EditorApp::Frame(perf))[3], "copy to &navpol");
+    EXPECT_EQ(FileItems(EditorApp::Frame(adjust)).size(), 6u) << "an adjustment table has no copy item";
+
+    QAction* seconds = EditorApp::Frame(nav)->FileMenu()->findChild<QAction*>("32995");
+    ASSERT_NE(seconds, nullptr);
+    EXPECT_FALSE(seconds->isChecked());
+    ASSERT_TRUE(EditorApp::Frame(nav)->RunCommand(kCmdSecondsPerMile));
+    EditorApp::Frame(nav)->UpdateFileMenu();
+    EXPECT_TRUE(seconds->isChecked());
+}
+
+TEST_F(PolarEditorTest, SaveAsAsksForANameAndTitlesTheWindowWithIt) {
+    EditorApp app;
+    VSpreadDoc* doc = app.Open(0, SamplePolar());
+    ASSERT_NE(doc, nullptr);
+    VSpreadFrm* frame = EditorApp::Frame(doc);
+    EXPECT_EQ(doc->GetTitle(), "navigation polar navpol.d");
+    doc->ToggleSecondsPerMile();
+
+    // Cancelled: nothing written, nothing asked.
+    WhenModal([](QWidget* w) { QMetaObject::invokeMethod(w, "reject"); });
+    ASSERT_TRUE(frame->RunCommand(kCmdTableSaveAs));
+    EXPECT_TRUE(m_ui.TakeTexts().empty());
+
+    const std::string chosen = (m_data.Path() / "light.d").string();
+    std::string folder;
+    WhenModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        folder = dialog->directory().absolutePath().toStdString();
+        EXPECT_EQ(dialog->defaultSuffix(), "d");
+        ChooseFile(dialog, chosen);
+    });
+    m_ui.ScriptAnswers({IDYES});
+    ASSERT_TRUE(frame->RunCommand(kCmdTableSaveAs));
+    EXPECT_EQ(folder, m_data.Path().string()) << "the dialog starts at the sheet's file";
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"make this the navigation polar?"});
+    ASSERT_EQ(m_activated.size(), 1u);
+    EXPECT_EQ(m_activated[0], std::make_pair(0, chosen));
+    EXPECT_EQ(ReadFile(chosen), doc->Sheet()->Text());
+    EXPECT_EQ(doc->Sheet()->FileName(), chosen);
+    EXPECT_EQ(doc->GetTitle(), "navigation polar light.d: seconds per Nm (targets as VMG)");
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(PolarEditorTest, ClosingAModifiedTableAsksToSaveIt) {
+    const std::string path = SamplePolar();
+    const std::string before = ReadFile(path);
+    EditorApp app;
+    VSpreadDoc* doc = app.Open(0, path);
+    ASSERT_NE(doc, nullptr);
+    auto* grid = dynamic_cast<VSpreadgrid*>(doc->FirstView());
+    m_ui.ScriptNumbers({std::string("7.5")});
+    ASSERT_TRUE(grid->Click(2, 2));
+    ASSERT_TRUE(doc->IsModified());
+
+    // Cancel keeps the window.
+    m_ui.ScriptAnswers({IDCANCEL});
+    ASSERT_TRUE(EditorApp::Frame(doc)->RunCommand(kCmdTableClose));
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"Save changes to navigation polar navpol.d?"});
+    EXPECT_TRUE(m_closed.empty());
+    EXPECT_EQ(doc->FirstView()->GetDocument(), doc);
+
+    // No closes it unsaved, as a window the user closed.
+    m_ui.ScriptAnswers({IDNO});
+    EditorApp::Frame(doc)->close();
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"Save changes to navigation polar navpol.d?"});
+    EXPECT_EQ(m_closed, std::vector<int>{0});
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_TRUE(m_activated.empty());
+
+    // Yes saves first (a file of its own: the loader is asked whether to take it).
+    doc = app.Open(0, path);
+    m_ui.ScriptNumbers({std::string("7.5")});
+    ASSERT_TRUE(dynamic_cast<VSpreadgrid*>(doc->FirstView())->Click(2, 2));
+    m_ui.ScriptAnswers({IDYES, IDYES});
+    EditorApp::Frame(doc)->close();
+    EXPECT_EQ(m_ui.TakeTexts(), (std::vector<std::string>{"Save changes to navigation polar navpol.d?",
+                                                           "make this the navigation polar?"}));
+    EXPECT_EQ(m_closed, (std::vector<int>{0, 0}));
+    EXPECT_NE(ReadFile(path), before);
+    EXPECT_EQ(PolarSheet(path, 8, 20, 2).At(0, 0), 7.5f);
+
+    // The program closing asks too; Cancel keeps it open. A window still open when the program
+    // closes comes back at the next start.
+    doc = app.Open(0, path);
+    m_ui.ScriptNumbers({std::string("8")});
+    ASSERT_TRUE(dynamic_cast<VSpreadgrid*>(doc->FirstView())->Click(2, 2));
+    m_ui.ScriptAnswers({IDCANCEL});
+    app.m_pMainWnd->close();
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"Save changes to navigation polar navpol.d?"});
+    EXPECT_TRUE(app.m_pMainWnd->isVisible());
+    EXPECT_EQ(m_closed.size(), 2u);
+    m_ui.ScriptAnswers({IDNO});
+    app.m_pMainWnd->close();
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"Save changes to navigation polar navpol.d?"});
+    EXPECT_EQ(m_closed, (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(PolarSheet(path, 8, 20, 2).At(0, 0), 7.5f);
+}
+
+TEST_F(PolarEditorTest, MaxSeaExportThroughItsDialogByteForByte) {
+    constexpr const char* kSmall =
+        " Vb Ab V90 A90 Vr Ar V180 A180\n"
+        "  6 5.0 40 6.0 90 5.5 150 4.0 180\n"
+        " 10 6.0 40 7.0 90 6.5 150 5.0 180\n";
+    const std::string path = m_data.Write("small.d", kSmall).string();
+    const auto exports = m_data.Path() / "exports";
+    std::filesystem::create_directories(exports);
+    WriteProfileString("data files", "maxseadir", exports.string());
+    EditorApp app;
+    VSpreadDoc* doc = app.Open(0, path);
+    ASSERT_NE(doc, nullptr);
+
+    std::string folder;
+    WhenModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        folder = dialog->directory().absolutePath().toStdString();
+        ChooseFile(dialog, (exports / "boat.pol").string());
+    });
+    ASSERT_TRUE(EditorApp::Frame(doc)->RunCommand(kCmdMaxSeaExport));
+    EXPECT_EQ(folder, exports.string());
+    EXPECT_TRUE(m_ui.TakeTexts().empty());
+
+    // The speeds are the fitted polar's, as the table loader reads the file: "TWA" and the wind
+    // speeds, then every second degree from 20 to 180, tab-separated, two decimals.
+    PolarTable table;
+    ASSERT_EQ(table.Load(path), 1);
+    std::ostringstream expected;
+    expected << "TWA\t6\t10\n" << std::fixed << std::setprecision(2);
+    for (int a = 20; a <= 180; a += 2) {
+        expected << std::setw(3) << a;
+        for (float w : {6.0f, 10.0f}) expected << '\t' << table.ValueAt(static_cast<float>(a), w);
+        expected << '\n';
+    }
+    const std::string written = ReadFile(exports / "boat.pol");
+    EXPECT_EQ(written, expected.str());
+    // The knots come out as the file gives them.
+    EXPECT_NE(written.find("\n 40\t5.00\t6.00\n"), std::string::npos);
+    EXPECT_NE(written.find("\n180\t4.00\t5.00\n"), std::string::npos);
+    EXPECT_EQ(MaxSeaFolder(), exports.string());
+}
+
+TEST_F(PolarEditorTest, SelectWindSpeedsPlotsThePickedRows) {
+    EditorApp app;
+    VSpreadDoc* doc = app.Open(0, SamplePolar());
+    ASSERT_NE(doc, nullptr);
+    VSpreadFrm* frame = EditorApp::Frame(doc);
+    std::vector<std::string> labels;
+    WhenModal([&](QWidget* w) {
+        auto* menu = dynamic_cast<CTchMenu*>(w);
+        ASSERT_NE(menu, nullptr);
+        for (const auto& item : menu->Items()) labels.push_back(item.label);
+        menu->ClickRow(5);
+        menu->ClickRow(2);
+        menu->accept();
+    });
+    ASSERT_TRUE(frame->RunCommand(kCmdSelectWindSpeeds));
+    ASSERT_EQ(labels.size(), 8u);
+    EXPECT_EQ(labels[0], doc->Sheet()->KeyText(0));
+    EXPECT_EQ(frame->PlotPane()->Plot()->Chosen(), (std::vector<int>{5, 2}));
+
+    // Nothing picked, or cancelled: the choice stays.
+    WhenModal([](QWidget* w) { dynamic_cast<CTchMenu*>(w)->accept(); });
+    frame->RunCommand(kCmdSelectWindSpeeds);
+    WhenModal([](QWidget* w) {
+        dynamic_cast<CTchMenu*>(w)->ClickRow(0);
+        dynamic_cast<CTchMenu*>(w)->reject();
+    });
+    frame->RunCommand(kCmdSelectWindSpeeds);
+    EXPECT_EQ(frame->PlotPane()->Plot()->Chosen(), (std::vector<int>{5, 2}));
 }
 
 }  // namespace

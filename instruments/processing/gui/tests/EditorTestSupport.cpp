@@ -1,0 +1,81 @@
+#include "EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "DocTemplate.h"
+#include "MainFrame.h"
+#include "PolarDocument.h"
+#include "PolarEditor.h"
+#include "View.h"
+
+EditorApp::EditorApp() {
+    m_table = AddDocTemplate(std::make_unique<DocTemplate>(
+        112, "Table\nTable\n\n", [] { return std::make_unique<VSpreadDoc>(); }, [] { return new VSpreadFrm; },
+        [] { return new VSpreadgrid; }));
+    m_pMainWnd = new MainFrame(1);
+    m_pMainWnd->resize(1000, 700);
+    m_pMainWnd->show();
+}
+
+EditorApp::~EditorApp() {
+    CloseAllDocuments();
+    delete m_pMainWnd;
+}
+
+VSpreadDoc* EditorApp::Open(int kind, const std::string& path) {
+    auto* doc = dynamic_cast<VSpreadDoc*>(m_table->CreateNewDocument());
+    doc->m_kind = kind;
+    doc->m_path = path;
+    doc->LoadTable();
+    ChildFrame* frame = m_table->CreateNewFrame(doc);
+    if (frame == nullptr) return nullptr;
+    doc->SetTitle(PolarKind(kind)->title);
+    m_table->InitialUpdateFrame(frame, doc, true);
+    return doc;
+}
+
+VSpreadFrm* EditorApp::Frame(VSpreadDoc* doc) {
+    View* view = doc != nullptr ? doc->FirstView() : nullptr;
+    return view != nullptr ? dynamic_cast<VSpreadFrm*>(view->GetParentFrame()) : nullptr;
+}
+
+void WhenModal(std::function<void(QWidget*)> act) {
+    auto* poll = new QTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, clock, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr && clock->elapsed() < 5000) return;
+        poll->stop();
+        poll->deleteLater();
+        if (modal == nullptr) {
+            ADD_FAILURE() << "no dialog showed";
+            return;
+        }
+        act(modal);
+    });
+    poll->start();
+}
+
+void ChooseFile(QWidget* fileDialog, const std::string& path) {
+    auto* dialog = qobject_cast<QFileDialog*>(fileDialog);
+    ASSERT_NE(dialog, nullptr) << "not a file dialog";
+    // A file picked in the folder view wins over the typed name, and the dialog may pick one
+    // there once it has read the folder: nothing stays picked. The name is typed into its box,
+    // since selectFile leaves the box alone while it has the focus.
+    for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
+        if (view->selectionModel() != nullptr) view->selectionModel()->clear();
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString(path));
+    QMetaObject::invokeMethod(dialog, "accept");
+}
