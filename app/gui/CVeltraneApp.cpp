@@ -26,6 +26,7 @@
 #include "InstrumentSystem.h"
 #include "DataFolder.h"
 #include "DisplayVariables.h"
+#include "EuronavCommands.h"
 #include "NordlyxLayer.h"
 #include "Document.h"
 #include "AppRuntime.h"
@@ -147,6 +148,7 @@ bool CVeltraneApp::InitInstance() {
     m_startupFolder = std::filesystem::current_path().string().substr(0, 259);
     m_chartSource = GetProfileInt(kChartSection, kChartSourceKey, 0);
     InstallNordlyxChartLayer();  // the chart layer of the vector chart sources
+    InstallProgramEuronavLayer();
     RegisterProgramMenus();
     AddTemplates();
 
@@ -237,8 +239,8 @@ int CVeltraneApp::ExitInstance() {
     m_timeSeriesPlacement.reset();
     Tick().SetHooks({});
     m_ticker.reset();
-    // An outside chart library started by its chart layer is closed here, when it is part of
-    // the program.
+    // An outside chart library started by its chart layer is closed here.
+    CloseProgramEuronavLibrary();
     return App::ExitInstance();
 }
 

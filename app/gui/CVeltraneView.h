@@ -59,6 +59,9 @@ public:
     void OnDisplayTime();
     void OnRefresh();
     void OnLayersGeneral();
+    /// "chart &interaction": the user works in the outside chart window directly, or back.
+    void OnChartInteraction();
+    int ChartInteraction() const { return m_chartInteraction; }
 
     // Posted messages.
     /// From the GRIB forecast editor: recompute the isochrones (with its option on).
@@ -104,6 +107,7 @@ protected:
 
 private:
     void RegisterChartCommands();
+    void RegisterEuronavCommands();  // EuronavCommands.cpp
     /// A full redraw with a new title, as the commands ask after changing the plot.
     void RedrawAllViews();
     /// The quick-route editor's share of the mouse: 0 down, 1 up, 2 move, 3 double click.

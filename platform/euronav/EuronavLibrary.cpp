@@ -11,6 +11,7 @@
 
 #include "DataFolder.h"
 #include "EcChartWindow.h"
+#include "EuronavDraw.h"
 #include "EuronavStandIn.h"
 
 namespace {
@@ -79,6 +80,10 @@ void Repaint(EcWindowHandle window) {
 QWidget* EcChartWindowWidget(EcWindowHandle window) {
     const auto it = g_widgets.find(window);
     return it == g_widgets.end() ? nullptr : it->second.data();
+}
+
+void EcPaintChartWindow(EcWindowHandle window, QPainter& painter) {
+    if (Running()) ec::DrawChartWindow(painter, ec::System(), window);
 }
 
 void EcSetUserChoices(ec::UserChoices* choices) { g_choices = choices; }

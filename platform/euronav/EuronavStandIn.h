@@ -6,9 +6,13 @@
 #include "EuronavCharts.h"
 #include "EuronavLibrary.h"
 
+class QPainter;
 class QWidget;
 
 /// The child chart window's widget; null for an unknown handle.
 QWidget* EcChartWindowWidget(EcWindowHandle window);
+/// Paints what the chart window shows at the painter's origin (the picture a window over it
+/// takes in); nothing for an unknown handle.
+void EcPaintChartWindow(EcWindowHandle window, QPainter& painter);
 /// Replaces the dialogs of the chart actions (null: the library's own dialogs again).
 void EcSetUserChoices(ec::UserChoices* choices);
