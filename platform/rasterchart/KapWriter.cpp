@@ -35,7 +35,50 @@ std::string Num(double v) {
     return buf;
 }
 
+std::string HeaderText(const Chart& c) {
+    const int colours = static_cast<int>(c.palette.size());
+    std::string header = "! Chart written by Veltrane\r\nVER/3.0\r\n";
+    header += "BSB/NA=" + c.name + ",NU=1,RA=" + std::to_string(c.width) + "," +
+              std::to_string(c.height) + ",DU=254\r\n";
+    header += "KNP/SC=" + std::to_string(c.scale) +
+              ",GD=WGS84,PR=MERCATOR,PP=0.0,PI=UNKNOWN,SP=UNKNOWN,SK=0.0,TA=90.0,UN=METERS,SD=UNKNOWN\r\n";
+    if (c.updatesOutdated) header += "UPD/OUTDATED\r\n";
+    for (int i = 0; i < colours; ++i)
+        header += "RGB/" + std::to_string(i + 1) + "," + std::to_string(c.palette[i].r) + "," +
+                  std::to_string(c.palette[i].g) + "," + std::to_string(c.palette[i].b) + "\r\n";
+    for (size_t i = 0; i < c.refs.size(); ++i)
+        header += "REF/" + std::to_string(i + 1) + "," + std::to_string(c.refs[i].x) + "," +
+                  std::to_string(c.refs[i].y) + "," + Num(c.refs[i].lat) + "," + Num(c.refs[i].lon) + "\r\n";
+    for (size_t i = 0; i < c.border.size(); ++i)
+        header += "PLY/" + std::to_string(i + 1) + "," + Num(c.border[i].first) + "," +
+                  Num(c.border[i].second) + "\r\n";
+    return header;
+}
+
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& out, std::string& error) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) {
+        error = "cannot write " + path;
+        return false;
+    }
+    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    if (!file.flush()) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool WriteHeader(const std::string& path, const Chart& c, std::string& error) {
+    if (c.width <= 0 || c.height <= 0 || c.palette.empty() || c.palette.size() > 255) {
+        error = "inconsistent chart header";
+        return false;
+    }
+    const std::string header = HeaderText(c);
+    return WriteBytes(path, std::vector<uint8_t>(header.begin(), header.end()), error);
+}
 
 bool Write(const std::string& path, const Chart& c, std::string& error) {
     const int colours = static_cast<int>(c.palette.size());
@@ -52,21 +95,7 @@ bool Write(const std::string& path, const Chart& c, std::string& error) {
     int depth = 1;
     while ((1 << depth) <= colours) ++depth;
 
-    std::string header = "! Chart written by Veltrane\r\nVER/3.0\r\n";
-    header += "BSB/NA=" + c.name + ",NU=1,RA=" + std::to_string(c.width) + "," +
-              std::to_string(c.height) + ",DU=254\r\n";
-    header += "KNP/SC=" + std::to_string(c.scale) +
-              ",GD=WGS84,PR=MERCATOR,PP=0.0,PI=UNKNOWN,SP=UNKNOWN,SK=0.0,TA=90.0,UN=METERS,SD=UNKNOWN\r\n";
-    for (int i = 0; i < colours; ++i)
-        header += "RGB/" + std::to_string(i + 1) + "," + std::to_string(c.palette[i].r) + "," +
-                  std::to_string(c.palette[i].g) + "," + std::to_string(c.palette[i].b) + "\r\n";
-    for (size_t i = 0; i < c.refs.size(); ++i)
-        header += "REF/" + std::to_string(i + 1) + "," + std::to_string(c.refs[i].x) + "," +
-                  std::to_string(c.refs[i].y) + "," + Num(c.refs[i].lat) + "," + Num(c.refs[i].lon) + "\r\n";
-    for (size_t i = 0; i < c.border.size(); ++i)
-        header += "PLY/" + std::to_string(i + 1) + "," + Num(c.border[i].first) + "," +
-                  Num(c.border[i].second) + "\r\n";
-
+    const std::string header = HeaderText(c);
     std::vector<uint8_t> out(header.begin(), header.end());
     out.push_back(0x1A);
     out.push_back(0x00);
@@ -88,17 +117,7 @@ bool Write(const std::string& path, const Chart& c, std::string& error) {
     for (uint32_t offset : rowOffsets) PutBigEndian(out, offset);
     PutBigEndian(out, indexOffset);
 
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        error = "cannot write " + path;
-        return false;
-    }
-    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    if (!file.flush()) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return WriteBytes(path, out, error);
 }
 
 }  // namespace kap

@@ -26,9 +26,12 @@ struct Chart {
     std::vector<uint8_t> pixels;    ///< width x height palette indices, 1-based, row by row
     std::vector<RefPoint> refs;
     std::vector<std::pair<double, double>> border;  ///< (lat, lon) corners
+    bool updatesOutdated = false;   ///< marks the update information as out of date
 };
 
 /// false, with the reason in error, when the chart is inconsistent or the file cannot be written.
 bool Write(const std::string& path, const Chart& chart, std::string& error);
+/// The text header alone, as a ".hdr" chart whose tiles are PCX files (pixels not used).
+bool WriteHeader(const std::string& path, const Chart& chart, std::string& error);
 
 }  // namespace kap

@@ -67,6 +67,7 @@ struct OpenChart_ {
 };
 
 struct Library {
+    int users = 0;
     bool initialised = false;
     int32_t nextHandle = 1;
     std::map<int32_t, std::unique_ptr<OpenChart_>> charts;
@@ -96,32 +97,129 @@ OpenChart_* FindByHeader(const ChartHeader* header) {
     return nullptr;
 }
 
-// The text header up to the 0x1A that starts the raster: scale, name and border points.
-void ReadTextHeader(const std::string& path, OpenChart_& chart) {
+// The text header up to the 0x1A that starts the raster (or the whole file of a ".hdr" chart):
+// scale, name, border points, and for ".hdr" charts also the size, palette and reference points.
+struct TextHeader {
+    int width = 0, height = 0;
+    bool outdated = false;
+    std::vector<PaletteEntry> palette;
+    std::vector<GDAL_GCP> refs;
+};
+
+std::string Field(const std::string& line, const std::string& key) {
+    const size_t at = line.find(key + "=");
+    if (at == std::string::npos) return {};
+    const size_t start = at + key.size() + 1;
+    const size_t end = line.find(',', start);
+    return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+void ReadTextHeader(const std::string& path, OpenChart_& chart, TextHeader& text) {
     std::ifstream in(path, std::ios::binary);
     std::string line;
     char ch;
-    while (in.get(ch) && ch != 0x1A) {
-        if (ch != '\r' && ch != '\n') {
+    bool more = true;
+    while (more) {
+        more = static_cast<bool>(in.get(ch)) && ch != 0x1A;
+        if (more && ch == '\r') continue;
+        if (more && ch != '\n') {
             line += ch;
             continue;
         }
-        auto field = [&](const std::string& key) -> std::string {
-            const size_t at = line.find(key + "=");
-            if (at == std::string::npos) return {};
-            const size_t end = line.find(',', at);
-            return line.substr(at + key.size() + 1, end == std::string::npos ? std::string::npos : end - at - key.size() - 1);
-        };
-        if (line.rfind("KNP/", 0) == 0) chart.header.scale = std::atoi(field("SC").c_str());
-        if (line.rfind("BSB/", 0) == 0) chart.name = field("NA");
+        // Continuation lines of a record start with blanks.
+        if (more && in.peek() == ' ') continue;
+        if (line.rfind("KNP/", 0) == 0) chart.header.scale = std::atoi(Field(line, "SC").c_str());
+        if (line.rfind("BSB/", 0) == 0) {
+            chart.name = Field(line, "NA");
+            const size_t ra = line.find("RA=");
+            if (ra != std::string::npos) std::sscanf(line.c_str() + ra + 3, "%d,%d", &text.width, &text.height);
+        }
+        if (line.rfind("UPD/OUTDATED", 0) == 0) text.outdated = true;
         if (line.rfind("PLY/", 0) == 0) {
             double lat = 0, lon = 0;
             int n = 0;
             if (std::sscanf(line.c_str() + 4, "%d,%lf,%lf", &n, &lat, &lon) == 3)
                 chart.border.push_back({lat, lon, 0, 0});
         }
+        if (line.rfind("RGB/", 0) == 0) {
+            int n = 0, r = 0, g = 0, b = 0;
+            if (std::sscanf(line.c_str() + 4, "%d,%d,%d,%d", &n, &r, &g, &b) == 4 && n >= 1 && n <= 255) {
+                if (text.palette.size() < static_cast<size_t>(n)) text.palette.resize(static_cast<size_t>(n));
+                text.palette[static_cast<size_t>(n - 1)] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g),
+                                                            static_cast<uint8_t>(b), 0};
+            }
+        }
+        if (line.rfind("REF/", 0) == 0) {
+            int n = 0;
+            double x = 0, y = 0, lat = 0, lon = 0;
+            if (std::sscanf(line.c_str() + 4, "%d,%lf,%lf,%lf,%lf", &n, &x, &y, &lat, &lon) == 5) {
+                GDAL_GCP g{};
+                g.dfGCPPixel = x;
+                g.dfGCPLine = y;
+                g.dfGCPX = lon;
+                g.dfGCPY = lat;
+                text.refs.push_back(g);
+            }
+        }
         line.clear();
     }
+}
+
+bool IsHdr(const std::string& path) {
+    if (path.size() < 4 || path[path.size() - 4] != '.') return false;
+    std::string ext = path.substr(path.size() - 3);
+    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return ext == "HDR";
+}
+
+// A ".hdr" chart: everything comes from its text.
+int OpenHdr(const std::string& path, OpenChart_& chart, TextHeader& text) {
+    if (!std::ifstream(path)) return Fail(-1, "cannot read the chart header: " + path);
+    ReadTextHeader(path, chart, text);
+    if (text.width <= 0 || text.height <= 0) return Fail(-1, "not a raster chart: " + path);
+    if (!chart.fit.Solve(text.refs)) return Fail(-2, "no usable reference points: " + path);
+    chart.header.imageWidth = text.width;
+    chart.header.imageHeight = text.height;
+    chart.header.tileWidth = kHdrTileWidth;
+    chart.header.tileHeight = kHdrTileHeight;
+    chart.palette.count = static_cast<uint16_t>(text.palette.size());
+    for (size_t i = 0; i < text.palette.size(); ++i) chart.palette.entries[i] = text.palette[i];
+    return 0;
+}
+
+// A KAP chart: size, palette and raster through GDAL, the fit from its reference points.
+int ReadRaster(GDALDataset& ds, OpenChart_& chart) {
+    chart.header.imageWidth = ds.GetRasterXSize();
+    chart.header.imageHeight = ds.GetRasterYSize();
+    std::vector<GDAL_GCP> gcps(ds.GetGCPs(), ds.GetGCPs() + ds.GetGCPCount());
+    // Reference points come in the chart's projection; the fit wants degrees.
+    if (const OGRSpatialReference* srs = ds.GetGCPSpatialRef(); srs && srs->IsProjected()) {
+        OGRSpatialReference wgs84;
+        wgs84.SetWellKnownGeogCS("WGS84");
+        wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+        std::unique_ptr<OGRCoordinateTransformation> ct(OGRCreateCoordinateTransformation(srs, &wgs84));
+        if (!ct) return Fail(-2, std::string("reference points in an unknown projection: ") + chart.path);
+        for (auto& g : gcps)
+            if (!ct->Transform(1, &g.dfGCPX, &g.dfGCPY))
+                return Fail(-2, std::string("reference points in an unknown projection: ") + chart.path);
+    }
+    if (!chart.fit.Solve(gcps)) return Fail(-2, std::string("no usable reference points: ") + chart.path);
+    GDALRasterBand* band = ds.GetRasterBand(1);
+    if (const GDALColorTable* table = band->GetColorTable()) {
+        const int count = std::min(table->GetColorEntryCount(), 256);
+        chart.palette.count = static_cast<uint16_t>(count);
+        for (int i = 0; i < count; ++i) {
+            const GDALColorEntry* e = table->GetColorEntry(i);
+            chart.palette.entries[i] = {static_cast<uint8_t>(e->c1), static_cast<uint8_t>(e->c2),
+                                         static_cast<uint8_t>(e->c3), 0};
+        }
+    }
+    chart.pixels.resize(static_cast<size_t>(chart.header.imageWidth) * chart.header.imageHeight);
+    if (band->RasterIO(GF_Read, 0, 0, chart.header.imageWidth, chart.header.imageHeight,
+                       chart.pixels.data(), chart.header.imageWidth, chart.header.imageHeight,
+                       GDT_Byte, 0, 0) != CE_None)
+        return Fail(-1, std::string("cannot read the chart raster: ") + chart.path);
+    return 0;
 }
 
 }  // namespace
@@ -129,63 +227,44 @@ void ReadTextHeader(const std::string& path, OpenChart_& chart) {
 int Initialise(int) {
     static std::once_flag once;
     std::call_once(once, [] { GDALAllRegister(); });
-    Lib().initialised = GetGDALDriverManager()->GetDriverByName("BSB") != nullptr;
-    return Lib().initialised ? 1 : 0;
+    if (GetGDALDriverManager()->GetDriverByName("BSB") == nullptr) return 0;
+    ++Lib().users;
+    Lib().initialised = true;
+    return 1;
 }
 
 void Shutdown() {
+    if (Lib().users > 0 && --Lib().users > 0) return;
     Lib().charts.clear();
     Lib().initialised = false;
 }
+
+int OpenChartCount() { return static_cast<int>(Lib().charts.size()); }
 
 int OpenChart(const char* path, int32_t* handle, ChartHeader** header, int) {
     if (handle) *handle = 0;
     if (!Lib().initialised) return Fail(-3, "the chart library was not initialised");
     if (!path || !handle || !header) return Fail(-1, "no chart named");
-    const char* drivers[] = {"BSB", nullptr};
-    std::unique_ptr<GDALDataset> ds(GDALDataset::Open(path, GDAL_OF_RASTER | GDAL_OF_READONLY,
-                                                      drivers, nullptr, nullptr));
-    if (!ds || ds->GetRasterCount() < 1) return Fail(-1, std::string("not a raster chart: ") + path);
     auto chart = std::make_unique<OpenChart_>();
     chart->path = path;
-    chart->header.imageWidth = ds->GetRasterXSize();
-    chart->header.imageHeight = ds->GetRasterYSize();
-    std::vector<GDAL_GCP> gcps(ds->GetGCPs(), ds->GetGCPs() + ds->GetGCPCount());
-    // Reference points come in the chart's projection; the fit wants degrees.
-    if (const OGRSpatialReference* srs = ds->GetGCPSpatialRef(); srs && srs->IsProjected()) {
-        OGRSpatialReference wgs84;
-        wgs84.SetWellKnownGeogCS("WGS84");
-        wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-        std::unique_ptr<OGRCoordinateTransformation> ct(OGRCreateCoordinateTransformation(srs, &wgs84));
-        if (!ct) return Fail(-2, std::string("reference points in an unknown projection: ") + path);
-        for (auto& g : gcps)
-            if (!ct->Transform(1, &g.dfGCPX, &g.dfGCPY))
-                return Fail(-2, std::string("reference points in an unknown projection: ") + path);
+    TextHeader text;
+    if (IsHdr(chart->path)) {
+        if (const int r = OpenHdr(chart->path, *chart, text); r != 0) return r;
+    } else {
+        const char* drivers[] = {"BSB", nullptr};
+        std::unique_ptr<GDALDataset> ds(GDALDataset::Open(path, GDAL_OF_RASTER | GDAL_OF_READONLY,
+                                                          drivers, nullptr, nullptr));
+        if (!ds || ds->GetRasterCount() < 1) return Fail(-1, std::string("not a raster chart: ") + path);
+        if (const int r = ReadRaster(*ds, *chart); r != 0) return r;
+        ReadTextHeader(path, *chart, text);
     }
-    if (!chart->fit.Solve(gcps)) return Fail(-2, std::string("no usable reference points: ") + path);
-    GDALRasterBand* band = ds->GetRasterBand(1);
-    if (const GDALColorTable* table = band->GetColorTable()) {
-        const int count = std::min(table->GetColorEntryCount(), 256);
-        chart->palette.count = static_cast<uint16_t>(count);
-        for (int i = 0; i < count; ++i) {
-            const GDALColorEntry* e = table->GetColorEntry(i);
-            chart->palette.entries[i] = {static_cast<uint8_t>(e->c1), static_cast<uint8_t>(e->c2),
-                                         static_cast<uint8_t>(e->c3), 0};
-        }
-    }
-    chart->pixels.resize(static_cast<size_t>(chart->header.imageWidth) * chart->header.imageHeight);
-    if (band->RasterIO(GF_Read, 0, 0, chart->header.imageWidth, chart->header.imageHeight,
-                       chart->pixels.data(), chart->header.imageWidth, chart->header.imageHeight,
-                       GDT_Byte, 0, 0) != CE_None)
-        return Fail(-1, std::string("cannot read the chart raster: ") + path);
-    ReadTextHeader(path, *chart);
-    chart->header.borderCount = static_cast<int16_t>(chart->border.size());
+    chart->header.borderCount = static_cast<int16_t>(std::min<size_t>(chart->border.size(), 32767));
     chart->header.borderPoints = chart->border.data();
     chart->header.name = chart->name.c_str();
     *handle = Lib().nextHandle++;
     *header = &chart->header;
     Lib().charts[*handle] = std::move(chart);
-    return 0;
+    return text.outdated ? 1 : 0;
 }
 
 void CloseChart(int32_t handle) { Lib().charts.erase(handle); }
@@ -205,7 +284,7 @@ LogPalette* Palette(int32_t handle, int, int) {
 
 void* Tile(int32_t handle, int16_t column, int16_t row, int) {
     OpenChart_* chart = Find(handle);
-    if (!chart) return nullptr;
+    if (!chart || chart->pixels.empty()) return nullptr;  // ".hdr" charts keep their tiles in files
     const ChartHeader& h = chart->header;
     const int columns = (h.imageWidth - 1) / h.tileWidth + 1, rows = (h.imageHeight - 1) / h.tileHeight + 1;
     if (column < 1 || row < 1 || column > columns || row > rows) return nullptr;

@@ -1,0 +1,1 @@
+mt000000.fol, charts
