@@ -6,7 +6,9 @@
 #include "ChartPlot.h"
 #include "EuronavLibrary.h"
 #include "LayerTable.h"
+#include "MapTechLayer.h"
 #include "NordlyxLayer.h"
+#include "PhotoChartLayer.h"
 #include "Profile.h"
 
 EuronavLayer* g_euronavLayer = nullptr;
@@ -14,6 +16,7 @@ EuronavLayer* g_euronavLayer = nullptr;
 namespace {
 
 constexpr char kSection[] = "Euronav";
+constexpr char kChartSection[] = "nordlyx";  // the raster chart choices, as with chart source 3
 // The program's numbers at the library (settings of the installation).
 constexpr int kDefaultOem1 = 20417;
 constexpr int kDefaultOem2 = 7306;
@@ -49,20 +52,32 @@ EuronavLayer::EuronavLayer(ChartPlot* owner, const char* name, int index)
     mode = GetProfileInt(kSection, "mode", 0);
     if (mode > 2 || mode < 0) mode = 2;
     void* main = MainWindow();
-    const int started =
+    const int result =
         EC_initChartingSystem(GetProfileInt(kSection, "oem1", kDefaultOem1), 0, main,
                               GetProfileInt(kSection, "oem2", kDefaultOem2), "Veltrane", 0, mode);
-    display = started != 0 ? this : nullptr;
+    started = result != 0;
+    display = this->started ? this : nullptr;
     EC_SetMainWindowScreenId(main);
     g_euronavLayer = this;
+    g_chartLayer = this;
+    mapTechLayer = std::make_unique<MapTechLayer>(owner, name, index);
+    useMapTech = GetProfileInt(kChartSection, "useMapTech", 0);
+    showMapTechOutlines = GetProfileInt(kChartSection, "showMTOutlines", 0);
 }
 
 EuronavLayer::~EuronavLayer() {
-    if (display != nullptr && Frame().requestExit) Frame().requestExit();
+    mapTechLayer.reset();
+    if (started && Frame().requestExit) Frame().requestExit();
+    photoLayer.reset();
     if (g_euronavLayer == this) g_euronavLayer = nullptr;
+    if (g_chartLayer == this) g_chartLayer = nullptr;
 }
 
-void EuronavLayer::Draw() { owner->RenderChart(); }
+// The raster chart sub-layer renders the plot's chart layer, this one, when its library is
+// ready; the library draws its own window.
+void EuronavLayer::Draw() {
+    if (mapTechLayer) mapTechLayer->Draw();
+}
 
 void EuronavLayer::Open(ChartWindowHandle view, ChartRect client) {
     if (display == nullptr) return;
@@ -71,13 +86,27 @@ void EuronavLayer::Open(ChartWindowHandle view, ChartRect client) {
     chartWindow = EC_VBcreateChildChartWindow(host, client.left, client.top, client.Width(),
                                               client.Height());
     if (Frame().attachChartWindow) Frame().attachChartWindow(view, chartWindow);
+    if (mapTechLayer) mapTechLayer->Open(view, client);
+    SetUseMapTech(useMapTech);
 }
 
+// The library's chart is never drawn here: its window lies behind the view.
 void EuronavLayer::Render(QPainter* dc) {
-    (void)dc;  // the library draws its own window
+    if (Image()) {
+        photoLayer->Render(dc);
+        return;
+    }
+    if (MapTechInView()) mapTechLayer->Render(dc);
+    if (showMapTechOutlines != 0 && mapTechLayer && owner != nullptr) {
+        const ViewBox& box = owner->GetViewBox();
+        ChartLayer* through = mapTechShown != 0 ? static_cast<ChartLayer*>(mapTechLayer.get()) : this;
+        mapTechLayer->DrawOutlines(dc, box.west, box.north, box.east, box.south, through);
+    }
 }
 
 int EuronavLayer::PosToWin(position p, int* x, int* y) {
+    if (Image()) return photoLayer->PosToWin(p, x, y);
+    if (MapTechInView()) return mapTechLayer->PosToWin(p, x, y);
     int px = 0, py = 0;
     if (EC_GeosToPixel(ToLibrary(p.Lon()), ToLibrary(p.Lat()), &px, &py, chartWindow) == 0)
         return 0;
@@ -87,6 +116,8 @@ int EuronavLayer::PosToWin(position p, int* x, int* y) {
 }
 
 int EuronavLayer::WinToPos(position* out, int x, int y) {
+    if (Image()) return photoLayer->WinToPos(out, x, y);
+    if (MapTechInView()) return mapTechLayer->WinToPos(out, x, y);
     int32_t lon = 0, lat = 0;
     if (EC_PixelToGeos(x, y, &lon, &lat, chartWindow) == 0) return 0;
     *out = FromLibrary(lon, lat);
@@ -109,12 +140,36 @@ int EuronavLayer::ClientCorners(const ChartRect& client, position* boatEnd, posi
 
 void EuronavLayer::ZoomFull(ChartRect* client, position* boatEnd, position* markEnd,
                             float* scale) {
+    if (Image()) {
+        photoLayer->ZoomFull(client, boatEnd, markEnd, scale);
+        return;
+    }
+    if (MapTechInView()) {
+        mapTechLayer->ZoomFull(client, boatEnd, markEnd, scale);
+        return;
+    }
     EC_ChartZoomFull(chartWindow);
     ReadBackView(client, boatEnd, markEnd, scale);
 }
 
 int EuronavLayer::ZoomIn(ChartRect* client, ChartRect* box, position* boatEnd,
                          position* markEnd, float* scale) {
+    if (Image()) {
+        photoLayer->ZoomIn(client, box, boatEnd, markEnd, scale);
+        return 1;
+    }
+    if (useMapTech != 0 && mapTechLayer) {
+        if (mapTechShown != 0) {
+            if (mapTechLayer->ZoomIn(client, box, boatEnd, markEnd, scale) != 0) return 1;
+        } else {
+            int32_t lon = 0, lat = 0;
+            if (EC_PixelToGeos(box->left, box->bottom, &lon, &lat, chartWindow) == 0) return 0;
+            *boatEnd = FromLibrary(lon, lat);
+            if (EC_PixelToGeos(box->right, box->top, &lon, &lat, chartWindow) == 0) return 0;
+            *markEnd = FromLibrary(lon, lat);
+            if (mapTechLayer->ShowArea(client, boatEnd, markEnd, scale) != 0) return 1;
+        }
+    }
     int32_t west = 0, south = 0, east = 0, north = 0;
     if (EC_PixelToGeos(box->left, box->bottom, &west, &south, chartWindow) == 0 ||
         EC_PixelToGeos(box->right, box->top, &east, &north, chartWindow) == 0)
@@ -128,6 +183,8 @@ int EuronavLayer::ZoomIn(ChartRect* client, ChartRect* box, position* boatEnd,
 
 int EuronavLayer::Zoom1to1(ChartRect* client, position* boatEnd, position* markEnd,
                            float* scale) {
+    if (Image()) return photoLayer->Zoom1to1(client, boatEnd, markEnd, scale);
+    if (MapTechInView()) return mapTechLayer->Zoom1to1(client, boatEnd, markEnd, scale);
     EC_oemChart_doAction(kActionNaturalScale);
     ReadBackView(client, boatEnd, markEnd, scale);
     return 1;
@@ -135,6 +192,8 @@ int EuronavLayer::Zoom1to1(ChartRect* client, position* boatEnd, position* markE
 
 int EuronavLayer::SelectChart(ChartRect* client, position* boatEnd, position* markEnd,
                               float* scale) {
+    // Another image replaces the one shown.
+    if (Image()) return photoLayer->LoadImage(nullptr);
     EC_oemChart_doAction(kActionSelectChart);
     ReadBackView(client, boatEnd, markEnd, scale);
     return 1;
@@ -142,6 +201,14 @@ int EuronavLayer::SelectChart(ChartRect* client, position* boatEnd, position* ma
 
 int EuronavLayer::Pan(ChartRect* client, vec* move, position* boatEnd, position* markEnd,
                       float* scale) {
+    if (Image()) {
+        if (photoLayer->Pan(client, move, boatEnd, markEnd, scale) != 0) return 1;
+        imageInUse = 0;
+    }
+    if (MapTechInView()) {
+        if (mapTechLayer->Pan(client, move, boatEnd, markEnd, scale) != 0) return 1;
+        mapTechShown = 0;
+    }
     int32_t w = 0, n = 0, e = 0, s = 0;
     EC_GetChartArea(chartWindow, &w, &n, &e, &s);
     const int32_t west = NordlyxToPosition(w), north = NordlyxToPosition(n);
@@ -180,7 +247,18 @@ int EuronavLayer::ReadBackView(ChartRect* client, position* boatEnd, position* m
 }
 
 int EuronavLayer::FixZoom(ChartRect client, position boatEnd, position markEnd, float* scale) {
-    if (display == nullptr) return 0;
+    if (Image()) {
+        if (photoLayer->FixZoom(client, boatEnd, markEnd, scale) != 0) return 1;
+        imageInUse = 0;
+    }
+    if (useMapTech != 0 && mapTechLayer) {
+        if (mapTechLayer->FixZoom(client, boatEnd, markEnd, scale) != 0) {
+            mapTechShown = 1;
+            return 1;
+        }
+        mapTechShown = 0;
+    }
+    if (!started) return 0;
     if (viewFromChart == 1) {
         viewFromChart = 0;
         return 1;
@@ -199,9 +277,59 @@ int EuronavLayer::FixZoom(ChartRect client, position boatEnd, position markEnd, 
     return 1;
 }
 
+void EuronavLayer::SpareHook(int value) {
+    if (MapTechInView()) mapTechLayer->SpareHook(value);
+}
+
 int EuronavLayer::UpdateFolio() {
-    EC_oemChart_doAction(kActionUpdateFolio);
+    if (useMapTech != 0 && mapTechLayer) mapTechLayer->UpdateFolio();
+    else EC_oemChart_doAction(kActionUpdateFolio);
     return 1;
+}
+
+int EuronavLayer::SetUseMapTech(int on) {
+    useMapTech = on;
+    WriteProfileInt(kChartSection, "useMapTech", on);
+    if (on == 0) mapTechShown = 0;
+    if (on != 0 && mapTechLayer && !mapTechLayer->HasFolios())
+        if (!mapTechLayer->LoadFolios()) mapTechLayer->UpdateFolio();
+    return on;
+}
+
+int EuronavLayer::SetShowMapTechOutlines(int on) {
+    showMapTechOutlines = on;
+    WriteProfileInt(kChartSection, "showMTOutlines", on);
+    return on;
+}
+
+PhotoChartLayer& EuronavLayer::PhotoLayer() {
+    if (!photoLayer) {
+        photoLayer = std::make_unique<PhotoChartLayer>(owner, name, index);
+        photoLayer->Open(nullptr, ChartRect{});
+    }
+    return *photoLayer;
+}
+
+// An image is a chart of its own: the plot shows it even when the charting system did not
+// start.
+int EuronavLayer::UseImageAsChart(ChartWindowHandle view) {
+    imageInUse = PhotoLayer().LoadImage(view);
+    if (imageInUse != 0) display = this;
+    return imageInUse;
+}
+
+int EuronavLayer::WarpCapture(ChartWindowHandle window) {
+    const int r = PhotoLayer().WarpStep(window);
+    if (imageInUse == 0 && r != 0 && window == nullptr) {
+        imageInUse = 1;
+        display = this;
+    }
+    return r;
+}
+
+int EuronavLayer::StartWarp() {
+    imageInUse = 0;
+    return 0;
 }
 
 void InstallEuronavChartLayer(EuronavFrame frame) {

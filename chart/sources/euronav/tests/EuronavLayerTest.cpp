@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <cmath>
 #include <filesystem>
@@ -14,7 +16,10 @@
 #include "EuronavLayer.h"
 #include "EuronavStandIn.h"
 #include "LayerTable.h"
+#include "MapTechLayer.h"
 #include "NordlyxLayer.h"
+#include "PhotoChartLayer.h"
+#include "PhotoTestSupport.h"
 #include "Profile.h"
 #include "TestSupport.h"
 #include "WaypointStore.h"
@@ -294,6 +299,101 @@ TEST_F(EuronavLayerTest, TheLayerAsksTheProgramToCloseAStartedSystemAtExit) {
     EXPECT_EQ(1, exitRequests);
     EXPECT_EQ(nullptr, g_euronavLayer);
     EXPECT_TRUE(ec::System().Started());  // the program closes it as it exits
+}
+
+}  // namespace
+
+namespace {
+
+// Off Hanko, within the sample raster chart; and the Baltic south of Gotland, off it.
+const position kRasterSouthWest(P(59.0 + 47.0 / 60), P(23.0));
+const position kRasterNorthEast(P(59.0 + 55.0 / 60), P(23.5));
+
+TEST_F(EuronavLayerTest, TheRasterChartAnswersWhereItCoversTheViewAndTheLibraryElsewhere) {
+    data.CopySample("charts");
+    data.CopySample("mtfolios.d");
+    data.CopySample("mt000000.fol");
+    EuronavLayer& layer = Open();
+    ASSERT_NE(layer.MapTech(), nullptr);
+    EXPECT_EQ(1, layer.SetUseMapTech(1));
+    EXPECT_EQ(1, GetProfileInt("nordlyx", "useMapTech", 0));
+    ASSERT_NE(0, layer.MapTech()->HasFolios());
+
+    float scale = 0;
+    ASSERT_EQ(1, layer.FixZoom(kClient, kRasterSouthWest, kRasterNorthEast, &scale));
+    EXPECT_EQ(1, layer.MapTechShown());
+    EXPECT_EQ(1, layer.RasterShown());
+    int x, y, mx, my;
+    ASSERT_EQ(1, layer.PosToWin(kRasterSouthWest, &x, &y));
+    ASSERT_NE(0, layer.MapTech()->PosToWin(kRasterSouthWest, &mx, &my));
+    EXPECT_EQ(mx, x);
+    EXPECT_EQ(my, y);
+
+    // Off the raster chart the library takes the view in the same call.
+    const position south(P(56.0), P(18.0)), north(P(56.5), P(19.0));
+    ASSERT_EQ(1, layer.FixZoom(kClient, south, north, &scale));
+    EXPECT_EQ(0, layer.MapTechShown());
+    EXPECT_EQ(0, layer.RasterShown());
+    int ex, ey;
+    ASSERT_EQ(1, EC_GeosToPixel(EuronavLayer::ToLibrary(south.Lon()),
+                                EuronavLayer::ToLibrary(south.Lat()), &ex, &ey, layer.chartWindow));
+    ASSERT_EQ(1, layer.PosToWin(south, &x, &y));
+    EXPECT_EQ(ex, x);
+    EXPECT_EQ(ey, y);
+
+    // The folio command goes to the raster charts while they are in use, else to the library.
+    int asked = 0;
+    SetMapTechFolioDialogRunner([&asked] { return ++asked, 0; });
+    EXPECT_EQ(1, layer.UpdateFolio());
+    EXPECT_EQ(1, asked);
+    layer.SetUseMapTech(0);
+    EXPECT_EQ(1, layer.UpdateFolio());
+    EXPECT_EQ(1, asked);
+    SetMapTechFolioDialogRunner({});
+    EXPECT_EQ(1, layer.SetShowMapTechOutlines(1));
+    EXPECT_EQ(1, GetProfileInt("nordlyx", "showMTOutlines", 0));
+}
+
+TEST_F(EuronavLayerTest, AnImageAnswersFirstAndAWarpGivesItUp) {
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(QColor(90, 10, 10));
+    const std::string image = (data.Path() / "harbour.png").string();
+    ASSERT_TRUE(picture.save(QString::fromStdString(image)));
+    const GeoPointRecord points[3] = {{10, 10, P(59.8), P(23.0333)},
+                                      {290, 20, P(59.8), P(23.4667)},
+                                      {150, 190, P(59.9), P(23.25)}};
+    WriteGeoFile(data.Path() / "harbour.geo", 3, points, 3);
+
+    EuronavLayer& layer = Open();
+    EXPECT_EQ(&layer, g_chartLayer);
+    PhotoChartLayer::SetImageChooser([image] { return std::optional<std::string>(image); });
+    ASSERT_EQ(1, layer.UseImageAsChart(nullptr));
+    PhotoChartLayer::SetImageChooser({});
+    EXPECT_EQ(1, layer.ImageShown());
+    EXPECT_EQ(1, layer.RasterShown());
+    const position p(points[2].lat, points[2].lon);
+    int x, y, px, py;
+    ASSERT_EQ(1, layer.PosToWin(p, &x, &y));
+    layer.Photo()->PosToWin(p, &px, &py);
+    EXPECT_EQ(px, x);
+    EXPECT_EQ(py, y);
+    QImage drawn(kClient.Width(), kClient.Height(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        layer.Render(&painter);
+    }
+    EXPECT_EQ(QColor(90, 10, 10), drawn.pixelColor(150, 100));
+
+    // Given up for a warp: the library answers again.
+    EXPECT_EQ(0, layer.StartWarp());
+    EXPECT_EQ(0, layer.ImageShown());
+    int ex, ey;
+    ASSERT_EQ(1, EC_GeosToPixel(EuronavLayer::ToLibrary(p.Lon()), EuronavLayer::ToLibrary(p.Lat()),
+                                &ex, &ey, layer.chartWindow));
+    ASSERT_EQ(1, layer.PosToWin(p, &x, &y));
+    EXPECT_EQ(ex, x);
+    EXPECT_EQ(ey, y);
 }
 
 }  // namespace
