@@ -6,9 +6,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QTimer>
 #include <filesystem>
+#include <set>
 
+#include "CMainFrame.h"
 #include "CVeltraneApp.h"
 #include "CVeltraneView.h"
 #include "ChartPlot.h"
@@ -16,6 +19,8 @@
 #include "EncDraw.h"
 #include "EuronavLayer.h"
 #include "EuronavStandIn.h"
+#include "MenuTable.h"
+#include "ProgramResources.h"
 #include "ProgramRun.h"
 #include "Profile.h"
 #include "TestSupport.h"
@@ -35,11 +40,11 @@ public:
     std::optional<std::string> cell;
 };
 
-// Starts the program on chart source 2, acknowledging the chart notice.
+// Starts the program on a chart source (2 unless told), acknowledging the chart notice.
 class EuronavProgram {
 public:
-    EuronavProgram() {
-        AppProfile().WriteInt("charts", "source", 2);
+    explicit EuronavProgram(int source = 2) {
+        AppProfile().WriteInt("charts", "source", source);
         QObject::connect(&m_accept, &QTimer::timeout, [] {
             if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dlg->accept();
         });
@@ -126,6 +131,47 @@ TEST(EuronavChartView, TheNavigationWindowShowsTheSampleCellThroughTheChartWindo
     EcSetUserChoices(nullptr);
     EXPECT_FALSE(ec::System().Started()) << "closed at the program's exit";
     ui.TakeMessages();  // start-up may report sample files it does not find
+}
+
+// The menu that holds the command, searched through the menu bar's menus.
+QMenu* MenuWith(QMenu* menu, int id) {
+    for (QAction* a : menu->actions()) {
+        if (a->data().toInt() == id) return menu;
+        if (a->menu() != nullptr)
+            if (QMenu* found = MenuWith(a->menu(), id)) return found;
+    }
+    return nullptr;
+}
+
+TEST(EuronavChartView, TheEuronavEntriesStayInTheChartMenuOnlyWithChartSourceTwo) {
+    TempDataFolder data;
+    RecordingUi ui;
+    const int euronavOnly[] = {32926, 32927, 32989, 32924};
+    for (int source : {2, 1}) {
+        EuronavProgram program(source);
+        ASSERT_TRUE(program.Run().Started());
+        ChildFrame* nav = ProgramRun::FrameOf(theApp.m_navDoc);
+        ASSERT_NE(nav, nullptr);
+        program.Run().Main()->MDIActivate(nav);
+        Settle();
+        ASSERT_EQ(nav, program.Run().Main()->MDIGetActive());
+        // The navigation window's pop-up menu.
+        CMainFrame* main = program.Run().Main();
+        std::unique_ptr<QMenu> popup(LoadPopup(kMenuChart, 0, main, [main](int id, const std::string& text) {
+            return main->CommandAction(id, text);
+        }));
+        ASSERT_NE(popup, nullptr);
+        QMenu* chart = MenuWith(popup.get(), 32926);
+        ASSERT_NE(chart, nullptr) << source;
+        program.Run().Main()->UpdateMenu(chart);
+        std::set<int> shown;
+        for (QAction* a : chart->actions()) shown.insert(a->data().toInt());
+        for (int id : euronavOnly) EXPECT_EQ(source == 2, shown.count(id) == 1) << source << " " << id;
+        EXPECT_EQ(source == 1, shown.count(32925) == 1) << source;  // the chart system's help
+        popup.reset();  // before its parent, the main window, goes
+        program.Run().Exit();
+    }
+    ui.TakeMessages();
 }
 
 }  // namespace

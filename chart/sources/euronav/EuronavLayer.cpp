@@ -16,7 +16,6 @@ EuronavLayer* g_euronavLayer = nullptr;
 namespace {
 
 constexpr char kSection[] = "Euronav";
-constexpr char kChartSection[] = "nordlyx";  // the raster chart choices, as with chart source 3
 // The program's numbers at the library (settings of the installation).
 constexpr int kDefaultOem1 = 20417;
 constexpr int kDefaultOem2 = 7306;
@@ -46,7 +45,7 @@ position EuronavLayer::FromLibrary(int32_t lon, int32_t lat) {
 }
 
 EuronavLayer::EuronavLayer(ChartPlot* owner, const char* name, int index)
-    : ChartLayer(owner, name, index) {
+    : OutsideChartLayer(owner, name, index) {
     zoomedFull = 0;
     viewFromChart = 0;
     mode = GetProfileInt(kSection, "mode", 0);
@@ -56,19 +55,18 @@ EuronavLayer::EuronavLayer(ChartPlot* owner, const char* name, int index)
         EC_initChartingSystem(GetProfileInt(kSection, "oem1", kDefaultOem1), 0, main,
                               GetProfileInt(kSection, "oem2", kDefaultOem2), "Veltrane", 0, mode);
     started = result != 0;
-    display = this->started ? this : nullptr;
+    display = started ? this : nullptr;
     EC_SetMainWindowScreenId(main);
     g_euronavLayer = this;
     g_chartLayer = this;
-    mapTechLayer = std::make_unique<MapTechLayer>(owner, name, index);
-    useMapTech = GetProfileInt(kChartSection, "useMapTech", 0);
-    showMapTechOutlines = GetProfileInt(kChartSection, "showMTOutlines", 0);
+    mapTechShown = 0;
+    imageInUse = 0;
 }
 
 EuronavLayer::~EuronavLayer() {
-    mapTechLayer.reset();
+    DeleteMapTech();
     if (started && Frame().requestExit) Frame().requestExit();
-    photoLayer.reset();
+    DeletePhoto();
     if (g_euronavLayer == this) g_euronavLayer = nullptr;
     if (g_chartLayer == this) g_chartLayer = nullptr;
 }
@@ -80,7 +78,7 @@ void EuronavLayer::Draw() {
 }
 
 void EuronavLayer::Open(ChartWindowHandle view, ChartRect client) {
-    if (display == nullptr) return;
+    if (!started) return;
     void* host = Frame().chartHost ? Frame().chartHost(view) : nullptr;
     EC_SetMainWindowScreenId(host);
     chartWindow = EC_VBcreateChildChartWindow(host, client.left, client.top, client.Width(),
@@ -96,12 +94,7 @@ void EuronavLayer::Render(QPainter* dc) {
         photoLayer->Render(dc);
         return;
     }
-    if (MapTechInView()) mapTechLayer->Render(dc);
-    if (showMapTechOutlines != 0 && mapTechLayer && owner != nullptr) {
-        const ViewBox& box = owner->GetViewBox();
-        ChartLayer* through = mapTechShown != 0 ? static_cast<ChartLayer*>(mapTechLayer.get()) : this;
-        mapTechLayer->DrawOutlines(dc, box.west, box.north, box.east, box.south, through);
-    }
+    RenderRasterChart(dc);
 }
 
 int EuronavLayer::PosToWin(position p, int* x, int* y) {
@@ -154,22 +147,8 @@ void EuronavLayer::ZoomFull(ChartRect* client, position* boatEnd, position* mark
 
 int EuronavLayer::ZoomIn(ChartRect* client, ChartRect* box, position* boatEnd,
                          position* markEnd, float* scale) {
-    if (Image()) {
-        photoLayer->ZoomIn(client, box, boatEnd, markEnd, scale);
-        return 1;
-    }
-    if (useMapTech != 0 && mapTechLayer) {
-        if (mapTechShown != 0) {
-            if (mapTechLayer->ZoomIn(client, box, boatEnd, markEnd, scale) != 0) return 1;
-        } else {
-            int32_t lon = 0, lat = 0;
-            if (EC_PixelToGeos(box->left, box->bottom, &lon, &lat, chartWindow) == 0) return 0;
-            *boatEnd = FromLibrary(lon, lat);
-            if (EC_PixelToGeos(box->right, box->top, &lon, &lat, chartWindow) == 0) return 0;
-            *markEnd = FromLibrary(lon, lat);
-            if (mapTechLayer->ShowArea(client, boatEnd, markEnd, scale) != 0) return 1;
-        }
-    }
+    const int sub = ZoomInSubLayers(client, box, boatEnd, markEnd, scale);
+    if (sub != 0) return sub > 0 ? 1 : 0;
     int32_t west = 0, south = 0, east = 0, north = 0;
     if (EC_PixelToGeos(box->left, box->bottom, &west, &south, chartWindow) == 0 ||
         EC_PixelToGeos(box->right, box->top, &east, &north, chartWindow) == 0)
@@ -201,14 +180,7 @@ int EuronavLayer::SelectChart(ChartRect* client, position* boatEnd, position* ma
 
 int EuronavLayer::Pan(ChartRect* client, vec* move, position* boatEnd, position* markEnd,
                       float* scale) {
-    if (Image()) {
-        if (photoLayer->Pan(client, move, boatEnd, markEnd, scale) != 0) return 1;
-        imageInUse = 0;
-    }
-    if (MapTechInView()) {
-        if (mapTechLayer->Pan(client, move, boatEnd, markEnd, scale) != 0) return 1;
-        mapTechShown = 0;
-    }
+    if (PanSubLayers(client, move, boatEnd, markEnd, scale) != 0) return 1;
     int32_t w = 0, n = 0, e = 0, s = 0;
     EC_GetChartArea(chartWindow, &w, &n, &e, &s);
     const int32_t west = NordlyxToPosition(w), north = NordlyxToPosition(n);
@@ -247,17 +219,7 @@ int EuronavLayer::ReadBackView(ChartRect* client, position* boatEnd, position* m
 }
 
 int EuronavLayer::FixZoom(ChartRect client, position boatEnd, position markEnd, float* scale) {
-    if (Image()) {
-        if (photoLayer->FixZoom(client, boatEnd, markEnd, scale) != 0) return 1;
-        imageInUse = 0;
-    }
-    if (useMapTech != 0 && mapTechLayer) {
-        if (mapTechLayer->FixZoom(client, boatEnd, markEnd, scale) != 0) {
-            mapTechShown = 1;
-            return 1;
-        }
-        mapTechShown = 0;
-    }
+    if (FixZoomSubLayers(client, boatEnd, markEnd, scale) != 0) return 1;
     if (!started) return 0;
     if (viewFromChart == 1) {
         viewFromChart = 0;
@@ -282,54 +244,8 @@ void EuronavLayer::SpareHook(int value) {
 }
 
 int EuronavLayer::UpdateFolio() {
-    if (useMapTech != 0 && mapTechLayer) mapTechLayer->UpdateFolio();
-    else EC_oemChart_doAction(kActionUpdateFolio);
+    if (!UpdateRasterFolio()) EC_oemChart_doAction(kActionUpdateFolio);
     return 1;
-}
-
-int EuronavLayer::SetUseMapTech(int on) {
-    useMapTech = on;
-    WriteProfileInt(kChartSection, "useMapTech", on);
-    if (on == 0) mapTechShown = 0;
-    if (on != 0 && mapTechLayer && !mapTechLayer->HasFolios())
-        if (!mapTechLayer->LoadFolios()) mapTechLayer->UpdateFolio();
-    return on;
-}
-
-int EuronavLayer::SetShowMapTechOutlines(int on) {
-    showMapTechOutlines = on;
-    WriteProfileInt(kChartSection, "showMTOutlines", on);
-    return on;
-}
-
-PhotoChartLayer& EuronavLayer::PhotoLayer() {
-    if (!photoLayer) {
-        photoLayer = std::make_unique<PhotoChartLayer>(owner, name, index);
-        photoLayer->Open(nullptr, ChartRect{});
-    }
-    return *photoLayer;
-}
-
-// An image is a chart of its own: the plot shows it even when the charting system did not
-// start.
-int EuronavLayer::UseImageAsChart(ChartWindowHandle view) {
-    imageInUse = PhotoLayer().LoadImage(view);
-    if (imageInUse != 0) display = this;
-    return imageInUse;
-}
-
-int EuronavLayer::WarpCapture(ChartWindowHandle window) {
-    const int r = PhotoLayer().WarpStep(window);
-    if (imageInUse == 0 && r != 0 && window == nullptr) {
-        imageInUse = 1;
-        display = this;
-    }
-    return r;
-}
-
-int EuronavLayer::StartWarp() {
-    imageInUse = 0;
-    return 0;
 }
 
 void InstallEuronavChartLayer(EuronavFrame frame) {

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "ChartLayer.h"
+#include "OutsideChartLayer.h"
 #include "Position.h"
 
 /// What the layer needs of the program's windows. Each may be left empty.
@@ -28,13 +28,8 @@ struct EuronavFrame {
     std::function<void()> requestExit;
 };
 
-class MapTechLayer;
-class PhotoChartLayer;
-
-/// Like the sea chart layer it has a raster chart (MapTech) sub-layer and a photo sub-layer,
-/// consulted in that order before the library: image first, then raster chart, then the
-/// library's chart.
-class EuronavLayer : public ChartLayer {
+/// Its raster chart and photo sub-layers answer first: image, raster chart, then the library.
+class EuronavLayer : public OutsideChartLayer {
 public:
     EuronavLayer(ChartPlot* owner, const char* name, int index = 3);
     ~EuronavLayer() override;
@@ -57,24 +52,6 @@ public:
     int FixZoom(ChartRect client, position boatEnd, position markEnd, float* scale) override;
     void SpareHook(int value) override;
     int UpdateFolio() override;
-    int RasterShown() override { return mapTechShown != 0 || imageInUse != 0; }
-    int ImageShown() override { return imageInUse; }
-    /// Stores the choice ("nordlyx"/"useMapTech"); switched on without folios, loads them, and
-    /// without any, runs the folio update.
-    int SetUseMapTech(int on) override;
-    int UsesMapTech() override { return useMapTech; }
-    /// Stores the choice ("nordlyx"/"showMTOutlines").
-    int SetShowMapTechOutlines(int on) override;
-    int ShowsMapTechOutlines() override { return showMapTechOutlines; }
-    /// The user picks an image to show as the chart.
-    int UseImageAsChart(ChartWindowHandle view) override;
-    /// The photo sub-layer's warp step; a warp finished (window null) puts the image in use.
-    int WarpCapture(ChartWindowHandle window) override;
-    int StartWarp() override;
-
-    MapTechLayer* MapTech() const { return mapTechLayer.get(); }
-    PhotoChartLayer* Photo() const { return photoLayer.get(); }
-    int MapTechShown() const { return mapTechShown; }
 
     /// Library units of a position value, truncated toward zero.
     static int32_t ToLibrary(int32_t value);
@@ -85,22 +62,11 @@ public:
     int32_t mode = 0;
 
 private:
-    bool Image() const { return imageInUse != 0 && photoLayer != nullptr; }
-    bool MapTechInView() const { return mapTechShown != 0 && mapTechLayer != nullptr; }
-    /// The photo sub-layer, made and opened at the first image command.
-    PhotoChartLayer& PhotoLayer();
-
     /// The window's pixel diagonal over the distance between the two ends.
     static float ScaleOf(const ChartRect& client, const position& a, const position& b);
     /// boatEnd and markEnd from the client rectangle's bottom-left and top-right pixels.
     int ClientCorners(const ChartRect& client, position* boatEnd, position* markEnd);
 
-    int32_t mapTechShown = 0;         ///< a raster chart is shown in place of the library's
-    int32_t imageInUse = 0;           ///< an image is shown as the chart
-    int32_t useMapTech = 0;           ///< "nordlyx"/"useMapTech"
-    int32_t showMapTechOutlines = 0;  ///< "nordlyx"/"showMTOutlines"
-    std::unique_ptr<MapTechLayer> mapTechLayer;
-    std::unique_ptr<PhotoChartLayer> photoLayer;
     bool started = false;  ///< the charting system started for this layer
 };
 
