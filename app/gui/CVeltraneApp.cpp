@@ -28,6 +28,8 @@
 #include "DisplayVariables.h"
 #include "EuronavCommands.h"
 #include "NordlyxLayer.h"
+#include "SeaChartLayer.h"
+#include "MapTechDialogs.h"
 #include "Document.h"
 #include "AppRuntime.h"
 #include "ChartNoticeDialog.h"
@@ -148,7 +150,9 @@ bool CVeltraneApp::InitInstance() {
     m_startupFolder = std::filesystem::current_path().string().substr(0, 259);
     m_chartSource = GetProfileInt(kChartSection, kChartSourceKey, 0);
     InstallNordlyxChartLayer();  // the chart layer of the vector chart sources
-    InstallProgramEuronavLayer();
+    InstallSeaChartLayer();      // chart source 3
+    InstallProgramEuronavLayer();  // chart source 2
+    InstallMapTechDialogs();     // the raster charts' folio update
     RegisterProgramMenus();
     AddTemplates();
 

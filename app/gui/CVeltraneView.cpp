@@ -13,7 +13,9 @@
 #include "EuronavStandIn.h"
 #include "Document.h"
 #include "FloatValue.h"
+#include "IF_Display.h"
 #include "NavPositions.h"
+#include "PhotoChartLayer.h"
 #include "PlanningLayers.h"
 #include "QuickRoute.h"
 #include "ProgramState.h"
@@ -73,6 +75,7 @@ CVeltraneView::CVeltraneView()
                       ui.SetCheck(m_modes.Is(mode) ? 1 : 0);
                   });
     RegisterChartCommands();
+    RegisterChartSourceCommands();
     RegisterEuronavCommands();
 }
 
@@ -182,7 +185,8 @@ void CVeltraneView::Invalidate() {
     }
     if (m_warpCaptureRequest == 1) {
         m_warpCaptureRequest = 0;
-        g_chartPlot->WarpCapture(this);
+        // A chart source that offers no warp, or a warp that cannot start, frees the command.
+        if (g_chartPlot->WarpCapture(static_cast<QObject*>(this)) == 0) m_warpBusy = 0;
     } else if (m_warpCaptureRequest == 2) {
         m_warpCaptureRequest = 0;
         g_chartPlot->WarpCapture(nullptr);
@@ -218,6 +222,17 @@ void CVeltraneView::focusOutEvent(QFocusEvent* e) {
 }
 
 bool CVeltraneView::event(QEvent* e) {
+    // A warp asks for the picture of the chart as drawn; the image chart library sends its
+    // notices.
+    if (e->type() == ChartPictureEvent::EventType()) {
+        static_cast<ChartPictureEvent*>(e)->picture = &m_backBuffer;
+        return true;
+    }
+    if (e->type() == static_cast<QEvent::Type>(kPhotochartNoticeEvent)) {
+        const auto* notice = static_cast<const IF_NoticeEvent*>(e);
+        OnUpdateNavWindow(notice->code, notice->value != nullptr ? *notice->value : 0.0f);
+        return true;
+    }
     // While the user works in an outside chart window directly, its messages go there.
     if (m_chartWindow != nullptr && m_chartInteraction != 0) {
         if (e->type() == QEvent::Close || e->type() == QEvent::Destroy) {
@@ -273,7 +288,9 @@ int CVeltraneView::OnUpdateNavWindow(int code, float rotation) {
     } else if (code == 3) {
         m_warpBusy = 0;
     }
-    Invalidate();
+    // The notice may come while the view is drawing (the warp's last step runs there): the
+    // redraw follows once that drawing is done.
+    QMetaObject::invokeMethod(this, [this] { Invalidate(); }, Qt::QueuedConnection);
     return 1;
 }
 

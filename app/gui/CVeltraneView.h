@@ -59,9 +59,17 @@ public:
     void OnDisplayTime();
     void OnRefresh();
     void OnLayersGeneral();
-    /// "chart &interaction": the user works in the outside chart window directly, or back.
-    void OnChartInteraction();
     int ChartInteraction() const { return m_chartInteraction; }
+
+    // Chart-source commands (ChartViewChartCommands.cpp).
+    void OnUpdateChartFolio();
+    void OnChartSettings();
+    void OnSelectChart();
+    void OnChartInteraction();
+    void OnUseMapTechCharts();
+    void OnUseImageAsChart();
+    void OnWarpImage();
+    int WarpBusy() const { return m_warpBusy; }
 
     // Posted messages.
     /// From the GRIB forecast editor: recompute the isochrones (with its option on).
@@ -107,6 +115,7 @@ protected:
 
 private:
     void RegisterChartCommands();
+    void RegisterChartSourceCommands();
     void RegisterEuronavCommands();  // EuronavCommands.cpp
     /// A full redraw with a new title, as the commands ask after changing the plot.
     void RedrawAllViews();

@@ -74,11 +74,17 @@ void CVeltraneView::RegisterChartCommands() {
         if (NordlyxChartEngineLayers().IsOpen())
             ApplyHydroStates(g_chartPlot->HydroStates().data(), NordlyxChartEngineLayers());
         RedrawAllViews();
-    }, [](CmdUI& ui) { ui.Enable(g_chartPlot != nullptr && g_chartSource != 2 && g_chartSource != 3); });
+    }, [](CmdUI& ui) {
+        if (g_chartSource == 2 || g_chartSource == 3) ui.RemoveFromMenu();
+        else ui.Enable(g_chartPlot != nullptr);
+    });
     OnCommand(32810, [this](int) {
         NordlyxLayersDialog dlg(&NordlyxChartEngineLayers(), this);
         if (dlg.exec() == QDialog::Accepted) RedrawAllViews();
-    }, [](CmdUI& ui) { ui.Enable(NordlyxChartEngineLayers().IsOpen()); });
+    }, [](CmdUI& ui) {
+        if (g_chartSource == 2 || g_chartSource == 3) ui.RemoveFromMenu();
+        else ui.Enable(NordlyxChartEngineLayers().IsOpen());
+    });
 
     // Waypoints, dead reckoning and routes.
     const std::pair<int, char> setWaypoint[] = {{32793, 'A'}, {32795, 'B'}, {32792, 'C'},

@@ -1,7 +1,8 @@
 // The Euronav chart source in the program: the chart layer's ties to the program's windows
 // (main window, the navigation frame's chart host, the exit), and the chart view's commands that
 // only the Euronav chart library answers.
-#include <QMenu>
+#include <QEvent>
+#include <QWidget>
 
 #include "EuronavCommands.h"
 
@@ -16,19 +17,25 @@
 
 namespace {
 
-constexpr int kCmdAnimation = 32885;  // isochrone display option of the animation
-
 VNavFrm* FrameOf(ChartWindowHandle view) {
     auto* v = dynamic_cast<View*>(static_cast<QWidget*>(view));
     return v != nullptr ? dynamic_cast<VNavFrm*>(v->GetParentFrame()) : nullptr;
 }
 
-// Takes the entry out of the menu being shown.
-void RemoveFromMenu(CmdUI& ui) {
-    if (ui.m_menu == nullptr || ui.m_action == nullptr) return;
-    ui.m_menu->removeAction(ui.m_action);
-    --ui.m_index;
-}
+// Keeps the chart host behind the view, and in front while the user works in the chart window
+// directly (the host is enabled only then).
+class HostStacking : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::EnabledChange)
+            if (auto* host = qobject_cast<QWidget*>(watched)) {
+                if (host->isEnabled()) host->raise();
+                else host->lower();
+            }
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -43,7 +50,10 @@ void InstallProgramEuronavLayer() {
         VNavFrm* f = FrameOf(view);
         if (f == nullptr) return;
         f->m_outsideChartWindow = EcChartWindowWidget(window);
-        if (f->ChartHost() != nullptr) f->ChartHost()->lower();  // behind the view
+        if (QWidget* host = f->ChartHost()) {
+            host->installEventFilter(new HostStacking(host));
+            if (!host->isEnabled()) host->lower();
+        }
     };
     frame.requestExit = [] { theApp.m_outsideChartStarted = 1; };
     InstallEuronavChartLayer(std::move(frame));
@@ -58,7 +68,7 @@ void CloseProgramEuronavLibrary() {
 void CVeltraneView::RegisterEuronavCommands() {
     const auto onlyWith = [](int source) {
         return [source](CmdUI& ui) {
-            if (g_chartSource != source) RemoveFromMenu(ui);
+            if (g_chartSource != source) ui.RemoveFromMenu();
         };
     };
     const auto action = [this](int code) {
@@ -71,57 +81,17 @@ void CVeltraneView::RegisterEuronavCommands() {
     OnCommand(32926, action(21034), onlyWith(2));  // "install c&hart ..."
     OnCommand(32927, action(21009), onlyWith(2));  // "&uninstall chart ..."
     OnCommand(32925, [](int) { EC_oemChart_doAction(21016); }, onlyWith(1));
+    // "chart &settings ...": the library's own with chart source 2, the sea chart's with 3.
     OnCommand(32923, [this](int) {
-        if (g_chartPlot == nullptr) return;
-        if (g_chartSource == 2) {
-            EC_oemChart_doAction(21013);
-            RedrawAllViews();
-        } else if (g_chartSource == 3) {
-            g_chartPlot->ShowOptions();
-            Invalidate();
+        if (g_chartSource != 2) {
+            OnChartSettings();
+            return;
         }
+        EC_oemChart_doAction(21013);
+        RedrawAllViews();
     }, [this](CmdUI& ui) {
         ui.Enable(g_chartPlot != nullptr && g_chartPlot->ChartShown() &&
                   !g_chartPlot->RasterShown() && (g_chartSource == 2 || g_chartSource == 3) &&
                   m_chartInteraction == 0);
     });
-    OnCommand(32989, [this](int) {
-        SetMouseMode(kModeNone);
-        ChartRect client = Client();
-        if (g_chartPlot != nullptr && g_chartPlot->SelectChart(&client) != 0) RedrawAllViews();
-    }, onlyWith(2));
-    OnCommand(32924, [this](int) { OnChartInteraction(); }, [this](CmdUI& ui) {
-        if (g_chartSource != 2 && ui.m_menu != nullptr) {
-            RemoveFromMenu(ui);
-            return;
-        }
-        ui.Enable(!(g_chartPlot != nullptr && g_chartPlot->IsochronesActive() &&
-                    g_chartPlot->IsIsochroneOptionOn(kCmdAnimation) != 0));
-        ui.SetCheck(m_chartInteraction);
-    });
-}
-
-void CVeltraneView::OnChartInteraction() {
-    m_chartInteraction = 1 - m_chartInteraction;
-    auto* frame = dynamic_cast<VNavFrm*>(GetParentFrame());
-    if (frame != nullptr) frame->m_chartInteraction = static_cast<int16_t>(m_chartInteraction);
-    QWidget* host = frame != nullptr ? frame->ChartHost() : nullptr;
-    if (m_chartInteraction != 0) {
-        setEnabled(false);
-        hide();
-        if (host != nullptr) {
-            host->setEnabled(true);
-            host->raise();
-        }
-        return;
-    }
-    ChartRect client = Client();
-    if (g_chartPlot != nullptr) g_chartPlot->ReadBackView(&client);
-    RedrawAllViews();
-    if (host != nullptr) {
-        host->setEnabled(false);
-        host->lower();
-    }
-    setEnabled(true);
-    show();
 }

@@ -2,6 +2,15 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
+
+void CmdUI::RemoveFromMenu() {
+    if (m_menu != nullptr && m_action != nullptr) {
+        m_menu->removeAction(m_action);
+        --m_index;  // the menu's walk goes on with the item that took this one's place
+    }
+    m_enabled = false;
+}
 
 void CmdUI::Apply() const {
     if (m_action != nullptr) {

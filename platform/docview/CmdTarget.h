@@ -36,6 +36,8 @@ public:
 
     /// Writes the result into the action or the pane.
     void Apply() const;
+    /// Takes the item out of the menu being opened (a toolbar button stays) and greys it.
+    void RemoveFromMenu();
 
 private:
     int m_id;

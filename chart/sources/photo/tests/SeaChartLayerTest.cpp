@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "CM_Display.h"
+#include "ChartPlot.h"
 #include "MapTechLayer.h"
 #include "PhotoChartLayer.h"
 #include "PhotoTestSupport.h"
@@ -16,6 +17,7 @@
 #include "SeaChartLayer.h"
 #include "SeaChartLibrary.h"
 #include "TestSupport.h"
+#include "WaypointStore.h"
 
 namespace {
 
@@ -165,6 +167,25 @@ TEST_F(SeaChartLayerTest, AViewTheChartChoseSurvivesOneFit) {
     }
 }
 
+// After the window grows, the fit that comes before the next paint already works in the new
+// window.
+TEST_F(SeaChartLayerTest, AFitAfterAResizeUsesTheNewWindow) {
+    SeaChartLayer layer(nullptr, "digital chart");
+    layer.Open(nullptr, kClient);
+    ASSERT_NE(layer.Display(), nullptr);
+    layer.SetWindowSize(2 * kW, 2 * kH);
+    EXPECT_EQ(layer.Window().right, 2 * kW);
+    const ChartRect big{0, 0, 2 * kW, 2 * kH};
+    float scale = 0;
+    ASSERT_NE(layer.FixZoom(big, kSouthWest, kNorthEast, &scale), 0);
+    vec half = kNorthEast - kSouthWest;
+    half.SetRange(half.Range() / 2);
+    int x, y;
+    ASSERT_EQ(layer.PosToWin(kSouthWest + half, &x, &y), 1);
+    EXPECT_NEAR(x, kW, 3);  // the middle of the two corners at the middle of the big window
+    EXPECT_NEAR(y, kH, 3);
+}
+
 // The view ends after a pan are the corners of the moved view: moved by the displacement once.
 TEST_F(SeaChartLayerTest, PanMovesTheViewEndsOnce) {
     SeaChartLayer layer(nullptr, "digital chart");
@@ -231,6 +252,47 @@ TEST_F(SeaChartLayerTest, TheRasterChartAnswersWhereItCoversTheView) {
     EXPECT_NE(layer.FixZoom(kClient, kSouthWest, kNorthEast, &scale), 0);
     EXPECT_EQ(layer.MapTechShown(), 0);
     EXPECT_TRUE(m_ui.TakeTexts().empty());
+}
+
+// Chart source 3 makes the plot's chart layer a sea chart layer; with the raster chart outlines
+// asked for, they are drawn over the sea chart where a raster chart's edge crosses the view.
+TEST_F(SeaChartLayerTest, ThePlotOfSourceThreeDrawsTheSeaChartWithRasterOutlines) {
+    m_data.CopySample("mtfolios.d");
+    m_data.CopySample("mt000000.fol");
+    WriteProfileInt("nordlyx", "showMTOutlines", 1);
+    g_waypointStore.changedForChart = 0;
+    InstallSeaChartLayer();
+    ChartPlotSetup setup;
+    setup.chartSource = 3;
+    ChartPlot plot(std::move(setup));
+    auto* layer = dynamic_cast<SeaChartLayer*>(plot.GetChartLayer());
+    ASSERT_NE(layer, nullptr);
+    plot.OpenChart(nullptr, kClient);
+    ASSERT_NE(layer->Display(), nullptr);
+    layer->SetUseMapTech(1);  // loads the folio, whose chart starts at 22.5E
+    layer->SetUseMapTech(0);
+    // Across the raster chart's west edge.
+    plot.SetViewEnds(position(59 * kDeg + 54 * 6000, 22 * kDeg + 40 * 6000),
+                     position(59 * kDeg + 46 * 6000, 22 * kDeg + 20 * 6000), ViewFixedArea);
+    plot.SetClientRect(kClient);
+    plot.FitToClient(kClient);
+    ASSERT_TRUE(plot.ChartShown());
+    QImage image(kW, kH, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        plot.DrawAll(&p);
+    }
+    EXPECT_GT(Count(image, Sea()), 1000);
+    int x = 0, y = 0;
+    ASSERT_EQ(layer->PosToWin(position(59 * kDeg + 50 * 6000, 22 * kDeg + 30 * 6000), &x, &y), 1);
+    int magenta = 0;
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int yy = 0; yy < kH; ++yy)
+            if (x + dx >= 0 && x + dx < kW) magenta += image.pixelColor(x + dx, yy) == QColor(255, 0, 255);
+    EXPECT_GT(magenta, kH / 2) << "the outline along 22 30'E at x " << x;
+    SetChartLayerMaker(3, nullptr);
+    m_ui.TakeTexts();
 }
 
 // Switching MapTech charts on with no folio list runs the folio update; so does the folio

@@ -1,0 +1,204 @@
+// The navigation window with chart source 3 on the sample data: the sea chart cell off Hanko is
+// drawn through seachart, and the chart commands of the source work on it: chart settings,
+// MapTech charts, an image as the chart and the warp of the chart on screen.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QTimer>
+#include <filesystem>
+
+#include "CMainFrame.h"
+#include "CVeltraneApp.h"
+#include "CVeltraneView.h"
+#include "ChartPlot.h"
+#include "CmdTarget.h"
+#include "Document.h"
+#include "PhotoChartLayer.h"
+#include "PhotoTestSupport.h"
+#include "ProgramRun.h"
+#include "Profile.h"
+#include "SeaChartLayer.h"
+#include "SeaChartLibrary.h"
+#include "TestSupport.h"
+#include "Waypoint.h"
+#include "WaypointStore.h"
+
+namespace {
+
+constexpr int32_t kDeg = 360000;
+
+int CountColour(const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4) n += (image.pixel(x, y) & 0xFFFFFF) == colour;
+    return n;
+}
+constexpr QRgb kLand = 0xE8D9A8;  // the sea chart's land and sea
+constexpr QRgb kSea = 0xD4EAF7;
+
+class SeaChartView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CopySampleDataFolder(m_data);
+        WriteProfileInt("charts", "source", 3);
+        SetSeaChartLibrary(SEACHART_LIBRARY);
+        // The chart notice of the source is confirmed.
+        QObject::connect(&m_confirm, &QTimer::timeout, [] {
+            if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dlg->accept();
+        });
+        m_confirm.start(20);
+        m_run = std::make_unique<ProgramRun>();
+        m_confirm.stop();
+        ASSERT_TRUE(m_run->Started());
+        ASSERT_NE(theApp.m_navDoc, nullptr);
+        m_view = dynamic_cast<CVeltraneView*>(theApp.m_navDoc->FirstView());
+        ASSERT_NE(m_view, nullptr);
+        ASSERT_NE(g_chartPlot, nullptr);
+        m_layer = dynamic_cast<SeaChartLayer*>(g_chartPlot->GetChartLayer());
+        ASSERT_NE(m_layer, nullptr);
+    }
+    void TearDown() override {
+        m_run.reset();
+        g_waypointStore.Close();  // the sample route stays with this test
+        ResetNavWaypoint();
+        m_ui.TakeMessages();  // start-up may report sample files it does not find
+        std::error_code ec;
+        std::filesystem::current_path(m_cwd, ec);  // seachart moves to its chart folder
+    }
+    // The waters of the sample recording, about 59 51'N 23 24'E, redrawn in full.
+    void ShowHanko() {
+        g_chartPlot->SetViewEnds(position(59 * kDeg + 53 * 6000, 23 * kDeg + 30 * 6000),
+                                 position(59 * kDeg + 49 * 6000, 23 * kDeg + 18 * 6000),
+                                 ViewFixedArea);
+        g_chartPlot->FitToClient(ChartRect{0, 0, m_view->width(), m_view->height()});
+        m_view->OnUpdate(nullptr, 0, nullptr);
+        Settle();
+    }
+    bool Enabled(int id) {
+        CmdUI ui(id);
+        m_view->OnCmdMsg(id, &ui);
+        return ui.Enabled();
+    }
+    std::optional<bool> Checked(int id) {
+        CmdUI ui(id);
+        m_view->OnCmdMsg(id, &ui);
+        return ui.Checked();
+    }
+
+    std::filesystem::path m_cwd = std::filesystem::current_path();
+    TempDataFolder m_data;
+    RecordingUi m_ui;
+    QTimer m_confirm;
+    std::unique_ptr<ProgramRun> m_run;
+    CVeltraneView* m_view = nullptr;
+    SeaChartLayer* m_layer = nullptr;
+};
+
+TEST_F(SeaChartView, TheNavigationWindowShowsTheSampleCellOffHanko) {
+    ASSERT_NE(m_layer->Display(), nullptr) << "seachart loaded and started";
+    EXPECT_TRUE(g_chartPlot->ChartShown());
+    // As first started (here without a route, on the view ends at 0N 0E: open sea).
+    Settle();
+    const QImage& first = m_view->BackBuffer();
+    const int firstSamples = (first.height() / 4) * (first.width() / 4);
+    EXPECT_GT(CountColour(first, kSea), firstSamples / 2) << "the chart is drawn from the start";
+    ShowHanko();
+    const QImage& shown = m_view->BackBuffer();
+    const int samples = (shown.height() / 4) * (shown.width() / 4);
+    EXPECT_GT(CountColour(shown, kSea), samples / 5);
+    EXPECT_GT(CountColour(shown, kLand), samples / 50);
+    // The chart's own projection places the boat's waters in the window.
+    int x = -1, y = -1;
+    EXPECT_EQ(g_chartPlot->PosToWin(position(59 * kDeg + 51 * 6000, 23 * kDeg + 24 * 6000), &x, &y), 1);
+    EXPECT_TRUE(x > 0 && x < shown.width() && y > 0 && y < shown.height()) << x << " " << y;
+}
+
+TEST_F(SeaChartView, ChartCommandsOfTheSeaChart) {
+    ShowHanko();
+    EXPECT_TRUE(Enabled(32923)) << "chart settings";
+    EXPECT_TRUE(Enabled(32992)) << "use MapTech charts";
+    EXPECT_EQ(Checked(32992), std::optional<bool>(false));
+    EXPECT_FALSE(Enabled(32833)) << "folio update waits for MapTech charts";
+    EXPECT_EQ(Checked(1325), std::optional<bool>(false));
+    EXPECT_TRUE(Enabled(1326));
+
+    // MapTech charts switched on in their dialog: the sample folio's chart takes the view.
+    QTimer ok;
+    QObject::connect(&ok, &QTimer::timeout, [] {
+        QDialog* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dlg == nullptr) return;
+        if (auto* use = dlg->findChild<QAbstractButton*>("1166")) use->setChecked(true);
+        dlg->accept();
+    });
+    ok.start(20);
+    m_view->OnCmdMsg(32992, nullptr);
+    ok.stop();
+    Settle();
+    EXPECT_EQ(g_chartPlot->UsesMapTech(), 1);
+    EXPECT_TRUE(Enabled(32833));
+    ShowHanko();
+    EXPECT_EQ(m_layer->MapTechShown(), 1);
+    EXPECT_FALSE(Enabled(32923)) << "no chart settings over a raster chart";
+}
+
+// The chart menu of source 3 keeps only its own entries.
+TEST_F(SeaChartView, TheMenusDropTheOtherSourcesEntries) {
+    QMenu menu;
+    const int ids[] = {32810, 32812, 32833, 32923, 32989, 32924, 32992, 1325, 1326};
+    for (int id : ids) menu.addAction(QString::number(id))->setData(id);
+    for (int i = 0; i < menu.actions().size(); ++i) {
+        QAction* a = menu.actions()[i];
+        CmdUI ui(a->data().toInt());
+        ui.m_menu = &menu;
+        ui.m_index = i;
+        ui.m_action = a;
+        m_view->OnCmdMsg(ui.Id(), &ui);
+        i = ui.m_index;
+    }
+    std::vector<int> kept;
+    for (QAction* a : menu.actions()) kept.push_back(a->data().toInt());
+    EXPECT_EQ(kept, (std::vector<int>{32833, 32923, 32992, 1325, 1326}));
+}
+
+TEST_F(SeaChartView, AnImageAsTheChartAndTheWarpOfTheChartOnScreen) {
+    ShowHanko();
+    // An image chosen as the chart is shown whole.
+    QImage picture(200, 120, QImage::Format_RGB32);
+    picture.fill(QColor(120, 20, 20));
+    const std::string image = (m_data.Path() / "harbour.png").string();
+    ASSERT_TRUE(picture.save(QString::fromStdString(image)));
+    PhotoChartLayer::SetImageChooser([image] { return std::optional<std::string>(image); });
+    m_view->OnCmdMsg(1325, nullptr);
+    PhotoChartLayer::SetImageChooser({});
+    Settle();
+    m_ui.TakeTexts();  // the unreferenced image asks for its reference points
+    EXPECT_EQ(g_chartPlot->ImageShown(), 1);
+    EXPECT_EQ(Checked(1325), std::optional<bool>(true));
+    CloseChooserWindows();
+
+    // Back to the sea chart, then its warp: the view is captured, the centre and the point below
+    // it are chosen, and the warped chart becomes the image shown.
+    g_chartPlot->StartWarp();
+    ShowHanko();
+    ASSERT_EQ(g_chartPlot->ImageShown(), 0);
+    m_view->OnCmdMsg(1326, nullptr);
+    Settle();
+    EXPECT_EQ(m_view->WarpBusy(), 1);
+    EXPECT_FALSE(Enabled(1326));
+    ChooseWarpPoints(QPoint(m_view->width() / 2, m_view->height() / 2),
+                     QPoint(m_view->width() / 2, m_view->height() / 2 + 60));
+    Settle();
+    Settle();
+    EXPECT_EQ(g_chartPlot->WarpShown(), 2);
+    EXPECT_EQ(g_chartPlot->ImageShown(), 1);
+    EXPECT_EQ(m_view->WarpBusy(), 0);
+    EXPECT_EQ(Checked(1326), std::optional<bool>(true));
+    const QImage& shown = m_view->BackBuffer();
+    EXPECT_GT(CountColour(shown, kSea), (shown.height() / 4) * (shown.width() / 4) / 10)
+        << "the warped chart is drawn";
+}
+
+}  // namespace
