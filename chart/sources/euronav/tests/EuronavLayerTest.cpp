@@ -170,10 +170,10 @@ TEST_F(EuronavLayerTest, ZoomInGivesTheNewViewsScaleAndTheNextFitKeepsIt) {
     ASSERT_EQ(1, layer.PosToWin(boatEnd, &x, &y));
     EXPECT_NEAR(0, x, 1);
     EXPECT_NEAR(300, y, 1);
-    // The box filled the window's height: its two thirds of the old view span it now.
+    // What the top of the window shows now, for the fits below.
     position top;
     ASSERT_EQ(1, layer.WinToPos(&top, 200, 0));
-    int32_t before = top.Lat();
+    const int32_t before = top.Lat();
 
     float kept = scale;
     EXPECT_EQ(1, FitCell(&kept));
