@@ -26,6 +26,7 @@
 #include "InstrumentSystem.h"
 #include "DataFolder.h"
 #include "DisplayVariables.h"
+#include "EuronavCommands.h"
 #include "NordlyxLayer.h"
 #include "SeaChartLayer.h"
 #include "MapTechDialogs.h"
@@ -150,6 +151,7 @@ bool CVeltraneApp::InitInstance() {
     m_chartSource = GetProfileInt(kChartSection, kChartSourceKey, 0);
     InstallNordlyxChartLayer();  // the chart layer of the vector chart sources
     InstallSeaChartLayer();      // chart source 3
+    InstallProgramEuronavLayer();  // chart source 2
     InstallMapTechDialogs();     // the raster charts' folio update
     RegisterProgramMenus();
     AddTemplates();
@@ -241,8 +243,8 @@ int CVeltraneApp::ExitInstance() {
     m_timeSeriesPlacement.reset();
     Tick().SetHooks({});
     m_ticker.reset();
-    // An outside chart library started by its chart layer is closed here, when it is part of
-    // the program.
+    // An outside chart library started by its chart layer is closed here.
+    CloseProgramEuronavLibrary();
     return App::ExitInstance();
 }
 

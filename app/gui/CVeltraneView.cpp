@@ -10,6 +10,7 @@
 #include "CVeltraneApp.h"
 #include "ChartPlot.h"
 #include "CursorReadout.h"
+#include "EuronavStandIn.h"
 #include "Document.h"
 #include "FloatValue.h"
 #include "IF_Display.h"
@@ -75,6 +76,7 @@ CVeltraneView::CVeltraneView()
                   });
     RegisterChartCommands();
     RegisterChartSourceCommands();
+    RegisterEuronavCommands();
 }
 
 CVeltraneView::~CVeltraneView() {
@@ -104,6 +106,7 @@ void CVeltraneView::OnInitialUpdate() {
     g_chartPlot = new ChartPlot(std::move(setup));
     RebuildTitle();
     g_chartPlot->OpenChart(this, Client());
+    m_chartWindow = EcChartWindowWidget(g_chartPlot->ChartWindow());
     m_initialised = 1;
     if (auto* frame = dynamic_cast<VNavFrm*>(GetParentFrame())) {
         frame->m_chartView = this;
@@ -164,6 +167,10 @@ void CVeltraneView::Invalidate() {
     m_backBuffer.fill(Qt::white);
     {
         QPainter p(&m_backBuffer);
+        // The outside chart window behind the view draws the chart; the overlays go over its
+        // picture.
+        if (m_chartWindow != nullptr && g_chartPlot->ChartShown() && !g_chartPlot->RasterShown())
+            EcPaintChartWindow(g_chartPlot->ChartWindow(), p);
         g_chartPlot->SetScreenSize(std::max(client.Width(), client.Height()));
         g_chartPlot->SetClientRect(client);
         g_chartPlot->DrawAll(&p);

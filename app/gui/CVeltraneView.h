@@ -64,6 +64,7 @@ public:
     void OnDisplayTime();
     void OnRefresh();
     void OnLayersGeneral();
+    int ChartInteraction() const { return m_chartInteraction; }
 
     // Chart-source commands (ChartViewChartCommands.cpp).
     void OnUpdateChartFolio();
@@ -120,6 +121,7 @@ protected:
 private:
     void RegisterChartCommands();
     void RegisterChartSourceCommands();
+    void RegisterEuronavCommands();  // EuronavCommands.cpp
     /// A full redraw with a new title, as the commands ask after changing the plot; with
     /// redrawAll 0 the plot keeps its projection.
     void RedrawAllViews(int redrawAll = 1);
