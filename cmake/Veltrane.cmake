@@ -15,6 +15,15 @@ if(VELTRANE_SANITIZE)
     list(APPEND VELTRANE_TEST_ENVIRONMENT
          "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan-system.supp:print_suppressions=0")
 endif()
+# The thread sanitizer build's tests check our own code only: the system libraries (Qt, GDAL,
+# the C++ library) are not built with the sanitizer, which cannot see their own locks, so the
+# memory they touch through the C library (Qt's thread pool drawing images, its posted events)
+# is not checked (ignore_noninstrumented_modules); what still shows from them goes in
+# tsan-system.supp. Any race in our own code fails its test.
+if(VELTRANE_TSAN)
+    list(APPEND VELTRANE_TEST_ENVIRONMENT
+         "TSAN_OPTIONS=ignore_noninstrumented_modules=1:suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan-system.supp:print_suppressions=0:second_deadlock_stack=1")
+endif()
 
 # veltrane_add_tests(<target> SOURCES <files...> LIBS <libs...>)
 # One GoogleTest executable per module; every test runs with an offscreen Qt platform, a profile
