@@ -28,6 +28,13 @@ struct HerculesMemory {
     double drift = 0;  // added to every value stored
     bool silent = false;
 
+    /// Changes the peer's behaviour while its thread runs.
+    void Set(double newDrift, bool newSilent) {
+        std::lock_guard<std::mutex> hold(mutex);
+        drift = newDrift;
+        silent = newSilent;
+    }
+
     std::vector<std::string> Answer(const std::string& line) {
         std::lock_guard<std::mutex> hold(mutex);
         if (silent) return {};
@@ -137,7 +144,7 @@ TEST_F(HerculesTablesPortTest, ReadBackCatchesAChangedValueAndASilentPeerEndsThe
     ASSERT_EQ(table.Load(Path("p.d")), 1);
     InstrumentSystem system(kHercules);
     ScriptedPeer peer(m_line, [&](const std::string& line) { return m_herc.Answer(line); });
-    m_herc.drift = 0.01;
+    m_herc.Set(0.01, false);
     {
         ChannelLinePort port(system, Wait);
         HerculesPolarTransfer down(sheet, &table, HerculesPolarTransfer::kDownload);
@@ -148,7 +155,7 @@ TEST_F(HerculesTablesPortTest, ReadBackCatchesAChangedValueAndASilentPeerEndsThe
     ASSERT_TRUE(peer.WaitFor("#OS,1"));
     EXPECT_EQ(Count(peer.Heard(), "#PI,0,02,"), 5);
 
-    m_herc.silent = true;
+    m_herc.Set(0.01, true);
     {
         ChannelLinePort port(system, Wait);
         HerculesPolarTransfer up(sheet, nullptr, HerculesPolarTransfer::kUpload);
