@@ -64,8 +64,10 @@ struct HerculesMemory {
 
 class HerculesTablesPortTest : public DriverFixture {
 protected:
-    /// The exchange's waits, shortened (the peer answers within a few milliseconds).
-    static void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms / 20 + 1)); }
+    /// The exchange's waits, shortened (the peer answers within a few milliseconds, a few tens
+    /// on a loaded machine or in a sanitizer build: the answer windows stay above 100 ms, so that
+    /// no request is sent twice).
+    static void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms / 5 + 1)); }
     std::string Path(const char* name) const { return (m_data.Path() / name).string(); }
     static int Count(const std::vector<std::string>& heard, const std::string& prefix) {
         return static_cast<int>(std::count_if(heard.begin(), heard.end(),
