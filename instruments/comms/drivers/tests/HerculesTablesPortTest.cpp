@@ -125,6 +125,9 @@ TEST_F(HerculesTablesPortTest, PolarGoesDownAndComesBack) {
         HerculesPolarTransfer up(copy, nullptr, HerculesPolarTransfer::kUpload);
         ASSERT_EQ(up.Run(port), HerculesPolarTransfer::Result::kDone);
     }
+    // The transfer's closing line may still be on its way to the peer.
+    for (int i = 0; i < 600 && Count(peer.Heard(), "#OS,1") < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     peer.Stop();
     const auto heard = peer.Heard();
     EXPECT_EQ(Count(heard, "#PI,"), 42);
