@@ -10,11 +10,21 @@ endif()
 
 # The sanitizer build's tests run with the suppressions of leaks inside system libraries (kept
 # by those libraries until exit); leaks of our own code are still reported.
-set(VELTRANE_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+set(VELTRANE_SANITIZER_OPTIONS "")
 if(VELTRANE_SANITIZE)
-    list(APPEND VELTRANE_TEST_ENVIRONMENT
-         "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan-system.supp:print_suppressions=0")
+    set(VELTRANE_SANITIZER_OPTIONS
+        "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan-system.supp:print_suppressions=0")
 endif()
+# The thread sanitizer build's tests check our own code only: the system libraries (Qt, GDAL,
+# the C++ library) are not built with the sanitizer, which cannot see their own locks, so the
+# memory they touch through the C library (Qt's thread pool drawing images, its posted events)
+# is not checked (ignore_noninstrumented_modules); what still shows from them goes in
+# tsan-system.supp. Any race in our own code fails its test.
+if(VELTRANE_TSAN)
+    set(VELTRANE_SANITIZER_OPTIONS
+        "TSAN_OPTIONS=ignore_noninstrumented_modules=1:suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan-system.supp:print_suppressions=0:second_deadlock_stack=1")
+endif()
+set(VELTRANE_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${VELTRANE_SANITIZER_OPTIONS})
 
 # veltrane_add_tests(<target> SOURCES <files...> LIBS <libs...>)
 # One GoogleTest executable per module; every test runs with an offscreen Qt platform, a profile
@@ -25,12 +35,20 @@ function(veltrane_add_tests target)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} veltrane_testsupport GTest::gtest GTest::gmock
                           veltrane_testmain)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # gtest_discover_tests passes its properties on as a flat list, so a property takes one value
+    # only: the sanitizer's options go in a property of their own.
+    set(sanitizer_properties "")
+    if(VELTRANE_SANITIZER_OPTIONS)
+        string(REGEX REPLACE "^([A-Z_]+)=" "\\1=set:" option "${VELTRANE_SANITIZER_OPTIONS}")
+        set(sanitizer_properties ENVIRONMENT_MODIFICATION "${option}")
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 60
         PROPERTIES
             TIMEOUT 300
             # The rest of the environment comes from PrepareTestEnvironment() in the test main.
-            ENVIRONMENT "${VELTRANE_TEST_ENVIRONMENT}")
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+            ${sanitizer_properties})
 endfunction()
 
 # veltrane_add_bench(<target> SOURCES <files...> LIBS <libs...>)

@@ -7,6 +7,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -67,6 +68,39 @@ bool OnUserInterfaceThread() {
     QCoreApplication* app = QCoreApplication::instance();
     return app == nullptr || QThread::currentThread() == app->thread();
 }
+
+// A call queued to another thread. Qt's event queue orders the sender's writes before the call,
+// but under a lock inside Qt that a thread sanitizer cannot see (Qt is not built with it). The
+// call therefore also hands itself over by a release store when it is made or moved, and an
+// acquire load before it runs or goes, which the sanitizer follows; it costs one atomic.
+class HandedCall {
+public:
+    explicit HandedCall(std::function<void()> f) : m_call(std::move(f)) { Release(); }
+    HandedCall(HandedCall&& other) noexcept : m_call(other.Take()) { Release(); }
+    HandedCall(const HandedCall&) = delete;
+    HandedCall& operator=(const HandedCall&) = delete;
+    HandedCall& operator=(HandedCall&&) = delete;
+    ~HandedCall() { m_handed.load(std::memory_order_acquire); }
+
+    void operator()() const {
+        m_handed.load(std::memory_order_acquire);
+        if (m_call) m_call();
+    }
+
+private:
+    void Release() { m_handed.store(true, std::memory_order_release); }
+    std::function<void()> Take() {
+        m_handed.load(std::memory_order_acquire);
+        return std::move(m_call);
+    }
+
+    std::function<void()> m_call;
+    std::atomic<bool> m_handed{false};
+};
+
+void Queue(QObject* receiver, std::function<void()> f) {
+    QMetaObject::invokeMethod(receiver, HandedCall(std::move(f)), Qt::QueuedConnection);
+}
 }  // namespace
 
 template <typename T>
@@ -74,20 +108,17 @@ T QtUiServices::OnUiThread(std::function<T()> f, T fallback) {
     if (OnUserInterfaceThread()) return f();
     if (m_stopping) return fallback;
     auto pending = std::make_shared<Pending<T>>();
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [pending, f] {
-            {
-                std::lock_guard lock(pending->mutex);
-                if (pending->abandoned) return;
-            }
-            T result = f();
+    Queue(QCoreApplication::instance(), [pending, f] {
+        {
             std::lock_guard lock(pending->mutex);
-            pending->result = std::move(result);
-            pending->finished = true;
-            pending->done.notify_all();
-        },
-        Qt::QueuedConnection);
+            if (pending->abandoned) return;
+        }
+        T result = f();
+        std::lock_guard lock(pending->mutex);
+        pending->result = std::move(result);
+        pending->finished = true;
+        pending->done.notify_all();
+    });
     std::unique_lock lock(pending->mutex);
     while (!pending->finished) {
         if (m_stopping) {
@@ -103,7 +134,7 @@ void QtUiServices::Post(std::function<void()> f) {
     if (OnUserInterfaceThread())
         f();
     else
-        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(f), Qt::QueuedConnection);
+        Queue(QCoreApplication::instance(), std::move(f));
 }
 
 int QtUiServices::MessageBox(const std::string& text, unsigned style, const std::string& caption) {
@@ -170,5 +201,5 @@ void QtUiServices::EndProgress() {
 
 void PostCall(QObject* receiver, std::function<void()> f) {
     if (receiver == nullptr) return;
-    QMetaObject::invokeMethod(receiver, std::move(f), Qt::QueuedConnection);
+    Queue(receiver, std::move(f));
 }

@@ -118,6 +118,11 @@ void RemoveProcessProfile() {
 }
 }  // namespace
 
+// In the sanitizer build, undefined behaviour fails the test that meets it (the sanitizer's own
+// default only prints, which a passing test's hidden output would swallow). The runtime asks for
+// these defaults; without it the function is never called.
+extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+
 void PrepareTestEnvironment() {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("VELTRANE_SOURCE_DIR", VELTRANE_TEST_SOURCE_DIR, 0);

@@ -19,8 +19,10 @@ ChartDescription MakeChartDescription(const std::string& name, int32_t west, int
     s.scale = scale;
     s.originLon = west;
     s.originLat = south;
-    s.width = east - west;
-    s.height = north - south;
+    // The extent fields hold 32 bits: a box wider than about 214 degrees (a whole-world chart)
+    // is stored modulo 2^32, as the field takes it, never by an overflowing subtraction.
+    s.width = int32_t(int64_t(east) - west);
+    s.height = int32_t(int64_t(north) - south);
     const double midLat = (double(south) + double(north)) / 2 * 1e-7;
     // The engine's aspect is aspect * width * 1.5238 / height chart-y units per 100 chart-x
     // units; square pixels want 100 * width * cos(latitude) / height.

@@ -212,7 +212,14 @@ TEST_F(NetworkSharingTest, AServerServesOnlyItsListedPeers) {
         CHILD_CHECK(client.Acquire(1, 0) == 0, 2);
         auto* tcp = dynamic_cast<TcpServerChannel*>(server.Transport());
         CHILD_CHECK(tcp && tcp->PeersSeen() == std::vector<std::string>{"127.0.0.1"}, 3);
-        CHILD_CHECK(childUi.TakeTexts().empty(), 4);
+        // The server closes a refused connection at once. Whether the client's request left
+        // before that close arrived is a matter of timing: if not, the client says the
+        // connection was lost. Nothing else may be said.
+        const auto texts = childUi.TakeTexts();
+        CHILD_CHECK(texts.empty() ||
+                        texts == std::vector<std::string>{
+                                     "The TCP Connection has been lost so your data has not been sent."},
+                    4);
         return 0;
     });
 }

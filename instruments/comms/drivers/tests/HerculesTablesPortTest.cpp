@@ -19,8 +19,10 @@ namespace {
 
 class HerculesTablesPortTest : public DriverFixture {
 protected:
-    /// The exchange's waits, shortened (the peer answers within a few milliseconds).
-    static void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms / 20 + 1)); }
+    /// The exchange's waits, shortened (the peer answers within a few milliseconds, a few tens
+    /// on a loaded machine or in a sanitizer build: the answer windows stay above 100 ms, so that
+    /// no request is sent twice).
+    static void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms / 5 + 1)); }
     std::string Path(const char* name) const { return (m_data.Path() / name).string(); }
     static int Count(const std::vector<std::string>& heard, const std::string& prefix) {
         return static_cast<int>(std::count_if(heard.begin(), heard.end(),
@@ -78,6 +80,9 @@ TEST_F(HerculesTablesPortTest, PolarGoesDownAndComesBack) {
         HerculesPolarTransfer up(copy, nullptr, HerculesPolarTransfer::kUpload);
         ASSERT_EQ(up.Run(port), HerculesPolarTransfer::Result::kDone);
     }
+    // The transfer's closing line may still be on its way to the peer.
+    for (int i = 0; i < 600 && Count(peer.Heard(), "#OS,1") < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     peer.Stop();
     const auto heard = peer.Heard();
     EXPECT_EQ(Count(heard, "#PI,"), 42);
@@ -99,7 +104,7 @@ TEST_F(HerculesTablesPortTest, ReadBackCatchesAChangedValueAndASilentPeerEndsThe
     ASSERT_EQ(table.Load(Path("p.d")), 1);
     InstrumentSystem system(kHercules);
     ScriptedPeer peer(m_line, [&](const std::string& line) { return m_herc.Answer(line); });
-    m_herc.drift = 0.01;
+    m_herc.Set(0.01, false);
     {
         ChannelLinePort port(system, Wait);
         HerculesPolarTransfer down(sheet, &table, HerculesPolarTransfer::kDownload);
@@ -110,7 +115,7 @@ TEST_F(HerculesTablesPortTest, ReadBackCatchesAChangedValueAndASilentPeerEndsThe
     ASSERT_TRUE(peer.WaitFor("#OS,1"));
     EXPECT_EQ(Count(peer.Heard(), "#PI,0,02,"), 5);
 
-    m_herc.silent = true;
+    m_herc.Set(0.01, true);
     {
         ChannelLinePort port(system, Wait);
         HerculesPolarTransfer up(sheet, nullptr, HerculesPolarTransfer::kUpload);

@@ -15,6 +15,13 @@ struct HerculesMemory {
     double drift = 0;  ///< added to every value stored
     bool silent = false;
 
+    /// Changes the peer's behaviour while its thread runs.
+    void Set(double newDrift, bool newSilent) {
+        std::lock_guard<std::mutex> hold(mutex);
+        drift = newDrift;
+        silent = newSilent;
+    }
+
     /// The replies to one line the program sent.
     std::vector<std::string> Answer(const std::string& line);
 };

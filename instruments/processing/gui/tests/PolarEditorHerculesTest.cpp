@@ -190,7 +190,7 @@ TEST_F(PolarEditorHerculesTest, AChangedValueOrASilentHerculesEndsTheTransferWit
     ScriptedPeer& peer = *m_peer;
     InstrumentSystem& system = *m_system;
 
-    m_herc.drift = 0.01;
+    m_herc.Set(0.01, false);
     StartWhenShown();
     ASSERT_TRUE(EditorApp::Frame(doc)->RunCommand(kCmdHerculesDownload));
     EXPECT_EQ(m_ui.TakeTexts(),
@@ -199,7 +199,7 @@ TEST_F(PolarEditorHerculesTest, AChangedValueOrASilentHerculesEndsTheTransferWit
     EXPECT_EQ(Count(peer.Heard(), "#PI,0,02,"), 5);
     EXPECT_TRUE(LockIsFree(system));
 
-    m_herc.silent = true;
+    m_herc.Set(0.01, true);
     const float before = doc->Sheet()->At(0, 0);
     StartWhenShown();
     ASSERT_TRUE(EditorApp::Frame(doc)->RunCommand(kCmdHerculesUpload));
