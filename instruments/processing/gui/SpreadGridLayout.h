@@ -34,7 +34,7 @@ public:
     void SetSheetSize(int rows, int columns);
 
     /// Fits the grid to a window of width x height (scroll bars included) whose scroll bars would
-    /// take hBarHeight and vBarWidth. On a size change a scroll position beyond a maximum that
+    /// take hBarHeight and vBarWidth. On a size change a scroll position whose largest value
     /// became smaller goes back to 0. True when a largest scroll position changed.
     bool Fit(int width, int height, int hBarHeight, int vBarWidth, bool sizeChange);
 
