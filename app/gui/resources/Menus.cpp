@@ -3,6 +3,7 @@
 
 #include "App.h"
 #include "MenuTable.h"
+#include "PolarEditor.h"
 
 namespace {
 
@@ -93,17 +94,20 @@ std::vector<MenuItemDef> MainMenu() {
     };
 }
 
-// The next-leg window's menu: its route steps ahead of the main menu's Display, Window and Help.
-std::vector<MenuItemDef> NextLegMenu() {
-    std::vector<MenuItemDef> menu = {{"Wa&ypoints",
-                                      0,
-                                      {{"goto &next WP", 32777, {}},
-                                       {"goto &prev WP", 32778, {}},
-                                       {"&goto Nav WP", 32801, {}}}}};
+// A window's own pop-up ahead of the main menu's Display, Window and Help.
+std::vector<MenuItemDef> WindowMenu(MenuItemDef own) {
+    std::vector<MenuItemDef> menu = {std::move(own)};
     for (const MenuItemDef& popup : MainMenu())
         if (popup.text == "&Display" || popup.text == "&Window" || popup.text == "&Help")
             menu.push_back(popup);
     return menu;
+}
+
+// The next-leg window's menu: its route steps.
+std::vector<MenuItemDef> NextLegMenu() {
+    return WindowMenu({"Wa&ypoints",
+                       0,
+                       {{"goto &next WP", 32777, {}}, {"goto &prev WP", 32778, {}}, {"&goto Nav WP", 32801, {}}}});
 }
 
 // The set-waypoint items: the toolbar's menu 194 and the chart pop-up's waypoints.
@@ -184,6 +188,7 @@ void RegisterProgramMenus() {
     RegisterMenu(kMenuSetWaypoint, {{"set waypoint", 0, SetWaypointItems()}});
     RegisterMenu(kMenuMain, MainMenu());
     RegisterMenu(kMenuNextLeg, NextLegMenu());
+    RegisterMenu(kMenuPolarEditor, WindowMenu(PolarEditorFileMenu()));
     RegisterMenu(kMenuPolars, {{"polars", 0, PolarItems()}});
     RegisterMenu(kMenuData,
                  {{"data",

@@ -135,6 +135,29 @@ TEST_F(VeltraneAppTest, CommandsOfWindowsNotYetInTheProgramAreGreyed) {
     EXPECT_TRUE(theApp.m_instrumentsTemplate->IsAvailable());
 }
 
+TEST_F(VeltraneAppTest, TheTableEditorsMenuStandsInTheMainMenuBarWhileItIsActive) {
+    ProgramRun run;
+    theApp.RouteCommand(32814);
+    ASSERT_NE(theApp.m_navPolarDoc, nullptr);
+    ProgramRun::FrameOf(theApp.m_navPolarDoc)->ActivateFrame();
+    Settle();
+    QStringList popups;
+    for (QAction* a : run.Main()->menuBar()->actions()) popups << a->text();
+    EXPECT_EQ(popups, QStringList({"&File", "&Display", "&Window", "&Help"}));
+    QMenu* file = run.Main()->menuBar()->actions().value(0)->menu();
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->actions().value(0)->text(), "&save");
+    // "&save" goes to the table's document, not to the program's file commands.
+    CmdUI save(57603);
+    theApp.RouteUpdate(save);
+    EXPECT_TRUE(save.Enabled());
+
+    ProgramRun::FrameOf(theApp.m_navDoc)->ActivateFrame();
+    Settle();
+    EXPECT_EQ(run.Main()->menuBar()->actions().value(0)->text(), "&File");
+    EXPECT_NE(run.Main()->MenuResource(), 112) << "the navigation window has the main menu back";
+}
+
 TEST_F(VeltraneAppTest, NextLegAndManOverboardCommandsOpenTheirWindows) {
     ProgramRun run;
     CmdUI ui(32799);

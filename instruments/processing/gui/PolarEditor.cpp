@@ -1,29 +1,45 @@
 #include "PolarEditor.h"
 
 #include <QFileDialog>
-#include <QHeaderView>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QSplitter>
-#include <QTableWidget>
-#include <QVBoxLayout>
+#include <QMouseEvent>
+#include <QScrollBar>
 
 #include <cstdio>
 #include <filesystem>
 
+#include "App.h"
 #include "CTchMenu.h"
 #include "CommsChannel.h"
 #include "CommsGlobals.h"
 #include "DataFolder.h"
+#include "DisplayFonts.h"
 #include "HerculesPolarDialog.h"
 #include "InstrumentSystem.h"
+#include "MainFrame.h"
 #include "PolarDocument.h"
 #include "PolarEdits.h"
 #include "PolarPlot.h"
 #include "PolarTable.h"
 #include "UiServices.h"
+
+MenuItemDef PolarEditorFileMenu() {
+    return {"&File",
+            0,
+            {{"&save", kCmdTableSave, {}},
+             {"save file &as...", kCmdTableSaveAs, {}},
+             {"&close", kCmdTableClose, {}},
+             {"&copy polar to", kCmdCopyPolar, {}},
+             {"&download to Herc ...", kCmdHerculesDownload, {}},
+             {"&upload from Herc ...", kCmdHerculesUpload, {}},
+             {"save in MaxSea &format ...", kCmdMaxSeaExport, {}},
+             {"use sec&onds/Nm", kCmdSecondsPerMile, {}},
+             {"s&elect wind speeds ...", kCmdSelectWindSpeeds, {}}}};
+}
 
 std::function<bool(int kind, const std::string& path)> VSpreadDoc::s_makeActive;
 std::function<void(Document* doc, int reopen)> VSpreadDoc::s_closed;
@@ -54,12 +70,20 @@ std::string AskSaveFile(QWidget* parent, const char* suffix, const QStringList& 
 VSpreadDoc::VSpreadDoc() {
     OnCommand(kCmdTableSave, [this](int) { SaveCommand(); });
     OnCommand(kCmdTableSaveAs, [this](int) { SaveAs(); });
-    OnCommand(kCmdCopyPolar, [this](int) { CopyPolarToOther(); },
-              [this](CmdUI& ui) { ui.Enable(m_sheet != nullptr && (m_kind == 0 || m_kind == 1)); });
-    OnCommand(kCmdHerculesDownload, [this](int) { DownloadToHercules(); },
-              [this](CmdUI& ui) { ui.Enable(m_sheet != nullptr && OffersHercules()); });
-    OnCommand(kCmdHerculesUpload, [this](int) { UploadFromHercules(); },
-              [this](CmdUI& ui) { ui.Enable(m_sheet != nullptr && OffersHercules()); });
+    // The File pop-up is shared by every editor window: each item is set for the window whose
+    // menu opens.
+    OnCommand(kCmdCopyPolar, [this](int) { CopyPolarToOther(); }, [this](CmdUI& ui) {
+        const bool copies = m_kind == 0 || m_kind == 1;
+        if (ui.m_action != nullptr) ui.m_action->setVisible(copies);
+        if (copies) ui.SetText(m_kind == 0 ? "copy to &perfpol" : "copy to &navpol");
+        ui.Enable(m_sheet != nullptr && copies);
+    });
+    auto hercules = [this](CmdUI& ui) {
+        if (ui.m_action != nullptr) ui.m_action->setVisible(OffersHercules());
+        ui.Enable(m_sheet != nullptr && OffersHercules());
+    };
+    OnCommand(kCmdHerculesDownload, [this](int) { DownloadToHercules(); }, hercules);
+    OnCommand(kCmdHerculesUpload, [this](int) { UploadFromHercules(); }, hercules);
     OnCommand(kCmdSecondsPerMile, [this](int) { ToggleSecondsPerMile(); },
               [this](CmdUI& ui) { ui.SetCheck(m_secondsPerMile ? 1 : 0); });
     OnCommand(kCmdMaxSeaExport, [this](int) { ExportMaxSeaCommand(); });
@@ -209,58 +233,140 @@ bool VSpreadDoc::ExportMaxSea(const std::string& path) { return m_sheet && ::Exp
 // ---- the grid ----
 
 VSpreadgrid::VSpreadgrid() {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_table = new QTableWidget(this);
-    m_table->horizontalHeader()->hide();
-    m_table->verticalHeader()->hide();
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(m_table);
-    connect(m_table, &QTableWidget::cellClicked, this, [this](int row, int column) { Click(row, column); });
+    setAutoFillBackground(true);
+    setMinimumSize(100, 80);
+    m_hbar = new QScrollBar(Qt::Horizontal, this);
+    m_vbar = new QScrollBar(Qt::Vertical, this);
+    m_hbar->hide();
+    m_vbar->hide();
+    connect(m_hbar, &QAbstractSlider::actionTriggered, this, [this](int action) { OnBarAction(m_hbar, action); });
+    connect(m_vbar, &QAbstractSlider::actionTriggered, this, [this](int action) { OnBarAction(m_vbar, action); });
 }
 
 VSpreadDoc* VSpreadgrid::Doc() const { return dynamic_cast<VSpreadDoc*>(GetDocument()); }
 
-void VSpreadgrid::OnInitialUpdate() { Fill(); }
+const PolarSheet* VSpreadgrid::Sheet() const {
+    VSpreadDoc* doc = Doc();
+    return doc != nullptr ? doc->Sheet() : nullptr;
+}
+
+void VSpreadgrid::OnInitialUpdate() {
+    const QFontMetrics metrics = fontMetrics();
+    m_layout.SetCharSize(metrics.averageCharWidth(), metrics.height() + metrics.leading());
+    Fit(false);
+}
+
 void VSpreadgrid::OnUpdate(View*, long, void*) {
-    Fill();
+    Fit(false);
+    update();
     // The plot beside the grid shows the change too.
     if (auto* frame = dynamic_cast<VSpreadFrm*>(GetParentFrame()))
         if (frame->PlotPane() != nullptr) frame->PlotPane()->update();
 }
 
-void VSpreadgrid::Fill() {
-    m_table->clear();
-    VSpreadDoc* doc = Doc();
-    const PolarSheet* sheet = doc != nullptr ? doc->Sheet() : nullptr;
-    if (sheet == nullptr) {
-        m_table->setRowCount(0);
-        m_table->setColumnCount(0);
-        return;
+void VSpreadgrid::resizeEvent(QResizeEvent*) { Fit(true); }
+
+void VSpreadgrid::Fit(bool sizeChange) {
+    const PolarSheet* sheet = Sheet();
+    m_layout.SetSheetSize(sheet != nullptr ? sheet->Rows() : 0, sheet != nullptr ? sheet->Columns() : 0);
+    m_layout.Fit(width(), height(), m_hbar->sizeHint().height(), m_vbar->sizeHint().width(), sizeChange);
+    PlaceBars();
+}
+
+void VSpreadgrid::PlaceBars() {
+    const bool horizontal = m_layout.MaxFirstColumn() > 0, vertical = m_layout.MaxFirstRow() > 0;
+    const int barHeight = horizontal ? m_hbar->sizeHint().height() : 0;
+    const int barWidth = vertical ? m_vbar->sizeHint().width() : 0;
+    const QSignalBlocker blockH(m_hbar), blockV(m_vbar);
+    m_hbar->setRange(0, m_layout.MaxFirstColumn());
+    m_hbar->setSingleStep(2);
+    m_hbar->setPageStep(std::max(m_layout.GridColumns() - 3, 1));
+    m_hbar->setValue(m_layout.FirstColumn());
+    m_hbar->setGeometry(0, height() - barHeight, width() - barWidth, barHeight);
+    m_hbar->setVisible(horizontal);
+    m_vbar->setRange(0, m_layout.MaxFirstRow());
+    m_vbar->setSingleStep(1);
+    m_vbar->setPageStep(std::max(m_layout.GridRows() - 3, 1));
+    m_vbar->setValue(m_layout.FirstRow());
+    m_vbar->setGeometry(width() - barWidth, 0, barWidth, height() - barHeight);
+    m_vbar->setVisible(vertical);
+}
+
+void VSpreadgrid::OnBarAction(QScrollBar* bar, int action) {
+    GridScroll how = GridScroll::kTo;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: how = GridScroll::kLineBack; break;
+    case QAbstractSlider::SliderSingleStepAdd: how = GridScroll::kLineOn; break;
+    case QAbstractSlider::SliderPageStepSub: how = GridScroll::kPageBack; break;
+    case QAbstractSlider::SliderPageStepAdd: how = GridScroll::kPageOn; break;
+    case QAbstractSlider::SliderToMinimum: how = GridScroll::kFirst; break;
+    case QAbstractSlider::SliderToMaximum: how = GridScroll::kLast; break;
+    default: break;
     }
-    m_table->setRowCount(sheet->Rows() + 2);
-    m_table->setColumnCount(sheet->Columns() + 2);
-    auto set = [&](int r, int c, const std::string& text, Qt::Alignment align) {
-        auto* item = new QTableWidgetItem(QString::fromStdString(text));
-        item->setTextAlignment(align | Qt::AlignVCenter);
-        m_table->setItem(r, c, item);
-    };
-    for (int j = 0; j < sheet->Columns(); ++j) {
-        set(0, j + 2, sheet->ColumnName(j), Qt::AlignHCenter);
-        set(1, j + 2, sheet->UnitText(j), Qt::AlignHCenter);
+    // The bar has moved its slider already; the grid says where it goes.
+    const int to = bar->sliderPosition();
+    const bool moved = bar == m_hbar ? m_layout.ScrollColumns(how, to) : m_layout.ScrollRows(how, to);
+    bar->setSliderPosition(bar == m_hbar ? m_layout.FirstColumn() : m_layout.FirstRow());
+    if (moved) repaint();
+}
+
+std::string VSpreadgrid::Text(int gridRow, int gridColumn) const {
+    const PolarSheet* sheet = Sheet();
+    const SheetCellPlace cell = m_layout.Cell(gridRow, gridColumn);
+    if (sheet == nullptr) return {};
+    switch (cell.kind) {
+    case SheetCellKind::kHeader: return sheet->ColumnName(cell.sheetColumn);
+    case SheetCellKind::kPercentColumn: return sheet->UnitText(cell.sheetColumn);
+    case SheetCellKind::kKey: return sheet->KeyText(cell.sheetRow);
+    case SheetCellKind::kPercentRow: return "%";
+    case SheetCellKind::kValue: return sheet->CellText(cell.sheetRow, cell.sheetColumn);
+    case SheetCellKind::kNone: break;
     }
-    for (int r = 0; r < sheet->Rows(); ++r) {
-        set(r + 2, 0, sheet->KeyText(r), Qt::AlignRight);
-        set(r + 2, 1, "%", Qt::AlignHCenter);
-        for (int j = 0; j < sheet->Columns(); ++j) set(r + 2, j + 2, sheet->CellText(r, j), Qt::AlignRight);
-    }
+    return {};
+}
+
+void VSpreadgrid::OnDraw(QPainter& painter) {
+    const int c = m_layout.C(), h = m_layout.H();
+    const int right = m_layout.ColumnLeft(m_layout.GridColumns());
+    const int bottom = m_layout.RowTop(m_layout.GridRows());
+    const QColor face = palette().color(QPalette::Button);
+    painter.fillRect(QRect(0, 0, right, 3 * h), face);
+    painter.fillRect(QRect(0, 0, 12 * c, height()), face);
+    painter.setPen(QColor(128, 128, 128));
+    for (int j = 1; j <= m_layout.GridColumns(); ++j)
+        painter.drawLine(m_layout.ColumnLeft(j), 0, m_layout.ColumnLeft(j), bottom);
+    for (int i = 1; i <= m_layout.GridRows(); ++i) painter.drawLine(0, m_layout.RowTop(i), right, m_layout.RowTop(i));
+    if (Sheet() == nullptr) return;
+    painter.setPen(palette().color(QPalette::WindowText));
+    for (int i = 0; i < m_layout.GridRows(); ++i)
+        for (int j = 0; j < m_layout.GridColumns(); ++j) {
+            const SheetCellPlace cell = m_layout.Cell(i, j);
+            if (cell.kind == SheetCellKind::kNone) continue;
+            const unsigned align = (cell.centred ? TA_CENTER : TA_RIGHT) | TA_TOP;
+            const QString text = QString::fromStdString(Text(i, j));
+            if (cell.kind == SheetCellKind::kValue)
+                FontTextOut(painter, align, cell.x, cell.y, text, 1);
+            else
+                DrawAlignedText(painter, align, cell.x, cell.y, text);
+        }
+}
+
+void VSpreadgrid::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    int i = 0, j = 0;
+    const QPoint at = event->position().toPoint();
+    if (m_layout.HitTest(at.x(), at.y(), &i, &j) && m_layout.Cell(i, j).kind != SheetCellKind::kNone) Click(i, j);
+    // The plot takes the window's commands again.
+    if (auto* frame = dynamic_cast<VSpreadFrm*>(GetParentFrame()))
+        if (frame->PlotPane() != nullptr) frame->PlotPane()->setFocus();
 }
 
 bool VSpreadgrid::Click(int gridRow, int gridColumn) {
     VSpreadDoc* doc = Doc();
     PolarSheet* sheet = doc != nullptr ? doc->Sheet() : nullptr;
     if (sheet == nullptr) return false;
-    const int r = gridRow - 2, c = gridColumn - 2;
+    const int r = gridRow >= 2 ? gridRow - 2 + m_layout.FirstRow() : -1;
+    const int c = gridColumn >= 2 ? gridColumn - 2 + m_layout.FirstColumn() : -1;
     if (r >= sheet->Rows() || c >= sheet->Columns()) return false;
     double v = 0;
     if (r >= 0 && c >= 0) {
@@ -336,48 +442,26 @@ bool VSpreadFrm::OnCreateClient() {
     splitter->setSizes({1, 1});
     Inner()->setCentralWidget(splitter);
 
-    // The File menu, in its order; which items show is settled each time it opens.
-    m_file = Inner()->menuBar()->addMenu("&File");
-    struct Item {
-        int id;
-        const char* text;
-    };
-    static const Item kItems[] = {
-        {kCmdTableSave, "&save"},
-        {kCmdTableSaveAs, "save file &as..."},
-        {kCmdTableClose, "&close"},
-        {kCmdCopyPolar, "copy"},
-        {kCmdHerculesDownload, "&download to Herc ..."},
-        {kCmdHerculesUpload, "&upload from Herc ..."},
-        {kCmdMaxSeaExport, "save in MaxSea &format ..."},
-        {kCmdSecondsPerMile, "use sec&onds/Nm"},
-        {kCmdSelectWindSpeeds, "s&elect wind speeds ..."},
-    };
-    for (const Item& item : kItems) {
-        QAction* action = m_file->addAction(item.text);
-        action->setObjectName(QString::number(item.id));
-        const int id = item.id;
-        // Queued: a command may close this window.
-        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); }, Qt::QueuedConnection);
-    }
-    if (doc->m_kind == 0) m_file->actions()[3]->setText("copy to &perfpol");
-    if (doc->m_kind == 1) m_file->actions()[3]->setText("copy to &navpol");
-    connect(m_file, &QMenu::aboutToShow, this, [this] { UpdateFileMenu(); });
-    UpdateFileMenu();
     return true;
 }
 
+QMenu* VSpreadFrm::FileMenu() const {
+    App* app = App::Get();
+    MainFrame* main = app != nullptr ? app->m_pMainWnd : nullptr;
+    if (main == nullptr || main->MenuResource() != kMenuPolarEditor) return nullptr;
+    const auto actions = main->menuBar()->actions();
+    return actions.isEmpty() ? nullptr : actions.front()->menu();
+}
+
 void VSpreadFrm::UpdateFileMenu() {
-    auto* doc = dynamic_cast<VSpreadDoc*>(GetActiveDocument());
-    if (m_file == nullptr || doc == nullptr) return;
-    for (QAction* action : m_file->actions()) {
-        const int id = action->objectName().toInt();
-        if (id == kCmdCopyPolar) action->setVisible(doc->m_kind == 0 || doc->m_kind == 1);
-        if (id == kCmdHerculesDownload || id == kCmdHerculesUpload) action->setVisible(doc->OffersHercules());
-        CmdUI ui(id);
-        ui.m_menu = m_file;
+    QMenu* file = FileMenu();
+    Document* doc = GetActiveDocument();
+    if (file == nullptr || doc == nullptr) return;
+    for (QAction* action : file->actions()) {
+        CmdUI ui(action->data().toInt());
+        ui.m_menu = file;
         ui.m_action = action;
-        if (doc->OnCmdMsg(id, &ui) || OnCmdMsg(id, &ui)) ui.Apply();
+        if (doc->OnCmdMsg(ui.Id(), &ui) || OnCmdMsg(ui.Id(), &ui)) ui.Apply();
     }
 }
 

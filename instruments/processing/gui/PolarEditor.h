@@ -10,12 +10,14 @@
 
 #include "ChildFrame.h"
 #include "Document.h"
+#include "MenuTable.h"
 #include "PolarSheet.h"
+#include "SpreadGridLayout.h"
 #include "View.h"
 
 class PolarPlot;
 class QMenu;
-class QTableWidget;
+class QScrollBar;
 
 // The editor's commands.
 inline constexpr int kCmdTableClose = 57602;
@@ -27,6 +29,12 @@ inline constexpr int kCmdHerculesUpload = 32994;
 inline constexpr int kCmdSecondsPerMile = 32995;
 inline constexpr int kCmdMaxSeaExport = 32997;
 inline constexpr int kCmdSelectWindSpeeds = 32821;
+
+/// The editor windows' menu resource (also their template's number).
+inline constexpr int kMenuPolarEditor = 112;
+/// The editor's "&File" pop-up in its order; the first pop-up of the editor's menu, which the
+/// main window shows while an editor window is active.
+MenuItemDef PolarEditorFileMenu();
 
 class VSpreadDoc : public Document {
 public:
@@ -93,20 +101,37 @@ private:
     bool m_closeReported = false;
 };
 
-/// The grid of the sheet: row keys with their "%" buttons, the column names with theirs.
+/// The grid of the sheet, drawn by the view itself: row keys with their "%" buttons, the column
+/// names with theirs, the numbers in display font 1; it scrolls by value and angle pairs.
 class VSpreadgrid : public View {
 public:
     VSpreadgrid();
     void OnInitialUpdate() override;
     void OnUpdate(View* sender, long hint, void* object) override;
-    /// A click on a grid cell (grid row 0 names, 1 column "%", column 0 keys, 1 row "%").
+    void OnDraw(QPainter& painter) override;
+    /// A click on a grid position (grid row 0 names, 1 column "%", column 0 keys, 1 row "%"),
+    /// counted from the first shown row and column.
     bool Click(int gridRow, int gridColumn);
-    QTableWidget* Table() const { return m_table; }
+    /// The text drawn at a shown grid position ("" where there is none).
+    std::string Text(int gridRow, int gridColumn) const;
+    const SpreadGridLayout& Layout() const { return m_layout; }
+    QScrollBar* HorizontalBar() const { return m_hbar; }
+    QScrollBar* VerticalBar() const { return m_vbar; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     VSpreadDoc* Doc() const;
-    void Fill();
-    QTableWidget* m_table = nullptr;
+    const PolarSheet* Sheet() const;
+    /// Fits the grid to the view and sets the scroll bars.
+    void Fit(bool sizeChange);
+    void PlaceBars();
+    void OnBarAction(QScrollBar* bar, int action);
+    SpreadGridLayout m_layout;
+    QScrollBar* m_hbar = nullptr;
+    QScrollBar* m_vbar = nullptr;
 };
 
 /// The plot pane.
@@ -132,9 +157,12 @@ public:
     VSpreadFrm();
     bool OnCreateClient() override;
     VSpreadplt* PlotPane() const { return m_plot; }
-    /// The window's "&File" menu; its items follow the table kind and the instrument system
-    /// each time it opens.
-    QMenu* FileMenu() const { return m_file; }
+    /// The "&File" pop-up of the editor's menu while the main window shows it (else null); the
+    /// editor windows share it, and its items follow the active window's table kind and the
+    /// instrument system each time it opens.
+    QMenu* FileMenu() const;
+    /// Sets the File pop-up's items for this window's document, as the main window does when
+    /// it opens.
     void UpdateFileMenu();
     /// Runs a command of the File menu (the document's, then the frame's); false when none
     /// takes it.
@@ -142,5 +170,4 @@ public:
 
 private:
     VSpreadplt* m_plot = nullptr;
-    QMenu* m_file = nullptr;
 };

@@ -8,10 +8,12 @@
 #include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 
 #include "DocTemplate.h"
 #include "MainFrame.h"
+#include "MenuTable.h"
 #include "PolarDocument.h"
 #include "PolarEditor.h"
 #include "View.h"
@@ -20,6 +22,7 @@ EditorApp::EditorApp() {
     m_table = AddDocTemplate(std::make_unique<DocTemplate>(
         112, "Table\nTable\n\n", [] { return std::make_unique<VSpreadDoc>(); }, [] { return new VSpreadFrm; },
         [] { return new VSpreadgrid; }));
+    RegisterMenu(kMenuPolarEditor, {PolarEditorFileMenu()});
     m_pMainWnd = new MainFrame(1);
     m_pMainWnd->resize(1000, 700);
     m_pMainWnd->show();
@@ -40,6 +43,13 @@ VSpreadDoc* EditorApp::Open(int kind, const std::string& path) {
     doc->SetTitle(PolarKind(kind)->title);
     m_table->InitialUpdateFrame(frame, doc, true);
     return doc;
+}
+
+QAction* MenuItem(QMenu* menu, int id) {
+    if (menu == nullptr) return nullptr;
+    for (QAction* a : menu->actions())
+        if (a->data().toInt() == id) return a;
+    return nullptr;
 }
 
 VSpreadFrm* EditorApp::Frame(VSpreadDoc* doc) {

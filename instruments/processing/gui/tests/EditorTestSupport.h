@@ -9,6 +9,8 @@
 #include "App.h"
 
 class DocTemplate;
+class QAction;
+class QMenu;
 class QWidget;
 class VSpreadDoc;
 class VSpreadFrm;
@@ -24,6 +26,9 @@ public:
 private:
     DocTemplate* m_table;
 };
+
+/// The item of command id in menu, or null.
+QAction* MenuItem(QMenu* menu, int id);
 
 /// Runs act on the next modal window as soon as it shows (the test fails when none shows within
 /// five seconds).

@@ -81,17 +81,18 @@ TEST_F(PolarEditorHerculesTest, TheTransferItemsShowOnlyInTheNavigationPolarWith
     EditorApp app;
     VSpreadDoc* nav = app.Open(0, Polar());
     VSpreadDoc* perf = app.Open(1, Polar());
-    auto shown = [](VSpreadDoc* doc, const char* id) {
+    auto shown = [](VSpreadDoc* doc, int id) {
         VSpreadFrm* frame = EditorApp::Frame(doc);
         frame->UpdateFileMenu();
-        return frame->FileMenu()->findChild<QAction*>(id)->isVisible();
+        QAction* item = MenuItem(frame->FileMenu(), id);
+        return item != nullptr && item->isVisible();
     };
-    EXPECT_TRUE(shown(nav, "32993"));
-    EXPECT_TRUE(shown(nav, "32994"));
-    EXPECT_FALSE(shown(perf, "32993"));
+    EXPECT_TRUE(shown(nav, kCmdHerculesDownload));
+    EXPECT_TRUE(shown(nav, kCmdHerculesUpload));
+    EXPECT_FALSE(shown(perf, kCmdHerculesDownload));
     InstrumentSystem nmea(kNmea);
     g_instrumentSystem = &nmea;
-    EXPECT_FALSE(shown(nav, "32994"));
+    EXPECT_FALSE(shown(nav, kCmdHerculesUpload));
 }
 
 TEST_F(PolarEditorHerculesTest, NothingGoesDownWhenTheFittedPolarCannotBeMade) {

@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QMenu>
-#include <QTableWidget>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
 
 #include <iomanip>
 #include <sstream>
@@ -44,6 +46,7 @@ protected:
     /// The texts of the File menu's items that show, as the menu opens.
     static std::vector<std::string> FileItems(VSpreadFrm* frame) {
         frame->UpdateFileMenu();
+        if (frame->FileMenu() == nullptr) return {};
         std::vector<std::string> texts;
         for (QAction* a : frame->FileMenu()->actions())
             if (a->isVisible()) texts.push_back(a->text().toStdString());
@@ -68,20 +71,23 @@ TEST_F(PolarEditorTest, SamplePolarOpensEditsAndSavesForTheTableLoader) {
     ASSERT_NE(frame->PlotPane()->Plot(), nullptr);
     EXPECT_EQ(frame->PlotPane()->Plot()->Chosen().size(), 8u);
 
-    QTableWidget* table = grid->Table();
-    EXPECT_EQ(table->rowCount(), 8 + 2);
-    EXPECT_EQ(table->columnCount(), 20 + 2);
-    EXPECT_EQ(table->item(0, 2)->text(), "Vbe");
-    EXPECT_EQ(table->item(1, 2)->text(), "%");
-    EXPECT_EQ(table->item(2, 0)->text(), " 6.0");
-    EXPECT_EQ(table->item(2, 4)->text(), " 5.87");
+    grid->resize(600, 400);
+    ASSERT_GE(grid->Layout().GridColumns(), 5);
+    EXPECT_EQ(grid->Layout().GridRows(), 8 + 2) << "every row shows";
+    EXPECT_EQ(grid->Text(0, 2), "Vbe");
+    EXPECT_EQ(grid->Text(1, 2), "%");
+    EXPECT_EQ(grid->Text(1, 3), " ");
+    EXPECT_EQ(grid->Text(2, 0), " 6.0");
+    EXPECT_EQ(grid->Text(2, 1), "%");
+    EXPECT_EQ(grid->Text(2, 4), " 5.87");
+    EXPECT_EQ(grid->Text(0, 0), "") << "the top left corner is empty";
 
     // 105 in a speed cell is 105 per cent of it; the grid and the document follow.
     m_ui.ScriptNumbers({std::string("105")});
     EXPECT_TRUE(grid->Click(2, 4));
     EXPECT_EQ(m_ui.Prompts().back(), " 6.0 V52:  5.87");
     EXPECT_NEAR(doc->Sheet()->At(0, 2), 5.87f * 1.05f, 1e-5);
-    EXPECT_EQ(table->item(2, 4)->text(), " 6.16");
+    EXPECT_EQ(grid->Text(2, 4), " 6.16");
     EXPECT_TRUE(doc->IsModified());
     m_ui.ScriptNumbers({std::nullopt});
     EXPECT_FALSE(grid->Click(2, 4));
@@ -102,9 +108,47 @@ TEST_F(PolarEditorTest, SamplePolarOpensEditsAndSavesForTheTableLoader) {
 
     doc->ToggleSecondsPerMile();
     EXPECT_EQ(doc->GetTitle(), "navigation polar navpol.d: seconds per Nm (targets as VMG)");
-    EXPECT_EQ(table->item(2, 3)->text(), "  45");
+    EXPECT_EQ(grid->Text(2, 3), "  45");
     doc->ToggleSecondsPerMile();
     EXPECT_EQ(doc->GetTitle(), "navigation polar navpol.d");
+}
+
+TEST_F(PolarEditorTest, GridDrawsItsLinesScrollsByPairsAndEditsTheCellClicked) {
+    EditorApp app;
+    VSpreadDoc* doc = app.Open(0, SamplePolar());
+    ASSERT_NE(doc, nullptr);
+    auto* grid = dynamic_cast<VSpreadgrid*>(doc->FirstView());
+    grid->resize(400, 300);
+    const SpreadGridLayout& layout = grid->Layout();
+    const int c = layout.C();
+
+    const QImage image = grid->grab().toImage();
+    EXPECT_EQ(image.pixelColor(layout.ColumnLeft(2), layout.RowTop(3) + 3), QColor(128, 128, 128)) << "a column line";
+    EXPECT_EQ(image.pixelColor(layout.ColumnLeft(3) - 2, layout.RowTop(2)), QColor(128, 128, 128)) << "a row line";
+    EXPECT_EQ(image.pixelColor(2, 2), grid->palette().color(QPalette::Button)) << "the heading band";
+    bool inked = false;  // the first value's text
+    for (int x = layout.ColumnLeft(2) + 1; x < layout.ColumnLeft(3) - 1; ++x)
+        for (int y = layout.RowTop(2) + 1; y < layout.RowTop(3) - 1; ++y)
+            inked = inked || image.pixelColor(x, y) != grid->palette().color(QPalette::Window);
+    EXPECT_TRUE(inked);
+
+    // One step right shows the next value and angle pair first.
+    ASSERT_TRUE(grid->HorizontalBar()->isVisible());
+    grid->HorizontalBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(layout.FirstColumn(), 2);
+    EXPECT_EQ(grid->HorizontalBar()->value(), 2);
+    EXPECT_EQ(grid->Text(0, 2), doc->Sheet()->ColumnName(2));
+
+    // A click on the first shown value edits sheet column 2.
+    m_ui.ScriptNumbers({std::string("8.5")});
+    QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(layout.ColumnLeft(2) + 3 * c, layout.RowTop(2) + 2));
+    ASSERT_FALSE(m_ui.Prompts().empty());
+    EXPECT_EQ(m_ui.Prompts().back(), " 6.0 V52:  5.87");
+    EXPECT_FLOAT_EQ(doc->Sheet()->At(0, 2), 8.5f);
+    // The top left corner is no cell: nothing is asked.
+    const size_t asked = m_ui.Prompts().size();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(m_ui.Prompts().size(), asked);
 }
 
 TEST_F(PolarEditorTest, AnUnreadableTableShowsAnEmptyEditor) {
@@ -113,7 +157,8 @@ TEST_F(PolarEditorTest, AnUnreadableTableShowsAnEmptyEditor) {
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->Sheet(), nullptr);
     auto* grid = dynamic_cast<VSpreadgrid*>(doc->FirstView());
-    EXPECT_EQ(grid->Table()->rowCount(), 0);
+    EXPECT_EQ(grid->Layout().GridRows(), 3);
+    EXPECT_EQ(grid->Text(2, 2), "");
     EXPECT_FALSE(grid->Click(2, 2));
     EXPECT_FALSE(doc->Save());
 }
@@ -133,7 +178,7 @@ TEST_F(PolarEditorTest, FileMenuItemsByKind) {
     EXPECT_EQ(FileItems(EditorApp::Frame(perf))[3], "copy to &navpol");
     EXPECT_EQ(FileItems(EditorApp::Frame(adjust)).size(), 6u) << "an adjustment table has no copy item";
 
-    QAction* seconds = EditorApp::Frame(nav)->FileMenu()->findChild<QAction*>("32995");
+    QAction* seconds = MenuItem(EditorApp::Frame(nav)->FileMenu(), kCmdSecondsPerMile);
     ASSERT_NE(seconds, nullptr);
     EXPECT_FALSE(seconds->isChecked());
     ASSERT_TRUE(EditorApp::Frame(nav)->RunCommand(kCmdSecondsPerMile));
