@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include "IF_Modes.h"
+#include "UiServices.h"
 
 IF_Display::IF_Display() : world(new QTransform) {}
 
@@ -304,3 +305,5 @@ int IF_Display::IF_fixzoom(RECT window, position a, position b, float* scale) {
 }
 
 extern "C" void IF_BuildFolio(const char*) {}
+
+extern "C" void IF_SetUiServices(UiServices* ui) { SetUi(ui); }

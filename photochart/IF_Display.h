@@ -162,3 +162,8 @@ private:
 
 /// Has no effect.
 extern "C" PHOTOCHART_API void IF_BuildFolio(const char*);
+
+class UiServices;
+/// The services the library's message boxes go to: the program hands over its own when it
+/// loads the library; until then (or after nullptr) they print to standard error.
+extern "C" PHOTOCHART_API void IF_SetUiServices(UiServices* ui);

@@ -12,6 +12,7 @@
 #include "ChartLibrary.h"
 #include "OptionsDialog.h"
 #include "Profile.h"
+#include "UiServices.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ void Merc(const position& p, int32_t& y, int32_t& x) {
 int16_t Short(int32_t v) { return static_cast<int16_t>(v); }
 
 }  // namespace
+
+extern "C" void CM_SetUiServices(UiServices* ui) { SetUi(ui); }
 
 uint16_t SeaChartLayerMask(const int32_t (&layerOn)[kSeaChartLayers]) {
     uint16_t mask = 0;

@@ -107,3 +107,8 @@ private:
 
 /// The layer mask of the switches that are on.
 SEACHART_API uint16_t SeaChartLayerMask(const int32_t (&layerOn)[kSeaChartLayers]);
+
+class UiServices;
+/// The services the library's message boxes go to: the program hands over its own when it
+/// loads the library; until then (or after nullptr) they print to standard error.
+extern "C" SEACHART_API void CM_SetUiServices(UiServices* ui);

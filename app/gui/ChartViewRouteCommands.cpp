@@ -195,7 +195,10 @@ void CVeltraneView::OnRefresh() {
         m_redrawAll = 1;
         m_chartWindow->update();
     }
-    if (QWidget* frame = GetParentFrame()) frame->update();
+    if (QWidget* frame = GetParentFrame()) {
+        frame->update();
+        if (auto* nav = dynamic_cast<VNavFrm*>(frame)) nav->RequestHostRepaint();
+    }
     Invalidate();
 }
 

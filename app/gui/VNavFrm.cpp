@@ -193,6 +193,11 @@ void VNavFrm::SetGribBarTexts(const std::string& wind, const std::string& curren
             l->setText(QString::fromStdString(*texts[i]));
 }
 
+void VNavFrm::RequestHostRepaint() {
+    if (m_chartHost != nullptr) m_chartHost->update();
+    if (m_outsideChartWindow != nullptr) m_outsideChartWindow->update();
+}
+
 void VNavFrm::FitChartHost(int cx, int cy) {
     if (m_chartHost == nullptr || m_chartView == nullptr) return;
     const QRect r(m_chartView->mapTo(this, QPoint(0, 0)), m_chartView->size());

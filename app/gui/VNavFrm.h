@@ -29,6 +29,8 @@ public:
     void SetGribBarTexts(const std::string& wind, const std::string& current,
                          const std::string& pressure, const std::string& temperature);
     void FitChartHost(int cx, int cy);
+    /// Repaints the outside chart host and the library's chart window in it (chart source 2).
+    void RequestHostRepaint();
     void RequestToolbarRedraw() { m_toolbarRedrawPending = 1; }
     /// The animation frame time (a posted message from the vector animation).
     void SetTimeText(const std::string& text);

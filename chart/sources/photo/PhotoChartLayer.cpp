@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include "IF_Display.h"
+#include "LibraryUi.h"
 #include "NordlyxLayer.h"
 #include "Waypoint.h"
 
@@ -22,8 +23,13 @@ std::function<std::optional<std::string>()>& ImageChooser() {
 
 QObject* WindowObject(ChartWindowHandle window) { return static_cast<QObject*>(window); }
 
-// A display made through photochart's class; null when it cannot be made.
-IF_Display* NewDisplay() { return new (std::nothrow) IF_Display; }
+// A display made through photochart's class; null when it cannot be made. The library's
+// message boxes go to the program's services from the first display on.
+IF_Display* NewDisplay() {
+    static const bool handedOver = (IF_SetUiServices(ProgramUiForLibraries()), true);
+    (void)handedOver;
+    return new (std::nothrow) IF_Display;
+}
 
 void Destroy(IF_Display*& d) {
     delete d;

@@ -16,7 +16,6 @@
 #include "MapTechLayer.h"
 #include "NordlyxLayer.h"
 #include "PhotoChartLayer.h"
-#include "Profile.h"
 #include "SeaChartLibrary.h"
 #include "UiServices.h"
 
@@ -24,7 +23,6 @@ SeaChartLayer* g_seaChartLayer = nullptr;
 
 namespace {
 
-constexpr const char* kSection = "nordlyx";
 constexpr std::size_t kFolderSize = 260;  // the display's chart folder field, with its zero
 
 CRect ToCRect(const ChartRect& r) { return CRect(r.left, r.top, r.right, r.bottom); }
@@ -47,21 +45,18 @@ std::string ChartFolder() {
 }  // namespace
 
 SeaChartLayer::SeaChartLayer(ChartPlot* owner, const char* name, int index)
-    : ChartLayer(owner, name, index) {
+    : OutsideChartLayer(owner, name, index) {
     zoomedFull = 0;
     viewFromChart = 0;
     g_chartLayer = this;
-    mapTechLayer = std::make_unique<MapTechLayer>(owner, name, index);
-    useMapTech = GetProfileInt(kSection, "useMapTech", 0);
-    showMapTechOutlines = GetProfileInt(kSection, "showMTOutlines", 0);
     g_seaChartLayer = this;
 }
 
 SeaChartLayer::~SeaChartLayer() {
     delete cmDisplay;  // seachart's destructor closes its chart library
     cmDisplay = nullptr;
-    mapTechLayer.reset();
-    photoLayer.reset();
+    DeleteMapTech();
+    DeletePhoto();
     if (g_chartLayer == this) g_chartLayer = nullptr;
     if (g_seaChartLayer == this) g_seaChartLayer = nullptr;
 }
@@ -104,12 +99,7 @@ void SeaChartLayer::Render(QPainter* dc) {
         RECT r = ToRect(window);
         cmDisplay->CM_show(dc, &r);
     }
-    if (MapTechInView()) mapTechLayer->Render(dc);
-    if (showMapTechOutlines != 0 && mapTechLayer && owner != nullptr) {
-        const ViewBox& box = owner->GetViewBox();
-        ChartLayer* through = mapTechShown != 0 ? static_cast<ChartLayer*>(mapTechLayer.get()) : this;
-        mapTechLayer->DrawOutlines(dc, box.west, box.north, box.east, box.south, through);
-    }
+    RenderRasterChart(dc);
 }
 
 int SeaChartLayer::PosToWin(position p, int* x, int* y) {
@@ -144,21 +134,8 @@ void SeaChartLayer::ZoomFull(ChartRect* client, position* boatEnd, position* mar
 
 int SeaChartLayer::ZoomIn(ChartRect* client, ChartRect* box, position* boatEnd,
                           position* markEnd, float* scale) {
-    if (Image()) {
-        photoLayer->ZoomIn(client, box, boatEnd, markEnd, scale);
-        return 1;
-    }
-    if (useMapTech != 0 && mapTechLayer) {
-        if (mapTechShown != 0) {
-            if (mapTechLayer->ZoomIn(client, box, boatEnd, markEnd, scale) != 0) return 1;
-        } else {
-            if (box == nullptr || boatEnd == nullptr || markEnd == nullptr) return 0;
-            if (WinToPos(boatEnd, box->left, box->bottom) == 0 ||
-                WinToPos(markEnd, box->right, box->top) == 0)
-                return 0;
-            if (mapTechLayer->ShowArea(client, boatEnd, markEnd, scale) != 0) return 1;
-        }
-    }
+    const int sub = ZoomInSubLayers(client, box, boatEnd, markEnd, scale);
+    if (sub != 0) return sub > 0 ? 1 : 0;
     if (cmDisplay == nullptr || client == nullptr || box == nullptr) return 0;
     viewFromChart = 1;
     return cmDisplay->CM_zoom_in(ToCRect(*client), ToCRect(*box), boatEnd, markEnd, scale);
@@ -176,14 +153,7 @@ int SeaChartLayer::Zoom1to1(ChartRect* client, position* boatEnd, position* mark
 
 int SeaChartLayer::Pan(ChartRect* client, vec* move, position* boatEnd, position* markEnd,
                        float* scale) {
-    if (Image()) {
-        if (photoLayer->Pan(client, move, boatEnd, markEnd, scale) != 0) return 1;
-        imageInUse = 0;
-    }
-    if (MapTechInView()) {
-        if (mapTechLayer->Pan(client, move, boatEnd, markEnd, scale) != 0) return 1;
-        mapTechShown = 0;
-    }
+    if (PanSubLayers(client, move, boatEnd, markEnd, scale) != 0) return 1;
     if (cmDisplay == nullptr || client == nullptr || move == nullptr || boatEnd == nullptr ||
         markEnd == nullptr)
         return 0;
@@ -200,17 +170,7 @@ int SeaChartLayer::Pan(ChartRect* client, vec* move, position* boatEnd, position
 int SeaChartLayer::ReadBackView(ChartRect*, position*, position*, float*) { return 1; }
 
 int SeaChartLayer::FixZoom(ChartRect client, position boatEnd, position markEnd, float* scale) {
-    if (Image()) {
-        if (photoLayer->FixZoom(client, boatEnd, markEnd, scale) != 0) return 1;
-        imageInUse = 0;
-    }
-    if (useMapTech != 0 && mapTechLayer) {
-        if (mapTechLayer->FixZoom(client, boatEnd, markEnd, scale) != 0) {
-            mapTechShown = 1;
-            return 1;
-        }
-        mapTechShown = 0;
-    }
+    if (FixZoomSubLayers(client, boatEnd, markEnd, scale) != 0) return 1;
     if (cmDisplay == nullptr) return 0;
     if (viewFromChart == 1) {
         viewFromChart = 0;
@@ -221,51 +181,8 @@ int SeaChartLayer::FixZoom(ChartRect client, position boatEnd, position markEnd,
 }
 
 int SeaChartLayer::UpdateFolio() {
-    if (useMapTech != 0 && mapTechLayer) mapTechLayer->UpdateFolio();
+    UpdateRasterFolio();
     return 1;
-}
-
-int SeaChartLayer::SetUseMapTech(int on) {
-    useMapTech = on;
-    WriteProfileInt(kSection, "useMapTech", on);
-    if (on == 0) mapTechShown = 0;
-    if (on != 0 && mapTechLayer && !mapTechLayer->HasFolios())
-        if (!mapTechLayer->LoadFolios()) mapTechLayer->UpdateFolio();
-    return on;
-}
-
-int SeaChartLayer::SetShowMapTechOutlines(int on) {
-    showMapTechOutlines = on;
-    WriteProfileInt(kSection, "showMTOutlines", on);
-    return on;
-}
-
-PhotoChartLayer& SeaChartLayer::PhotoLayer() {
-    if (!photoLayer) {
-        photoLayer = std::make_unique<PhotoChartLayer>(owner, name, index);
-        photoLayer->Open(nullptr, ChartRect{});
-    }
-    return *photoLayer;
-}
-
-int SeaChartLayer::UseImageAsChart(ChartWindowHandle view) {
-    imageInUse = PhotoLayer().LoadImage(view);
-    if (imageInUse != 0) display = this;
-    return imageInUse;
-}
-
-int SeaChartLayer::WarpCapture(ChartWindowHandle window) {
-    const int r = PhotoLayer().WarpStep(window);
-    if (imageInUse == 0 && r != 0 && window == nullptr) {
-        imageInUse = 1;
-        display = this;
-    }
-    return r;
-}
-
-int SeaChartLayer::StartWarp() {
-    imageInUse = 0;
-    return 0;
 }
 
 void SeaChartLayer::ShowOptions() {

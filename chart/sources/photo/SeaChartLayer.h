@@ -8,20 +8,16 @@
 // seachart is loaded when the layer is opened; without it (or when its chart library does not
 // start) the layer has no display: it draws nothing, its operations answer 0 and the plot keeps
 // its own plain projection.
-#include <memory>
-
-#include "ChartLayer.h"
 #include "LayerTable.h"
+#include "OutsideChartLayer.h"
 
 class CM_Display;
-class MapTechLayer;
-class PhotoChartLayer;
 
 class SeaChartLayer;
 /// The sea chart layer while it exists (the shoreline projects through it with chart source 3).
 extern SeaChartLayer* g_seaChartLayer;
 
-class SeaChartLayer : public ChartLayer {
+class SeaChartLayer : public OutsideChartLayer {
 public:
     /// Reads "nordlyx"/"useMapTech" and "showMTOutlines"; makes the MapTech sub-layer.
     SeaChartLayer(ChartPlot* owner, const char* name, int index = kChartLayerIndex);
@@ -47,45 +43,18 @@ public:
     int FixZoom(ChartRect client, position boatEnd, position markEnd, float* scale) override;
     /// With MapTech charts in use: the "Update MapTech Folios" dialog; 1.
     int UpdateFolio() override;
-    int RasterShown() override { return mapTechShown != 0 || imageInUse != 0; }
-    int ImageShown() override { return imageInUse; }
-    /// Stores the choice ("nordlyx"/"useMapTech"); switched on without folios, loads them, and
-    /// when that fails runs the folio update; returns on.
-    int SetUseMapTech(int on) override;
-    int UsesMapTech() override { return useMapTech; }
-    /// Stores the choice ("nordlyx"/"showMTOutlines"); returns on.
-    int SetShowMapTechOutlines(int on) override;
-    int ShowsMapTechOutlines() override { return showMapTechOutlines; }
-    /// The user picks an image to show as the chart; its result (non-zero: in use).
-    int UseImageAsChart(ChartWindowHandle view) override;
-    /// The photo sub-layer's warp step; a warp finished (window null) puts the image in use.
-    int WarpCapture(ChartWindowHandle window) override;
-    /// The image is no longer in use until the warp finishes; 0.
-    int StartWarp() override;
     /// seachart's "Chart Options" dialog.
     void ShowOptions() override;
     void SetWindowSize(int cx, int cy) override;
 
     CM_Display* Display() const { return cmDisplay; }
-    MapTechLayer* MapTech() const { return mapTechLayer.get(); }
-    PhotoChartLayer* Photo() const { return photoLayer.get(); }
-    int MapTechShown() const { return mapTechShown; }
     const ChartRect& Window() const { return window; }
 
 private:
-    bool Image() const { return imageInUse != 0 && photoLayer != nullptr; }
-    bool MapTechInView() const { return mapTechShown != 0 && mapTechLayer != nullptr; }
-    PhotoChartLayer& PhotoLayer();
     void TellDisplayWindow();
 
     CM_Display* cmDisplay = nullptr;  ///< owned; null before open or without seachart
     ChartRect window;
-    int32_t mapTechShown = 0;
-    int32_t imageInUse = 0;
-    int32_t useMapTech = 0;
-    int32_t showMapTechOutlines = 0;
-    std::unique_ptr<MapTechLayer> mapTechLayer;
-    std::unique_ptr<PhotoChartLayer> photoLayer;
 };
 
 /// Installs the sea chart layer as the chart layer of chart source 3.

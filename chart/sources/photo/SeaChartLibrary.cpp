@@ -6,10 +6,12 @@
 #include <new>
 
 #include "CM_Display.h"
+#include "LibraryUi.h"
 
 namespace {
 
 using Constructor = void (*)(void*);
+using SetUiServices = void (*)(UiServices*);
 
 struct Library {
     std::string path;        ///< empty: the default
@@ -41,6 +43,9 @@ Constructor FindConstructor() {
     void* module = ::dlopen((lib.path.empty() ? DefaultPath() : lib.path).c_str(),
                             RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) return nullptr;
+    // The library's message boxes go to the program's services.
+    if (auto hand = reinterpret_cast<SetUiServices>(::dlsym(module, "CM_SetUiServices")))
+        hand(ProgramUiForLibraries());
     // CM_Display::CM_Display(), the complete-object constructor.
     void* symbol = ::dlsym(module, "_ZN10CM_DisplayC1Ev");
     lib.construct = reinterpret_cast<Constructor>(symbol);

@@ -219,7 +219,10 @@ TEST_F(PhotoChartLayerTest, SyntheticWarpDrawsThroughTheLayer) {
     ASSERT_EQ(layer.WarpStep(&window), 1);
     EXPECT_TRUE(layer.WarpUnderWay());
     ChooseWarpPoints(QPoint(100, 50), QPoint(100, 90));
-    EXPECT_EQ(m_ui.TakeTexts().size(), 0u);  // photochart's own messages stay in the library
+    // photochart's own message reaches the program's services.
+    const std::vector<std::string> texts = m_ui.TakeTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("You need to choose two points.", 0), 0u);
     ASSERT_EQ(window.codes, (std::vector<int>{0, 1}));  // opened, then calibrated
     ASSERT_EQ(layer.WarpStep(nullptr), 1);
     EXPECT_FALSE(layer.WarpUnderWay());
@@ -240,6 +243,18 @@ TEST_F(PhotoChartLayerTest, SyntheticWarpDrawsThroughTheLayer) {
     g_chartLayer = nullptr;
 }
 
+// photochart's own message boxes reach the program's services: reference points on one line
+// cannot place the image, and the library says so.
+TEST_F(PhotoChartLayerTest, TheLibrarysMessagesReachTheProgramsServices) {
+    constexpr GeoPoint kOnALine[3] = {{20, 20, 21540000, 8420000},
+                                      {200, 100, 21560000, 8440000},
+                                      {380, 180, 21580000, 8460000}};
+    WriteGeoFile(m_data.Path() / "bay.geo", 3, kOnALine, 3);
+    PhotoChartLayer layer(nullptr, "digital chart");
+    layer.LoadImageFile(nullptr, m_image);
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"Georeferencing Error!"});
+}
+
 // A warp whose image cannot be made (finished before its points were chosen) keeps the image
 // shown before it.
 TEST_F(PhotoChartLayerTest, FailedWarpKeepsTheImageShown) {
@@ -254,6 +269,7 @@ TEST_F(PhotoChartLayerTest, FailedWarpKeepsTheImageShown) {
     ASSERT_EQ(layer.LoadImageFile(nullptr, m_image), 1);
     IF_Display* shown = layer.ImageDisplay();
     ASSERT_EQ(layer.WarpStep(&window), 1);
+    EXPECT_EQ(m_ui.TakeTexts().size(), 1u);  // how to choose the points
     EXPECT_EQ(layer.WarpStep(nullptr), 0);
     EXPECT_FALSE(layer.WarpUnderWay());
     EXPECT_EQ(layer.ImageDisplay(), shown);

@@ -1,9 +1,10 @@
 #pragma once
-// The common part of the chart layers over the outside chart libraries: a raster chart
-// (MapTech) sub-layer and a photo sub-layer that take the library's place, consulted in the
-// order image, raster chart, library. The derived layer answers for its library; this base keeps
-// the two display states (an image in use, a raster chart shown), the raster chart choices
-// ("nordlyx"/"useMapTech" and "showMTOutlines") and the image commands.
+// The common part of the chart layers over the outside chart libraries (the sea chart layer, the
+// Euronav layer): a raster chart (MapTech) sub-layer and a photo sub-layer that take the
+// library's place, consulted in the order image, raster chart, library. The derived layer
+// answers for its library; this base keeps the two display states (an image in use, a raster
+// chart shown), the raster chart choices ("nordlyx"/"useMapTech" and "showMTOutlines") and the
+// image commands.
 
 #include <cstdint>
 #include <memory>
