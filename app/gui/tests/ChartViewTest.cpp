@@ -33,8 +33,10 @@ namespace {
 TEST_F(ChartViewProgram, TheNavigationWindowShowsTheSimulatorsBoatMoving) {
     EXPECT_EQ(theApp.m_navDoc->GetTitle().rfind("Navigation ", 0), 0u);
     EXPECT_EQ(view->BackBuffer().size(), view->size());
-    // A view on the boat of a few boat lengths, so that its motion shows within seconds.
-    ui.ScriptNumbers({"0.1"});
+    // A view on the boat of a few boat lengths, so that its motion shows within seconds, yet wide
+    // enough that the boat does not reach the recentring distance (a fifth of the view) during
+    // the wait, even on a loaded machine.
+    ui.ScriptNumbers({"0.2"});
     g_chartPlot->ZoomPreset('C');
     view->OnUpdate(nullptr, 0, nullptr);
     ASSERT_EQ(g_chartPlot->ViewMode(), ViewOnBoat);
