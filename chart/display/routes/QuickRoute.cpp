@@ -310,7 +310,11 @@ void QuickRoute::OnMouseMove(QPainter* dc, int x, int y) {
     }
     if (markMove.Dispatch(&e) != 0) return;
     if (!CursorPosition(x, y, &cursorPosition)) return;
-    if (pointCount > 0 && dragMode == 0)
+    MoveBand(dc, x, y, pointCount > 0 && dragMode == 0);
+}
+
+void QuickRoute::MoveBand(QPainter* dc, int x, int y, bool withLeg) {
+    if (withLeg)
         spareLeg = std::make_unique<std::vector<WinPoint>>(
             BuildLegPolyline(plot, lastPosition, cursorPosition));
     DrawBand(dc, x, y);
@@ -323,13 +327,7 @@ void QuickRoute::SnapToMark(QPainter* dc, RoutePoint* mark) {
     int x = 0, y = 0;
     plot.PosToWin(mark->pos, &x, &y);
     cursorPosition = mark->pos;
-    if (pointCount > 0)
-        spareLeg = std::make_unique<std::vector<WinPoint>>(
-            BuildLegPolyline(plot, lastPosition, cursorPosition));
-    DrawBand(dc, x, y);
-    lastMouseX = x;
-    lastMouseY = y;
-    pendingLeg = std::move(spareLeg);
+    MoveBand(dc, x, y, pointCount > 0);
 }
 
 void QuickRoute::AddMarkPoint(QPainter* dc, RoutePoint* mark) {

@@ -128,6 +128,9 @@ private:
     void RemoveHandlers(RoutePoint* p);
     void AdoptRoute();
     void DrawBand(QPainter* dc, int x, int y);
+    /// The band to the cursor (x, y) with its label; withLeg first builds the leg's polyline
+    /// from the last point, else the band has no leg line.
+    void MoveBand(QPainter* dc, int x, int y, bool withLeg);
     int IndexOf(const RoutePoint* p) const;
 
     ChartPlot& plot;

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "InstrumentDriver.h"
+
 class InstrumentSystem;
 class position;
 
@@ -62,6 +64,19 @@ struct ProcessorValue {
 /// Entry n's name / value text; nullopt outside the list.
 std::optional<std::string> ValueName(const std::vector<ProcessorValue>& list, int n);
 std::optional<std::string> ValueText(const std::vector<ProcessorValue>& list, int n);
+
+/// A processor driver whose calibration, damping and option values are a list of
+/// ProcessorValue entries: the list operations every such driver answers alike.
+class ProcessorValueDriver : public InstrumentDriver {
+public:
+    int CalibrationCount() const override { return static_cast<int>(m_values.size()); }
+    std::optional<std::string> CalibrationItem(int n) const override { return ValueName(m_values, n); }
+    std::optional<std::string> CalibrationText(int n) const override { return ValueText(m_values, n); }
+    void ReleaseCalibrations() override { m_values.clear(); }
+
+protected:
+    std::vector<ProcessorValue> m_values;
+};
 
 /// printf into a command or file line (at most 255 characters).
 std::string FormatLine(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -56,7 +56,7 @@ struct HerculesChannel {
     bool IsNode() const { return node >= 0; }
 };
 
-class HerculesInput : public InstrumentDriver {
+class HerculesInput : public ProcessorValueDriver {
 public:
     static constexpr int kChannels = 64;
     static constexpr int kMaxDisplayChannel = 99;
@@ -74,11 +74,7 @@ public:
     void SetOutputChannel(int row, int channel) override;
 
     void LoadCalibrations(int mode) override;
-    int CalibrationCount() const override { return static_cast<int>(m_values.size()); }
-    std::optional<std::string> CalibrationItem(int n) const override { return ValueName(m_values, n); }
-    std::optional<std::string> CalibrationText(int n) const override { return ValueText(m_values, n); }
     void SetCalibration(int n, float value) override;
-    void ReleaseCalibrations() override { m_values.clear(); }
 
     void LoadBounds() override {}
     int BoundCount() const override { return static_cast<int>(m_bounds.size()); }
@@ -123,7 +119,6 @@ private:
     std::atomic<uint8_t> m_firstPosition{1};
     long long m_lastData = 0;
     long long m_lastPositionRequest = 0;
-    std::vector<ProcessorValue> m_values;
     std::atomic<int> m_setupStep{0};
     GpsPortWatch m_gps;
     ChannelMap m_map;

@@ -36,7 +36,7 @@ struct KrxFileEntry {
     int number = 0;
 };
 
-class KrxLink : public InstrumentDriver {
+class KrxLink : public ProcessorValueDriver {
 public:
     static constexpr int kChannels = 150;
     static constexpr int kMaxDisplayChannel = 255;  ///< one byte on the wire
@@ -57,11 +57,7 @@ public:
     void SetOutputChannel(int row, int channel) override;
 
     void LoadCalibrations(int mode) override;
-    int CalibrationCount() const override { return static_cast<int>(m_values.size()); }
-    std::optional<std::string> CalibrationItem(int n) const override { return ValueName(m_values, n); }
-    std::optional<std::string> CalibrationText(int n) const override { return ValueText(m_values, n); }
     void SetCalibration(int n, float value) override;
-    void ReleaseCalibrations() override { m_values.clear(); }
 
     int BoundCount() const override { return m_channels.EntryCount(); }
     int BoundItem(int n) const override { return m_channels.EntryVariable(n); }
@@ -105,7 +101,6 @@ private:
     int m_watch = 0;
     int m_currentRow = 0;
     int m_listMode = 0;
-    std::vector<ProcessorValue> m_values;
     std::atomic<int32_t> m_maxLatChange{6000};
     std::atomic<int32_t> m_maxLonChange{6000};
     int32_t m_lastLat = 0;

@@ -33,7 +33,7 @@
 #include "InstrumentDriver.h"
 #include "Position.h"
 
-class OckamInput : public InstrumentDriver {
+class OckamInput : public ProcessorValueDriver {
 public:
     static constexpr int kChannels = 192;
     static constexpr int kMaxDisplayChannel = 149;  ///< display units 0 to 14
@@ -49,12 +49,8 @@ public:
     void SetOutputChannel(int row, int channel) override;
 
     void LoadCalibrations(int mode) override;
-    int CalibrationCount() const override { return static_cast<int>(m_values.size()); }
-    std::optional<std::string> CalibrationItem(int n) const override { return ValueName(m_values, n); }
-    std::optional<std::string> CalibrationText(int n) const override { return ValueText(m_values, n); }
     void SetCalibration(int n, float value) override;
     void SendCalibrationItem(int n) override;
-    void ReleaseCalibrations() override { m_values.clear(); }
 
     int BoundCount() const override { return m_channels.EntryCount(); }
     int BoundItem(int n) const override { return m_channels.EntryVariable(n); }
@@ -95,7 +91,6 @@ private:
     std::atomic<uint8_t> m_firstLat{1};
     std::atomic<uint8_t> m_firstLon{1};
     position m_position;
-    std::vector<ProcessorValue> m_values;
     GpsPortWatch m_gps;
     ChannelMap m_map;
     DisplayCycle m_cycle;
