@@ -74,13 +74,7 @@ protected:
         ASSERT_NE(g_chartPlot, nullptr);
     }
     void TearDown() override {
-        if (CMainFrame* main = theApp.MainFrame()) {
-            main->close();
-            Settle();
-            delete main;
-        }
-        theApp.m_pMainWnd = nullptr;
-        theApp.ExitInstance();
+        ExitProgram();
         ui.TakeMessages();  // start-up may report sample files it does not find
     }
     /// Changes the copied sample data before the program starts.

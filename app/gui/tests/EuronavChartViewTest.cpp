@@ -81,13 +81,8 @@ TEST(EuronavChartView, TheNavigationWindowShowsTheSampleCellThroughTheChartWindo
         EXPECT_EQ(frame->ChartHost(), window->parentWidget());
         EXPECT_EQ(window, frame->m_outsideChartWindow);
 
-        // The waters of the sample recording, about 59 51'N 23 24'E.
+        ShowSampleWaters(*view);
         const int32_t deg = 360000;
-        g_chartPlot->SetViewEnds(position(59 * deg + 53 * 6000, 23 * deg + 30 * 6000),
-                                 position(59 * deg + 49 * 6000, 23 * deg + 18 * 6000), ViewFixedArea);
-        g_chartPlot->FitToClient(ChartRect{0, 0, view->width(), view->height()});
-        view->OnUpdate(nullptr, 0, nullptr);
-        Settle();
         const QImage& shown = view->BackBuffer();
         int sea = 0, land = 0;
         for (int y = 0; y < shown.height(); y += 4)

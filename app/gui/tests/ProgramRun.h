@@ -7,6 +7,8 @@
 #include <string>
 
 #include "CMainFrame.h"
+#include "CVeltraneView.h"
+#include "ChartPlot.h"
 #include "CVeltraneApp.h"
 #include "ChildFrame.h"
 #include "Document.h"
@@ -27,6 +29,17 @@ inline void ExitProgram() {
     }
     theApp.m_pMainWnd = nullptr;
     theApp.ExitInstance();
+    Settle();
+}
+
+/// Shows the waters of the sample recording off Hanko (about 59 51'N 23 24'E, where the sample
+/// charts lie) in the chart view, fitted to it and redrawn in full.
+inline void ShowSampleWaters(CVeltraneView& view) {
+    constexpr int32_t deg = 360000;
+    g_chartPlot->SetViewEnds(position(59 * deg + 53 * 6000, 23 * deg + 30 * 6000),
+                             position(59 * deg + 49 * 6000, 23 * deg + 18 * 6000), ViewFixedArea);
+    g_chartPlot->FitToClient(ChartRect{0, 0, view.width(), view.height()});
+    view.OnUpdate(nullptr, 0, nullptr);
     Settle();
 }
 

@@ -68,15 +68,7 @@ protected:
         std::error_code ec;
         std::filesystem::current_path(m_cwd, ec);  // seachart moves to its chart folder
     }
-    // The waters of the sample recording, about 59 51'N 23 24'E, redrawn in full.
-    void ShowHanko() {
-        g_chartPlot->SetViewEnds(position(59 * kDeg + 53 * 6000, 23 * kDeg + 30 * 6000),
-                                 position(59 * kDeg + 49 * 6000, 23 * kDeg + 18 * 6000),
-                                 ViewFixedArea);
-        g_chartPlot->FitToClient(ChartRect{0, 0, m_view->width(), m_view->height()});
-        m_view->OnUpdate(nullptr, 0, nullptr);
-        Settle();
-    }
+    void ShowHanko() { ShowSampleWaters(*m_view); }
     bool Enabled(int id) {
         CmdUI ui(id);
         m_view->OnCmdMsg(id, &ui);
