@@ -66,3 +66,40 @@ void WindAverages::TakeSample(int32_t now) {
     m_sampleTimes[m_next] = now;
     m_next = (m_next + 1) % kSlots;
 }
+
+void WindAverages::Recount(int seconds) {
+    m_windowLength = seconds;
+    if (m_sampleCount <= 0) {
+        SetWindowMeansToLatest();
+        m_oldest = m_next;
+        return;
+    }
+    const int newest = (m_next + kSlots - 1) % kSlots;
+    int count = 0;
+    int oldest = newest;
+    for (int i = newest; count < kSlots - 1; i = (i + kSlots - 1) % kSlots) {
+        if (count > 0 && i == m_next) break;
+        if (m_sampleTimes[i] == -999 ||
+            static_cast<int64_t>(m_sampleTimes[newest]) - m_sampleTimes[i] >= seconds)
+            break;
+        ++count;
+        oldest = i;
+    }
+    if (count == 0) {
+        SetWindowMeansToLatest();
+        m_sampleCount = 0;
+        m_oldest = m_next;
+        return;
+    }
+    m_sampleCount = count;
+    m_oldest = oldest;
+    for (SampleHistory* h : {&m_direction, &m_speed}) {
+        h->m_window->Set(0.0f);
+        for (int k = 1, i = oldest; k <= count; ++k, i = (i + 1) % kSlots)
+            h->m_window->MoveToward(h->m_samples[i], 1.0f / static_cast<float>(k));
+    }
+}
+
+void WindAverages::SetWindowMeansToLatest() {
+    for (SampleHistory* h : {&m_direction, &m_speed}) h->m_window->Set(h->m_latest);
+}

@@ -43,6 +43,13 @@ public:
     int WindowLength() const { return m_windowLength; }
     /// The window in seconds (the wind plot sets it to its span).
     void SetWindowLength(int seconds) { m_windowLength = seconds; }
+    /// Takes a new window length and rebuilds the window from the samples kept: those younger
+    /// than seconds behind the newest (at most 399 of them) are counted again and both window
+    /// means become their mean. Without samples the means take the latest values. The averages
+    /// go on from the recounted window.
+    void Recount(int seconds);
+    /// Both window means take the latest once-a-second values (the wind plot's first point).
+    void SetWindowMeansToLatest();
 
 private:
     void TakeSample(int32_t now);

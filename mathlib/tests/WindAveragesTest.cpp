@@ -155,6 +155,38 @@ TEST_F(WindAveragesTest, MissingSpeedIsNotAveraged) {
     EXPECT_FLOAT_EQ(w.Speed().Window(), 10.0f);
 }
 
+TEST_F(WindAveragesTest, RecountTakesTheSamplesOfANewWindowAndGoesOnFromThem) {
+    WindAverages w(m_table);
+    // Five samples 13 s apart: speeds 10, 12, 14, 16, 18; directions 340, 350, 0, 10, 20.
+    Prime(w, 340.0f, 10.0f, 10.0f);
+    for (int i = 1; i < 5; ++i) {
+        Set(340.0f + 10.0f * static_cast<float>(i), 10.0f, 10.0f + 2.0f * static_cast<float>(i));
+        Run(w, 13);
+    }
+    ASSERT_EQ(w.SampleCount(), 5);
+    w.Recount(30);  // the newest three: 0, 13 and 26 s old
+    EXPECT_EQ(w.WindowLength(), 30);
+    EXPECT_EQ(w.SampleCount(), 3);
+    EXPECT_EQ(w.Oldest(), 2);
+    EXPECT_NEAR(w.Speed().Window(), 16.0f, 1e-4);
+    EXPECT_NEAR(w.Direction().Window(), 10.0f, 1e-3);
+    w.Recount(600);  // all five come back
+    EXPECT_EQ(w.SampleCount(), 5);
+    EXPECT_EQ(w.Oldest(), 0);
+    EXPECT_NEAR(w.Speed().Window(), 14.0f, 1e-4);
+    EXPECT_NEAR(NormaliseRelAngle(w.Direction().Window()), 0.0f, 1e-3);
+    Set(0.0f, 10.0f, 20.0f);
+    Run(w, 13);
+    EXPECT_EQ(w.SampleCount(), 6);
+    EXPECT_NEAR(w.Speed().Window(), 14.0f + (20.0f - 14.0f) / 6.0f, 1e-3) << "goes on from it";
+
+    WindAverages none(m_table);
+    Set(123.0f, 10.0f, 7.5f);
+    none.Recount(120);
+    EXPECT_EQ(none.SampleCount(), 0);
+    EXPECT_EQ(none.Oldest(), none.Next());
+}
+
 TEST(WindAverages, DestructionWithdrawsTheHistories) {
     VariableTable empty;
     {

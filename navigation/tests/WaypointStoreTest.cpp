@@ -195,6 +195,22 @@ TEST_F(WaypointStoreTest, UpdateAppendsToAnExistingLog) {
         << log[1];
 }
 
+TEST_F(WaypointStoreTest, TheProgramsPathsKeepTheLogInTheDefaultLogFolder) {
+    // No "logdir": the waypoint log lives in "log" of the data folder, and is still only
+    // appended to when it is there.
+    store.SetPaths();
+    Compile(kWaypoints, nullptr);
+    Waypoint w;
+    ASSERT_TRUE(store.GetWaypoint(1, w));
+    ASSERT_TRUE(store.UpdateWaypoint(w));
+    EXPECT_FALSE(std::filesystem::exists(tmp.Path() / "log"));
+
+    tmp.Write("log/waylog.d", "first\n");
+    ASSERT_TRUE(store.UpdateWaypoint(w));
+    EXPECT_EQ(Lines(tmp.Read("log/waylog.d")).size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(tmp.Path() / "waylog.d"));
+}
+
 TEST_F(WaypointStoreTest, RewriteRouteTakesNamesFromTheIndices) {
     Compile(kWaypoints, "  1   3 Solent Old\n  0   7 Start Gone\njunk line\n");
     ASSERT_TRUE(store.RewriteRoute());

@@ -21,11 +21,26 @@ std::filesystem::path DataFolder() {
 }
 
 std::filesystem::path LogFolder() {
-    const std::string setting = GetProfileString("data files", "logdir", "");
-    if (setting.empty()) return DataFolder();
+    std::string setting = GetProfileString("data files", "logdir", "log");
+    if (setting.empty()) setting = "log";
     const std::filesystem::path p = setting;
     if (p.is_absolute()) return p;
-    return ProgramFolder() / ResolveIn({}, setting);
+    return ResolveIn(DataFolder(), setting);
+}
+
+bool EnsureLogFolder() {
+    const std::filesystem::path folder = LogFolder();
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return true;
+    std::filesystem::create_directories(folder, ec);
+    return std::filesystem::is_directory(folder, ec);
+}
+
+std::filesystem::path LogFilePath(std::string_view name) {
+    const std::size_t cut = name.find_last_of("/\\");
+    const std::string_view plain = cut == std::string_view::npos ? name : name.substr(cut + 1);
+    if (plain.empty() || plain == "." || plain == "..") return {};
+    return ResolveIn(LogFolder(), plain);
 }
 
 std::filesystem::path ResolveIn(const std::filesystem::path& base, std::string_view name) {

@@ -15,8 +15,15 @@ std::filesystem::path ProgramFolder();
 
 /// The data folder as the profile names it now.
 std::filesystem::path DataFolder();
-/// The log folder, profile "data files"/"logdir" (default: the data folder).
+/// The log folder of every log the program writes (report logs, the waypoint log, the laser
+/// shot log): profile "data files"/"logdir", default "log"; a relative folder is taken in the
+/// data folder. It need not exist: writers that create their files call EnsureLogFolder first.
 std::filesystem::path LogFolder();
+/// Creates the log folder when it is missing; false when it is not there and cannot be made.
+bool EnsureLogFolder();
+/// A plain file name in the log folder: only the last part of a name given with slashes or
+/// backslashes is taken, so a name never leaves the folder. Empty when no name remains.
+std::filesystem::path LogFilePath(std::string_view name);
 
 /// Joins a name given with backslashes or slashes onto base, finding each part without regard
 /// to case when it is not there as written. Missing parts are kept as written, so the result can
