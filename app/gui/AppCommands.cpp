@@ -1,5 +1,5 @@
 // The application's instrument and log commands: the instruments window, wind shear, the KRX
-// log, the report definition's log files in the File menu, average reset.
+// log, the report definition's log files in the File menu and the log entry, average reset.
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -15,6 +15,7 @@
 #include "InstrumentSystemDialog.h"
 #include "LogDefinition.h"
 #include "ManOverboardDialog.h"
+#include "SelectLogfileDialog.h"
 #include "NavigationOptions.h"
 #include "ProcessingGlobals.h"
 #include "ShellLinks.h"
@@ -126,6 +127,18 @@ void CVeltraneApp::AddInstrumentCommands() {
 void CVeltraneApp::AddLogCommands() {
     OnCommandRange(kFirstLogItem, kLastLogItem, [](int id) {
         if (g_logDefinition) g_logDefinition->ToggleFile(id - kFirstLogItem);
+    });
+    // "Add Entry to &Log": a typed text to the chosen log files, on or off.
+    OnCommand(34010, [this](int) {
+        LogDefinition* logs = g_logDefinition.get();
+        if (logs == nullptr) return;
+        std::vector<std::string> names;
+        const int count = logs->CountFiles();
+        int on = 0;
+        for (int i = 0; i < count; ++i) names.push_back(logs->NextFile(&on).value_or(""));
+        SelectLogfileDialog dlg(names, m_pMainWnd);
+        if (dlg.exec() != QDialog::Accepted) return;
+        logs->AddEntry(dlg.Text(), dlg.Selected());
     });
     // The first item of the File menu rebuilds the log file items each time the menu opens.
     OnUpdate(kFirstLogItem, [this](CmdUI& ui) {

@@ -15,10 +15,14 @@
 #include "CMainFrame.h"
 #include "CLstRoute.h"
 #include "CNxtLgView.h"
+#include "CReportFinalDoc.h"
+#include "CLeftView.h"
 #include "CShowDataDoc.h"
 #include "CShowDataView.h"
 #include "CVeltraneDoc.h"
 #include "CVeltraneView.h"
+#include "CWindDoc.h"
+#include "DataLog.h"
 #include "ChildFrame.h"
 #include "CommsChannel.h"
 #include "CommsGlobals.h"
@@ -45,12 +49,15 @@
 #include "ShellLinks.h"
 #include "SingleInstance.h"
 #include "StartUp.h"
+#include "SelectTimeSeriesDialog.h"
 #include "StringTable.h"
 #include "TableCommands.h"
 #include "CommsGlobals.h"
 #include "InstrumentWindow.h"
 #include "PolarEditor.h"
 #include "Ticker.h"
+#include "TimeSeriesLayout.h"
+#include "VTimserDoc.h"
 #include "VNavFrm.h"
 #include "VT_MDIChildWnd.h"
 #include "VariableTable.h"
@@ -253,8 +260,11 @@ void CVeltraneApp::AddTemplates() {
     m_navTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
         2, "Veltrane", [] { return std::make_unique<CVeltraneDoc>(); },
         [this] { return new VNavFrm(m_chartSource); }, [] { return new CVeltraneView; }));
-    m_windTemplate =
-        AddDocTemplate(Unavailable(5, "Wind Plot\nWind\n\n\n\nWind.Document\nWind Document"));
+    m_windTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
+        5, "Wind Plot\nWind\n\n\n\nWind.Document\nWind Document",
+        [] { return std::make_unique<CWindDoc>(); }, [] { return new VT_MDIChildWnd; },
+        [] { return new CWindView; }));
+    CWindDoc::s_closed = [this](Document* doc, int reopen) { OnMainDocumentClosed(doc, reopen); };
     m_nextLegTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
         115, "What If\nWhat If\n\n", [] { return std::make_unique<CNxtLgDoc>(); },
         [] { return new VT_MDIChildWnd; }, [] { return new CNxtLgView; }));
@@ -272,7 +282,19 @@ void CVeltraneApp::AddTemplates() {
         return LoadTable(kind, -1, kPolarsSection, kTableKindList[kind].recentKey, path);
     };
     VSpreadDoc::s_closed = [this](Document* doc, int reopen) { OnMainDocumentClosed(doc, reopen); };
-    m_timeSeriesTemplate = AddDocTemplate(Unavailable(134, "Time Series\nTime Series\n\n\n\n"));
+    m_timeSeriesTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
+        134, "Time Series\nTime Series\n\n\n\n", [] { return std::make_unique<VTimserDoc>(); },
+        [] { return new VTimFrm; }, [] { return new VTimserView; }));
+    // A time-series window still open when the program ends comes back at the next start.
+    VTimserDoc::s_closed = [](const TimeSeriesBlock& block, const WindowPlacement& placement) {
+        TimeSeriesRecord r;
+        r.placement = placement;
+        r.series = block.series;
+        r.plotSetting = block.span;
+        for (const auto& [upper, lower] : block.limits) r.limits.push_back({upper, lower});
+        AppendTimeSeriesRecord(TimeSeriesLayoutFile(), r);
+    };
+    VTimFrm::s_placementChanged = [this](ChildFrame* frame) { StoreTimeSeriesPlacement(frame); };
     // The user-variable request is one-shot: the window made for it takes it.
     m_instrumentsTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
         137, "Instruments\nInstruments\n\n\n\n", [] { return std::make_unique<VInstrDoc>(); },
@@ -283,7 +305,16 @@ void CVeltraneApp::AddTemplates() {
     m_startTemplate = AddDocTemplate(Unavailable(167, "Start\nStart\n\n"));
     m_laserTemplate = AddDocTemplate(Unavailable(170, "Laser\nLaser\n\n"));
     m_twoBoatTemplate = AddDocTemplate(Unavailable(171, "Two Boat\nTwo Boat\n\n"));
-    m_reportTemplate = AddDocTemplate(Unavailable(2042, ""));
+    m_reportTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
+        2042, "", [] { return std::make_unique<CReportFinalDoc>(); },
+        [] { return new RepMainFrame; }, [] { return new CLeftView; }));
+    CReportFinalDoc::s_closed = [this](Document* doc, int reopen) {
+        OnMainDocumentClosed(doc, reopen);
+    };
+    // The editor saved "report.d": the main frame reloads the report engine.
+    CReportFinalDoc::s_saved = [this] {
+        if (CMainFrame* m = MainFrame()) PostCall(m, [m] { m->OnReportDefinitionSaved(); });
+    };
     m_weatherTemplate = AddDocTemplate(Unavailable(2041, ""));
     for (Document* CVeltraneApp::*member :
          {&CVeltraneApp::m_navDoc, &CVeltraneApp::m_windDoc, &CVeltraneApp::m_nextLegDoc,
@@ -404,8 +435,66 @@ void CVeltraneApp::OnMainDocumentClosed(Document* doc, int reopen) {
 void CVeltraneApp::RestoreLayout() {
     for (int key : kRestoreOrder)
         if (WasWindowOpen(key)) OpenMainWindow(key);
-    // The time-series windows come back from "timser.wsp" once the time-series plots are part
-    // of the program.
+    RestoreTimeSeriesWindows();
+}
+
+// ---- time-series windows ----------------------------------------------------------------------
+
+Document* CVeltraneApp::OpenTimeSeriesWindow(const std::vector<int32_t>& series, int32_t span,
+                                             const std::vector<std::pair<float, float>>* limits,
+                                             const WindowPlacement* placement) {
+    if (m_timeSeriesTemplate == nullptr || !m_timeSeriesTemplate->IsAvailable()) return nullptr;
+    TimeSeriesBlock block;
+    block.series = series;
+    block.span = span;
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        if (limits != nullptr && i < limits->size()) {
+            block.limits.push_back((*limits)[i]);
+            continue;
+        }
+        const LogSeries* s = g_dataLog ? g_dataLog->GetSeries(series[i]) : nullptr;
+        block.limits.emplace_back(s != nullptr ? s->GetMaximum() : 0.0f,
+                                  s != nullptr ? s->GetMinimum() : 0.0f);
+    }
+    Document* doc = m_timeSeriesTemplate->CreateNewDocument();
+    if (doc == nullptr) return nullptr;
+    ChildFrame* frame = m_timeSeriesTemplate->CreateNewFrame(doc);
+    if (frame == nullptr) {
+        m_timeSeriesTemplate->RemoveDocument(doc);
+        return nullptr;
+    }
+    if (placement != nullptr) SetFramePlacement(frame, *placement);
+    doc->SetTitle(TimeSeriesTitle(series));
+    auto* timeSeries = dynamic_cast<VTimserDoc*>(doc);
+    if (timeSeries == nullptr || !timeSeries->Open(block)) {
+        frame->DestroyFrame();
+        m_timeSeriesTemplate->RemoveDocument(doc);
+        return nullptr;
+    }
+    m_timeSeriesTemplate->InitialUpdateFrame(frame, doc, true);
+    if (placement == nullptr && m_timeSeriesPlacement) SetFramePlacement(frame, *m_timeSeriesPlacement);
+    StoreTimeSeriesPlacement(frame);
+    return doc;
+}
+
+void CVeltraneApp::StoreTimeSeriesPlacement(ChildFrame* frame) {
+    WindowPlacement p;
+    if (GetFramePlacement(frame, p)) m_timeSeriesPlacement = p;
+}
+
+void CVeltraneApp::RestoreTimeSeriesWindows() {
+    for (const TimeSeriesRecord& r : TakeTimeSeriesLayout(TimeSeriesLayoutFile())) {
+        std::vector<std::pair<float, float>> limits;
+        for (const TimeSeriesLimits& l : r.limits) limits.emplace_back(l.upper, l.lower);
+        OpenTimeSeriesWindow(r.series, r.plotSetting, &limits, &r.placement);
+    }
+}
+
+void CVeltraneApp::OnNewTimePlot() {
+    SelectTimeSeriesDialog dlg(m_pMainWnd);
+    if (dlg.exec() != QDialog::Accepted || dlg.Chosen().empty()) return;
+    const std::vector<int32_t> series(dlg.Chosen().begin(), dlg.Chosen().end());
+    OpenTimeSeriesWindow(series, kNewTimePlotSetting, nullptr, nullptr);
 }
 
 // ---- window commands --------------------------------------------------------------------------
@@ -521,6 +610,9 @@ void CVeltraneApp::AddWindowCommands() {
                       ui.Enable(key == kKeyNavigation || (w != nullptr && (this->*(w->tmpl))->IsAvailable()));
                   });
     }
+    OnCommand(32838, [this](int) { OnNewTimePlot(); }, [this](CmdUI& ui) {
+        ui.Enable(m_timeSeriesTemplate != nullptr && m_timeSeriesTemplate->IsAvailable());
+    });
     OnCommand(32949, [this](int) {
         if (CMainFrame* m = MainFrame()) m->ShowDataMenu(m_timeSeriesTemplate);
     });

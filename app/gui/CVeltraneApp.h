@@ -4,8 +4,10 @@
 // table commands, and one document pointer per main window.
 
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "App.h"
@@ -45,6 +47,20 @@ public:
     /// cleared.
     void OnMainDocumentClosed(Document* doc, int reopen);
     void RestoreLayout();
+
+    // Time-series windows.
+    /// Opens a time-series window on data-log series with a span in seconds, the limits given
+    /// (one upper, lower pair per series) or each series' own, at a placement or at the last
+    /// time-series window's; null when it could not be opened.
+    Document* OpenTimeSeriesWindow(const std::vector<int32_t>& series, int32_t span,
+                                   const std::vector<std::pair<float, float>>* limits,
+                                   const WindowPlacement* placement);
+    /// Keeps a time-series frame's placement for the next new window.
+    void StoreTimeSeriesPlacement(ChildFrame* frame);
+    /// Opens the windows of "timser.wsp" and deletes it.
+    void RestoreTimeSeriesWindows();
+    /// "new &time plot ...".
+    void OnNewTimePlot();
 
     /// The window command of window key: opens the window or brings the open one forward.
     void OpenMainWindow(int key);

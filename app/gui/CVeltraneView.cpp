@@ -10,6 +10,7 @@
 #include "CVeltraneApp.h"
 #include "ChartPlot.h"
 #include "CursorReadout.h"
+#include "DataLogReplay.h"
 #include "EuronavStandIn.h"
 #include "Document.h"
 #include "FloatValue.h"
@@ -99,6 +100,7 @@ void CVeltraneView::OnInitialUpdate() {
     g_chartPlot = nullptr;
     ChartPlotSetup setup;
     setup.chartSource = source;
+    setup.logReader = MakeDataLogReplayReader();
     setup.chooseLayers = [this](const std::string& caption,
                                 const std::vector<LayerChoice>& items) {
         return PickLayers(this, caption, items);

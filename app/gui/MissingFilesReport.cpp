@@ -4,6 +4,8 @@
 
 namespace {
 constexpr char kCannotFind[] = "cannot find ";
+constexpr char kDataLogNotice[] = "datamgr: no ";
+constexpr char kDataLogSuffix[] = " file";
 }
 
 MissingFilesReport::MissingFilesReport(std::filesystem::path folder, bool created,
@@ -18,9 +20,18 @@ MissingFilesReport::~MissingFilesReport() {
 
 int MissingFilesReport::MessageBox(const std::string& text, unsigned style,
                                    const std::string& caption) {
-    // Only the plain "cannot find" notices are gathered; questions and other errors still ask.
-    if ((style & 0xF) == MB_OK && text.rfind(kCannotFind, 0) == 0) {
-        std::filesystem::path file(text.substr(sizeof kCannotFind - 1));
+    // Only the plain notices of a missing file are gathered ("cannot find <file>", and the data
+    // log's "datamgr: no <file> file"); questions and other errors still ask.
+    std::string missing;
+    if ((style & 0xF) == MB_OK && text.rfind(kCannotFind, 0) == 0)
+        missing = text.substr(sizeof kCannotFind - 1);
+    const std::size_t suffix = sizeof kDataLogSuffix - 1;
+    if ((style & 0xF) == MB_OK && text.rfind(kDataLogNotice, 0) == 0 && text.size() > suffix &&
+        text.compare(text.size() - suffix, suffix, kDataLogSuffix) == 0)
+        missing = text.substr(sizeof kDataLogNotice - 1,
+                              text.size() - suffix - (sizeof kDataLogNotice - 1));
+    if (!missing.empty()) {
+        std::filesystem::path file(missing);
         std::error_code ec;
         const auto relative = std::filesystem::relative(file, m_folder, ec);
         const std::string name = !ec && !relative.empty() && *relative.begin() != ".."

@@ -1,6 +1,7 @@
 #pragma once
-// Start-up on a data folder that was not there: the loaders' "cannot find" boxes, one for each
-// file, are gathered while the report is installed and told once, with the folder, at the end.
+// Start-up on a data folder that was not there: the loaders' boxes of a missing file ("cannot
+// find", and the data log's notice of its variables file), one for each file, are gathered
+// while the report is installed and told once, with the folder, at the end.
 
 #include <filesystem>
 #include <string>

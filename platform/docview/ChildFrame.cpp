@@ -1,5 +1,7 @@
 #include "ChildFrame.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QMainWindow>
@@ -105,7 +107,11 @@ void ChildFrame::closeEvent(QCloseEvent* e) {
         return;
     }
     if (!doc->CanCloseFrame(this)) return;
-    if (doc->Views().size() <= 1)
+    // The document closes with its last frame: a frame may hold several of its views (panes).
+    const auto& views = doc->Views();
+    const bool lastFrame = std::all_of(views.begin(), views.end(),
+                                       [this](View* v) { return v->GetParentFrame() == this; });
+    if (lastFrame)
         doc->OnCloseDocument();
     else
         DestroyFrame();

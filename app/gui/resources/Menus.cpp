@@ -103,6 +103,20 @@ std::vector<MenuItemDef> WindowMenu(MenuItemDef own) {
     return menu;
 }
 
+// The report logs editor's menu: window arrangement and help.
+std::vector<MenuItemDef> ReportEditorMenu() {
+    std::vector<MenuItemDef> menu = {{"&Window",
+                                      0,
+                                      {{"&refresh", 32837, {}},
+                                       {"&cascade", 57650, {}},
+                                       {"tile &horiz", 57651, {}},
+                                       {"tile &vert", 57652, {}},
+                                       {"&arrange", 57649, {}}}}};
+    for (const MenuItemDef& popup : MainMenu())
+        if (popup.text == "&Help") menu.push_back(popup);
+    return menu;
+}
+
 // The next-leg window's menu: its route steps.
 std::vector<MenuItemDef> NextLegMenu() {
     return WindowMenu({"Wa&ypoints",
@@ -188,6 +202,7 @@ void RegisterProgramMenus() {
     RegisterMenu(kMenuSetWaypoint, {{"set waypoint", 0, SetWaypointItems()}});
     RegisterMenu(kMenuMain, MainMenu());
     RegisterMenu(kMenuNextLeg, NextLegMenu());
+    RegisterMenu(kMenuReportEditor, ReportEditorMenu());
     RegisterMenu(kMenuPolarEditor, WindowMenu(PolarEditorFileMenu()));
     RegisterMenu(kMenuPolars, {{"polars", 0, PolarItems()}});
     RegisterMenu(kMenuData,

@@ -11,6 +11,7 @@ enum ProgramMenu : int {
     kMenuData = 188,   ///< icon bar "data" pop-up
     kMenuGlobal = 190, ///< icon bar "gmenu" pop-up
     kMenuSetWaypoint = 194,  ///< the chart toolbar's set-waypoint pop-up (its commands come with the chart plot)
+    kMenuReportEditor = 2042,  ///< the report logs editor's menu bar
 };
 
 /// Registers the program's menus (once at start-up; tests call it too).

@@ -119,7 +119,7 @@ TEST_F(VeltraneAppTest, WindowCommandOpensOnceThenBringsTheWindowForward) {
 
 TEST_F(VeltraneAppTest, CommandsOfWindowsNotYetInTheProgramAreGreyed) {
     ProgramRun run;
-    for (int id : {32807, 32896, 32914, 32919, 34000, 34220}) {
+    for (int id : {32896, 32914, 32919, 34220}) {
         CmdUI ui(id);
         theApp.RouteUpdate(ui);
         EXPECT_FALSE(ui.Enabled()) << id;
@@ -237,9 +237,10 @@ TEST_F(VeltraneAppTest, CommandLineOpensTheFileAsTheRecordedNavigationWindow) {
     EXPECT_EQ(theApp.m_navTemplate->Documents().size(), 1u) << "no File New window beside it";
     EXPECT_EQ(theApp.m_navDoc->GetPathName(), (m_data.Path() / "race.nav").string());
     EXPECT_FALSE(ProgramRun::FrameOf(theApp.m_navDoc)->HasCloseCommand());
-    // The wind plot is not part of this build: nothing else was opened or recorded.
-    EXPECT_EQ(theApp.m_windDoc, nullptr);
-    EXPECT_EQ(run.Main()->ChildFrames().size(), 1u);
+    // The wind plot opens beside the file's window.
+    ASSERT_NE(theApp.m_windDoc, nullptr);
+    EXPECT_EQ(theApp.m_windDoc->GetTitle(), "wind plot");
+    EXPECT_EQ(run.Main()->ChildFrames().size(), 2u);
 }
 
 TEST_F(VeltraneAppTest, MissingFileOnTheCommandLineIsReportedAndLeavesTheLayoutAlone) {

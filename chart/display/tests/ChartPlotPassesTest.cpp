@@ -2,6 +2,13 @@
 
 #include "ChartPlotTestSupport.h"
 
+#include <chrono>
+
+#include "Clock.h"
+#include "DataLog.h"
+#include "DataLogReplay.h"
+#include "VariableTable.h"
+
 namespace {
 
 // A data log of samples one second apart, newest first.
@@ -154,6 +161,42 @@ TEST_F(PassesTest, ReplayCoversTheDisplayTimeBeforeTheLaterOfNewestSampleAndCloc
             EXPECT_EQ(wind.replayTimes.back(), c.newest - c.wantSteps) << c.name;
         }
     }
+}
+
+TEST_F(PassesTest, TheReplayReadsTheSamplesOfTheDataLog) {
+    // Five samples of a real data log, 12 s apart, with a moving fix and a wind speed series.
+    data.Write("j_vars06.d",
+               "[variables]\n 0 Heel HEL 0 1 1\n 1 TWS TWS 1 1 0\n[datalog]\n0 1 0 30\n");
+    VariableTable table;
+    table.Load(data.Path() / "j_vars06.d");
+    ManualClock clock;
+    SetClock(&clock);
+    DataLog dataLog(table, data.Path());
+    clock.Advance(std::chrono::seconds(13));
+    dataLog.Update();
+    std::vector<int32_t> times;
+    for (int i = 0; i < 5; ++i) {
+        g_gpsPosition.SetLat(1000 * i);
+        table.GetVariable(1)->SetValue(10.0f + static_cast<float>(i));
+        clock.Advance(std::chrono::seconds(12));
+        dataLog.Update();
+        times.insert(times.begin(), static_cast<int32_t>(WallSeconds()));
+    }
+    auto reader = std::make_unique<DataLogReplayReader>(dataLog);
+    ReplaySample sample;
+    ASSERT_NE(reader->ReadLatest(&sample), 0);
+    EXPECT_EQ(sample.time, times.front());
+    EXPECT_EQ(sample.GetPosition(1).Lat(), 4000);
+    EXPECT_FLOAT_EQ(sample.GetValue(0), 14.0f);
+    EXPECT_EQ(sample.GetValue(1), -999.0f);
+    ASSERT_NE(reader->ReadPrevious(&sample), 0);
+    EXPECT_EQ(sample.GetPosition(1).Lat(), 3000);
+
+    auto plot = MakeOpenPlot(std::make_unique<DataLogReplayReader>(dataLog), times.front());
+    Run(*plot, true);
+    auto& wind = static_cast<RecordingLayer&>(*plot->Layer(kWindLayer));
+    EXPECT_EQ(wind.replayTimes, times);
+    SetClock(nullptr);
 }
 
 class LaylinesTest : public ChartPlotFixture {};

@@ -1,1 +1,280 @@
+// The time-series and wind plots drawn offscreen from a real data log and real wind averages:
+// the pixels of known series, the scroll, the side bars, and the windows' prompts.
 #include <gtest/gtest.h>
+
+#include <QFont>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+#include "CWindDoc.h"
+#include "DataLog.h"
+#include "LogsTestSupport.h"
+#include "StripChart.h"
+#include "TestSupport.h"
+#include "VTimserDoc.h"
+#include "WindAverages.h"
+#include "WindPlot.h"
+
+namespace {
+
+bool IsBlack(const QImage& image, int x, int y) { return image.pixel(x, y) == qRgb(0, 0, 0); }
+
+class PlotWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetVariableGlobals();
+        ResetNavPositions();
+        m_font.setPixelSize(12);
+    }
+    void TearDown() override {
+        g_dataLog.reset();
+        g_windAverages = nullptr;
+        ResetVariableGlobals();
+        ResetNavPositions();
+    }
+    // A data log on rows, started and then given one sample a call of Sample.
+    void MakeLog(const std::string& rows) {
+        tmp.Write("j_vars06.d", VariablesFile(rows));
+        g_variables.Load(tmp.Path() / "j_vars06.d");
+        g_dataLog = std::make_unique<DataLog>(g_variables, tmp.Path());
+        clock.Advance(13);
+        g_dataLog->Update();
+    }
+    void Sample() {
+        clock.Advance(DataLog::kPeriodSeconds);
+        g_dataLog->Update();
+    }
+    // The pixels of row y from x0 to x1 that are not black, leaving out the grid's columns.
+    static std::vector<int> Gaps(const QImage& image, const StripLayout& g, int y, int x0, int x1) {
+        const int grid1 = g.plotWidth / 3 + 1;
+        std::vector<int> gaps;
+        for (int x = x0; x <= x1; ++x)
+            if (x != grid1 && x != 2 * grid1 - 1 && !IsBlack(image, x, y)) gaps.push_back(x);
+        return gaps;
+    }
+
+    TempDataFolder tmp;
+    RecordingUi ui;
+    ClockScope clock;
+    QFont m_font;
+};
+
+TEST_F(PlotWindowsTest, ATimeSeriesPlotDrawsTheLoggedSeriesAndScrollsWithTime) {
+    MakeLog("0 1 0 10\n");
+    SetVar(1, 7.0f);
+    for (int i = 0; i < 5; ++i) Sample();
+    StripChart chart(g_dataLog.get(), g_variables);
+    chart.SetTraces({0}, {{10.0f, 0.0f}}, 600);
+    chart.Layout(500, 300, m_font, true, clock.Now());
+    const StripLayout& g = chart.Geometry();
+    const QImage& image = chart.Image();
+    const int y = chart.Trace(0).ValueToY(7.0f);
+    const int oldest = g.TimeToX(48.0);
+    EXPECT_TRUE(Gaps(image, g, y, oldest, g.plotWidth).empty()) << "the line of 7 knots";
+    EXPECT_FALSE(IsBlack(image, oldest - 3, y)) << "older than the log: blank";
+    EXPECT_FALSE(IsBlack(image, (oldest + g.plotWidth) / 2, chart.Trace(0).ValueToY(3.0f)));
+
+    // Twelve seconds later the picture has moved left and the present value joins on.
+    SetVar(1, 3.0f);
+    clock.Advance(12);
+    chart.UpdateCycle(clock.Now());
+    const int s = static_cast<int>(std::floor(12.0 / g.secondsPerPixel + 0.5));
+    EXPECT_TRUE(Gaps(image, g, y, oldest - s, g.plotWidth - s - 1).empty());
+    // The live point joins on: a line from the old right edge (7 knots) to the new one (3).
+    const int y3 = chart.Trace(0).ValueToY(3.0f);
+    const int column = g.plotWidth - s / 2;
+    bool joined = false;
+    for (int yy = y; yy <= y3; ++yy) joined = joined || IsBlack(image, column, yy);
+    EXPECT_TRUE(joined) << "the live point";
+    EXPECT_EQ(chart.LastUpdate(), clock.Now());
+
+    // No value now: nothing is drawn for it, the line starts again when there is one.
+    SetVar(1, -999.0f);
+    clock.Advance(12);
+    chart.UpdateCycle(clock.Now());
+    for (int x = g.plotWidth + 1 - s; x <= g.plotWidth; ++x)
+        EXPECT_EQ(Gaps(image, g, y3, x, x).size(), 1u) << x;
+}
+
+TEST_F(PlotWindowsTest, TheReplaysSideBarFollowsSeriesNineOnlyWhenTheLogHasIt) {
+    std::string tenRows;
+    for (int i = 0; i < 10; ++i) tenRows += std::to_string(i) + " " + std::to_string(i == 9 ? 8 : 1) + " 0 10\n";
+    struct Case {
+        const char* name;
+        std::string rows;
+        float twa;
+        bool bar;
+    } cases[] = {
+        {"ten series, the wind on the positive side", tenRows, 30.0f, true},
+        {"ten series, the other side", tenRows, -30.0f, false},
+        {"one series: no series 9", "0 1 0 10\n", 30.0f, false},
+    };
+    for (const auto& c : cases) {
+        g_dataLog.reset();
+        std::filesystem::remove(tmp.Path() / "data.d");
+        std::filesystem::remove(tmp.Path() / "jrnl.d");
+        MakeLog(c.rows);
+        SetVar(8, c.twa);
+        SetVar(1, 5.0f);
+        for (int i = 0; i < 4; ++i) Sample();
+        SetVar(8, -30.0f);  // the live side plays no part in the replay
+        StripChart chart(g_dataLog.get(), g_variables);
+        chart.SetTraces({0}, {{10.0f, 0.0f}}, 600);
+        chart.Layout(500, 300, m_font, true, clock.Now());
+        const StripLayout& g = chart.Geometry();
+        const StripTrace& t = chart.Trace(0);
+        const auto gaps = Gaps(chart.Image(), g, t.bottom - 1, g.TimeToX(36.0), g.plotWidth - 1);
+        EXPECT_EQ(gaps.empty(), c.bar) << c.name;
+    }
+}
+
+TEST_F(PlotWindowsTest, ATimeSeriesWindowEditsItsLimitsAndSpanThroughItsLabels) {
+    MakeLog("0 1 0 10\n1 9 0 30\n");
+    SetVar(1, 6.0f);
+    Sample();
+    VTimserDoc doc;
+    TimeSeriesBlock block;
+    block.series = {0, 1};
+    block.limits = {{10.0f, 0.0f}, {30.0f, 0.0f}};
+    ASSERT_TRUE(doc.Open(block));
+    EXPECT_FALSE(doc.Open(TimeSeriesBlock{})) << "a window of no series is refused";
+    VTimserView view;
+    view.SetDocument(&doc);
+    view.setFont(m_font);
+    view.resize(500, 400);
+    view.OnInitialUpdate();
+    view.show();
+    StripChart& chart = *view.Chart();
+    const StripTrace& speed = chart.Trace(0);
+
+    // The upper limit of the boat speed band: move over its box, click, answer.
+    const QPoint a(speed.boxA.right - 2, speed.boxA.top + 2);
+    QTest::mouseMove(&view, a);
+    ui.ScriptNumbers({std::string("12")});
+    QTest::mouseClick(&view, Qt::LeftButton, {}, a);
+    ASSERT_EQ(ui.Prompts().size(), 1u);
+    EXPECT_EQ(ui.Prompts()[0], "BSP limit:  10");
+    EXPECT_FLOAT_EQ(speed.Upper(), 12.0f);
+    EXPECT_FLOAT_EQ(g_dataLog->GetSeries(0)->GetMaximum(), 12.0f) << "later windows start from it";
+    EXPECT_FLOAT_EQ(doc.Block().limits[0].first, 12.0f);
+    EXPECT_EQ(doc.GetTitle(), "BSP - TWS");
+
+    // A lower limit too close to the upper one is not taken.
+    const QPoint b(speed.boxB.right - 2, speed.boxB.top + 2);
+    QTest::mouseMove(&view, b);
+    ui.ScriptNumbers({std::string("11.8")});
+    QTest::mouseClick(&view, Qt::LeftButton, {}, b);
+    EXPECT_FLOAT_EQ(speed.Lower(), 0.0f);
+
+    // The span: 0 minutes gives one.
+    const CRect& box = chart.Geometry().spanBox;
+    const QPoint span(box.left + 2, box.top + 2);
+    QTest::mouseMove(&view, span);
+    ui.ScriptNumbers({std::string("0")});
+    QTest::mouseClick(&view, Qt::LeftButton, {}, span);
+    EXPECT_EQ(chart.Span(), 60);
+    EXPECT_EQ(doc.Block().span, 60);
+    EXPECT_TRUE(chart.RedrawPending());
+
+    // A click in the plot drags a cursor line; the once-a-second step waits for it.
+    const int before = static_cast<int>(chart.LastUpdate());
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(50, speed.mid));
+    EXPECT_TRUE(view.CursorActive());
+    EXPECT_EQ(view.CursorY(), speed.mid);
+    clock.Advance(5);
+    doc.UpdateAllViews(nullptr, 1);
+    EXPECT_EQ(chart.LastUpdate(), before);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(50, speed.mid));
+    EXPECT_FALSE(view.CursorActive());
+    doc.UpdateAllViews(nullptr, 1);
+    EXPECT_EQ(chart.LastUpdate(), clock.Now());
+    view.SetDocument(nullptr);
+}
+
+// Wind averages with samples 13 s apart: directions by turns 355 and 5, a steady 10 knots, the
+// wind on the positive side.
+class WindPlotTest : public PlotWindowsTest {
+protected:
+    void SetUp() override {
+        PlotWindowsTest::SetUp();
+        tmp.Write("j_vars06.d", VariablesFile(""));
+        g_variables.Load(tmp.Path() / "j_vars06.d");
+        m_averages = std::make_unique<WindAverages>(g_variables);
+        g_windAverages = m_averages.get();
+        SetVar(8, 30.0f);
+        SetVar(9, 10.0f);
+        for (int i = 0; i < 10; ++i) {
+            SetVar(7, i % 2 == 0 ? 355.0f : 5.0f);
+            // The first update samples at once; then every 13th, each sample the mean of its
+            // own 13 seconds.
+            for (int s = 0; s < (i == 0 ? 1 : 13); ++s) {
+                clock.Advance(1);
+                m_averages->Update();
+            }
+        }
+    }
+    std::unique_ptr<WindAverages> m_averages;
+};
+
+TEST_F(WindPlotTest, TheWindPlotCentresOnTheMeanAndMeasuresAcrossNorth) {
+    WindPlot plot(m_averages.get(), g_variables);
+    plot.Layout(QRect(0, 0, 400, 560), WindPlotMetrics{});
+    plot.MakeImage();
+    plot.FullRedraw();
+    const QImage& image = plot.Image();
+    const WindAxis& d = plot.Direction();
+    EXPECT_NEAR(NormaliseRelAngle(d.centre), 0.0f, 0.01f);
+    // The newest sample (5 degrees) at the top, the one before (355) 13 s below it.
+    const int y1 = d.y0 + static_cast<int>(13 / plot.SecondsPerPixel());
+    const int right = d.ValueToX(5.0f);
+    const int left = d.ValueToX(355.0f);
+    EXPECT_LT(left, d.centreX);
+    EXPECT_GT(right, d.centreX);
+    EXPECT_NEAR(right - d.centreX, d.centreX - left, 1) << "5 degrees either side of 0";
+    EXPECT_TRUE(IsBlack(image, right, d.y0));
+    EXPECT_TRUE(IsBlack(image, left, y1));
+    EXPECT_FALSE(IsBlack(image, d.x1, y1)) << "355 is not 355 degrees away";
+    EXPECT_TRUE(IsBlack(image, d.x0 - 1, (d.y0 + y1) / 2)) << "the side bar";
+    const WindAxis& s = plot.Speed();
+    // The steady speed runs down the middle of its half (beside the grid's inverting centre line).
+    EXPECT_TRUE(IsBlack(image, s.ValueToX(10.0f) - 1, (d.y0 + y1) / 2));
+
+    // Three seconds later the picture has moved down and the new point joins the old top.
+    clock.Advance(3);
+    plot.UpdateCycle(clock.Now());
+    const int g = static_cast<int>(std::floor(3.0 / plot.SecondsPerPixel() + 0.5));
+    ASSERT_GT(g, 0);
+    EXPECT_TRUE(IsBlack(image, left, y1 + g));
+    EXPECT_TRUE(IsBlack(image, right, d.y0 + g / 2));
+}
+
+TEST_F(WindPlotTest, TheWindWindowsButtonsSetRangesAndSpan) {
+    CWindDoc doc;
+    CWindView view;
+    view.SetDocument(&doc);
+    view.resize(400, 560);
+    view.OnInitialUpdate();
+    view.show();
+    EXPECT_EQ(view.Button(210)->text(), " 40");
+    EXPECT_EQ(view.Button(211)->text(), "10:00");
+    EXPECT_EQ(view.Button(212)->text(), "  8");
+    struct Case {
+        int button;
+        const char* answer;
+        const char* text;
+    } cases[] = {{210, "2", "  5"}, {212, "0.5", "  1"}, {211, "0", "01:00"},
+                 {211, "120", "99:00"}, {210, "x", "  5"}};
+    for (const auto& c : cases) {
+        ui.ScriptNumbers({std::string(c.answer)});
+        QTest::mouseClick(view.Button(c.button), Qt::LeftButton);
+        EXPECT_EQ(view.Button(c.button)->text(), c.text) << c.button << " " << c.answer;
+    }
+    EXPECT_EQ(view.Plot()->Span(), 7200) << "the plot keeps 120 minutes";
+    EXPECT_EQ(m_averages->WindowLength(), 7200);
+    EXPECT_FLOAT_EQ(view.Plot()->DirectionRange(), 5.0f);
+    EXPECT_FLOAT_EQ(view.Plot()->SpeedRange(), 1.0f);
+    view.SetDocument(nullptr);
+}
+
+}  // namespace

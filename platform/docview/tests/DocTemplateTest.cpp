@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
 
@@ -259,6 +261,42 @@ TEST(DocTemplate, FrameShowsTheProgramIconUnlessItHasItsOwn) {
     EXPECT_EQ(IconImage(ownFrame).pixelColor(8, 8), QColor(Qt::blue));
     ownDoc->OnCloseDocument();
     Settle();
+}
+
+}  // namespace
+
+namespace {
+
+// A frame of two panes, both views of its document (a tree beside a text, say).
+class TwoPaneFrame : public TestFrame {
+public:
+    bool OnCreateClient() override {
+        if (!ChildFrame::OnCreateClient()) return false;
+        auto* holder = new QWidget;
+        auto* layout = new QHBoxLayout(holder);
+        QWidget* first = Inner()->takeCentralWidget();
+        layout->addWidget(first);
+        m_second = new TestView;
+        layout->addWidget(m_second);
+        m_second->SetDocument(GetActiveView()->GetDocument());
+        Inner()->setCentralWidget(holder);
+        return true;
+    }
+    TestView* m_second = nullptr;
+};
+
+TEST(DocTemplate, ClosingTheOnlyFrameOfADocumentClosesItAlsoWithTwoPanes) {
+    TestApp app;
+    DocTemplate panes(12, "Panes\nPanes\n", [] { return std::make_unique<TestDoc>(); },
+                      [] { return new TwoPaneFrame; }, [] { return new TestView; });
+    Document* doc = panes.OpenDocumentFile({});
+    ASSERT_NE(doc, nullptr);
+    Settle();
+    ASSERT_EQ(doc->Views().size(), 2u);
+    doc->FirstView()->GetParentFrame()->close();
+    Settle();
+    EXPECT_TRUE(panes.Documents().empty()) << "no document is left without a window";
+    EXPECT_TRUE(app.Main()->ChildFrames().empty());
 }
 
 }  // namespace

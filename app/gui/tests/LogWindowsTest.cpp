@@ -1,0 +1,202 @@
+// The program's plot and log windows as a user meets them: a new time plot and the time-series
+// windows across a restart, the wind plot, the report editor and its reload of the report
+// engine, and the log entry. Runs without the worker threads.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <fstream>
+#include <functional>
+
+#include "CReportFinalDoc.h"
+#include "Clock.h"
+#include "CWindDoc.h"
+#include "DataLog.h"
+#include "LogDefinition.h"
+#include "ProgramRun.h"
+#include "StripChart.h"
+#include "TimeSeriesLayout.h"
+#include "VTimserDoc.h"
+#include "VariableTable.h"
+#include "WindowLayout.h"
+
+namespace {
+
+// Answers the modal dialogs that open, one handler each, in order.
+class DialogScript {
+public:
+    explicit DialogScript(std::vector<std::function<void(QDialog*)>> steps)
+        : m_steps(std::move(steps)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (d == nullptr || d == m_last || m_next >= m_steps.size()) return;
+            m_last = d;
+            m_steps[m_next++](d);
+        });
+        m_timer.start(5);
+    }
+    std::size_t Done() const { return m_next; }
+
+private:
+    std::vector<std::function<void(QDialog*)>> m_steps;
+    std::size_t m_next = 0;
+    QDialog* m_last = nullptr;
+    QTimer m_timer;
+};
+
+void ClickRow(QDialog* d, const char* list, int row) {
+    auto* l = d->findChild<QListWidget*>(list);
+    ASSERT_NE(l, nullptr) << list;
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
+}
+
+std::vector<Document*> TimeSeriesDocs() {
+    std::vector<Document*> docs;
+    for (const auto& d : theApp.m_timeSeriesTemplate->Documents()) docs.push_back(d.get());
+    return docs;
+}
+
+class LogWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_data.CopySample("j_vars06.d");
+        g_variables.Load(m_data.Path() / "j_vars06.d");
+        g_dataLog = std::make_unique<DataLog>();
+    }
+    void TearDown() override {
+        g_logDefinition.reset();
+        g_dataLog.reset();
+        ResetVariableGlobals();
+    }
+    TempDataFolder m_data;
+};
+
+TEST_F(LogWindowsTest, ThePlotAndLogCommandsAreOfferedNow) {
+    ProgramRun run;
+    for (int id : {32807, 32838, 34000, 34010}) {
+        CmdUI ui(id);
+        theApp.RouteUpdate(ui);
+        EXPECT_TRUE(ui.Enabled()) << id;
+    }
+}
+
+TEST_F(LogWindowsTest, NewTimePlotsComeBackAfterARestartUnlessTheUserClosedThem) {
+    WindowPlacement placed;
+    placed.normalPosition = {30, 40, 430, 340};
+    {
+        ProgramRun run;
+        // "new time plot": boat speed and the true wind angle, in the order chosen.
+        DialogScript script({[](QDialog* d) {
+            ClickRow(d, "1053", 9);  // TWA
+            ClickRow(d, "1053", 0);  // BSP
+            d->findChild<QPushButton*>("1")->click();
+        }});
+        theApp.RouteCommand(32838);
+        ASSERT_EQ(script.Done(), 1u);
+        ASSERT_EQ(TimeSeriesDocs().size(), 1u);
+        auto* first = dynamic_cast<VTimserDoc*>(TimeSeriesDocs()[0]);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->Block().series, (std::vector<int32_t>{9, 0}));
+        EXPECT_EQ(first->Block().span, 600);
+        EXPECT_EQ(first->Block().limits[0], (std::pair<float, float>{180.0f, -180.0f}));
+        EXPECT_EQ(first->GetTitle(), "TWA - BSP");
+
+        const std::vector<std::pair<float, float>> limits = {{25.0f, 5.0f}};
+        Document* second = theApp.OpenTimeSeriesWindow({10}, 1800, &limits, &placed);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->GetTitle(), "TWS");
+        // The user closes the first: it is not reopened.
+        ProgramRun::FrameOf(first)->close();
+        Settle();
+        EXPECT_EQ(TimeSeriesDocs().size(), 1u);
+    }
+    const auto records = ReadTimeSeriesLayout(m_data.Path() / "timser.wsp");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].series, std::vector<int32_t>{10});
+    EXPECT_EQ(records[0].plotSetting, 1800);
+    EXPECT_FLOAT_EQ(records[0].limits[0].upper, 25.0f);
+    {
+        ProgramRun run;
+        ASSERT_EQ(TimeSeriesDocs().size(), 1u);
+        auto* again = dynamic_cast<VTimserDoc*>(TimeSeriesDocs()[0]);
+        EXPECT_EQ(again->Block().series, std::vector<int32_t>{10});
+        EXPECT_EQ(again->Block().span, 1800);
+        EXPECT_EQ(again->Block().limits[0], (std::pair<float, float>{25.0f, 5.0f}));
+        EXPECT_EQ(ProgramRun::FrameOf(again)->geometry(), QRect(30, 40, 400, 300));
+        EXPECT_FALSE(std::filesystem::exists(m_data.Path() / "timser.wsp")) << "read once";
+        // The once-a-second hint reaches the plot.
+        auto* view = dynamic_cast<VTimserView*>(again->FirstView());
+        ASSERT_NE(view, nullptr);
+        ManualClock clock;
+        SetClock(&clock);
+        theApp.OnTick();
+        EXPECT_EQ(view->Chart()->LastUpdate(), WallSeconds());
+        SetClock(nullptr);
+    }
+}
+
+TEST_F(LogWindowsTest, TheWindPlotOpensOnceAndReopensAtTheNextStart) {
+    {
+        ProgramRun run;
+        theApp.RouteCommand(32807);
+        ASSERT_NE(theApp.m_windDoc, nullptr);
+        EXPECT_NE(dynamic_cast<CWindView*>(theApp.m_windDoc->FirstView()), nullptr);
+        EXPECT_EQ(theApp.m_windDoc->GetTitle(), "wind plot");
+        theApp.RouteCommand(32807);
+        EXPECT_EQ(theApp.m_windTemplate->Documents().size(), 1u);
+    }
+    EXPECT_TRUE(WindowLayout(m_data.Path() / "navig1.wsp").WasWindowOpen(kKeyWindPlot));
+    ProgramRun run;
+    EXPECT_NE(theApp.m_windDoc, nullptr);
+}
+
+TEST_F(LogWindowsTest, TheReportEditorsSaveReloadsTheRunningEngine) {
+    m_data.Write("report.d", ".F race.log ON\n.I15\n.T\n");
+    g_logDefinition = std::make_unique<LogDefinition>();
+    g_logDefinition->Load();
+    ProgramRun run;
+    theApp.RouteCommand(34000);
+    auto* doc = dynamic_cast<CReportFinalDoc*>(theApp.m_reportDoc);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "report logs editor");
+    EXPECT_EQ(run.Main()->MenuResource(), 2042);
+    doc->AddFile("second");
+    doc->OnFileSave();
+    Settle();
+    ASSERT_EQ(g_logDefinition->CountFiles(), 2);
+    int on = 0;
+    g_logDefinition->NextFile(&on);
+    EXPECT_EQ(g_logDefinition->NextFile(&on), "second.log");
+    EXPECT_EQ(m_data.Read("report$.d"), ".F race.log ON\n.I15\n.T\n");
+
+    ProgramRun::FrameOf(doc)->close();
+    Settle();
+    EXPECT_EQ(theApp.m_reportDoc, nullptr) << "the editor's document goes with its window";
+}
+
+TEST_F(LogWindowsTest, ALogEntryGoesToTheChosenFiles) {
+    m_data.Write("report.d", ".F race.log ON\n.F notes.log\n");
+    g_logDefinition = std::make_unique<LogDefinition>();
+    g_logDefinition->Load();
+    ProgramRun run;
+    DialogScript script({[](QDialog* d) {
+        auto* list = d->findChild<QListWidget*>("1459");
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_EQ(list->item(1)->text(), "notes.log");
+        ClickRow(d, "1459", 1);
+        d->findChild<QPlainTextEdit*>("1460")->setPlainText("Reefed at the windward mark");
+        d->findChild<QPushButton*>("1")->click();
+    }});
+    theApp.RouteCommand(34010);
+    ASSERT_EQ(script.Done(), 1u);
+    EXPECT_EQ(m_data.Read("log/notes.log"), "Reefed at the windward mark\n");
+    EXPECT_FALSE(std::filesystem::exists(m_data.Path() / "log/race.log"));
+}
+
+}  // namespace
