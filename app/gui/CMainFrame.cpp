@@ -97,6 +97,8 @@ bool CMainFrame::OnCreate() {
     m_iconBar->Setup(this);
     addToolBar(Qt::LeftToolBarArea, m_iconBar);
     SetMenuResource(kMenuMain);
+    // The main accelerators' Save: the active window's document takes it.
+    CommandAction(57603, "\tCtrl+S");
     return true;
 }
 

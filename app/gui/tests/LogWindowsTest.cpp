@@ -167,7 +167,7 @@ TEST_F(LogWindowsTest, TheReportEditorsSaveReloadsTheRunningEngine) {
     EXPECT_EQ(doc->GetTitle(), "report logs editor");
     EXPECT_EQ(run.Main()->MenuResource(), 2042);
     doc->AddFile("second");
-    doc->OnFileSave();
+    QTest::keyClick(run.Main(), Qt::Key_S, Qt::ControlModifier);  // Save
     Settle();
     ASSERT_EQ(g_logDefinition->CountFiles(), 2);
     int on = 0;
