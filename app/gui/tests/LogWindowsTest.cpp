@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "CReportFinalDoc.h"
+#include "DialogScript.h"
 #include "Clock.h"
 #include "CWindDoc.h"
 #include "DataLog.h"
@@ -27,28 +28,6 @@
 #include "WindowLayout.h"
 
 namespace {
-
-// Answers the modal dialogs that open, one handler each, in order.
-class DialogScript {
-public:
-    explicit DialogScript(std::vector<std::function<void(QDialog*)>> steps)
-        : m_steps(std::move(steps)) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (d == nullptr || d == m_last || m_next >= m_steps.size()) return;
-            m_last = d;
-            m_steps[m_next++](d);
-        });
-        m_timer.start(5);
-    }
-    std::size_t Done() const { return m_next; }
-
-private:
-    std::vector<std::function<void(QDialog*)>> m_steps;
-    std::size_t m_next = 0;
-    QDialog* m_last = nullptr;
-    QTimer m_timer;
-};
 
 void ClickRow(QDialog* d, const char* list, int row) {
     auto* l = d->findChild<QListWidget*>(list);

@@ -15,6 +15,7 @@
 
 #include "CLeftView.h"
 #include "CReportFinalDoc.h"
+#include "DialogScript.h"
 #include "CmdTarget.h"
 #include "CrtfdocView.h"
 #include "LogsTestSupport.h"
@@ -30,28 +31,6 @@ constexpr char kReport[] =
 void Settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
-
-// Answers the modal dialogs that open, one handler each, in order.
-class DialogScript {
-public:
-    explicit DialogScript(std::vector<std::function<void(QDialog*)>> steps)
-        : m_steps(std::move(steps)) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (d == nullptr || d == m_last || m_next >= m_steps.size()) return;
-            m_last = d;
-            m_steps[m_next++](d);
-        });
-        m_timer.start(5);
-    }
-    std::size_t Done() const { return m_next; }
-
-private:
-    std::vector<std::function<void(QDialog*)>> m_steps;
-    std::size_t m_next = 0;
-    QDialog* m_last = nullptr;
-    QTimer m_timer;
-};
 
 void Click(QDialog* d, const char* id) {
     auto* b = d->findChild<QPushButton*>(id);
