@@ -6,7 +6,7 @@
 //   44 bytes      window placement (WindowPlacement)
 //   int32         series count n (1 to kMaxTimeSeries)
 //   n x int32     series numbers of the data log
-//   int32         plot setting (600 for a new plot), handed to the window unchanged
+//   int32         span in seconds across the plot (600 for a new plot)
 //   n x 2 float   limits: upper, lower
 
 #include <cstdint>
@@ -17,7 +17,7 @@
 
 /// Most series one time-series record holds.
 inline constexpr int kMaxTimeSeries = 100;
-/// Plot setting of a new time-series window.
+/// Span of a new time-series window, seconds.
 inline constexpr int32_t kNewTimePlotSetting = 600;
 
 struct TimeSeriesLimits {
