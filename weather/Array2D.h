@@ -36,7 +36,7 @@ private:
 };
 
 /// A window point of the contour preparation: two int32 pixels.
-struct WindowPoint {
+struct ContourPoint {
     int32_t x = 0;
     int32_t y = 0;
 };

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-FieldContour::FieldContour(const Array2D<float>& values, const Array2D<WindowPoint>& points,
+FieldContour::FieldContour(const Array2D<float>& values, const Array2D<ContourPoint>& points,
                            int cellsC, int cellsR, float interval)
     : m_interval(interval) {
     const int R = cellsR, C = cellsC;
@@ -71,14 +71,14 @@ void FieldContour::BuildSegments(std::vector<ContourSegment>* out) const {
 
 void FieldContour::Contour(const Triangle& t, const std::vector<float>& levels,
                            std::vector<ContourSegment>* out) const {
-    const auto cross = [](const Vertex& u, const Vertex& w, float level) -> std::optional<WindowPoint> {
+    const auto cross = [](const Vertex& u, const Vertex& w, float level) -> std::optional<ContourPoint> {
         if (level < std::min(u.value, w.value) || level > std::max(u.value, w.value)) return std::nullopt;
         if (std::fabs(w.value - u.value) < 0.001f) return std::nullopt;
         const double f = (level - u.value) / (w.value - u.value);
         const double x = u.at.x + (w.at.x - u.at.x) * f, y = u.at.y + (w.at.y - u.at.y) * f;
-        return WindowPoint{static_cast<int32_t>(std::floor(x + 0.5)), static_cast<int32_t>(std::floor(y + 0.5))};
+        return ContourPoint{static_cast<int32_t>(std::floor(x + 0.5)), static_cast<int32_t>(std::floor(y + 0.5))};
     };
-    const auto add = [out](const WindowPoint& p, const WindowPoint& q) {
+    const auto add = [out](const ContourPoint& p, const ContourPoint& q) {
         out->push_back({static_cast<float>(p.x), static_cast<float>(q.x), static_cast<float>(p.y),
                         static_cast<float>(q.y)});
     };

@@ -19,19 +19,19 @@ class FieldContour {
 public:
     /// values and points: (R + 1) x (C + 1) cells; interval > 0 (a field with an interval of 0
     /// or less gives no segments).
-    FieldContour(const Array2D<float>& values, const Array2D<WindowPoint>& points, int cellsC,
+    FieldContour(const Array2D<float>& values, const Array2D<ContourPoint>& points, int cellsC,
                  int cellsR, float interval);
     /// Appends every segment of the field.
     void BuildSegments(std::vector<ContourSegment>* out) const;
-    const std::vector<WindowPoint>& Highs() const { return m_highs; }
-    const std::vector<WindowPoint>& Lows() const { return m_lows; }
+    const std::vector<ContourPoint>& Highs() const { return m_highs; }
+    const std::vector<ContourPoint>& Lows() const { return m_lows; }
     float Minimum() const { return m_minimum; }
     float Maximum() const { return m_maximum; }
 
 private:
     struct Vertex {
         float value;
-        WindowPoint at;
+        ContourPoint at;
     };
     struct Triangle {
         Vertex v[3];
@@ -40,6 +40,6 @@ private:
                  std::vector<ContourSegment>* out) const;
 
     std::vector<Triangle> m_triangles;
-    std::vector<WindowPoint> m_highs, m_lows;
+    std::vector<ContourPoint> m_highs, m_lows;
     float m_minimum = 0, m_maximum = 0, m_interval = 0;
 };

@@ -86,7 +86,7 @@ std::array<std::optional<std::string>, 4> GribViewData::FormatValuesAt(const pos
 }
 
 std::optional<ContourBlock> GribViewData::PrepareContours(
-    int slot, const std::function<bool(const position&, WindowPoint*)>& project) const {
+    int slot, const std::function<bool(const position&, ContourPoint*)>& project) const {
     const GribGrid* g = Grid(slot);
     if (g == nullptr || !g->HasRecord(m_timeIndex)) return std::nullopt;
     const int t = m_timeIndex;
@@ -96,7 +96,7 @@ std::optional<ContourBlock> GribViewData::PrepareContours(
     const auto inView = [&](int n) {
         position p;
         vec v;
-        WindowPoint w;
+        ContourPoint w;
         return g->GetPoint(t, n, &p, &v) && project(p, &w);
     };
     // A pair of neighbours in view, and a later node of the same longitude in view.
@@ -110,7 +110,7 @@ std::optional<ContourBlock> GribViewData::PrepareContours(
     if (!below) return std::nullopt;
 
     Array2D<float> V(columns, rows);
-    Array2D<WindowPoint> W(columns, rows);
+    Array2D<ContourPoint> W(columns, rows);
     std::vector<char> seen(static_cast<std::size_t>(count), 0);
     int r0 = -1, c0 = -1, r1 = -1, c1 = -1;
     bool leftMade = false, rightMade = false;
@@ -119,7 +119,7 @@ std::optional<ContourBlock> GribViewData::PrepareContours(
         position p;
         vec v;
         g->GetPoint(t, n, &p, &v);
-        WindowPoint w{-1, -1};
+        ContourPoint w{-1, -1};
         const bool in = project(p, &w);
         if (!in) w = {-1, -1};
         W.Item(c, r) = w;
@@ -132,14 +132,14 @@ std::optional<ContourBlock> GribViewData::PrepareContours(
         const auto wasIn = [&](int col) { return col >= 0 && seen[static_cast<std::size_t>(r * columns + col)] != 0; };
         if (!in && wasIn(c - 1)) {
             // Leaving the view: one step on from the last node in view.
-            const WindowPoint a = W.Item(c - 1, r);
-            const WindowPoint b = wasIn(c - 2) ? W.Item(c - 2, r) : a;
+            const ContourPoint a = W.Item(c - 1, r);
+            const ContourPoint b = wasIn(c - 2) ? W.Item(c - 2, r) : a;
             W.Item(c, r) = {2 * a.x - b.x, a.y};
             rightMade = true;
         }
         if (in && wasIn(c - 1) && c >= 2 && !wasIn(c - 2)) {
             // Entered the view a node ago: the node before the first one in view.
-            const WindowPoint a = W.Item(c - 1, r);
+            const ContourPoint a = W.Item(c - 1, r);
             W.Item(c - 2, r) = {2 * a.x - w.x, w.y};
             leftMade = true;
         }
@@ -167,7 +167,7 @@ std::optional<ContourBlock> GribViewData::PrepareContours(
     if (R < 2 || C < 2) return std::nullopt;
     ContourBlock block;
     block.values = Array2D<float>(C, R + 1);
-    block.points = Array2D<WindowPoint>(C, R + 1);
+    block.points = Array2D<ContourPoint>(C, R + 1);
     for (int i = 0; i < C; ++i)
         for (int j = 0; j < R; ++j) {
             block.values.Item(i, j) = V.Item(left + i, top + j);

@@ -24,7 +24,7 @@
 /// extrapolated nodes around it), indexed [column][row], with one spare row.
 struct ContourBlock {
     Array2D<float> values;
-    Array2D<WindowPoint> points;
+    Array2D<ContourPoint> points;
     int cellRows = 0;     ///< block rows - 1
     int cellColumns = 0;  ///< block columns - 1
 };
@@ -53,7 +53,7 @@ public:
     /// none below them, are in view. project gives a node's window point, false when it is out
     /// of view.
     std::optional<ContourBlock> PrepareContours(
-        int slot, const std::function<bool(const position&, WindowPoint*)>& project) const;
+        int slot, const std::function<bool(const position&, ContourPoint*)>& project) const;
 
     bool HasData() const { return m_loadedAny != 0; }
     bool HasGrids() const { return m_grids != nullptr; }

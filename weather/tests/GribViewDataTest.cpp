@@ -106,7 +106,7 @@ TEST(GribViewDataTest, SingleFileGoesToTheSlotOfItsKind) {
 
 TEST(FieldContourTest, ConeHasOneHighAtItsPeak) {
     Array2D<float> values(10, 10);
-    Array2D<WindowPoint> points(10, 10);
+    Array2D<ContourPoint> points(10, 10);
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 10; ++c) {
             values.Item(r, c) = 100.0f - 10.0f * std::hypot(r - 5.0f, c - 5.0f);
@@ -134,7 +134,7 @@ TEST(FieldContourTest, LevelsRunFromTheMultipleBelowTheMinimum) {
     // One cell from 1000.4 to 1003 with interval 1: levels 1000 to 1005; an edge of the cell
     // crosses 1001, 1002 and 1003.
     Array2D<float> values(2, 2);
-    Array2D<WindowPoint> points(2, 2);
+    Array2D<ContourPoint> points(2, 2);
     values.Item(0, 0) = 1000.4f, values.Item(1, 0) = 1003.0f, values.Item(0, 1) = 1000.4f, values.Item(1, 1) = 1003.0f;
     points.Item(0, 0) = {0, 0}, points.Item(1, 0) = {100, 0}, points.Item(0, 1) = {0, 100}, points.Item(1, 1) = {100, 100};
     FieldContour f(values, points, 1, 1, 1.0f);
@@ -162,7 +162,7 @@ TEST(GribViewDataTest, ContourBlockIsTheNodesInViewWithARingAround) {
     v.LoadFile(path);
     v.SetTimeIndex(0);
     // A view of degrees 1 to 3 both ways: nodes 1 to 3, 20 pixels a degree.
-    const auto project = [](const position& p, WindowPoint* w) {
+    const auto project = [](const position& p, ContourPoint* w) {
         const double lon = p.Lon() / double(kDeg), lat = p.Lat() / double(kDeg);
         if (lon < 1 || lon > 3 || lat < 1 || lat > 3) return false;
         *w = {static_cast<int32_t>(lon * 20), static_cast<int32_t>((5 - lat) * 20)};
@@ -178,7 +178,7 @@ TEST(GribViewDataTest, ContourBlockIsTheNodesInViewWithARingAround) {
     EXPECT_EQ(20, block->points.Item(0, 0).y);  // and north of it
     EXPECT_EQ(1000.0f, block->values.Item(2, 2));
     // Fewer than two columns in view: no block.
-    const auto narrow = [](const position& p, WindowPoint* w) {
+    const auto narrow = [](const position& p, ContourPoint* w) {
         *w = {0, 0};
         return p.Lon() == kDeg;
     };
