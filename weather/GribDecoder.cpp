@@ -108,3 +108,20 @@ int ProcessGRIB(const std::filesystem::path& path, const void* memoryFile, int o
     if (WriteScalar(CutFileName(base, 't'), *messages, kTemperatureParameter, 11)) written |= kCutTemperature;
     return written;
 }
+
+bool IsGridFileName(const std::filesystem::path& path) {
+    const std::string name = path.filename().string();
+    const std::size_t dot = name.rfind('.');
+    return dot != std::string::npos && name.compare(dot, 4, ".cgf") == 0;
+}
+
+std::string ShortenPath(const std::string& text) {
+    if (text.size() < 31) return text;
+    std::string tail;
+    for (std::size_t i = text.size(); i-- > 0;) {
+        if (text[i] != '/') continue;
+        if (text.size() - i >= 25) break;
+        tail = text.substr(i);
+    }
+    return text.substr(0, 3) + "..." + tail;
+}

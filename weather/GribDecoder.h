@@ -6,6 +6,7 @@
 // the wind and current grids with their .cgf export, the scalar fields as .cgf records of their
 // own kind.
 #include <filesystem>
+#include <string>
 
 /// The base of the cut files: the path without its extension.
 std::filesystem::path CutFileBase(const std::filesystem::path& gribPath);
@@ -26,3 +27,11 @@ enum CutGrids : int {
 /// 0 when the file holds none of the four fields, -1 when it holds no GRIB message that can be
 /// read (or the arguments are not the ones above).
 int ProcessGRIB(const std::filesystem::path& path, const void* memoryFile, int option);
+
+/// True when the text of the path's file name from its last '.' begins with ".cgf": a grid
+/// file the view loads as it is, not a GRIB file to decode.
+bool IsGridFileName(const std::filesystem::path& path);
+/// A path text of 31 characters or more, shortened for a button: its first three characters,
+/// "...", and the longest tail from a '/' that is shorter than 25 characters (none when the
+/// file name alone is 25 characters or longer). Shorter texts come back unchanged.
+std::string ShortenPath(const std::string& text);

@@ -111,3 +111,27 @@ TEST(GribDecoderTest, RouterReadsWindFromAGribFile) {
     EXPECT_TRUE(router.RouteDrawn());
     EXPECT_GT(router.CountRoutePoints(), 1);
 }
+
+TEST(GribDecoderTest, GridFilesAreKnownByTheirOwnExtension) {
+    struct Case {
+        const char* path;
+        bool grid;
+    } cases[] = {
+        {"/data/wx/fc.cgf", true},       {"/data/wx/fc.cgfx", true},
+        {"/data/wx/fc.grb", false},      {"/data/wx.cgf/forecast", false},
+        {"/data/wx/fc.CGF.grb", false},  {"fc", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsGridFileName(c.path), c.grid) << c.path;
+}
+
+TEST(GribDecoderTest, ShortenPathKeepsTheHeadAndTheLongestShortTail) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"/data/wx/short.grb", "/data/wx/short.grb"},  // under 31 characters: unchanged
+        {"/home/navigator/weather/Atlantic/forecast0712.grb", "/ho.../forecast0712.grb"},
+        {"/home/navigator/weather/a_forecast_name_far_too_long.grb", "/ho..."},
+        {"/home/navigator/weather/atlantic/b.grb", "/ho.../weather/atlantic/b.grb"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShortenPath(c.in), c.out) << c.in;
+}
