@@ -10,6 +10,7 @@
 #include "CVeltraneApp.h"
 #include "ChartPlot.h"
 #include "CursorReadout.h"
+#include "DrawContext.h"
 #include "EuronavStandIn.h"
 #include "Document.h"
 #include "FloatValue.h"
@@ -190,6 +191,7 @@ void CVeltraneView::Invalidate() {
         if (m_quickRoute) m_quickRoute->Draw(&p);
         if (g_chartPlot->IsochronesActive() && g_chartPlot->IsIsochroneOptionOn(kCmdAnimation)) {
             g_chartPlot->SetAnimationArea(&p);
+            CurrentDCScope scope(&p);  // the animation starts from the picture just drawn
             g_chartPlot->BeginAnimation(this);
         }
     }

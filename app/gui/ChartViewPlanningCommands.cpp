@@ -16,6 +16,7 @@
 #include "CVeltraneApp.h"
 #include "CVeltraneView.h"
 #include "ChartPlot.h"
+#include "DrawContext.h"
 #include "GribDecoder.h"
 #include "GribViewLayer.h"
 #include "IsochroneLayer.h"
@@ -208,6 +209,7 @@ void CVeltraneView::OnShowAnimation() {
     if (Active() && on) {
         m_hold.Hold(1, kCmdShowAnimation);
         g_chartPlot->SetAnimationArea(&p);
+        CurrentDCScope scope(&p);  // the animation starts from the picture being drawn
         g_chartPlot->BeginAnimation(this);
     } else {
         m_hold.SetCount(0);
