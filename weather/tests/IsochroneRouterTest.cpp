@@ -227,6 +227,7 @@ TEST_F(IsochroneRouterTest, BackwardPlanSwapsTheLegAndStartsAtTheArrival) {
 }
 
 TEST_F(IsochroneRouterTest, RouteTextHasItsHeaderAndOneRowPerLeg) {
+    PrepareRouting(data, 0, 0, 0, 0);  // the polar first: the target is two hours of it away
     const position target = position(0, 0) + vec(static_cast<float>(Polar(90) * 2.0), 90.0f);
     PrepareRouting(data, 0, 0, target.Lat(), target.Lon());
     data.Write("plan3.d", PlanText(10, 80, {"1200 10 0"}, 3, {}));
