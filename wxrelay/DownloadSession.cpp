@@ -49,7 +49,7 @@ void DownloadSession::Fail(const std::string& text) {
 void DownloadSession::Open() {
     m_closing = false;
     if (m_settings.UsesDialUp() && m_dialer != nullptr) {
-        const std::string failure = m_dialer->Dial(m_settings.connection, m_cancelDial, m_note);
+        const std::string failure = m_dialer->Dial(m_settings.connection, *m_cancel, m_note);
         m_dialled = true;  // whatever came up is taken down again by Close
         if (!failure.empty()) Fail(failure);
     }

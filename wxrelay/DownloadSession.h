@@ -71,6 +71,8 @@ public:
 
     /// Asked while a dial-up entry is being brought up (cancels it when true).
     std::atomic<bool> m_cancelDial{false};
+    /// Takes another flag in place of m_cancelDial (one that outlives the session).
+    void CancelWith(const std::atomic<bool>& flag) { m_cancel = &flag; }
     /// Told about the dial's progress and about a failed hang-up (never waits for a person).
     std::function<void(const std::string&)> m_note;
 
@@ -83,6 +85,7 @@ private:
 
     ConnectionSettings m_settings;
     Dialer* m_dialer;
+    const std::atomic<bool>* m_cancel = &m_cancelDial;
     CHttpBlockingSocket m_socket;
     std::FILE* m_file = nullptr;
     int32_t m_headerSize = 0;
