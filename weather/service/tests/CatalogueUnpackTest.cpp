@@ -1,0 +1,62 @@
+#include "CatalogueUnpack.h"
+
+#include <bzlib.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bz2(const std::string& plain) {
+    std::string out(plain.size() + 700, '\0');
+    unsigned length = static_cast<unsigned>(out.size());
+    EXPECT_EQ(BZ_OK, BZ2_bzBuffToBuffCompress(out.data(), &length, const_cast<char*>(plain.data()),
+                                              static_cast<unsigned>(plain.size()), 9, 0, 0));
+    out.resize(length);
+    return out;
+}
+
+class CatalogueUnpackTest : public ::testing::Test {
+protected:
+    TempDataFolder m_data;
+    RecordingUi m_ui;
+    fs::path Updates() const { return m_data.Path() / "updates"; }
+};
+
+TEST_F(CatalogueUnpackTest, NewCatalogueReplacesTheOldOne) {
+    m_data.Write("zlx.ini", "[Category.1]\nName=Old\n");
+    m_data.Write("updates/zlx.ini.bz2", Bz2("[Category.1]\nName=New\n"));
+    UnpackCatalogue(Updates(), m_data.Path());
+    EXPECT_EQ("[Category.1]\nName=New\n", m_data.Read("zlx.ini"));
+    EXPECT_FALSE(fs::exists(Updates() / "zlx.ini.bz2"));
+    EXPECT_TRUE(m_ui.TakeTexts().empty());
+    // Opened again: nothing new, nothing done.
+    m_data.Write("zlx.ini", "kept");
+    UnpackCatalogue(Updates(), m_data.Path());
+    EXPECT_EQ("kept", m_data.Read("zlx.ini"));
+}
+
+TEST_F(CatalogueUnpackTest, DamagedArchiveKeepsTheOldCatalogue) {
+    m_data.Write("zlx.ini", "old");
+    m_data.Write("updates/zlx.ini.bz2", "BZh9 damaged");
+    UnpackCatalogue(Updates(), m_data.Path());
+    EXPECT_EQ("old", m_data.Read("zlx.ini"));
+    const auto texts = m_ui.TakeTexts();
+    ASSERT_EQ(2u, texts.size());
+    EXPECT_EQ(0u, texts[0].rfind("ERROR: decoding update file zlx.ini.bz2 ", 0));
+    EXPECT_EQ("ERROR: cannot find the zlx.ini file", texts[1]);
+}
+
+TEST_F(CatalogueUnpackTest, NoUpdatesFolderOrArchiveDoesNothing) {
+    m_data.Write("zlx.ini", "old");
+    UnpackCatalogue({}, m_data.Path());
+    UnpackCatalogue(Updates(), m_data.Path());
+    EXPECT_EQ("old", m_data.Read("zlx.ini"));
+    EXPECT_TRUE(m_ui.TakeTexts().empty());
+}
+
+}  // namespace
