@@ -112,6 +112,11 @@ int CBlockingSocket::Receive(char* buffer, int size, int timeoutSec) {
     return static_cast<int>(n);
 }
 
+void CBlockingSocket::Attach(int fd) {
+    if (m_fd >= 0) Close();
+    m_fd = fd;
+}
+
 void CBlockingSocket::Close() {
     if (m_fd < 0) return;
     const int fd = m_fd;

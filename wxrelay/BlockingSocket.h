@@ -67,6 +67,8 @@ public:
     /// Closes the socket when one is open; nothing otherwise. Raises "Close".
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
+    /// Takes over a socket connected elsewhere (closed with this object).
+    void Attach(int fd);
 
     /// The first IPv4 address of host, with port. Raises "GetHostByName".
     static sockaddr_in GetHostByName(const std::string& host, uint16_t port);

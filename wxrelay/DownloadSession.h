@@ -63,6 +63,12 @@ public:
     /// turned into a blank after the agent text); true when the service's answer accepts it.
     bool Register(const std::string& record);
 
+    /// Reads one reply per record and the empty line after them (RequestFiles does it after the
+    /// request).
+    void ReadReplies(DownloadSchedule& schedule);
+    /// Takes over a connection made elsewhere in place of opening one.
+    void Attach(int fd) { m_socket.Attach(fd); }
+
     /// Closes the connection: the partial file, the goodbye line, the socket, and a hang-up of
     /// what this connection dialled unless the settings leave it open.
     void Close();
@@ -81,7 +87,6 @@ private:
     void SendLine(const std::string& line);
     std::string ReadLine(int size);
     int32_t ResumeOffset(const ScheduleRecord& record);
-    void ReadReplies(DownloadSchedule& schedule);
 
     ConnectionSettings m_settings;
     Dialer* m_dialer;
