@@ -81,6 +81,14 @@ std::string DownloadSession::ReadLine(int size) {
     }
 }
 
+int DownloadSession::ReadSome(char* out, int n) {
+    try {
+        return m_socket.ReadBytes(out, n, m_settings.transferTimeoutSec);
+    } catch (const CBlockingSocketException& e) {
+        Fail(e.Message());
+    }
+}
+
 int32_t DownloadSession::ResumeOffset(const ScheduleRecord& record) {
     // Only the record's own partial file counts; nothing else in the folder is looked at.
     const fs::path partial = record.PartialPath();
@@ -189,13 +197,7 @@ void DownloadSession::BeginFile(const ScheduleRecord& record) {
     std::string header;
     while (true) {
         char c = 0;
-        int n = 0;
-        try {
-            n = m_socket.ReadBytes(&c, 1, m_settings.transferTimeoutSec);
-        } catch (const CBlockingSocketException& e) {
-            Fail(e.Message());
-        }
-        if (n == 0) Fail(kSyncHeaderEnd);
+        if (ReadSome(&c, 1) == 0) Fail(kSyncHeaderEnd);
         if (c == '\0') continue;
         header += c;
         if (c == '\n') break;
@@ -214,12 +216,7 @@ void DownloadSession::BeginFile(const ScheduleRecord& record) {
 int32_t DownloadSession::ReceiveBlock(int32_t n) {
     if (n <= 0 || m_file == nullptr) return 0;
     std::vector<char> block(static_cast<std::size_t>(n));
-    int got = 0;
-    try {
-        got = m_socket.ReadBytes(block.data(), n, m_settings.transferTimeoutSec);
-    } catch (const CBlockingSocketException& e) {
-        Fail(e.Message());
-    }
+    const int got = ReadSome(block.data(), n);
     if (got > 0 && std::fwrite(block.data(), 1, static_cast<std::size_t>(got), m_file) !=
                        static_cast<std::size_t>(got)) {
         Fail(std::string("Could not write tmpfile : ") + std::strerror(errno));
@@ -243,12 +240,7 @@ bool DownloadSession::Register(const std::string& record) {
     Open();
     SendLine("register " + m_settings.agent + line + "\r\n");
     char answer = 0;
-    int n = 0;
-    try {
-        n = m_socket.ReadBytes(&answer, 1, m_settings.transferTimeoutSec);
-    } catch (const CBlockingSocketException& e) {
-        Fail(e.Message());
-    }
+    const int n = ReadSome(&answer, 1);
     Close();
     // The service answers with one byte; no answer, or the start of its "ERROR" reply, is no
     // registration.

@@ -86,6 +86,8 @@ private:
     void Open();
     void SendLine(const std::string& line);
     std::string ReadLine(int size);
+    /// Up to n bytes through the buffered reader (fewer only when the connection ended).
+    int ReadSome(char* out, int n);
     int32_t ResumeOffset(const ScheduleRecord& record);
 
     ConnectionSettings m_settings;

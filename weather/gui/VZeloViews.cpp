@@ -97,7 +97,8 @@ public:
 
 protected:
     bool Ours(const QDropEvent* e) const { return m_view.AcceptsDrop(e->mimeData(), e->source()); }
-    void dragEnterEvent(QDragEnterEvent* e) override {
+    // A copy of a product from the window's own tree is taken; nothing else.
+    void Consider(QDropEvent* e) const {
         if (Ours(e)) {
             e->setDropAction(Qt::CopyAction);
             e->accept();
@@ -105,14 +106,8 @@ protected:
             e->ignore();
         }
     }
-    void dragMoveEvent(QDragMoveEvent* e) override {
-        if (Ours(e)) {
-            e->setDropAction(Qt::CopyAction);
-            e->accept();
-        } else {
-            e->ignore();
-        }
-    }
+    void dragEnterEvent(QDragEnterEvent* e) override { Consider(e); }
+    void dragMoveEvent(QDragMoveEvent* e) override { Consider(e); }
     void dropEvent(QDropEvent* e) override {
         if (!Ours(e)) {
             e->ignore();

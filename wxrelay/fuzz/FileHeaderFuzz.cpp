@@ -18,11 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     r.tempPath = (folder / "tmp" / "gfs.grb").string();
     r.size = 100;
     std::filesystem::remove(r.PartialPath());
-    FuzzPeer peer(data, size);
-    ConnectionSettings settings;
-    settings.transferTimeoutSec = 5;
-    DownloadSession session(settings, nullptr);
-    session.Attach(peer.Take());
+    FuzzSession fuzz(data, size);
+    DownloadSession& session = fuzz.Session();
     try {
         session.BeginFile(r);
         int32_t got = 0;

@@ -20,11 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         r.destination = (folder / "out" / name).string();
         schedule.records.push_back(r);
     }
-    FuzzPeer peer(data, size);
-    ConnectionSettings settings;
-    settings.transferTimeoutSec = 5;
-    DownloadSession session(settings, nullptr);
-    session.Attach(peer.Take());
+    FuzzSession fuzz(data, size);
+    DownloadSession& session = fuzz.Session();
     try {
         session.ReadReplies(schedule);
         // Whatever was taken stays a plain name in the record's own folders.

@@ -11,6 +11,8 @@
 #include <thread>
 #include <utility>
 
+#include "DownloadSession.h"
+
 class FuzzPeer {
 public:
     FuzzPeer(const uint8_t* data, std::size_t size) : m_bytes(reinterpret_cast<const char*>(data), size) {
@@ -38,4 +40,22 @@ private:
     std::string m_bytes;
     int m_ours = -1;
     std::thread m_writer;
+};
+
+/// A download session reading the input as the service's bytes (a 5-second wait bound).
+class FuzzSession {
+public:
+    FuzzSession(const uint8_t* data, std::size_t size) : m_peer(data, size), m_session(Settings(), nullptr) {
+        m_session.Attach(m_peer.Take());
+    }
+    DownloadSession& Session() { return m_session; }
+
+private:
+    static ConnectionSettings Settings() {
+        ConnectionSettings s;
+        s.transferTimeoutSec = 5;
+        return s;
+    }
+    FuzzPeer m_peer;
+    DownloadSession m_session;
 };

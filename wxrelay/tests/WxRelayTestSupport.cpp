@@ -1,6 +1,7 @@
 #include "WxRelayTestSupport.h"
 
-#include <bzlib.h>
+#include "Bzip2TestData.h"
+
 #include <gtest/gtest.h>
 
 std::optional<std::string> MemorySecretStore::Load(const std::string& key) {
@@ -63,14 +64,7 @@ std::filesystem::path WxRelayFixture::WorkFolder() const {
 
 std::filesystem::path WxRelayFixture::Downloads() const { return data.Path() / "Zelor" / "data"; }
 
-std::string Bz2(const std::string& plain) {
-    std::string out(plain.size() + plain.size() / 100 + 700, '\0');
-    unsigned length = static_cast<unsigned>(out.size());
-    EXPECT_EQ(BZ_OK, BZ2_bzBuffToBuffCompress(out.data(), &length, const_cast<char*>(plain.data()),
-                                              static_cast<unsigned>(plain.size()), 9, 0, 0));
-    out.resize(length);
-    return out;
-}
+std::string Bz2(const std::string& plain) { return CompressBzip2(plain); }
 
 std::string SampleBytes(std::size_t n, unsigned seed) {
     std::string s(n, '\0');

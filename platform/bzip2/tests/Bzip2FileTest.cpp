@@ -1,27 +1,17 @@
 #include "Bzip2File.h"
 
-#include <bzlib.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "Bzip2TestData.h"
 #include "TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Compressed with the library's one-shot call: an independent path from the streaming reader.
-std::string Compress(const std::string& plain) {
-    std::string out(plain.size() + plain.size() / 100 + 700, '\0');
-    unsigned length = static_cast<unsigned>(out.size());
-    EXPECT_EQ(BZ_OK, BZ2_bzBuffToBuffCompress(out.data(), &length, const_cast<char*>(plain.data()),
-                                              static_cast<unsigned>(plain.size()), 9, 0, 0));
-    out.resize(length);
-    return out;
-}
 
 void WriteBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
@@ -47,7 +37,7 @@ protected:
 
 TEST_F(Bzip2FileTest, DecompressesWholeFileAcrossBlocks) {
     const std::string plain = Sample(50'000);
-    WriteBytes(In(), Compress(plain));
+    WriteBytes(In(), CompressBzip2(plain));
     std::string error;
     ASSERT_TRUE(DecompressBzip2File(In(), Out(), &error)) << error;
     EXPECT_EQ(plain, ReadFile(Out()));
@@ -55,14 +45,14 @@ TEST_F(Bzip2FileTest, DecompressesWholeFileAcrossBlocks) {
 
 TEST_F(Bzip2FileTest, TakesConcatenatedStreams) {
     const std::string a = Sample(9000), b = "second part\n";
-    WriteBytes(In(), Compress(a) + Compress(b));
+    WriteBytes(In(), CompressBzip2(a) + CompressBzip2(b));
     ASSERT_TRUE(DecompressBzip2File(In(), Out()));
     EXPECT_EQ(a + b, ReadFile(Out()));
 }
 
 // A damaged or cut file gives no output file at all: nothing half-written is left to deliver.
 TEST_F(Bzip2FileTest, FailureRemovesOutput) {
-    const std::string good = Compress(Sample(20'000));
+    const std::string good = CompressBzip2(Sample(20'000));
     struct Case {
         const char* name;
         std::string bytes;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <bzlib.h>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -13,6 +11,7 @@
 #include <memory>
 
 #include "App.h"
+#include "Bzip2TestData.h"
 #include "CatalogueTestSupport.h"
 #include "DocTemplate.h"
 #include "MainFrame.h"
@@ -218,13 +217,8 @@ TEST_F(ServiceWindowTest, RegisterClosesTheWindow) {
 }
 
 TEST_F(ServiceWindowTest, OpeningUnpacksADownloadedCatalogue) {
-    std::string plain = "[Category.1]\nName=Fresh\n";
-    std::string packed(plain.size() + 700, '\0');
-    unsigned length = static_cast<unsigned>(packed.size());
-    ASSERT_EQ(BZ_OK, BZ2_bzBuffToBuffCompress(packed.data(), &length, plain.data(),
-                                              static_cast<unsigned>(plain.size()), 9, 0, 0));
-    packed.resize(length);
-    m_data.Write("updates/zlx.ini.bz2", packed);
+    const std::string plain = "[Category.1]\nName=Fresh\n";
+    m_data.Write("updates/zlx.ini.bz2", CompressBzip2(plain));
     WriteProfileString("data files", "zelorupdates", (m_data.Path() / "updates").string());
     Open();
     ASSERT_EQ(1, Tree()->topLevelItemCount());

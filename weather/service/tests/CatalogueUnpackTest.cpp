@@ -1,24 +1,15 @@
 #include "CatalogueUnpack.h"
 
-#include <bzlib.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "Bzip2TestData.h"
 #include "TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bz2(const std::string& plain) {
-    std::string out(plain.size() + 700, '\0');
-    unsigned length = static_cast<unsigned>(out.size());
-    EXPECT_EQ(BZ_OK, BZ2_bzBuffToBuffCompress(out.data(), &length, const_cast<char*>(plain.data()),
-                                              static_cast<unsigned>(plain.size()), 9, 0, 0));
-    out.resize(length);
-    return out;
-}
 
 class CatalogueUnpackTest : public ::testing::Test {
 protected:
@@ -29,7 +20,7 @@ protected:
 
 TEST_F(CatalogueUnpackTest, NewCatalogueReplacesTheOldOne) {
     m_data.Write("zlx.ini", "[Category.1]\nName=Old\n");
-    m_data.Write("updates/zlx.ini.bz2", Bz2("[Category.1]\nName=New\n"));
+    m_data.Write("updates/zlx.ini.bz2", CompressBzip2("[Category.1]\nName=New\n"));
     UnpackCatalogue(Updates(), m_data.Path());
     EXPECT_EQ("[Category.1]\nName=New\n", m_data.Read("zlx.ini"));
     EXPECT_FALSE(fs::exists(Updates() / "zlx.ini.bz2"));

@@ -1,5 +1,6 @@
-# Fails unless the shared library LIBRARY defines exactly the eight cvn_ functions in its
-# dynamic symbol table. Run with: cmake -DNM=<nm> -DLIBRARY=<libwxrelay.so> -P CheckExports.cmake
+# Fails unless the shared library LIBRARY defines exactly the names in EXPECTED (a list) in its
+# dynamic symbol table.
+# Run with: cmake -DNM=<nm> -DLIBRARY=<lib.so> "-DEXPECTED=a;b;c" -P CheckExports.cmake
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -12,8 +13,8 @@ foreach(line IN LISTS lines)
     list(APPEND names ${name})
 endforeach()
 list(SORT names)
-set(expected cvn_ConnectionSettings cvn_DownloadedFiles cvn_GetFiles cvn_InitConnection
-             cvn_Register cvn_ScheduleFile cvn_Totals cvn_ZLXHtmlHelp)
+set(expected ${EXPECTED})
+list(SORT expected)
 if(NOT names STREQUAL expected)
     message(FATAL_ERROR "exported: ${names}; expected: ${expected}")
 endif()
