@@ -267,7 +267,7 @@ TEST_F(DownloadSessionTest, HostileNamesWriteNothingOutside) {
     EXPECT_FALSE(fs::exists("/tmp/a.grb.part"));
 }
 
-TEST_F(DownloadSessionTest, OverlongLinesAndSilence) {
+TEST_F(DownloadSessionTest, OverlongLines) {
     // A 1,000-byte line without an end is the socket layer's failure.
     f.service.rawReply = std::string(1000, 'z');
     Schedule({"/a.grb"});
@@ -282,6 +282,24 @@ TEST_F(DownloadSessionTest, OverlongLinesAndSilence) {
         EXPECT_EQ("", Request(s));
         EXPECT_EQ(254u, schedule.records[0].status.size());
     }
+}
+
+TEST_F(DownloadSessionTest, TemporaryFileThatCannotBeMadeFailsTheTransfer) {
+    f.service.files = {{"a.grb", "12345"}};
+    Schedule({"/a.grb"});
+    fs::create_directories(schedule.records[0].PartialPath());  // a folder in the file's place
+    DownloadSession s(f.Settings(), nullptr);
+    ASSERT_EQ("", Request(s));
+    EXPECT_EQ("Could not create tmpfile : Is a directory", ReceiveAll(s));
+}
+
+TEST_F(DownloadSessionTest, SilentServiceTimesOut) {
+    f.service.rawReply = "";
+    Schedule({"/a.grb"});
+    ConnectionSettings settings = f.Settings();
+    settings.transferTimeoutSec = 1;
+    DownloadSession s(settings, nullptr);
+    EXPECT_EQ("Receive timeout error", Request(s));
 }
 
 TEST_F(DownloadSessionTest, DroppedConnectionLeavesPartialFile) {
