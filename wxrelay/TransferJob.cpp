@@ -59,13 +59,9 @@ TransferJob::TransferJob(DownloadSchedule& schedule, bool compressionOff,
 
 void TransferJob::Log(const std::string& text) { m_observer.Log(text); }
 
-void TransferJob::CancelDial() {
-    if (DownloadSession* s = m_session.load()) s->m_cancelDial = true;
-}
-
 bool TransferJob::Run() {
-    m_state = kRunning;
-    bool ok = false;
+    bool ok = false;  // a stop asked for before the start is kept
+    if (Stopping()) m_cancelDial = true;
     try {
         ok = RunTransfer();
     } catch (const CBlockingSocketException& e) {
@@ -100,12 +96,7 @@ bool TransferJob::RunTransfer() {
     }
     DownloadSession session(m_settings, m_dialer);
     session.m_note = [this](const std::string& text) { Log(text + "\r\n"); };
-    m_session = &session;
-    struct Forget {
-        std::atomic<DownloadSession*>& s;
-        ~Forget() { s = nullptr; }
-    } forget{m_session};
-    if (Stopping()) session.m_cancelDial = true;
+    session.CancelWith(m_cancelDial);
 
     session.RequestFiles(m_schedule, m_compressionOff);
     if (Stopping()) return false;

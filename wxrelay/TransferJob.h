@@ -50,7 +50,7 @@ public:
     /// Stop within one block.
     void RequestStop() { m_state = kStopRequested; }
     /// Cancels a dial in progress as well (Stop and Done).
-    void CancelDial();
+    void CancelDial() { m_cancelDial = true; }
 
     std::atomic<int> m_state{kRunning};
 
@@ -66,5 +66,5 @@ private:
     Dialer* m_dialer;
     TransferObserver& m_observer;
     TransferProgress m_progress;
-    std::atomic<class DownloadSession*> m_session{nullptr};
+    std::atomic<bool> m_cancelDial{false};  // outlives the session that reads it
 };

@@ -125,6 +125,7 @@ int32_t WeatherCatalogue::Read(CatalogueTree& tree, const fs::path& file) {
         CatalogueTree::Item parentItem = 0;
         std::string name;
         std::unique_ptr<ProductRow> product;  // a File section's, until it is named
+        ProductRow* row = nullptr;            // the File section's row, named or not
     };
     std::vector<Node> open(1);
     uint32_t nextKey = 1;
@@ -148,6 +149,7 @@ int32_t WeatherCatalogue::Read(CatalogueTree& tree, const fs::path& file) {
                     if (child.depth == 4) {
                         child.product = std::make_unique<ProductRow>();
                         child.product->id = words.size() > 1 ? words[1] : std::string();
+                        child.row = child.product.get();
                     }
                     open.push_back(std::move(child));
                     taken = true;
@@ -187,7 +189,7 @@ int32_t WeatherCatalogue::Read(CatalogueTree& tree, const fs::path& file) {
             continue;
         }
         if (node.depth != 4) continue;  // only products carry values
-        ProductRow* row = node.product ? node.product.get() : const_cast<ProductRow*>(m_byItem[node.item]);
+        ProductRow* row = node.row;
         if (row == nullptr) continue;
         if (StartsWith(key, "Path"))
             row->path = "/" + value;

@@ -102,10 +102,7 @@ TransferDialog::TransferDialog(DownloadSchedule& schedule, double compressedKb,
 TransferDialog::~TransferDialog() {
     if (WorkerRunning()) {
         m_state = TransferJob::kStopRequested;
-        if (TransferJob* job = m_job.load()) {
-            job->RequestStop();
-            job->CancelDial();
-        }
+        StopJob();
         WaitForWorker();
     }
     if (m_worker.joinable()) m_worker.join();
@@ -359,6 +356,14 @@ void TransferDialog::Refresh(const TransferProgress& progress) {
     QMetaObject::invokeMethod(this, [this] { ReloadControls(); }, Qt::BlockingQueuedConnection);
 }
 
+void TransferDialog::StopJob() {
+    std::lock_guard lock(m_jobMutex);
+    if (m_job != nullptr) {
+        m_job->RequestStop();
+        m_job->CancelDial();
+    }
+}
+
 bool TransferDialog::WorkerRunning() const { return !m_workerDone.load(); }
 
 void TransferDialog::WaitForWorker() {
@@ -403,10 +408,16 @@ void TransferDialog::Worker(ConnectionSettings settings) {
     CommandDialer dialer(settings.dialCommand, settings.hangUpCommand,
                          settings.connectionTimeoutSec);
     TransferJob job(m_schedule, g_compressionOff.load(), settings, &dialer, *this);
-    m_job = &job;
-    if (m_state.load() == TransferJob::kStopRequested) job.RequestStop();
+    {
+        std::lock_guard lock(m_jobMutex);
+        m_job = &job;
+        if (m_state.load() == TransferJob::kStopRequested) job.RequestStop();
+    }
     const bool ok = job.Run();
-    m_job = nullptr;
+    {
+        std::lock_guard lock(m_jobMutex);
+        m_job = nullptr;
+    }
     if (m_state.load() != TransferJob::kStopRequested || ok)
         m_state = ok ? TransferJob::kFinished : TransferJob::kStopRequested;
     m_workerDone = true;
@@ -415,10 +426,7 @@ void TransferDialog::Worker(ConnectionSettings settings) {
 
 void TransferDialog::OnStop() {
     m_state = TransferJob::kStopRequested;
-    if (TransferJob* job = m_job.load()) {
-        job->RequestStop();
-        job->CancelDial();
-    }
+    StopJob();
     {
         std::lock_guard lock(m_mutex);
         m_log += "Transfered Stopped \r\n";
@@ -436,10 +444,7 @@ void TransferDialog::OnDone() {
         WorkerRunning()) {
         m_stop->setEnabled(false);
         m_state = TransferJob::kStopRequested;
-        if (TransferJob* job = m_job.load()) {
-            job->RequestStop();
-            job->CancelDial();
-        }
+        StopJob();
         WaitForWorker();
         QDialog::done(QDialog::Rejected);
         return;

@@ -71,13 +71,16 @@ private:
     void ReloadControls();
     void Worker(ConnectionSettings settings);
     bool WorkerRunning() const;
+    /// Asks the running job (if any) to stop and to cancel a dial.
+    void StopJob();
     void WaitForWorker();
 
     DownloadSchedule& m_schedule;
     std::atomic<int> m_state{TransferJob::kIdle};
     std::thread m_worker;
     std::atomic<bool> m_workerDone{true};
-    std::atomic<TransferJob*> m_job{nullptr};
+    std::mutex m_jobMutex;  // the worker's job, while it runs
+    TransferJob* m_job = nullptr;
     bool m_warnedPlainText = false;
 
     mutable std::mutex m_mutex;  // the texts both threads write

@@ -148,7 +148,8 @@ TEST_F(TransferJobTest, DroppedConnectionFailsTheFileAndDeliversNothingCut) {
     ASSERT_TRUE(Run(f.Settings()));
     f.ui.TakeTexts();
     EXPECT_EQ(data, Delivered("b.grb"));
-    EXPECT_EQ("get /b.grb 4000 1.00/0 bz2 \r\n", f.service.Sessions().back().gets[0].raw);
+    ASSERT_TRUE(f.service.WaitSessions(2));
+    EXPECT_EQ("get /b.grb 4000 1.00/0 bz2 \r\n", f.service.Sessions()[1].gets[0].raw);
 }
 
 TEST_F(TransferJobTest, BadBz2IsNotDeliveredAndLeavesNoOutput) {

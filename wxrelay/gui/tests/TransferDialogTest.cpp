@@ -89,7 +89,8 @@ TEST_F(TransferDialogTest, TransferRunsToTheEndAndDoneAccepts) {
     s.Load();
     EXPECT_EQ(-41, s.lat);
     EXPECT_EQ(174, s.lon);
-    EXPECT_EQ("pos -41 174 30 e 3\r\n", f.service.Sessions().back().lines[1]);
+    ASSERT_TRUE(f.service.WaitSessions(1));
+    EXPECT_EQ("pos -41 174 30 e 3\r\n", f.service.Sessions()[0].lines[1]);
 }
 
 TEST_F(TransferDialogTest, StopEndsTheTransferAndTheDialogWithCancel) {
