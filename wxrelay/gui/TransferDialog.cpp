@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,6 +28,7 @@
 #include "SecretStore.h"
 #include "SettingsSheet.h"
 #include "SignupDialogs.h"
+#include "QtUiServices.h"
 #include "UiServices.h"
 
 std::atomic<bool> g_compressionOff{false};
@@ -352,8 +354,22 @@ void TransferDialog::Refresh(const TransferProgress& progress) {
         m_progress = progress;
     }
     // Shown before the worker goes on; the window thread serves it even while it waits for
-    // the worker (it dispatches its messages then).
-    QMetaObject::invokeMethod(this, [this] { ReloadControls(); }, Qt::BlockingQueuedConnection);
+    // the worker (it dispatches its messages then). The wait is bounded: what is shown never
+    // holds up a transfer for long.
+    struct Served {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool done = false;
+    };
+    auto served = std::make_shared<Served>();
+    PostCall(this, [this, served] {
+        ReloadControls();
+        std::lock_guard lock(served->mutex);
+        served->done = true;
+        served->cv.notify_all();
+    });
+    std::unique_lock lock(served->mutex);
+    served->cv.wait_for(lock, std::chrono::seconds(2), [&] { return served->done; });
 }
 
 void TransferDialog::StopJob() {
@@ -421,7 +437,7 @@ void TransferDialog::Worker(ConnectionSettings settings) {
     if (m_state.load() != TransferJob::kStopRequested || ok)
         m_state = ok ? TransferJob::kFinished : TransferJob::kStopRequested;
     m_workerDone = true;
-    QMetaObject::invokeMethod(this, [this] { ReloadControls(); }, Qt::QueuedConnection);
+    PostCall(this, [this] { ReloadControls(); });
 }
 
 void TransferDialog::OnStop() {

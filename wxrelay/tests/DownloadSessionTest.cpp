@@ -255,7 +255,9 @@ TEST_F(DownloadSessionTest, FailureTexts) {
 // Names that would leave the work and download folders are refused, and nothing is written
 // outside them.
 TEST_F(DownloadSessionTest, HostileNamesWriteNothingOutside) {
+    std::size_t sessions = 0;
     for (const std::string hostile : {"../a.grb", "../../a.grb", "/tmp/a.grb", "..", "sub/a.grb"}) {
+        ASSERT_TRUE(f.service.WaitSessions(sessions++));  // the service is done with the last
         f.service.files = {{hostile, "payload"}};
         f.service.renames = {{"a.grb", hostile}};
         schedule.Clear();
@@ -276,6 +278,7 @@ TEST_F(DownloadSessionTest, OverlongLines) {
         EXPECT_EQ("ReadHeaderLine error", Request(s));
     }
     // A 300-character refusal is cut to 254 characters and taken as the file's status.
+    ASSERT_TRUE(f.service.WaitSessions(1));
     f.service.rawReply = "ERROR " + std::string(292, 'e') + "\r\n\r\n";
     {
         DownloadSession s(f.Settings(), nullptr);
@@ -358,7 +361,9 @@ TEST_F(DownloadSessionTest, RegistrationSendsWireFormAndNeedsAnAnswer) {
         std::optional<char> answer;
         bool registered;
     } answers[] = {{'1', true}, {std::nullopt, false}, {'E', false}};
+    std::size_t sessions = 1;
     for (const auto& a : answers) {
+        ASSERT_TRUE(f.service.WaitSessions(sessions++));  // the service is done with the last
         f.service.registerAnswer = a.answer;
         DownloadSession s(settings, nullptr);
         EXPECT_EQ(a.registered, s.Register("@@@@0")) << (a.answer ? *a.answer : '-');

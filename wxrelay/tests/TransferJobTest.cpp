@@ -142,6 +142,7 @@ TEST_F(TransferJobTest, DroppedConnectionFailsTheFileAndDeliversNothingCut) {
     EXPECT_EQ(data.substr(0, 4000), ReadFile(schedule.records[1].PartialPath()));
 
     // The next request resumes it from 4,000 bytes and completes it.
+    ASSERT_TRUE(f.service.WaitSessions(1));
     f.service.cutAfter.clear();
     f.ui.ScriptAnswers({IDYES});
     schedule.records.erase(schedule.records.begin());

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -118,6 +119,36 @@ TEST_F(TransferDialogTest, StopEndsTheTransferAndTheDialogWithCancel) {
     const auto held = fs::file_size(schedule.records[0].PartialPath());
     EXPECT_GT(held, 0u);
     EXPECT_LT(held, 400'000u);
+}
+
+// Without a secret service no password is kept: Start asks for it, and it goes into the login.
+TEST_F(TransferDialogTest, WithoutSecretServiceThePasswordIsAskedForEachTime) {
+    f.secrets.available = false;
+    f.SaveSettings();
+    ConnectionSettings kept;
+    kept.Load();
+    ASSERT_EQ("", kept.gatewayPassword);
+    f.service.files = {{"a.grb", "data"}};
+    Schedule("/a.grb");
+    TransferDialog d(schedule, 1, 1, 1);
+    f.ui.ScriptAnswers({IDYES});
+    int asked = 0;
+    WhenModal<QInputDialog>([&](QInputDialog* w) {
+        ++asked;
+        w->setTextValue("typed-pass");
+        w->accept();
+        return true;
+    });
+    d.findChild<QLineEdit*>("1029")->setText("41");
+    d.findChild<QLineEdit*>("1031")->setText("174");
+    d.OnStart();
+    ASSERT_TRUE(PumpUntil([&] { return d.State() == TransferJob::kFinished; }));
+    d.OnDone();
+    f.ui.TakeTexts();
+    EXPECT_EQ(1, asked);
+    ASSERT_TRUE(f.service.WaitSessions(1));
+    EXPECT_EQ("login navigator typed-pass\r\n", f.service.Sessions()[0].lines[0]);
+    EXPECT_EQ(std::string::npos, ReadFile(ConnectionSettings::File()).find("typed-pass"));
 }
 
 TEST_F(TransferDialogTest, RefusingThePlainTextNoticeSendsNothing) {
