@@ -188,6 +188,12 @@ void RegisterProgramMenus() {
     RegisterMenu(kMenuSetWaypoint, {{"set waypoint", 0, SetWaypointItems()}});
     RegisterMenu(kMenuMain, MainMenu());
     RegisterMenu(kMenuNextLeg, NextLegMenu());
+    RegisterMenu(kMenuLaser, WindowMenu({"&Laser",
+                                         0,
+                                         {{"&change units", 32915, {}},
+                                          {"&reset plot", 32916, {}},
+                                          {"&options ...", 32917, {}},
+                                          {"change &TWD time", 32918, {}}}}));
     RegisterMenu(kMenuPolarEditor, WindowMenu(PolarEditorFileMenu()));
     RegisterMenu(kMenuPolars, {{"polars", 0, PolarItems()}});
     RegisterMenu(kMenuData,
