@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "DataFolder.h"
+#include "RaceTime.h"
 #include "Tokenizers.h"
 #include "VariableDescriptor.h"
 #include "fleetpos.h"
@@ -36,16 +37,7 @@ int32_t GetI32(const unsigned char* p) {
 // The report time in seconds since 1970: position reports give local time, positions typed in
 // are kept in UTC (the time the enter-positions dialog starts from).
 int32_t FixSeconds(const CompetitorRecord& r) {
-    const SystemTime& t = r.reportTime;
-    std::tm tm{};
-    tm.tm_year = t.year - 1900;
-    tm.tm_mon = t.month - 1;
-    tm.tm_mday = t.day;
-    tm.tm_hour = t.hour;
-    tm.tm_min = t.minute;
-    tm.tm_sec = t.second;
-    tm.tm_isdst = -1;
-    return static_cast<int32_t>(r.utcTime ? timegm(&tm) : std::mktime(&tm));
+    return static_cast<int32_t>(r.utcTime ? UtcSeconds(r.reportTime) : LocalSeconds(r.reportTime));
 }
 
 // "dd/mm/yy  hh:mm:ss": six parts, the year after 2000.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "RaceGlobals.h"
+#include "RaceTime.h"
 
 struct HandicapsFile {
     float ownRating = 1.0f;
@@ -47,14 +48,6 @@ std::string TimeOwedText(long long elapsedSeconds, float ownRating, float rating
 /// the rest. Fields without digits keep their values.
 void ApplyTypedDigits(const std::string& text, int& high, int& mid, int& low);
 
-/// Seconds since 1970 of a UTC time.
-long long UtcSeconds(const SystemTime& utc);
-/// The UTC time of seconds since 1970.
-SystemTime UtcTimeOf(long long seconds);
-/// Local time fields of a UTC time, and back (the local fields may be out of range: they are
-/// carried over, 25 hours being one day and one hour).
-SystemTime LocalFromUtc(const SystemTime& utc);
-SystemTime UtcFromLocal(const SystemTime& local);
 /// A time button's text: the UTC time in local time, "hh:mm:ss yy/mm/dd" and a newline.
 std::string TimeButtonText(const SystemTime& utc);
 
