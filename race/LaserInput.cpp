@@ -157,10 +157,9 @@ void LaserInput::Poll() {
 
 // The shot being built takes the boat's time, position in use and heading now.
 void LaserInput::RefreshShot() {
-    std::lock_guard lock(m_shotLock);
-    m_lastShot.time = static_cast<int32_t>(WallSeconds());
-    if (const fineposition* p = g_currentPosition.load()) m_lastShot.boat = position(*p);
-    m_lastShot.heading = VariableValue(6);
+    m_building.time = static_cast<int32_t>(WallSeconds());
+    if (const fineposition* p = g_currentPosition.load()) m_building.boat = position(*p);
+    m_building.heading = VariableValue(6);
 }
 
 void LaserInput::HandleLine(std::string_view line) {
@@ -168,39 +167,30 @@ void LaserInput::HandleLine(std::string_view line) {
     HandleLineLocked(line);
 }
 
+// The shot is built here, on the laser thread, and published whole when it is complete: no
+// reader ever sees a shot with the distance of one reading and the bearing of another.
 void LaserInput::HandleLineLocked(std::string_view line) {
     LaserReading reading;
     if ((m_form.flags & LaserForm::kTwoReply) != 0) {
         switch (m_replies.Take(line, reading)) {
             case LaserReplyReader::kIgnored: return;
-            case LaserReplyReader::kDistance: {
+            case LaserReplyReader::kDistance:
                 RefreshShot();
-                std::lock_guard lock(m_shotLock);
-                m_lastShot.distance = reading.distanceFt;
+                m_building.distance = reading.distanceFt;
                 return;
-            }
-            case LaserReplyReader::kShot: break;
+            case LaserReplyReader::kShot:
+                m_building.bearing = reading.bearingDeg;
+                Deliver(m_building);
+                return;
         }
-        LaserShot shot;
-        {
-            std::lock_guard lock(m_shotLock);
-            m_lastShot.bearing = reading.bearingDeg;
-            shot = m_lastShot;
-        }
-        Deliver(shot);
         return;
     }
     RefreshShot();
     const auto r = ParseLaserSentence(line, m_form);
     if (!r) return;
-    LaserShot shot;
-    {
-        std::lock_guard lock(m_shotLock);
-        m_lastShot.distance = r->distanceFt;
-        m_lastShot.bearing = r->bearingDeg;
-        shot = m_lastShot;
-    }
-    Deliver(shot);
+    m_building.distance = r->distanceFt;
+    m_building.bearing = r->bearingDeg;
+    Deliver(m_building);
 }
 
 void LaserInput::Deliver(const LaserShot& shot) {

@@ -90,8 +90,9 @@ public:
     /// One step of the laser thread: handles every line waiting on the port. Nothing while the
     /// input is not started.
     void Poll();
-    /// One line as the port gave it (without a terminating zero): refreshes the shot being
-    /// built, and a reading that completes a shot is logged and delivered.
+    /// One line as the port gave it (without a terminating zero): a reading that completes a
+    /// shot (with the boat's time, position and heading when its reading began) makes it the
+    /// last shot, logged and delivered.
     void HandleLine(std::string_view line);
 
     /// False while the input is not started; else puts the listener at the head of the list.
@@ -128,8 +129,9 @@ private:
     LaserReplyReader m_replies;
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_shotTaken{false};
-    std::mutex m_portLock;                ///< the port and the shot being built
+    std::mutex m_portLock;                ///< the port, the form and the shot being built
     std::unique_ptr<DevicePort> m_port;
+    LaserShot m_building;
     mutable std::mutex m_lock;            ///< the listener list
     std::vector<LaserListener*> m_listeners;  ///< newest first
     mutable std::mutex m_shotLock;        ///< the last shot

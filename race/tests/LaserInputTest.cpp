@@ -127,26 +127,39 @@ TEST_F(LaserInputTest, AnExclusiveListenerTakesTheShotsAloneUntilItLeaves) {
     EXPECT_EQ(input.ListenerCount(), 1) << "a listener leaves the list as it goes";
 }
 
-TEST_F(LaserInputTest, ShotsTakeTheBoatsStateAndALineNoFormTakesStillRefreshesIt) {
+TEST_F(LaserInputTest, ShotsTakeTheBoatsStateWhenTheirReadingBegins) {
     LaserInput input;
     input.Start();
     LaserShot last;
-    EXPECT_FALSE(input.GetLastShot(last));
-
     input.HandleLine("$GPGLL,not a laser line");
     EXPECT_FALSE(input.GetLastShot(last)) << "no shot yet";
-    EXPECT_EQ(last.time, static_cast<int32_t>(WallSeconds()));
-    EXPECT_EQ(last.boat, position(60 * 360000, 24 * 360000));
 
-    clock.Advance(5s);
-    g_gpsPosition = fineposition(position(60 * 360000 + 6000, 24 * 360000));
     input.HandleLine("*12.5,x,270");
     ASSERT_TRUE(input.GetLastShot(last));
     EXPECT_EQ(last.time, static_cast<int32_t>(WallSeconds()));
-    EXPECT_EQ(last.boat, position(60 * 360000 + 6000, 24 * 360000));
+    EXPECT_EQ(last.boat, position(60 * 360000, 24 * 360000));
     EXPECT_NEAR(last.distance, 41.0105f, 1e-4);
     EXPECT_FLOAT_EQ(last.bearing, 270.0f);
-    EXPECT_FLOAT_EQ(last.heading, FloatValue::kNoValue) << "no heading variable here";
+
+    // Two replies: the boat's state is taken with the distance, and the last shot stays whole
+    // until the bearing completes the new one.
+    LaserForm twoReplies;
+    twoReplies.flags = LaserForm::kTwoReply;
+    input.SetForm(twoReplies);
+    const int32_t distanceTime = static_cast<int32_t>(WallSeconds()) + 5;
+    clock.Advance(5s);
+    input.HandleLine("d00200086");
+    g_gpsPosition = fineposition(position(60 * 360000 + 6000, 24 * 360000));
+    clock.Advance(2s);
+    ASSERT_TRUE(input.GetLastShot(last));
+    EXPECT_FLOAT_EQ(last.bearing, 270.0f) << "the shot being built is not published";
+    EXPECT_NEAR(last.distance, 41.0105f, 1e-4);
+    input.HandleLine("a01570896");
+    ASSERT_TRUE(input.GetLastShot(last));
+    EXPECT_EQ(last.time, distanceTime);
+    EXPECT_EQ(last.boat, position(60 * 360000, 24 * 360000));
+    EXPECT_NEAR(last.distance, 65.6168f, 1e-3);
+    EXPECT_NEAR(last.bearing, 90.0002f, 1e-4);
 }
 
 TEST_F(LaserInputTest, ShotsAreLoggedOnlyIntoAnExistingLog) {
