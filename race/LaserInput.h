@@ -111,7 +111,6 @@ public:
 
     // Settings (taken by Start; tests set them directly).
     void SetForm(const LaserForm& form);
-    const LaserForm& Form() const { return m_form; }
     /// Shots are appended to this file when it exists; it is never created here.
     void SetShotLog(std::filesystem::path path);
     /// Takes a port (owned from now on). Call with the laser thread stopped.

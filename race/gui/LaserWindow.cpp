@@ -1,14 +1,10 @@
 #include "LaserWindow.h"
 
 #include <QFontMetrics>
-#include <QGridLayout>
 #include <QImage>
-#include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
-#include <QPushButton>
 #include <QSplitter>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -223,35 +219,10 @@ bool VLaserFm::OnCreateClient() {
 // ---------------------------------------------------------------- options
 
 LaserOptionsDialog::LaserOptionsDialog(VLaserView& view, QWidget* parent)
-    : QDialog(parent), m_view(view) {
-    setObjectName("171");
-    setWindowTitle("Laser Options");
-    auto* layout = new QVBoxLayout(this);
-    auto* grid = new QGridLayout;
-    const struct {
-        const char* label;
-        int id;
-        int font;
-    } rows[] = {{"Heading font", kIdHeadingFont, kHeadingFont}, {"Body font", kIdBodyFont, kBodyFont}};
-    int r = 0;
-    for (const auto& row : rows) {
-        grid->addWidget(new QLabel(row.label, this), r, 0);
-        auto* set = new QPushButton("Set ...", this);
-        set->setObjectName(QString::number(row.id));
-        set->setAutoDefault(false);
-        const int font = row.font;
-        connect(set, &QPushButton::clicked, this, [this, font] {
-            if (m_view.Fonts()[font].ChooseFont(this) == 1) FontChosen();
-        });
-        grid->addWidget(set, r++, 1);
-    }
-    layout->addLayout(grid);
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("1");
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(ok, 0, Qt::AlignRight);
-}
+    : ViewFontsDialog(171, "Laser Options",
+                      {{"Heading font", kIdHeadingFont}, {"Body font", kIdBodyFont}}, view.Fonts(),
+                      [this] { FontChosen(); }, parent),
+      m_view(view) {}
 
 void LaserOptionsDialog::FontChosen() {
     m_view.LayOut();

@@ -12,6 +12,7 @@
 #include "LaserPlotData.h"
 #include "RaceWindowDoc.h"
 #include "View.h"
+#include "ViewFontsDialog.h"
 #include "ViewFontSet.h"
 
 class QSplitter;
@@ -93,11 +94,11 @@ private:
 };
 
 /// "Laser Options" (dialog 171): the table's heading and body fonts.
-class LaserOptionsDialog : public QDialog {
+class LaserOptionsDialog : public ViewFontsDialog {
 public:
     static constexpr int kIdHeadingFont = 1145, kIdBodyFont = 1146;
     explicit LaserOptionsDialog(VLaserView& view, QWidget* parent = nullptr);
-    /// A font was chosen for entry i: the table lays out again and repaints.
+    /// A font was chosen: the table lays out again and repaints.
     void FontChosen();
 
 private:
