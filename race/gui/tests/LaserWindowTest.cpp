@@ -10,12 +10,10 @@
 #include <atomic>
 #include <thread>
 
-#include "App.h"
-#include "DocTemplate.h"
-#include "MainFrame.h"
 #include "NavPositions.h"
 #include "Profile.h"
 #include "PtyFixture.h"
+#include "RaceWindowApp.h"
 #include "TestSupport.h"
 #include "VariableAccess.h"
 #include "VariableTable.h"
@@ -24,41 +22,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class LaserApp : public App {
+class LaserApp : public RaceWindowApp {
 public:
-    LaserApp() {
-        m_laser = AddDocTemplate(std::make_unique<DocTemplate>(
-            170, "Laser\nLaser\n\n", [] { return std::make_unique<VLaserDoc>(); },
-            [] { return new VLaserFm; }, [] { return new VLaserView; }));
-        m_pMainWnd = new MainFrame(1);
-        m_pMainWnd->resize(900, 600);
-        m_pMainWnd->show();
-    }
-    ~LaserApp() override {
-        CloseAllDocuments();
-        delete m_pMainWnd;
-    }
-    VLaserFm* Open() {
-        Document* doc = m_laser->CreateNewDocument();
-        ChildFrame* frame = m_laser->CreateNewFrame(doc);
-        if (frame == nullptr) return nullptr;
-        doc->SetTitle("laser display");
-        frame->resize(700, 400);
-        m_laser->InitialUpdateFrame(frame, doc, true);
-        QApplication::processEvents();
-        return dynamic_cast<VLaserFm*>(frame);
-    }
-
-private:
-    DocTemplate* m_laser;
+    LaserApp()
+        : RaceWindowApp(std::make_unique<DocTemplate>(
+              170, "Laser\nLaser\n\n", [] { return std::make_unique<VLaserDoc>(); },
+              [] { return new VLaserFm; }, [] { return new VLaserView; })) {}
+    VLaserFm* Open() { return dynamic_cast<VLaserFm*>(RaceWindowApp::Open("laser display")); }
 };
-
-int CountPixels(const QImage& image, QRgb colour) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour ? 1 : 0;
-    return n;
-}
 
 class LaserWindowTest : public ::testing::Test {
 protected:
