@@ -50,6 +50,7 @@
 #include "CommsGlobals.h"
 #include "InstrumentWindow.h"
 #include "LaserWindow.h"
+#include "TwoBoatView.h"
 #include "PolarEditor.h"
 #include "Ticker.h"
 #include "VNavFrm.h"
@@ -286,7 +287,9 @@ void CVeltraneApp::AddTemplates() {
         170, "Laser\nLaser\n\n", [] { return std::make_unique<VLaserDoc>(); },
         [] { return new VLaserFm; }, [] { return new VLaserView; }));
     RaceWindowDoc::s_closed = [this](Document* doc, int reopen) { OnMainDocumentClosed(doc, reopen); };
-    m_twoBoatTemplate = AddDocTemplate(Unavailable(171, "Two Boat\nTwo Boat\n\n"));
+    m_twoBoatTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
+        171, "Two Boat\nTwo Boat\n\n", [] { return std::make_unique<VTwoBtDoc>(); },
+        [] { return new VT_MDIChildWnd; }, [] { return new VTwoBtView; }));
     m_reportTemplate = AddDocTemplate(Unavailable(2042, ""));
     m_weatherTemplate = AddDocTemplate(Unavailable(2041, ""));
     for (Document* CVeltraneApp::*member :

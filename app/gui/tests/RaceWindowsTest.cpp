@@ -14,6 +14,8 @@
 #include "ProgramRun.h"
 #include "PtyFixture.h"
 #include "TimeOnTimeDialog.h"
+#include "TwoBoatView.h"
+#include "VariableAccess.h"
 #include "WindowLayout.h"
 
 namespace {
@@ -57,6 +59,25 @@ TEST(RaceWindows, TheLaserDisplayOpensOnceWithItsMenuAndRemembersItWasClosed) {
     const WindowLayout stored(data.Path() / "navig1.wsp");
     EXPECT_TRUE(stored.LoadWindowPlacement(kKeyLaserDisplay).has_value());
     EXPECT_FALSE(stored.WasWindowOpen(kKeyLaserDisplay)) << "closed by hand: not reopened";
+}
+
+TEST(RaceWindows, TheTwoBoatViewOpensTitledWithTheWindOfItsReset) {
+    TempDataFolder data;
+    FakeVariables vars{20};
+    ProgramRun run;
+    theApp.RouteCommand(32919);
+    Document* doc = theApp.m_twoBoatDoc;
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<VTwoBtView*>(doc->FirstView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(doc->GetTitle(), FormatText("Two Boat: orig TWD %03.0f",
+                                          static_cast<double>(view->Plan().ReferenceTwd())));
+    Settle();
+    EXPECT_TRUE(MenuBarTitles().contains("&Two-Boat"));
+    view->OnCmdMsg(VTwoBtView::kCmdShowAllBoats, nullptr);
+    CmdUI check(VTwoBtView::kCmdShowAllBoats);
+    theApp.RouteUpdate(check);
+    EXPECT_EQ(check.Checked(), true) << "the view's check mark through the command route";
 }
 
 TEST(RaceWindows, TimeOnTimeOpensFromItsCommand) {
