@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -157,6 +159,78 @@ TEST_F(LogWindowsTest, TheReportEditorsSaveReloadsTheRunningEngine) {
     ProgramRun::FrameOf(doc)->close();
     Settle();
     EXPECT_EQ(theApp.m_reportDoc, nullptr) << "the editor's document goes with its window";
+}
+
+TEST_F(LogWindowsTest, TheFileMenuListsTheLogFilesAndTheirItemsSwitchThem) {
+    std::string report = ".F race.log ON\n.I15\n.T\n";
+    for (int i = 2; i <= 10; ++i) report += ".F f" + std::to_string(i) + ".log\n";
+    m_data.Write("report.d", report);
+    g_logDefinition = std::make_unique<LogDefinition>();
+    g_logDefinition->Load();
+    ProgramRun run;
+    QMenu* file = run.Main()->menuBar()->actions().value(0)->menu();
+    ASSERT_NE(file, nullptr);
+    auto items = [&] {
+        run.Main()->UpdateMenu(file);
+        QStringList shown;
+        for (QAction* a : file->actions()) {
+            if (a->isSeparator()) break;
+            shown << a->text() + (a->isChecked() ? " *" : "") + (a->isEnabled() ? "" : " -");
+        }
+        return shown;
+    };
+    EXPECT_EQ(items(), (QStringList{"&1 race.log *", "&2 f2.log", "&3 f3.log", "&4 f4.log",
+                                    "&5 f5.log", "&6 f6.log", "&7 f7.log", "&8 f8.log",
+                                    "&9 f9.log", "&: f10.log"}));
+    theApp.RouteCommand(32849);  // the second file's item
+    theApp.RouteCommand(32848);  // the first's
+    EXPECT_EQ(items().mid(0, 2), (QStringList{"&1 race.log", "&2 f2.log *"}));
+    theApp.RouteCommand(32863);  // no sixteenth file: nothing happens
+    EXPECT_EQ(items().size(), 10);
+
+    // A saved definition with fewer files: the menu follows it, and the flags are the file's.
+    m_data.Write("report.d", ".F race.log ON\n.F notes.log\n");
+    g_logDefinition->Reload();
+    EXPECT_EQ(items(), (QStringList{"&1 race.log *", "&2 notes.log"}));
+    m_data.Write("report.d", "");
+    g_logDefinition->Reload();
+    EXPECT_EQ(items(), (QStringList{"log report -"}));
+}
+
+TEST_F(LogWindowsTest, TheDataPopUpListsTheLogFilesFirstAndTheTimeSeriesWindowsLast) {
+    m_data.Write("report.d", ".F race.log\n.F notes.log ON\n");
+    g_logDefinition = std::make_unique<LogDefinition>();
+    g_logDefinition->Load();
+    ProgramRun run;
+    Document* speed = theApp.OpenTimeSeriesWindow({0}, 600, nullptr, nullptr);
+    Document* wind = theApp.OpenTimeSeriesWindow({10}, 600, nullptr, nullptr);
+    ASSERT_NE(speed, nullptr);
+    ASSERT_NE(wind, nullptr);
+    Settle();
+    ASSERT_EQ(run.Main()->MDIGetActive(), ProgramRun::FrameOf(wind));
+    // The pop-up lives only while it is shown: the hook reads it and picks its items there.
+    QStringList shown;
+    std::vector<int> pick;
+    run.Main()->m_popupHook = [&](QMenu* m) {
+        shown.clear();
+        for (QAction* a : m->actions()) shown << a->text() + (a->isChecked() ? " *" : "");
+        for (int i : pick) m->actions().value(i < 0 ? m->actions().size() + i : i)->trigger();
+    };
+    theApp.RouteCommand(32949);  // the icon bar's "data"
+    ASSERT_GE(shown.size(), 6);
+    EXPECT_EQ(shown.mid(0, 2), (QStringList{"&1 race.log", "&2 notes.log *"}));
+    EXPECT_EQ(shown.back(), "CANCEL");
+    EXPECT_EQ(shown.mid(shown.size() - 4, 2), (QStringList{"BSP *", "TWS *"}));
+    // Its time-series item brings that window forward; a log item switches its file.
+    pick = {-4, 0};
+    theApp.RouteCommand(32949);
+    Settle();
+    EXPECT_EQ(run.Main()->MDIGetActive(), ProgramRun::FrameOf(speed));
+    int on = 0;
+    g_logDefinition->CountFiles();
+    g_logDefinition->NextFile(&on);
+    EXPECT_EQ(on, 1);
+    EXPECT_FALSE(g_logDefinition->IsMenuHeld()) << "the hold ends with the pop-up";
 }
 
 TEST_F(LogWindowsTest, ALogEntryGoesToTheChosenFiles) {
