@@ -4,10 +4,7 @@
 #include <cstring>
 
 #include "RingBytes.h"
-
-namespace {
-constexpr float kNoValue = -999.0f;
-}
+#include "VariableTable.h"
 
 LogSample::LogSample(std::vector<int> slotOfSeries)
     : m_slots(std::move(slotOfSeries)),

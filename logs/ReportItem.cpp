@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr float kNoValueMark = -999.0f;
-
 void PrintText(std::string& out, position p) {
     out += p.LatitudeText();
     out += ' ';
@@ -72,14 +70,14 @@ void AverageItem::Accumulate() {
     const VariableDescriptor* v = g_variables.GetVariable(m_variable);
     if (m_value == nullptr || v == nullptr) return;
     const float x = v->Value();
-    if (x == kNoValueMark || !std::isfinite(x)) return;
+    if (x == kNoValue || !std::isfinite(x)) return;
     ++m_count;
     m_value->MoveToward(x, 1.0f / static_cast<float>(m_count));
 }
 
 void AverageItem::Print(std::string& out) const {
     if (m_value == nullptr) return;
-    out += g_variables.Format(m_count > 0 ? m_value->Value() : kNoValueMark, m_variable, 5);
+    out += g_variables.Format(m_count > 0 ? m_value->Value() : kNoValue, m_variable, 5);
 }
 
 void LastValueItem::Print(std::string& out) const { out += g_variables.FormatCurrent(m_variable, 5); }
