@@ -15,7 +15,11 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (d == nullptr || d == m_last || m_next >= m_steps.size()) return;
+            // A dialog is answered once while it is open; the next one may take its address.
             m_last = d;
+            QObject::connect(d, &QDialog::finished, &m_timer, [this, d] {
+                if (m_last == d) m_last = nullptr;
+            });
             m_steps[m_next++](d);
         });
         m_timer.start(5);

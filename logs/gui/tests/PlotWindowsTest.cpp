@@ -2,13 +2,16 @@
 // the pixels of known series, the scroll, the side bars, and the windows' prompts.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QFont>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
 #include "CWindDoc.h"
 #include "DataLog.h"
+#include "DialogScript.h"
 #include "LogsTestSupport.h"
 #include "StripChart.h"
 #include "TestSupport.h"
@@ -189,6 +192,59 @@ TEST_F(PlotWindowsTest, ATimeSeriesWindowEditsItsLimitsAndSpanThroughItsLabels) 
     EXPECT_FALSE(view.CursorActive());
     doc.UpdateAllViews(nullptr, 1);
     EXPECT_EQ(chart.LastUpdate(), clock.Now());
+    view.SetDocument(nullptr);
+}
+
+TEST_F(PlotWindowsTest, ABandTakesAnotherSeriesOnlyWhenOneIsChosen) {
+    MakeLog("0 1 0 10\n1 9 0 30\n2 7 0 360\n");
+    Sample();
+    VTimserDoc doc;
+    TimeSeriesBlock block;
+    block.series = {0, 1};
+    block.limits = {{10.0f, 0.0f}, {25.0f, 5.0f}};
+    ASSERT_TRUE(doc.Open(block));
+    VTimserView view;
+    view.SetDocument(&doc);
+    view.setFont(m_font);
+    view.resize(500, 400);
+    view.OnInitialUpdate();
+    view.show();
+    StripChart& chart = *view.Chart();
+    const StripTrace& wind = chart.Trace(1);
+    const QPoint name(wind.boxC.left + 2, wind.boxC.top + 2);
+
+    // The single-variable dialog answered: OK without a selection, Cancel on a choice, OK on the
+    // band's own series, then OK on TWD. Only the last changes the band.
+    auto answer = [](int row, bool ok) {
+        return [row, ok](QDialog* d) {
+            auto* list = d->findChild<QListWidget*>("1057");
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->count(), 3);
+            list->setCurrentRow(row < 0 ? 0 : row);
+            if (row < 0) list->clearSelection();
+            if (ok)
+                d->accept();
+            else
+                d->reject();
+        };
+    };
+    DialogScript script({answer(-1, true), answer(2, false), answer(1, true), answer(2, true)});
+    for (std::size_t click = 1; click <= 4; ++click) {
+        QTest::mouseMove(&view, name);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, name);
+        ASSERT_EQ(script.Done(), click);
+        if (click == 4) break;
+        EXPECT_EQ(wind.Series(), 1) << click;
+        EXPECT_FLOAT_EQ(wind.Upper(), 25.0f) << click;
+        EXPECT_EQ(doc.Block().series, (std::vector<int32_t>{0, 1})) << click;
+    }
+    EXPECT_EQ(wind.Series(), 2);
+    EXPECT_FLOAT_EQ(wind.Upper(), 360.0f) << "the new series' limits";
+    EXPECT_FLOAT_EQ(wind.Lower(), 0.0f);
+    EXPECT_TRUE(wind.replayNeeded);
+    EXPECT_EQ(doc.Block().series, (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(doc.Block().limits[1], (std::pair<float, float>{360.0f, 0.0f}));
+    EXPECT_EQ(doc.GetTitle(), "BSP - TWD");
     view.SetDocument(nullptr);
 }
 
