@@ -13,6 +13,7 @@
 #include "DataLog.h"
 #include "DialogScript.h"
 #include "LogsTestSupport.h"
+#include "SelectTimeSeriesDialog.h"
 #include "StripChart.h"
 #include "TestSupport.h"
 #include "VTimserDoc.h"
@@ -246,6 +247,34 @@ TEST_F(PlotWindowsTest, ABandTakesAnotherSeriesOnlyWhenOneIsChosen) {
     EXPECT_EQ(doc.Block().limits[1], (std::pair<float, float>{360.0f, 0.0f}));
     EXPECT_EQ(doc.GetTitle(), "BSP - TWD");
     view.SetDocument(nullptr);
+}
+
+TEST_F(PlotWindowsTest, TheSeriesDialogKeepsTheClickOrderAndPutsAReturnedSeriesBackInPlace) {
+    MakeLog("0 1 0 10\n1 9 0 30\n2 7 0 360\n3 8 -180 180\n");
+    SelectTimeSeriesDialog dlg;
+    dlg.show();
+    auto* available = dlg.findChild<QListWidget*>("1053");
+    auto* chosen = dlg.findChild<QListWidget*>("1055");
+    ASSERT_NE(available, nullptr);
+    ASSERT_NE(chosen, nullptr);
+    auto texts = [](QListWidget* l) {
+        QStringList t;
+        for (int i = 0; i < l->count(); ++i) t << l->item(i)->text();
+        return t;
+    };
+    auto click = [](QListWidget* l, int row) {
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {},
+                          l->visualItemRect(l->item(row)).center());
+    };
+    EXPECT_EQ(texts(available), (QStringList{"BoatSpeed", "TWS", "TWD", "TWA"}));
+    click(available, 2);  // TWD
+    click(available, 0);  // BoatSpeed
+    click(available, 1);  // TWA (TWS and TWA are left)
+    EXPECT_EQ(texts(chosen), (QStringList{"TWD", "BoatSpeed", "TWA"}));
+    click(chosen, 1);  // BoatSpeed goes back ahead of TWS
+    EXPECT_EQ(texts(available), (QStringList{"BoatSpeed", "TWS"}));
+    dlg.accept();
+    EXPECT_EQ(dlg.Chosen(), (std::vector<int>{2, 3}));
 }
 
 // Wind averages with samples 13 s apart: directions by turns 355 and 5, a steady 10 knots, the
