@@ -220,12 +220,14 @@ void WindPlot::AddPoint(QPainter& dc, WindAxis& axis, bool direction, double pix
     int g = static_cast<int>(std::clamp(std::floor(axis.pixelRemainder + 0.5), -1.0e9, 1.0e9));
     const int h = axis.y1 - axis.y0 + 1;
     const int s = shift;
+    bool cleared = false;
     if (g != 0 || s != 0) {
         axis.pixelRemainder -= g;
         g = std::clamp(g, 0, h);
         const QRect area(axis.x0, axis.y0, axis.width, h);
         if (g == h || std::abs(s) >= axis.width) {
             dc.fillRect(direction ? area.adjusted(-1, 0, 0, 0) : area, Qt::white);
+            cleared = true;
         } else {
             const QImage moved = m_image.copy(area);
             dc.save();
@@ -250,7 +252,9 @@ void WindPlot::AddPoint(QPainter& dc, WindAxis& axis, bool direction, double pix
     }
     axis.lastX += s;
     if (IsValue(latest)) {
-        if (!axis.broken) {
+        // After a clear (a gap of the whole span, or a shift of the whole width) the old point
+        // is off the picture: the line starts afresh at the top instead of joining it.
+        if (!axis.broken && !cleared) {
             Line(dc, axis.lastX, axis.y0 + g, x, axis.y0);
             Line(dc, axis.lastX - 1, axis.y0 + g, x - 1, axis.y0);
         }

@@ -101,6 +101,34 @@ TEST_F(PlotWindowsTest, ATimeSeriesPlotDrawsTheLoggedSeriesAndScrollsWithTime) {
         EXPECT_EQ(Gaps(image, g, y3, x, x).size(), 1u) << x;
 }
 
+TEST_F(PlotWindowsTest, AfterABlockLongerThanTheSpanEveryLineStartsAgainAtTheRightEdge) {
+    MakeLog("0 1 0 10\n");
+    SetVar(1, 7.0f);
+    for (int i = 0; i < 5; ++i) Sample();
+    StripChart chart(g_dataLog.get(), g_variables);
+    chart.SetTraces({0}, {{10.0f, 0.0f}}, 600);
+    chart.Layout(500, 300, m_font, true, clock.Now());
+    const StripLayout& g = chart.Geometry();
+    const QImage& image = chart.Image();
+    const int y7 = chart.Trace(0).ValueToY(7.0f);
+    const int y3 = chart.Trace(0).ValueToY(3.0f);
+    ASSERT_TRUE(IsBlack(image, g.plotWidth - 1, y7));
+
+    SetVar(1, 3.0f);
+    clock.Advance(601);
+    chart.UpdateCycle(clock.Now());
+    // Every pixel of these rows but the grid's two columns is blank.
+    for (int y : {y7, (y7 + y3) / 2, y3})
+        EXPECT_EQ(Gaps(image, g, y, 1, g.plotWidth).size() + 2, static_cast<std::size_t>(g.plotWidth))
+            << "cleared, and nothing joins the old point (row " << y << ")";
+    clock.Advance(12);
+    chart.UpdateCycle(clock.Now());
+    const int s = static_cast<int>(std::floor(12.0 / g.secondsPerPixel + 0.5));
+    // The line ends short of the right edge, as lines do.
+    EXPECT_TRUE(Gaps(image, g, y3, g.plotWidth - s + 1, g.plotWidth - 1).empty()) << "the new line";
+    EXPECT_FALSE(IsBlack(image, g.plotWidth - s - 2, y3));
+}
+
 TEST_F(PlotWindowsTest, TheReplaysSideBarFollowsSeriesNineOnlyWhenTheLogHasIt) {
     std::string tenRows;
     for (int i = 0; i < 10; ++i) tenRows += std::to_string(i) + " " + std::to_string(i == 9 ? 8 : 1) + " 0 10\n";
@@ -332,6 +360,33 @@ TEST_F(WindPlotTest, TheWindPlotCentresOnTheMeanAndMeasuresAcrossNorth) {
     ASSERT_GT(g, 0);
     EXPECT_TRUE(IsBlack(image, left, y1 + g));
     EXPECT_TRUE(IsBlack(image, right, d.y0 + g / 2));
+}
+
+TEST_F(WindPlotTest, AfterABlockLongerThanTheSpanBothHalvesStartAfreshAtTheTop) {
+    WindPlot plot(m_averages.get(), g_variables);
+    plot.Layout(QRect(0, 0, 400, 560), WindPlotMetrics{});
+    plot.MakeImage();
+    plot.FullRedraw();
+    const QImage& image = plot.Image();
+    const WindAxis& d = plot.Direction();
+    const WindAxis& s = plot.Speed();
+    const int right = d.ValueToX(5.0f);
+    const int left = d.ValueToX(355.0f);
+    const int speed = s.ValueToX(10.0f) - 1;
+    const int mid = (d.y0 + d.y1) / 2;
+    const int y1 = d.y0 + static_cast<int>(13 / plot.SecondsPerPixel());
+    ASSERT_TRUE(IsBlack(image, left, y1));
+
+    clock.Advance(plot.Span() + 1);
+    plot.UpdateCycle(clock.Now());
+    for (int x : {left, right, speed})
+        for (int y : {d.y0 + 2, y1, mid, d.y1 - 2})
+            EXPECT_FALSE(IsBlack(image, x, y)) << "cleared, no line to the old point: " << x << "," << y;
+    clock.Advance(6);
+    plot.UpdateCycle(clock.Now());
+    EXPECT_TRUE(IsBlack(image, right, d.y0)) << "the new line at the top";
+    EXPECT_TRUE(IsBlack(image, speed, d.y0));
+    EXPECT_FALSE(IsBlack(image, right, mid));
 }
 
 TEST_F(WindPlotTest, TheWindWindowsButtonsSetRangesAndSpan) {
