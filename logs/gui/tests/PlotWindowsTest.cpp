@@ -305,6 +305,31 @@ TEST_F(PlotWindowsTest, TheSeriesDialogKeepsTheClickOrderAndPutsAReturnedSeriesB
     EXPECT_EQ(dlg.Chosen(), (std::vector<int>{2, 3}));
 }
 
+TEST_F(PlotWindowsTest, WithoutWindHistoryTheHalvesCentreOnThePresentValuesAfterASecond) {
+    tmp.Write("j_vars06.d", VariablesFile(""));
+    g_variables.Load(tmp.Path() / "j_vars06.d");
+    WindAverages averages(g_variables);
+    WindPlot plot(&averages, g_variables);
+    plot.Layout(QRect(0, 0, 400, 560), WindPlotMetrics{});
+    plot.MakeImage();
+    plot.FullRedraw();  // nothing to replay
+    SetVar(7, 250.0f);
+    SetVar(9, 14.0f);
+    clock.Advance(1);
+    averages.Update();
+    plot.UpdateCycle(clock.Now());
+    EXPECT_FLOAT_EQ(plot.Direction().centre, 250.0f);
+    EXPECT_FLOAT_EQ(plot.Speed().centre, 14.0f);
+    // From then on the present values draw at the centres.
+    clock.Advance(3);
+    averages.Update();
+    plot.UpdateCycle(clock.Now());
+    const int g = static_cast<int>(std::floor(3.0 / plot.SecondsPerPixel() + 0.5));
+    ASSERT_GE(g, 2);
+    for (int y = plot.Direction().y0 + 1; y <= plot.Direction().y0 + g; ++y)
+        EXPECT_TRUE(IsBlack(plot.Image(), plot.Direction().centreX - 1, y)) << y;
+}
+
 // Wind averages with samples 13 s apart: directions by turns 355 and 5, a steady 10 knots, the
 // wind on the positive side.
 class WindPlotTest : public PlotWindowsTest {
