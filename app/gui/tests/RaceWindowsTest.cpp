@@ -105,7 +105,7 @@ TEST(RaceWindows, TheLaserPortFeedsTheRunningProgram) {
     ASSERT_TRUE(finder.Ok());
     finder.MapCom(8);
     WriteProfileString("comms", "laser", "8,4800,N,8,1");
-    data.Write("lasershot.txt", "");
+    data.Write("log/lasershot.txt", "");  // the log folder by default
     RecordingUi ui;
     ASSERT_TRUE(StartWithShell("VeltraneLaserPort"));
     Settle();
@@ -121,7 +121,7 @@ TEST(RaceWindows, TheLaserPortFeedsTheRunningProgram) {
     ASSERT_EQ(rows.size(), 1u) << "the laser thread took the line";
     EXPECT_EQ(rows[0][3], " 45");
     EXPECT_EQ(rows[0][4], "  100");
-    const std::string log = data.Read("lasershot.txt");
+    const std::string log = data.Read("log/lasershot.txt");
     EXPECT_NE(log.find(", 100.0, 45.0\n"), std::string::npos) << log;
 
     theApp.MainFrame()->close();

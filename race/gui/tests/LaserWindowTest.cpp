@@ -62,7 +62,7 @@ TEST_F(LaserWindowTest, LinesFromTheRangeFinderGiveShotsALogLineTheTableAndThePl
     ASSERT_TRUE(finder.Ok());
     finder.MapCom(9);
     WriteProfileString("comms", "laser", "9,4800,N,8,1");
-    data.Write("lasershot.txt", "");
+    data.Write("log/lasershot.txt", "");  // the log folder by default
     SetVariableValue(7, 200.0f);
     StartLaser();
     g_laserPlotData.UpdateWindAverage();
@@ -98,7 +98,7 @@ TEST_F(LaserWindowTest, LinesFromTheRangeFinderGiveShotsALogLineTheTableAndThePl
     EXPECT_EQ(rows[1][3], "290");
     EXPECT_EQ(rows[1][4], "   12");
     EXPECT_EQ(rows[1][5], "    0") << "abeam: no lead";
-    const std::string log = data.Read("lasershot.txt");
+    const std::string log = data.Read("log/lasershot.txt");
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
     EXPECT_NE(log.find(",  30.5,200.0\n"), std::string::npos) << log;
 
