@@ -7,6 +7,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <QRect>
 
 #include "ChildFrame.h"
 #include "Document.h"
@@ -115,6 +118,13 @@ public:
     /// The text drawn at a shown grid position ("" where there is none).
     std::string Text(int gridRow, int gridColumn) const;
     const SpreadGridLayout& Layout() const { return m_layout; }
+    /// A text the grid draws: where its characters go and its cell, in the view's coordinates.
+    struct TextBox {
+        std::string text;
+        QRect ink;
+        QRect room;
+    };
+    std::vector<TextBox> TextBoxes() const;
     QScrollBar* HorizontalBar() const { return m_hbar; }
     QScrollBar* VerticalBar() const { return m_vbar; }
 
@@ -129,6 +139,7 @@ private:
     void Fit(bool sizeChange);
     void PlaceBars();
     void OnBarAction(QScrollBar* bar, int action);
+    void FitCharSize();
     SpreadGridLayout m_layout;
     QScrollBar* m_hbar = nullptr;
     QScrollBar* m_vbar = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
 #include <QImage>
@@ -20,6 +21,7 @@
 #include "PolarTable.h"
 #include "Profile.h"
 #include "TestSupport.h"
+#include "TextGeometry.h"
 
 namespace {
 
@@ -111,6 +113,24 @@ TEST_F(PolarEditorTest, SamplePolarOpensEditsAndSavesForTheTableLoader) {
     EXPECT_EQ(grid->Text(2, 3), "  45");
     doc->ToggleSecondsPerMile();
     EXPECT_EQ(doc->GetTitle(), "navigation polar navpol.d");
+}
+
+// The grid of the sample polar at the window's first size: every key, heading and value stands in
+// its own column, clear of the next one, whole (no angle running into the next speed).
+TEST_F(PolarEditorTest, GridShowsEveryTextInItsOwnColumn) {
+    const std::string path = SamplePolar();
+    EditorApp app;
+    VSpreadDoc* doc = app.Open(0, path);
+    ASSERT_NE(doc, nullptr);
+    auto* grid = dynamic_cast<VSpreadgrid*>(doc->FirstView());
+    ASSERT_NE(grid, nullptr);
+    QApplication::processEvents();
+    DrawnTexts drawn{grid, {}};
+    for (const auto& b : grid->TextBoxes()) drawn.texts.push_back({b.text, b.ink, b.room});
+    ASSERT_GT(drawn.texts.size(), 10u);
+    std::string all;
+    for (const auto& f : TextGeometryFaults(*grid->GetParentFrame(), {drawn})) all += f + "\n";
+    EXPECT_EQ(all, "");
 }
 
 TEST_F(PolarEditorTest, GridDrawsItsLinesScrollsByPairsAndEditsTheCellClicked) {
