@@ -257,6 +257,9 @@ void GeoRefWindow::ClickAt(QPoint p) {
         m_complete = true;  // the owner has its new mode object: this window's work is done
         m_mode->window = nullptr;
         Ui().MessageBox("Georeferencing Complete", MB_OK);
+        // The host redraws with the georeferenced image in its place (a warp's chooser has
+        // notices of its own).
+        if (m_kind != IF_ROTATION_POINT) Notice(0);
         close();
         return;
     }

@@ -409,7 +409,7 @@ TEST_F(IF_DisplayTest, GeoreferencingWindowCollectsClickedPointsAndCloses) {
     position p;
     ASSERT_EQ(d.IF_win_to_pos(&p, 50, kImageH - 40), 1);
     EXPECT_NEAR(p.Lon(), 22 * 360000, 1);
-    EXPECT_EQ(notices.codes, std::vector<int>{0});
+    EXPECT_EQ(notices.codes, (std::vector<int>{0, 0})) << "opened, then complete: redraw";
 }
 
 TEST_F(IF_DisplayTest, ClosingTheGeoreferencingWindowEarlyAbandonsIt) {
