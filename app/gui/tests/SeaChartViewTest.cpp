@@ -73,6 +73,19 @@ protected:
         std::filesystem::current_path(m_cwd, ec);  // seachart moves to its chart folder
     }
     void ShowHanko() { ShowSampleWaters(*m_view); }
+    // Chooses a plain dark red picture of the given size, without a ".geo" file, as the chart
+    // ("use image as chart"); the window that asks for its reference points opens.
+    void UseNewImageAsChart(QSize size) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(QColor(120, 20, 20));
+        const std::string image = (m_data.Path() / "harbour.png").string();
+        ASSERT_TRUE(picture.save(QString::fromStdString(image)));
+        PhotoChartLayer::SetImageChooser([image] { return std::optional<std::string>(image); });
+        m_view->OnCmdMsg(1325, nullptr);
+        PhotoChartLayer::SetImageChooser({});
+        Settle();
+        m_ui.TakeTexts();  // the unreferenced image asks for its reference points
+    }
     bool Enabled(int id) {
         CmdUI ui(id);
         m_view->OnCmdMsg(id, &ui);
@@ -162,15 +175,7 @@ TEST_F(SeaChartView, TheMenusDropTheOtherSourcesEntries) {
 TEST_F(SeaChartView, AnImageAsTheChartAndTheWarpOfTheChartOnScreen) {
     ShowHanko();
     // An image chosen as the chart is shown whole.
-    QImage picture(200, 120, QImage::Format_RGB32);
-    picture.fill(QColor(120, 20, 20));
-    const std::string image = (m_data.Path() / "harbour.png").string();
-    ASSERT_TRUE(picture.save(QString::fromStdString(image)));
-    PhotoChartLayer::SetImageChooser([image] { return std::optional<std::string>(image); });
-    m_view->OnCmdMsg(1325, nullptr);
-    PhotoChartLayer::SetImageChooser({});
-    Settle();
-    m_ui.TakeTexts();  // the unreferenced image asks for its reference points
+    UseNewImageAsChart(QSize(200, 120));
     EXPECT_EQ(g_chartPlot->ImageShown(), 1);
     EXPECT_EQ(Checked(1325), std::optional<bool>(true));
     CloseChooserWindows();
@@ -231,15 +236,7 @@ void Mouse(QWidget* w, QEvent::Type type, QPoint at) {
 // point, and once the image is georeferenced, the chart view stays drawn.
 TEST_F(SeaChartView, GeoreferencingAnImageKeepsTheChartDrawnAfterEachPoint) {
     ShowHanko();
-    QImage picture(300, 200, QImage::Format_RGB32);
-    picture.fill(QColor(120, 20, 20));
-    const std::string image = (m_data.Path() / "harbour.png").string();
-    ASSERT_TRUE(picture.save(QString::fromStdString(image)));
-    PhotoChartLayer::SetImageChooser([image] { return std::optional<std::string>(image); });
-    m_view->OnCmdMsg(1325, nullptr);
-    PhotoChartLayer::SetImageChooser({});
-    Settle();
-    m_ui.TakeTexts();  // the window says what to do
+    UseNewImageAsChart(QSize(300, 200));
     QWidget* geo = GeoRefView();
     ASSERT_NE(geo, nullptr);
     const QImage before = m_view->BackBuffer();

@@ -54,6 +54,11 @@ protected:
             if (a->isVisible()) texts.push_back(a->text().toStdString());
         return texts;
     }
+    /// The grid of the sample navigation polar opened in app's editor (null when it failed).
+    VSpreadgrid* OpenSampleGrid(EditorApp& app) {
+        VSpreadDoc* doc = app.Open(0, SamplePolar());
+        return doc != nullptr ? dynamic_cast<VSpreadgrid*>(doc->FirstView()) : nullptr;
+    }
     TempDataFolder m_data;
     RecordingUi m_ui;
     std::vector<std::pair<int, std::string>> m_activated;
@@ -118,11 +123,8 @@ TEST_F(PolarEditorTest, SamplePolarOpensEditsAndSavesForTheTableLoader) {
 // The grid of the sample polar at the window's first size: every key, heading and value stands in
 // its own column, clear of the next one, whole (no angle running into the next speed).
 TEST_F(PolarEditorTest, GridShowsEveryTextInItsOwnColumn) {
-    const std::string path = SamplePolar();
     EditorApp app;
-    VSpreadDoc* doc = app.Open(0, path);
-    ASSERT_NE(doc, nullptr);
-    auto* grid = dynamic_cast<VSpreadgrid*>(doc->FirstView());
+    VSpreadgrid* grid = OpenSampleGrid(app);
     ASSERT_NE(grid, nullptr);
     QApplication::processEvents();
     DrawnTexts drawn{grid, {}};
