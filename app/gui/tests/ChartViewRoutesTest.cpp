@@ -205,6 +205,8 @@ TEST_F(ChartViewRoutes, QuickRouteEndedByADoubleClickOnItsLastPointIsSavedEveryT
             if (dlg == nullptr || asked) return;
             asked = true;
             watch.stop();
+            EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton)
+                << gapMs << " ms: the dialog comes once the button is up";
             QTest::qWait(150);
             EXPECT_TRUE(dlg->isVisible()) << gapMs << " ms: the dialog closed by itself";
             dlg->findChildren<QRadioButton*>()[2]->setChecked(true);  // save as route
