@@ -112,10 +112,15 @@ bool VNavFrm::OnCreateClient() {
     QWidget* gribValues = MakeBar(0, m_gribBar);
     gribRows->addWidget(gribControls);
     gribRows->addWidget(gribValues);
-    Control(gribControls, 0, new QPushButton("Select GRIB File"));
-    Control(gribControls, 0, new QComboBox);
-    for (const char* t : {"W", "C", "P", "T", "", ""}) Control(gribControls, 0, new QCheckBox(t));
-    Control(gribControls, 0, new QPushButton("Options..."));
+    Control(gribControls, kGribFileButton, new QPushButton("Select GRIB File"));
+    Control(gribControls, kGribTimes, new QComboBox)->setEnabled(false);
+    // The field boxes, each speed-contour box beside its vector box.
+    const std::pair<int, const char*> boxes[] = {{kGribWind, "W"},     {kGribWindContours, ""},
+                                                 {kGribCurrent, "C"},  {kGribCurrentContours, ""},
+                                                 {kGribPressure, "P"}, {kGribTemperature, "T"}};
+    for (const auto& [id, text] : boxes)
+        Control(gribControls, id, new QCheckBox(text))->setEnabled(false);
+    Control(gribControls, kGribOptions, new QPushButton("Options..."));
     static_cast<QHBoxLayout*>(gribControls->layout())->addStretch();
     const char* labels[] = {"Wind:", "Current:", "Pressure:", "Temperature:"};
     for (int i = 0; i < 4; ++i) {
