@@ -1,6 +1,7 @@
 #include "PolarEditor.h"
 
 #include <QFileDialog>
+#include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -466,6 +467,16 @@ void VSpreadplt::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     if (m_plot) m_plot->Draw(painter, rect());
+}
+
+std::vector<PolarPlot::PlotText> VSpreadplt::TextBoxes() const {
+    std::vector<PolarPlot::PlotText> texts;
+    if (!m_plot) return texts;
+    QImage scratch(size(), QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    painter.setFont(font());
+    m_plot->Draw(painter, rect(), &texts);
+    return texts;
 }
 
 void VSpreadplt::SelectWindSpeeds() {

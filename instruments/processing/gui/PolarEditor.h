@@ -14,11 +14,11 @@
 #include "ChildFrame.h"
 #include "Document.h"
 #include "MenuTable.h"
+#include "PolarPlot.h"
 #include "PolarSheet.h"
 #include "SpreadGridLayout.h"
 #include "View.h"
 
-class PolarPlot;
 class QMenu;
 class QScrollBar;
 
@@ -154,6 +154,9 @@ public:
     /// "s&elect wind speeds ...": the sheet's wind speeds in a pick list; the picked ones, in
     /// the order picked, become the plotted curves (nothing picked keeps the choice).
     void SelectWindSpeeds();
+    /// The texts the pane draws at its present size: where their characters go, in the pane's
+    /// coordinates.
+    std::vector<PolarPlot::PlotText> TextBoxes() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -54,11 +54,6 @@ protected:
             if (a->isVisible()) texts.push_back(a->text().toStdString());
         return texts;
     }
-    /// The grid of the sample navigation polar opened in app's editor (null when it failed).
-    VSpreadgrid* OpenSampleGrid(EditorApp& app) {
-        VSpreadDoc* doc = app.Open(0, SamplePolar());
-        return doc != nullptr ? dynamic_cast<VSpreadgrid*>(doc->FirstView()) : nullptr;
-    }
     TempDataFolder m_data;
     RecordingUi m_ui;
     std::vector<std::pair<int, std::string>> m_activated;
@@ -120,19 +115,37 @@ TEST_F(PolarEditorTest, SamplePolarOpensEditsAndSavesForTheTableLoader) {
     EXPECT_EQ(doc->GetTitle(), "navigation polar navpol.d");
 }
 
-// The grid of the sample polar at the window's first size: every key, heading and value stands in
-// its own column, clear of the next one, whole (no angle running into the next speed).
-TEST_F(PolarEditorTest, GridShowsEveryTextInItsOwnColumn) {
-    EditorApp app;
-    VSpreadgrid* grid = OpenSampleGrid(app);
-    ASSERT_NE(grid, nullptr);
-    QApplication::processEvents();
-    DrawnTexts drawn{grid, {}};
-    for (const auto& b : grid->TextBoxes()) drawn.texts.push_back({b.text, b.ink, b.room});
-    ASSERT_GT(drawn.texts.size(), 10u);
-    std::string all;
-    for (const auto& f : TextGeometryFaults(*grid->GetParentFrame(), {drawn})) all += f + "\n";
-    EXPECT_EQ(all, "");
+// The sample tables at the window's first size: every key, heading and value of the grid stands
+// in its own column, clear of the next one, whole (no angle running into the next speed); the
+// plot's wind speeds, heading and axis labels stand clear of each other and inside the pane.
+TEST_F(PolarEditorTest, GridAndPlotShowEveryTextWhole) {
+    const struct {
+        int kind;
+        const char* file;
+    } tables[] = {{0, "navpol.d"}, {3, "adjwa.d"}, {4, "adjvt.d"}};
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.file);
+        const std::string sample = std::string(VELTRANE_TEST_SOURCE_DIR) + "/resources/data/" + t.file;
+        EditorApp app;
+        VSpreadDoc* doc = app.Open(t.kind, m_data.Write(t.file, ReadFile(sample)).string());
+        ASSERT_NE(doc, nullptr);
+        auto* grid = dynamic_cast<VSpreadgrid*>(doc->FirstView());
+        ASSERT_NE(grid, nullptr);
+        auto* frame = dynamic_cast<VSpreadFrm*>(grid->GetParentFrame());
+        ASSERT_NE(frame, nullptr);
+        QApplication::processEvents();
+        DrawnTexts cells{grid, {}};
+        for (const auto& b : grid->TextBoxes()) cells.texts.push_back({b.text, b.ink, b.room});
+        ASSERT_GT(cells.texts.size(), 10u);
+        VSpreadplt* plot = frame->PlotPane();
+        DrawnTexts labels{plot, {}};
+        for (const auto& b : plot->TextBoxes()) labels.texts.push_back({b.text, b.ink, plot->rect()});
+        // The heading, a label for each of the sheet's wind speeds and the axes' labels.
+        ASSERT_GT(labels.texts.size(), static_cast<std::size_t>(doc->Sheet()->Rows()) + 3);
+        std::string all;
+        for (const auto& f : TextGeometryFaults(*frame, {cells, labels})) all += f + "\n";
+        EXPECT_EQ(all, "");
+    }
 }
 
 TEST_F(PolarEditorTest, GridDrawsItsLinesScrollsByPairsAndEditsTheCellClicked) {
