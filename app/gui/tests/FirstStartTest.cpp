@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLine>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QTest>
@@ -172,10 +173,11 @@ double FillEdgesOnTheCoastline(const QImage& image, QRgb edge, QRgb land, QRgb s
 }  // namespace
 
 // What a new user sees at the first start on each chart source: a fresh profile, the sample
-// data folder, nothing moved by the test. The boat is in the chart view; on the sample Nordlyx
-// charts the coastline lies on the edge of the land fill, at the first view and at the finest
-// zoom; a COM number the user mapped by hand is offered in the Communications dialog.
-TEST(FirstStart, EachChartSourceShowsTheBoatAndTheSampleChartFillMeetsItsCoastline) {
+// data folder, nothing moved by the test. The chart view opens a few miles across around the
+// boat, with land and sea both in it; on the sample Nordlyx charts the coastline lies on the
+// edge of the land fill, at the first view and at the finest zoom; a COM number the user mapped
+// by hand is offered in the Communications dialog.
+TEST(FirstStart, EachChartSourceOpensOnLandAndSeaAroundTheBoat) {
     const std::filesystem::path cwd = std::filesystem::current_path();
     for (int source : {0, 2, 3}) {
         SCOPED_TRACE(source);
@@ -202,14 +204,28 @@ TEST(FirstStart, EachChartSourceShowsTheBoatAndTheSampleChartFillMeetsItsCoastli
         const QImage shot =
             nav->grab(QRect(view->mapTo(nav, QPoint(0, 0)), view->size())).toImage();
 
-        // The boat is in the view, and land and sea both take a good part of it.
+        // The boat is in the middle of a view a few miles across, and land and sea both take a
+        // good part of it.
         const fineposition* boat = g_currentPosition.load();
         ASSERT_NE(boat, nullptr);
         int bx = -1, by = -1;
         g_chartPlot->PosToWin(position(*boat), &bx, &by);
-        EXPECT_TRUE(view->rect().contains(bx, by)) << bx << "," << by;
+        EXPECT_LE((QPoint(bx, by) - view->rect().center()).manhattanLength(), 4) << bx << "," << by;
+        const QPoint mid = view->rect().center();
+        const QLine sides[] = {{0, mid.y(), view->width() - 1, mid.y()},
+                               {mid.x(), 0, mid.x(), view->height() - 1}};
+        for (const QLine& side : sides) {
+            position from, to;
+            g_chartPlot->WinToPos(&from, side.x1(), side.y1());
+            g_chartPlot->WinToPos(&to, side.x2(), side.y2());
+            EXPECT_GT((to - from).Range(), 2.0f) << "NM across, " << side.dx() << " px wide";
+            EXPECT_LT((to - from).Range(), 12.0f) << "NM across, " << side.dx() << " px wide";
+        }
         const auto colours = Colours(shot);
         ASSERT_GE(colours.size(), 2u);
+        const int area = shot.width() * shot.height();
+        EXPECT_GT(colours[0].count, area / 10) << std::hex << colours[0].colour;
+        EXPECT_GT(colours[1].count, area / 10) << std::hex << colours[1].colour;
         if (source == 0) {
             // The sample chart's land fill has its coastline on its edge, at the first view and
             // zoomed in as far as the chart engine goes around the boat.
@@ -276,11 +292,4 @@ TEST(FirstStart, NavigationWindowShowsItsBarsWholeAndTileLaysNoWindowOverAnother
     ui.TakeMessages();
     g_waypointStore.Close();
     ResetNavWaypoint();
-}
-
-// The first view with the boat on the route's first mark opens at the finest scale of the chart,
-// where little or no land shows; a view a few miles across the boat is still to come.
-TEST(FirstStart, FirstViewShowsLandAndSeaAroundTheBoat) {
-    GTEST_SKIP() << "known: the first view with the boat on the first mark is the chart's finest "
-                    "scale (opening it a few miles across the boat broke the boat-motion test)";
 }
