@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <filesystem>
+#include <string>
 
 #include "CMainFrame.h"
 #include "CVeltraneApp.h"
@@ -27,6 +28,7 @@
 #include "SeaChartLayer.h"
 #include "SeaChartLibrary.h"
 #include "TestSupport.h"
+#include "TextGeometry.h"
 #include "Waypoint.h"
 #include "WaypointStore.h"
 
@@ -244,22 +246,30 @@ TEST_F(SeaChartView, GeoreferencingAnImageKeepsTheChartDrawnAfterEachPoint) {
     ASSERT_GT(drawn, 100) << "the chart is drawn when the window opens";
 
     // The dialogs are answered as a user answers them: Mercator, and the points' positions.
+    // Each shows its texts whole, the positions typed into it too.
     const char* positions[][2] = {{"5951.00N", "02324.00E"}, {"5953.00N", "02330.00E"}};
     int projectionAsked = 0, pointsAsked = 0;
+    std::string faults;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (dlg == nullptr) return;
+        const auto checkTexts = [&] {
+            for (const auto& f : TextGeometryFaults(*dlg))
+                faults += dlg->windowTitle().toStdString() + ": " + f + "\n";
+        };
         if (dlg->windowTitle() == "Which projection?") {
             ++projectionAsked;
             for (auto* b : dlg->findChildren<QAbstractButton*>())
                 if (b->text() == "Mercator") b->setChecked(true);
+            checkTexts();
         } else if (dlg->windowTitle() == "Georeference...") {
             const auto edits = dlg->findChildren<QLineEdit*>();
             if (edits.size() == 2 && pointsAsked < 2) {
                 edits[0]->setText(positions[pointsAsked][0]);
                 edits[1]->setText(positions[pointsAsked][1]);
             }
+            checkTexts();
             ++pointsAsked;
         }
         dlg->accept();
@@ -289,6 +299,7 @@ TEST_F(SeaChartView, GeoreferencingAnImageKeepsTheChartDrawnAfterEachPoint) {
     }
     answer.stop();
     EXPECT_EQ(pointsAsked, 2);
+    EXPECT_EQ(faults, "");
     EXPECT_EQ(GeoRefView(), nullptr) << "complete: the window closed";
     EXPECT_EQ(g_chartPlot->ImageShown(), 1);
     const QImage& shown = m_view->BackBuffer();
