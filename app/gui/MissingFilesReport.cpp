@@ -20,28 +20,32 @@ MissingFilesReport::~MissingFilesReport() {
 
 int MissingFilesReport::MessageBox(const std::string& text, unsigned style,
                                    const std::string& caption) {
-    // Only the plain notices of a missing file are gathered ("cannot find <file>", and the data
-    // log's "datamgr: no <file> file"); questions and other errors still ask.
+    // Plain notices are gathered: those of a missing file ("cannot find <file>", and the data
+    // log's "datamgr: no <file> file") into the list of files, others as they are (such as the
+    // chart layer's own word on a chart it does not find); questions still ask.
+    if ((style & 0xF) != MB_OK) return m_next.MessageBox(text, style, caption);
     std::string missing;
-    if ((style & 0xF) == MB_OK && text.rfind(kCannotFind, 0) == 0)
-        missing = text.substr(sizeof kCannotFind - 1);
     const std::size_t suffix = sizeof kDataLogSuffix - 1;
-    if ((style & 0xF) == MB_OK && text.rfind(kDataLogNotice, 0) == 0 && text.size() > suffix &&
-        text.compare(text.size() - suffix, suffix, kDataLogSuffix) == 0)
+    if (text.rfind(kCannotFind, 0) == 0) {
+        missing = text.substr(sizeof kCannotFind - 1);
+    } else if (text.rfind(kDataLogNotice, 0) == 0 && text.size() > suffix &&
+               text.compare(text.size() - suffix, suffix, kDataLogSuffix) == 0) {
         missing = text.substr(sizeof kDataLogNotice - 1,
                               text.size() - suffix - (sizeof kDataLogNotice - 1));
-    if (!missing.empty()) {
-        std::filesystem::path file(missing);
-        std::error_code ec;
-        const auto relative = std::filesystem::relative(file, m_folder, ec);
-        const std::string name = !ec && !relative.empty() && *relative.begin() != ".."
-                                     ? relative.generic_string()
-                                     : file.string();
-        if (std::find(m_files.begin(), m_files.end(), name) == m_files.end())
-            m_files.push_back(name);
+    }
+    if (missing.empty()) {
+        if (std::find(m_notes.begin(), m_notes.end(), text) == m_notes.end())
+            m_notes.push_back(text);
         return IDOK;
     }
-    return m_next.MessageBox(text, style, caption);
+    std::filesystem::path file(missing);
+    std::error_code ec;
+    const auto relative = std::filesystem::relative(file, m_folder, ec);
+    const std::string name = !ec && !relative.empty() && *relative.begin() != ".."
+                                 ? relative.generic_string()
+                                 : file.string();
+    if (std::find(m_files.begin(), m_files.end(), name) == m_files.end()) m_files.push_back(name);
+    return IDOK;
 }
 
 std::optional<std::string> MissingFilesReport::AskNumber(const std::string& prompt,
@@ -65,6 +69,7 @@ std::string MissingFilesReport::Text() const {
         text += "\n\nThese files could not be read:";
         for (const std::string& f : m_files) text += "\n    " + f;
     }
+    for (const std::string& note : m_notes) text += "\n\n" + note;
     return text;
 }
 
