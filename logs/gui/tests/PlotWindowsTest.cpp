@@ -24,6 +24,27 @@ namespace {
 
 bool IsBlack(const QImage& image, int x, int y) { return image.pixel(x, y) == qRgb(0, 0, 0); }
 
+// A time-series window (document and view) of 500 x 400 on the given series, shown offscreen.
+struct TimeSeriesWindow {
+    TimeSeriesWindow(std::vector<int32_t> series, std::vector<std::pair<float, float>> limits,
+                     const QFont& font) {
+        TimeSeriesBlock block;
+        block.series = std::move(series);
+        block.limits = std::move(limits);
+        opened = doc.Open(block);
+        if (!opened) return;
+        view.SetDocument(&doc);
+        view.setFont(font);
+        view.resize(500, 400);
+        view.OnInitialUpdate();
+        view.show();
+    }
+    ~TimeSeriesWindow() { view.SetDocument(nullptr); }
+    VTimserDoc doc;
+    VTimserView view;
+    bool opened = false;
+};
+
 class PlotWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,6 +70,16 @@ protected:
         clock.Advance(DataLog::kPeriodSeconds);
         g_dataLog->Update();
     }
+    // A log of boat speed at 7 knots for five samples, in a chart of one band from 0 to 10.
+    std::unique_ptr<StripChart> SevenKnotsChart() {
+        MakeLog("0 1 0 10\n");
+        SetVar(1, 7.0f);
+        for (int i = 0; i < 5; ++i) Sample();
+        auto chart = std::make_unique<StripChart>(g_dataLog.get(), g_variables);
+        chart->SetTraces({0}, {{10.0f, 0.0f}}, 600);
+        chart->Layout(500, 300, m_font, true, clock.Now());
+        return chart;
+    }
     // The pixels of row y from x0 to x1 that are not black, leaving out the grid's columns.
     static std::vector<int> Gaps(const QImage& image, const StripLayout& g, int y, int x0, int x1) {
         const int grid1 = g.plotWidth / 3 + 1;
@@ -65,12 +96,8 @@ protected:
 };
 
 TEST_F(PlotWindowsTest, ATimeSeriesPlotDrawsTheLoggedSeriesAndScrollsWithTime) {
-    MakeLog("0 1 0 10\n");
-    SetVar(1, 7.0f);
-    for (int i = 0; i < 5; ++i) Sample();
-    StripChart chart(g_dataLog.get(), g_variables);
-    chart.SetTraces({0}, {{10.0f, 0.0f}}, 600);
-    chart.Layout(500, 300, m_font, true, clock.Now());
+    const auto drawn = SevenKnotsChart();
+    StripChart& chart = *drawn;
     const StripLayout& g = chart.Geometry();
     const QImage& image = chart.Image();
     const int y = chart.Trace(0).ValueToY(7.0f);
@@ -102,12 +129,8 @@ TEST_F(PlotWindowsTest, ATimeSeriesPlotDrawsTheLoggedSeriesAndScrollsWithTime) {
 }
 
 TEST_F(PlotWindowsTest, AfterABlockLongerThanTheSpanEveryLineStartsAgainAtTheRightEdge) {
-    MakeLog("0 1 0 10\n");
-    SetVar(1, 7.0f);
-    for (int i = 0; i < 5; ++i) Sample();
-    StripChart chart(g_dataLog.get(), g_variables);
-    chart.SetTraces({0}, {{10.0f, 0.0f}}, 600);
-    chart.Layout(500, 300, m_font, true, clock.Now());
+    const auto drawn = SevenKnotsChart();
+    StripChart& chart = *drawn;
     const StripLayout& g = chart.Geometry();
     const QImage& image = chart.Image();
     const int y7 = chart.Trace(0).ValueToY(7.0f);
@@ -165,18 +188,11 @@ TEST_F(PlotWindowsTest, ATimeSeriesWindowEditsItsLimitsAndSpanThroughItsLabels) 
     MakeLog("0 1 0 10\n1 9 0 30\n");
     SetVar(1, 6.0f);
     Sample();
-    VTimserDoc doc;
-    TimeSeriesBlock block;
-    block.series = {0, 1};
-    block.limits = {{10.0f, 0.0f}, {30.0f, 0.0f}};
-    ASSERT_TRUE(doc.Open(block));
-    EXPECT_FALSE(doc.Open(TimeSeriesBlock{})) << "a window of no series is refused";
-    VTimserView view;
-    view.SetDocument(&doc);
-    view.setFont(m_font);
-    view.resize(500, 400);
-    view.OnInitialUpdate();
-    view.show();
+    TimeSeriesWindow window({0, 1}, {{10.0f, 0.0f}, {30.0f, 0.0f}}, m_font);
+    ASSERT_TRUE(window.opened);
+    VTimserDoc& doc = window.doc;
+    VTimserView& view = window.view;
+    EXPECT_FALSE(VTimserDoc().Open(TimeSeriesBlock{})) << "a window of no series is refused";
     StripChart& chart = *view.Chart();
     const StripTrace& speed = chart.Trace(0);
 
@@ -221,23 +237,15 @@ TEST_F(PlotWindowsTest, ATimeSeriesWindowEditsItsLimitsAndSpanThroughItsLabels) 
     EXPECT_FALSE(view.CursorActive());
     doc.UpdateAllViews(nullptr, 1);
     EXPECT_EQ(chart.LastUpdate(), clock.Now());
-    view.SetDocument(nullptr);
 }
 
 TEST_F(PlotWindowsTest, ABandTakesAnotherSeriesOnlyWhenOneIsChosen) {
     MakeLog("0 1 0 10\n1 9 0 30\n2 7 0 360\n");
     Sample();
-    VTimserDoc doc;
-    TimeSeriesBlock block;
-    block.series = {0, 1};
-    block.limits = {{10.0f, 0.0f}, {25.0f, 5.0f}};
-    ASSERT_TRUE(doc.Open(block));
-    VTimserView view;
-    view.SetDocument(&doc);
-    view.setFont(m_font);
-    view.resize(500, 400);
-    view.OnInitialUpdate();
-    view.show();
+    TimeSeriesWindow window({0, 1}, {{10.0f, 0.0f}, {25.0f, 5.0f}}, m_font);
+    ASSERT_TRUE(window.opened);
+    VTimserDoc& doc = window.doc;
+    VTimserView& view = window.view;
     StripChart& chart = *view.Chart();
     const StripTrace& wind = chart.Trace(1);
     const QPoint name(wind.boxC.left + 2, wind.boxC.top + 2);
@@ -274,7 +282,6 @@ TEST_F(PlotWindowsTest, ABandTakesAnotherSeriesOnlyWhenOneIsChosen) {
     EXPECT_EQ(doc.Block().series, (std::vector<int32_t>{0, 2}));
     EXPECT_EQ(doc.Block().limits[1], (std::pair<float, float>{360.0f, 0.0f}));
     EXPECT_EQ(doc.GetTitle(), "BSP - TWD");
-    view.SetDocument(nullptr);
 }
 
 TEST_F(PlotWindowsTest, TheSeriesDialogKeepsTheClickOrderAndPutsAReturnedSeriesBackInPlace) {
@@ -352,14 +359,20 @@ protected:
             }
         }
     }
+    // The plot of these averages on 400 x 560, drawn whole.
+    std::unique_ptr<WindPlot> DrawnPlot() {
+        auto plot = std::make_unique<WindPlot>(m_averages.get(), g_variables);
+        plot->Layout(QRect(0, 0, 400, 560), WindPlotMetrics{});
+        plot->MakeImage();
+        plot->FullRedraw();
+        return plot;
+    }
     std::unique_ptr<WindAverages> m_averages;
 };
 
 TEST_F(WindPlotTest, TheWindPlotCentresOnTheMeanAndMeasuresAcrossNorth) {
-    WindPlot plot(m_averages.get(), g_variables);
-    plot.Layout(QRect(0, 0, 400, 560), WindPlotMetrics{});
-    plot.MakeImage();
-    plot.FullRedraw();
+    const auto drawn = DrawnPlot();
+    WindPlot& plot = *drawn;
     const QImage& image = plot.Image();
     const WindAxis& d = plot.Direction();
     EXPECT_NEAR(NormaliseRelAngle(d.centre), 0.0f, 0.01f);
@@ -388,10 +401,8 @@ TEST_F(WindPlotTest, TheWindPlotCentresOnTheMeanAndMeasuresAcrossNorth) {
 }
 
 TEST_F(WindPlotTest, AfterABlockLongerThanTheSpanBothHalvesStartAfreshAtTheTop) {
-    WindPlot plot(m_averages.get(), g_variables);
-    plot.Layout(QRect(0, 0, 400, 560), WindPlotMetrics{});
-    plot.MakeImage();
-    plot.FullRedraw();
+    const auto drawn = DrawnPlot();
+    WindPlot& plot = *drawn;
     const QImage& image = plot.Image();
     const WindAxis& d = plot.Direction();
     const WindAxis& s = plot.Speed();
