@@ -327,7 +327,7 @@ void VectorTableDialog::SetTableSize(int cellWidth, int cellHeight, int width, i
     ok->move(std::max(x, m_viewRect.right() + 1 - ok->width()), y);
     setFixedSize(std::max(m_viewRect.right() + 11, ok->geometry().right() + 10),
                  y + std::max(ok->height(), findChild<QWidget*>(QString::number(kCut))->height()) + 10);
-    m_titleBar->setGeometry(0, 0, width(), bar);
+    m_titleBar->setGeometry(0, 0, QDialog::width(), bar);
 }
 
 void VectorTableDialog::paintEvent(QPaintEvent* e) {
