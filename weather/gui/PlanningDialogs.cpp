@@ -23,6 +23,7 @@
 #include <filesystem>
 
 #include "DialogButtons.h"
+#include "IsochroneConfigDialog.h"
 #include "IsochroneRouter.h"
 #include "UiServices.h"
 #include "VariableTable.h"
@@ -67,6 +68,10 @@ PlanningSetupDialog::PlanningSetupDialog(QWidget* parent)
     m_editTable = [this](VPlnStpDoc& doc, bool current) {
         VectorTableDialog d(doc, "time", ShortName(current ? 32 : 11), ShortName(current ? 33 : 10),
                             current ? "Current table" : "wind", this);
+        d.exec();
+    };
+    m_configure = [this](VPlnStpDoc& doc) {
+        IsochroneConfigDialog d(doc, this);
         d.exec();
     };
     auto* grid = new QGridLayout(this);
