@@ -14,6 +14,7 @@
 #include "EuronavStandIn.h"
 #include "Document.h"
 #include "FloatValue.h"
+#include "GribRequestDialog.h"
 #include "IF_Display.h"
 #include "IsochroneLayer.h"
 #include "NavPositions.h"
@@ -110,8 +111,12 @@ void CVeltraneView::OnInitialUpdate() {
                                 const std::vector<LayerChoice>& items) {
         return PickLayers(this, caption, items);
     };
-    setup.gribRequest = [](int west, int north, int east, int south, std::string* text) {
-        return s_gribRequestDialog && s_gribRequestDialog(west, north, east, south, text);
+    setup.gribRequest = [this](int west, int north, int east, int south, std::string* text) {
+        if (s_gribRequestDialog) return s_gribRequestDialog(west, north, east, south, text);
+        GribRequestDialog d(this);
+        d.SetArea(west, north, east, south);
+        d.SetRequestText(text);
+        return d.exec() == QDialog::Accepted;
     };
     g_chartPlot = new ChartPlot(std::move(setup));
     RebuildTitle();

@@ -121,8 +121,8 @@ public:
     std::function<std::optional<std::string>(const std::string& startFolder)> m_chooseGribFile;
     std::function<void(GribViewPropertiesDialog&)> m_gribOptionsDialog;
     std::function<void(QMenu*)> m_popupHook;
-    /// The GRIB request dialog over whole degrees west, north, east, south (set by the planning
-    /// tools; null: no request is made).
+    /// Tests put their own in place of the GRIB request dialog over whole degrees west, north,
+    /// east, south (null: the "Saildocs Setup" dialog).
     static std::function<bool(int, int, int, int, std::string*)> s_gribRequestDialog;
 
     // Posted messages.

@@ -8,10 +8,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolBar>
 
 #include "ChartViewProgram.h"
 #include "GribDecoder.h"
+#include "GribRequest.h"
+#include "GribRequestDialog.h"
 #include "GribViewLayer.h"
 #include "IsochroneLayer.h"
 #include "MailSender.h"
@@ -247,5 +250,37 @@ TEST_F(ChartViewPlanning, DraggedAreaMailsTheGribRequest) {
         EXPECT_EQ(sender->sent[0].body.rfind("send gfs:", 0), 0u);
     }
     CVeltraneView::s_gribRequestDialog = nullptr;
+    SetMailSender(std::move(previous));
+}
+
+TEST_F(ChartViewPlanning, TheSaildocsDialogsRequestLineIsMailedAsItStands) {
+    auto* sender = new RecordingSender;
+    auto previous = SetMailSender(std::unique_ptr<MailSender>(sender));
+    CVeltraneView::s_gribRequestDialog = nullptr;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = dynamic_cast<GribRequestDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        shown = true;
+        auto* times = d->findChild<QListWidget*>(QString::number(GribRequestDialog::kTimes));
+        for (int i = 0; i < times->count(); ++i) times->item(i)->setSelected(i == 0 || i == 4);
+        d->findChild<QListWidget*>(QString::number(GribRequestDialog::kVariables))->item(1)->setSelected(true);
+        d->findChild<QPushButton*>("1")->click();
+    });
+    view->OnCmdMsg(34223, nullptr);
+    const QPoint from(100, 100), to(300, 260);
+    Drag(view, from, to);
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(sender->sent.size(), 1u);
+    const position nw = Under(from), se = Under(to);
+    const auto degrees = [](int32_t units) { return static_cast<long>(std::floor(units / 360000.0)); };
+    const std::string line = "grib:" + GribAreaText(degrees(se.Lat()), false, 2) + "," +
+                             GribAreaText(degrees(nw.Lat()) + 1, false, 2) + "," +
+                             GribAreaText(degrees(nw.Lon()), true, 3) + "," +
+                             GribAreaText(degrees(se.Lon()) + 1, true, 3) + "|2,2|0,48|WIND,PRMSL\n\n";
+    EXPECT_EQ(sender->sent[0].body, line);
+    EXPECT_EQ(sender->sent[0].subject, "grib request");
+    EXPECT_EQ(sender->sent[0].to, "query@saildocs.com");
+    EXPECT_EQ(data.Read("sdsetup.txt"), "resolution 2 2\ntimes 17 1 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0\nfields 3 1 1 0\n");
     SetMailSender(std::move(previous));
 }
