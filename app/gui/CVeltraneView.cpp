@@ -95,6 +95,8 @@ CVeltraneView::~CVeltraneView() {
     IsochroneLayer::s_optimumRouteDialog = nullptr;
     IsochroneLayer::s_selectLayersDialog = nullptr;
     IsochroneLayer::s_showFrame = nullptr;
+    IsochroneLayer::s_openGribEditor = nullptr;
+    IsochroneLayer::s_closeGribEditor = nullptr;
 }
 
 ChartRect CVeltraneView::Client() const { return ChartRect{0, 0, width(), height()}; }

@@ -4,6 +4,7 @@
 // copies the buffer to the screen), redraws the moving parts on each periodic update, and
 // drives the plot with the mouse in the zoom, pan and other modes of its mode stack.
 #include <QImage>
+#include <QPointer>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -18,6 +19,8 @@
 
 class ChartPlot;
 class GribViewPropertiesDialog;
+struct GribEditorHost;
+class VGRIBEditFrm;
 class QMenu;
 class QuickRoute;
 
@@ -121,6 +124,10 @@ public:
     std::function<std::optional<std::string>(const std::string& startFolder)> m_chooseGribFile;
     std::function<void(GribViewPropertiesDialog&)> m_gribOptionsDialog;
     std::function<void(QMenu*)> m_popupHook;
+    /// Tests adjust what the GRIB forecast editor is given (its file and colour choosers).
+    std::function<void(GribEditorHost&)> m_gribEditorHost;
+    /// The GRIB forecast editor while it is open.
+    VGRIBEditFrm* GribEditor() const;
     /// Tests put their own in place of the GRIB request dialog over whole degrees west, north,
     /// east, south (null: the "Saildocs Setup" dialog).
     static std::function<bool(int, int, int, int, std::string*)> s_gribRequestDialog;
@@ -211,6 +218,7 @@ private:
     bool m_capture = false;
 
     std::unique_ptr<QuickRoute> m_quickRoute;
+    QPointer<QWidget> m_gribEditor;  ///< a VGRIBEditFrm
     QImage m_backBuffer;
     int m_redraws = 0;
     int m_fullDraws = 0;
