@@ -21,6 +21,7 @@
 
 #include "FramePlacement.h"
 #include "IsochroneRouter.h"
+#include "RangeCheck.h"
 #include "StringTable.h"
 #include "UiServices.h"
 
@@ -52,16 +53,6 @@ GridBox BoxOf(const GridRecord& r) {
 void DrawVectors(QPainter& p, const GridRecord& r, const GridProjection& projection) {
     p.setPen(QPen(Qt::black, 1));
     for (const GridLine& l : r.VectorLines(projection)) p.drawLine(l.x1, l.y1, l.x2, l.y2);
-}
-
-// A number the way the bar shows it, with or without its degree sign.
-std::optional<double> Number(const QString& text, bool integer) {
-    QString t = text.trimmed();
-    if (t.endsWith(QChar(0xB0))) t.chop(1);
-    bool ok = false;
-    const double v = integer ? t.toInt(&ok) : t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
 }
 
 }  // namespace
@@ -417,19 +408,8 @@ void VGRIBEditFrm::OnEditEnter() {
                          {kScale, -99, 500, true}};
     double values[5] = {};
     for (int i = 0; i < 5; ++i) {
-        QLineEdit* edit = Edit(boxes[i].id);
-        const auto v = Number(edit->text(), boxes[i].integer);
-        if (!v || *v < boxes[i].low || *v > boxes[i].high) {
-            char message[96];
-            std::snprintf(message, sizeof message,
-                          boxes[i].integer ? "Please enter an integer between %.0f and %.0f."
-                                           : "Please enter a number between %g and %g.",
-                          boxes[i].low, boxes[i].high);
-            Ui().MessageBox(message, MB_OK | MB_ICONWARNING);
-            edit->setFocus();
-            edit->selectAll();
-            return;
-        }
+        const auto v = ReadRangedNumber(Edit(boxes[i].id), boxes[i].low, boxes[i].high, boxes[i].integer);
+        if (!v) return;
         values[i] = *v;
     }
     GridEdits edits;

@@ -25,6 +25,7 @@
 #include "DialogButtons.h"
 #include "IsochroneConfigDialog.h"
 #include "IsochroneRouter.h"
+#include "RangeCheck.h"
 #include "UiServices.h"
 #include "VariableTable.h"
 #include "Waypoint.h"
@@ -503,22 +504,10 @@ bool GribViewPropertiesDialog::ReadBoxes() {
                          {kCurrentSpacing, 0, 100, false}};
     double values[5] = {};
     for (int i = 0; i < 5; ++i) {
-        auto* edit = findChild<QLineEdit*>(QString::number(boxes[i].id));
-        bool ok = false;
-        const QString text = edit->text().trimmed();
-        const double v = boxes[i].integer ? text.toInt(&ok) : text.toFloat(&ok);
-        if (!ok || v < boxes[i].low || v > boxes[i].high) {
-            char message[96];
-            std::snprintf(message, sizeof message,
-                          boxes[i].integer ? "Please enter an integer between %.0f and %.0f."
-                                           : "Please enter a number between %g and %g.",
-                          boxes[i].low, boxes[i].high);
-            Ui().MessageBox(message, MB_OK | MB_ICONWARNING);
-            edit->setFocus();
-            edit->selectAll();
-            return false;
-        }
-        values[i] = v;
+        const auto v = ReadRangedNumber(findChild<QLineEdit*>(QString::number(boxes[i].id)), boxes[i].low,
+                                        boxes[i].high, boxes[i].integer);
+        if (!v) return false;
+        values[i] = *v;
     }
     m_thickness = static_cast<int32_t>(values[0]);
     m_pressureSpacing = static_cast<int32_t>(values[1]);
