@@ -1,6 +1,7 @@
 #include "CVeltraneView.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "Document.h"
 #include "FloatValue.h"
 #include "GribRequestDialog.h"
+#include "VEditMeshMgr.h"
 #include "IF_Display.h"
 #include "IsochroneLayer.h"
 #include "NavPositions.h"
@@ -81,10 +83,12 @@ CVeltraneView::CVeltraneView()
     RegisterChartSourceCommands();
     RegisterEuronavCommands();
     RegisterPlanningCommands();
+    RegisterMeshCommands();
 }
 
 CVeltraneView::~CVeltraneView() {
     m_quickRoute.reset();
+    m_meshEditor.reset();
     if (g_chartPlot != nullptr) {
         g_chartPlot->CloseGribEditor();
         delete g_chartPlot;
@@ -135,6 +139,7 @@ void CVeltraneView::OnInitialUpdate() {
             m_hold.Hold(1, 1307);
         frame->ShowGribBar(g_chartPlot->GribLayerShown());
         ConnectGribBar();
+        ConnectMeshBar();
     }
     Invalidate();
 }
@@ -196,6 +201,7 @@ void CVeltraneView::Invalidate() {
         m_modes.PromoteArmed();
         if (m_crosshair) m_crosshair->Draw(p);
         if (m_quickRoute) m_quickRoute->Draw(&p);
+        if (m_meshEditor) m_meshEditor->Draw(p);  // after the chart and its overlays
         if (g_chartPlot->IsochronesActive() && g_chartPlot->IsIsochroneOptionOn(kCmdAnimation)) {
             g_chartPlot->SetAnimationArea(&p);
             CurrentDCScope scope(&p);  // the animation starts from the picture just drawn
@@ -386,6 +392,12 @@ void CVeltraneView::OnLButtonDown(QPoint point) {
         m_hold.SetCount(1);
         QuickRouteMouse(0, point);
         return;
+    case kModeMesh:
+        if (m_meshEditor && !m_backBuffer.isNull()) {
+            QPainter p(&m_backBuffer);
+            m_meshEditor->OnLButtonDown(p, point);
+        }
+        break;
     default: break;
     }
     m_capture = true;
@@ -449,6 +461,10 @@ void CVeltraneView::OnLButtonUp(QPoint point) {
     }
     case kModeMesh:
         ReleaseCapture();
+        if (m_meshEditor && !m_backBuffer.isNull()) {
+            QPainter p(&m_backBuffer);
+            m_meshEditor->OnLButtonUp(p, point);
+        }
         break;
     case kModeQuickRoute:
         QuickRouteMouse(1, point);
@@ -466,7 +482,10 @@ void CVeltraneView::OnLButtonUp(QPoint point) {
 }
 
 void CVeltraneView::OnLButtonDblClk(QPoint point) {
-    (void)point;
+    if (m_modes.Current() == kModeMesh && m_meshEditor && !m_backBuffer.isNull()) {
+        QPainter p(&m_backBuffer);
+        m_meshEditor->OnLButtonDblClk(p, point);
+    }
     if (m_modes.Current() == kModeQuickRoute) {
         ReleaseCapture();
         FinishQuickRoute();
@@ -514,6 +533,12 @@ void CVeltraneView::OnMouseMove(QPoint point) {
         update();
     } else if (mode == kModeQuickRoute || mode == kModeDragWaypoint) {
         QuickRouteMouse(2, point);
+    } else if (mode == kModeMesh && m_meshEditor && !m_backBuffer.isNull()) {
+        QPainter p(&m_backBuffer);
+        m_meshEditor->OnMouseMove(p, point);
+        p.end();
+        if (m_meshEditor->Selected() >= 0) setFocus();  // for the Delete key
+        update();
     }
 }
 
@@ -526,6 +551,17 @@ void CVeltraneView::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void CVeltraneView::mouseMoveEvent(QMouseEvent* e) { OnMouseMove(e->position().toPoint()); }
+
+void CVeltraneView::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Delete && m_modes.Is(kModeMesh) && m_meshEditor && !m_backBuffer.isNull()) {
+        QPainter p(&m_backBuffer);
+        m_meshEditor->DeleteSelectedNode(p);
+        p.end();
+        update();
+        return;
+    }
+    View::keyPressEvent(e);
+}
 
 void CVeltraneView::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) OnLButtonDblClk(e->position().toPoint());
