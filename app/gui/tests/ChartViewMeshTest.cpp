@@ -25,14 +25,6 @@ int PureRedPixels(const QImage& image) {
     return n;
 }
 
-int DifferentPixels(const QImage& a, const QImage& b) {
-    int n = 0;
-    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
-        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
-    return n;
-}
-
 }  // namespace
 
 class ChartViewMesh : public ChartViewProgram {

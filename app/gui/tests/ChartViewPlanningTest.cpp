@@ -34,14 +34,6 @@ W* Bar(CVeltraneView* view, int id) {
     return frame != nullptr ? frame->GribBar()->findChild<W*>(QString::number(id)) : nullptr;
 }
 
-int DifferentPixels(const QImage& a, const QImage& b) {
-    int n = 0;
-    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
-        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
-    return n;
-}
-
 struct RecordingSender : MailSender {
     bool Available() const override { return true; }
     Result Send(const MailMessage& m) override {
