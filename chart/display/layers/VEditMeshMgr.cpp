@@ -80,22 +80,26 @@ void MeshGridLayer::DrawArrows(QPainter& dc, const GribViewSettings& settings) {
 
 // ---------------------------------------------------------------- rubber band
 
-void RubberBand::Line(QImage& picture) const {
-    QPainter p(&picture);
-    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    p.setPen(QPen(QColor(255, 40, 40), 1));
-    p.drawLine(m_start, m_end);
+// Drawn through the painter the editor was given: a second painter on the same picture would
+// not start, and the line would never show.
+void RubberBand::Line(QPainter& dc) const {
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing, false);
+    dc.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    dc.setPen(QPen(QColor(255, 40, 40), 1));
+    dc.drawLine(m_start, m_end);
+    dc.restore();
 }
 
-void RubberBand::Track(QImage& picture, QPoint to) {
-    if (m_drawn) Line(picture);
+void RubberBand::Track(QPainter& dc, QPoint to) {
+    if (m_drawn) Line(dc);
     m_end = to;
-    Line(picture);
+    Line(dc);
     m_drawn = true;
 }
 
-void RubberBand::Erase(QImage& picture) {
-    if (m_drawn) Line(picture);
+void RubberBand::Erase(QPainter& dc) {
+    if (m_drawn) Line(dc);
     m_drawn = false;
 }
 
@@ -222,7 +226,6 @@ void VEditMeshMgr::Pick(QPainter& dc, QPoint point) {
 }
 
 void VEditMeshMgr::OnLButtonDown(QPainter& dc, QPoint point) {
-    QImage* picture = PainterImage(&dc);
     if (m_mode == kIdle && m_selected < 0) {
         const ChartRect c = Client();
         const bool inside = point.x() >= c.left && point.x() < c.right && point.y() >= c.top && point.y() < c.bottom;
@@ -249,11 +252,9 @@ void VEditMeshMgr::OnLButtonDown(QPainter& dc, QPoint point) {
         m_outline = {point};
         m_rubberBand = std::make_unique<RubberBand>(point);
     }
-    (void)picture;
 }
 
 void VEditMeshMgr::OnMouseMove(QPainter& dc, QPoint point) {
-    QImage* picture = PainterImage(&dc);
     m_moved = true;
     if (m_triangulation && m_triangulation->TriangleCount() > 0 && m_nodes.size() > 2 && m_mode != kStroke) {
         if (const auto v = VectorUnder(point)) {
@@ -273,13 +274,13 @@ void VEditMeshMgr::OnMouseMove(QPainter& dc, QPoint point) {
     switch (m_mode) {
     case kIdle: Pick(dc, point); break;
     case kDragging:
-        if (m_rubberBand && picture != nullptr) m_rubberBand->Track(*picture, point);
+        if (m_rubberBand) m_rubberBand->Track(dc, point);
         break;
     case kStroke:
         if (m_groupActive) break;
         if (now - m_lastDrop > interval) {
-            if (m_rubberBand && picture != nullptr) {
-                m_rubberBand->Erase(*picture);
+            if (m_rubberBand) {
+                m_rubberBand->Erase(dc);
                 m_rubberBand->Start(point);
             }
             m_lastDrop = now;
@@ -287,13 +288,13 @@ void VEditMeshMgr::OnMouseMove(QPainter& dc, QPoint point) {
             AddNode(point, false);
             Draw(dc);
         }
-        if (m_rubberBand && picture != nullptr) m_rubberBand->Track(*picture, point);
+        if (m_rubberBand) m_rubberBand->Track(dc, point);
         break;
     case kOutline:
         if (now - m_lastDrop <= interval) {
-            if (m_rubberBand && picture != nullptr) m_rubberBand->Track(*picture, point);
+            if (m_rubberBand) m_rubberBand->Track(dc, point);
         } else {
-            if (m_rubberBand && picture != nullptr) m_rubberBand->Erase(*picture);
+            if (m_rubberBand) m_rubberBand->Erase(dc);
             const QPoint previous = m_outline.back();
             m_outline.push_back(point);
             dc.drawLine(previous, point);
@@ -305,7 +306,6 @@ void VEditMeshMgr::OnMouseMove(QPainter& dc, QPoint point) {
 }
 
 void VEditMeshMgr::OnLButtonUp(QPainter& dc, QPoint point) {
-    QImage* picture = PainterImage(&dc);
     switch (m_mode) {
     case kDragging: {
         m_mode = kIdle;
@@ -357,7 +357,7 @@ void VEditMeshMgr::OnLButtonUp(QPainter& dc, QPoint point) {
         Draw(dc);
         break;
     case kOutline: {
-        if (m_rubberBand && picture != nullptr) m_rubberBand->Erase(*picture);
+        if (m_rubberBand) m_rubberBand->Erase(dc);
         dc.drawLine(m_outline.back(), m_outline.front());
         m_outline.push_back(m_outline.front());
         m_rubberBand.reset();

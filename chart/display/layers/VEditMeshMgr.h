@@ -51,12 +51,12 @@ class RubberBand {
 public:
     explicit RubberBand(QPoint start) : m_start(start) {}
     void Start(QPoint start) { m_start = start; }
-    void Track(QImage& picture, QPoint to);
-    void Erase(QImage& picture);
+    void Track(QPainter& dc, QPoint to);
+    void Erase(QPainter& dc);
     bool Drawn() const { return m_drawn; }
 
 private:
-    void Line(QImage& picture) const;
+    void Line(QPainter& dc) const;
     QPoint m_start, m_end;
     bool m_drawn = false;
 };

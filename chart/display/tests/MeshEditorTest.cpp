@@ -9,8 +9,10 @@
 
 #include "ChartPlotTestSupport.h"
 #include "GribGrid.h"
+#include "GribViewSettings.h"
 #include "Profile.h"
 #include "VEditMeshMgr.h"
+#include "VectorFiles.h"
 
 namespace {
 
@@ -221,8 +223,11 @@ TEST_F(MeshEditorTest, DraggingANodeMovesItOrTheWholeGroup) {
     Move({400, 100});
     Down({400, 100});
     Move({450, 150});
+    // The rubber band joins the node to the cursor, drawn over the picture by exclusive or.
+    EXPECT_EQ(picture.pixel(425, 125) & 0xffffff, 0xffffffu ^ 0xff2828u) << "the rubber band through (425, 125)";
     Up({450, 150});
     ASSERT_EQ(editor->Nodes().size(), 1u);
+    EXPECT_EQ(picture.pixel(425, 125) & 0xffffff, 0xffffffu) << "the band gone with the drag";
     EXPECT_LE((At(editor->Nodes()[0].pos) - QPoint(450, 150)).manhattanLength(), 1) << "moved alone";
     // A stroke A, B, C forms a group; dragging D moves the group, not D.
     Down({100, 300});
@@ -304,6 +309,42 @@ TEST_F(MeshEditorTest, TheNodeDialogEditsOrDeletesAndDeleteRemovesThePickedNode)
     Move(At(editor->Nodes()[0].pos));
     Click(At(editor->Nodes()[0].pos));
     EXPECT_EQ(editor->Nodes()[0].speed, 17.5f);
+}
+
+TEST_F(MeshEditorTest, TheDataFoldersViewAndVectorFilesDrawTheArrows) {
+    // The first drawing wrote the missing GribView.d with the defaults.
+    EXPECT_EQ(ReadFile(data.Path() / "GribView.d"), FormatGribViewSettings(GribViewSettings{}));
+    const auto blue = [this] {
+        int n = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if ((picture.pixel(x, y) & 0xffffff) == 0x0000ff) ++n;
+        return n;
+    };
+    const auto redraw = [this] {
+        editor->RestoreBackground(*painter);
+        editor->Draw(*painter);
+    };
+    bar.speed = "40";
+    Click({200, 300});
+    EXPECT_EQ(blue(), 0) << "no default colour is pure blue";
+    // veccolor.d colours every speed class blue; vecfield.d's wind scale makes the arrow longer.
+    VectorColourTable allBlue;
+    allBlue.fill(Rgb(0, 0, 255));
+    data.Write("veccolor.d", FormatVectorColours(allBlue));
+    redraw();
+    const int scaleOne = blue();
+    EXPECT_GT(scaleOne, 10) << "the node's arrow filled with the file's colour";
+    data.Write("vecfield.d", "0 3.0 1.0\n");
+    redraw();
+    EXPECT_GT(blue(), 3 * scaleOne) << "three times as long";
+    // Fewer than three fields: the scales are 1 again; fewer than 16 colours: the defaults.
+    data.Write("vecfield.d", "0 3.0\n");
+    redraw();
+    EXPECT_EQ(blue(), scaleOne);
+    data.Write("veccolor.d", FormatVectorColours(allBlue).substr(0, 60));
+    redraw();
+    EXPECT_EQ(blue(), 0);
 }
 
 TEST_F(MeshEditorTest, ThePreviewGridAndItsResolution) {
