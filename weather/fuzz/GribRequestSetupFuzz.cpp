@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < setup.fields.size() && i < kGribRequestFieldCodes.size(); ++i)
         if (setup.fields[i] != 0) fields.push_back(static_cast<int>(i));
     FormatGribRequest(GribAreaText(setup.latResolution, false, 2), GribAreaText(setup.lonResolution, false, 3),
-                      GribAreaText(-setup.latResolution, true, 3), GribAreaText(-2147483647L - 1, true, 3),
+                      GribAreaText(-static_cast<long>(setup.latResolution), true, 3), GribAreaText(-2147483647L - 1, true, 3),
                       setup.latResolution, setup.lonResolution, times, fields);
     return 0;
 }

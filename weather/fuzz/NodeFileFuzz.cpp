@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mesh.Build();
     mesh.BuildTree();
     mesh.Compact();
-    MeshGrid grid(1.0f);
+    // Ten degrees: the same code as any resolution, without grids of millions of points from
+    // latitudes far past the poles, so that the fuzzer gets on.
+    MeshGrid grid(10.0f);
     if (read.nodes.size() > 2) grid.Build(mesh);
     return 0;
 }
