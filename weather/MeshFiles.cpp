@@ -1,5 +1,7 @@
 #include "MeshFiles.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,14 @@ namespace {
 
 constexpr std::size_t kNodeBytes = 52;
 constexpr int16_t kTerminator = 7777;
+
+// The next grid point's longitude, a step east, and latitude, a step south. A step too large for
+// the integer range (a huge resolution) wraps whole turns off first; a latitude that would fall
+// below the range (nodes far past the poles in a node file) stops at its end.
+int32_t StepEast(int32_t lon, double step) { return static_cast<int32_t>(std::fmod(lon + step, 129600000.0)); }
+int32_t StepSouth(int32_t lat, double step) {
+    return static_cast<int32_t>(std::max(lat - step, static_cast<double>(INT32_MIN)));
+}
 
 template <typename T>
 void Put(std::string& out, T value) {
@@ -116,13 +126,13 @@ bool MeshGrid::Build(const MeshTriangulation& mesh) {
         at.SetLat(lat);
         at.SetLon(west);
         for (int c = 0; c < m_columns; ++c) {
-            if (c > 0) at.SetLon(static_cast<int32_t>(static_cast<double>(at.Lon()) + step));
+            if (c > 0) at.SetLon(StepEast(at.Lon(), step));
             m_points.Item(r, c) = at;
             vec v;
             mesh.Interpolate(at.Lon(), at.Lat(), &v);
             m_values.Item(r, c) = v;
         }
-        if (r + 1 < m_rows) lat = static_cast<int32_t>(static_cast<double>(lat) - step);
+        if (r + 1 < m_rows) lat = StepSouth(lat, step);
     }
     m_west = west;
     m_north = north;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -113,6 +114,27 @@ TEST(MeshFilesTest, TwoAndAHalfStepsGiveFourColumns) {
         EXPECT_FALSE(none.Build(t)) << r;
         EXPECT_EQ(none.Rows(), 0) << r;
     }
+}
+
+TEST(MeshFilesTest, StepsBeyondTheIntegerRangeWrapOrStop) {
+    // A resolution of 1e30 degrees: one step east wraps whole turns off and stays a longitude.
+    MeshTriangulation t;
+    Triangulate(t, WindMesh());
+    MeshGrid huge(1e30f);
+    ASSERT_TRUE(huge.Build(t));
+    ASSERT_EQ(huge.Columns(), 2);
+    EXPECT_LE(std::abs(huge.Point(0, 1).Lon()), 180 * kDeg);
+    // Nodes of a file far past the poles: the rows fall to the latitude range's end, not round it.
+    MeshNode top = Node(0, 20, 10, 0, 1), bottom = Node(0, 21, 10, 0, 2), side = Node(0, 22, 10, 0, 3);
+    top.pos.SetLat(INT32_MAX - 5);
+    bottom.pos.SetLat(INT32_MIN + 5);
+    MeshTriangulation far;
+    Triangulate(far, {top, bottom, side});
+    MeshGrid grid(10.0f);
+    ASSERT_TRUE(grid.Build(far));
+    EXPECT_GT(grid.Rows(), 1000);
+    for (int r = 1; r < grid.Rows(); ++r) ASSERT_LE(grid.Point(r, 0).Lat(), grid.Point(r - 1, 0).Lat()) << r;
+    EXPECT_EQ(grid.South(), INT32_MIN);
 }
 
 TEST(MeshFilesTest, AnExportedGridLoadsBackWithTheSameValues) {
