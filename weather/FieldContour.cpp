@@ -54,18 +54,25 @@ FieldContour::FieldContour(const Array2D<float>& values, const Array2D<ContourPo
         }
 }
 
-void FieldContour::BuildSegments(std::vector<ContourSegment>* out) const {
+std::vector<float> FieldContour::Levels() const {
+    std::vector<float> levels;
     if (!(m_interval > 0.0f) || m_triangles.empty() || !std::isfinite(m_minimum) ||
         !std::isfinite(m_maximum))
-        return;
+        return levels;
     const double span = (static_cast<double>(m_maximum) - m_minimum) / m_interval;
     // A field whose range holds more levels than a window has pixels cannot be drawn usefully.
-    if (span > 100000.0) return;
+    if (span > 100000.0) return levels;
     const int n = static_cast<int>(std::ceil(span)) + 3;
+    // The first multiple at or above the minimum, counted from 0 up, less one.
     const double k = std::ceil(m_minimum / m_interval);
     const double k0 = std::max(k, 0.0) - 1.0;
-    std::vector<float> levels;
     for (int i = 0; i < n; ++i) levels.push_back(static_cast<float>((k0 + i) * m_interval));
+    return levels;
+}
+
+void FieldContour::Compute(std::vector<ContourSegment>* out) const {
+    const std::vector<float> levels = Levels();
+    if (levels.empty()) return;
     for (const Triangle& t : m_triangles) Contour(t, levels, out);
 }
 

@@ -22,7 +22,12 @@ public:
     FieldContour(const Array2D<float>& values, const Array2D<ContourPoint>& points, int cellsC,
                  int cellsR, float interval);
     /// Appends every segment of the field.
-    void BuildSegments(std::vector<ContourSegment>* out) const;
+    void Compute(std::vector<ContourSegment>* out) const;
+    /// The contour levels: from the last multiple of the interval below the minimum (-1 x the
+    /// interval for a minimum of 0 or less) to the first above the maximum, ceil((maximum -
+    /// minimum) / interval) + 3 of them. Empty for an interval of 0 or less, for a field without
+    /// cells, and for one whose range holds more levels than any window has pixels.
+    std::vector<float> Levels() const;
     const std::vector<ContourPoint>& Highs() const { return m_highs; }
     const std::vector<ContourPoint>& Lows() const { return m_lows; }
     float Minimum() const { return m_minimum; }

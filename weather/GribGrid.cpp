@@ -1,5 +1,6 @@
 #include "GribGrid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -12,6 +13,13 @@ namespace {
 
 constexpr int64_t kFullTurn = geo::kFullTurn;
 constexpr double kRadiansPerDegree = 1.0 / 57.29577951308232;
+
+// A window coordinate from a value that a file's numbers may have made huge: kept far outside
+// any window on its own side (0 when it is no number).
+int32_t WindowCoordinate(double v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<int32_t>(std::clamp(v, -1.0e8, 1.0e8));
+}
 
 int32_t Fold(int64_t lon) {
     return WrapLongitude(static_cast<int32_t>(lon % kFullTurn));
@@ -199,13 +207,13 @@ std::vector<GridLine> GridRecord::VectorLines(const GridProjection& p) const {
             if (lon > 180.0) lon -= 360.0;
             if (lon < -180.0) lon += 360.0;
             const double lat = (north + static_cast<double>(latOffset) - row * latStep) / 360000.0;
-            const int32_t x = static_cast<int32_t>(p.originX + p.pixelsPerDegree * lon * p.lonFactor);
-            const int32_t y = static_cast<int32_t>(p.originY - p.pixelsPerDegree * (lat - p.centreLat));
+            const int32_t x = WindowCoordinate(p.originX + p.pixelsPerDegree * lon * p.lonFactor);
+            const int32_t y = WindowCoordinate(p.originY - p.pixelsPerDegree * (lat - p.centreLat));
             const vec v = EditedCell(row, c);
-            const double length = cells.Item(row, c).Range() / 1.5 * (1.0 + scale / 100.0);
+            double length = cells.Item(row, c).Range() / 1.5 * (1.0 + scale / 100.0);
             const double a = v.Bearing() * kRadiansPerDegree;
-            lines.push_back({x, y, static_cast<int32_t>(x + length * std::sin(a)),
-                             static_cast<int32_t>(y - length * std::cos(a))});
+            if (std::isnan(length) || !std::isfinite(a)) length = 0.0;  // no number: no vector
+            lines.push_back({x, y, WindowCoordinate(x + length * std::sin(a)), WindowCoordinate(y - length * std::cos(a))});
         }
     return lines;
 }

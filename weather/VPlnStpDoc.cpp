@@ -14,10 +14,39 @@
 #include "FloatValue.h"
 #include "NavPositions.h"
 #include "SplineTables.h"
+#include "StringTable.h"
+#include "UiServices.h"
 #include "VariableAccess.h"
 #include "WaypointStore.h"
 
 namespace {
+
+const StringRegistrar kStrings{
+    {630, "new plan"},
+    {631, "new data"},
+    {632, "enter time [dd]hhmm?"},
+    {633, "enter speed?"},
+    {634, "enter direction?"},
+};
+
+std::string Prompt(int text, bool showCurrent, const std::string& value) {
+    return showCurrent ? LoadString(text) + " " + value : LoadString(text);
+}
+
+// A keypad value read as one number.
+bool AskFloat(const std::string& prompt, float* value) {
+    const auto entry = Ui().AskNumber(prompt);
+    float v = 0;
+    if (!entry || std::sscanf(entry->c_str(), "%f", &v) != 1) return false;
+    *value = v;
+    return true;
+}
+
+std::string Formatted(const char* format, float value) {
+    char t[64];
+    std::snprintf(t, sizeof t, format, value);
+    return t;
+}
 std::tm LocalNow() {
     const std::time_t now =
         std::chrono::system_clock::to_time_t(GetClock().WallNow());
@@ -53,6 +82,28 @@ std::string PlanEntry::DirectionText() const {
     char t[32];
     std::snprintf(t, sizeof t, "%5.0f", direction);
     return t;
+}
+
+bool PlanEntry::EditTime(bool showCurrent) {
+    const auto entry = Ui().AskNumber(Prompt(632, showCurrent, time));
+    if (!entry || entry->empty()) return false;
+    time = entry->substr(0, 6);
+    return true;
+}
+
+bool PlanEntry::EditSpeed(bool showCurrent) {
+    return AskFloat(Prompt(633, showCurrent, Formatted("%5.1f", speed)), &speed);
+}
+
+bool PlanEntry::EditDirection(bool showCurrent) {
+    return AskFloat(Prompt(634, showCurrent, Formatted("%5.0f", direction)), &direction);
+}
+
+long long SuggestedTimeStep(long long tenth) {
+    static const int kSteps[] = {1, 5, 10, 15, 20, 30, 60, 120, 480, 720, 1440};
+    for (std::size_t i = 0; i < std::size(kSteps); ++i)
+        if (kSteps[i] > tenth) return i == 0 ? 1 : kSteps[i - 1];
+    return (tenth / 1440 + 1) * 1440;
 }
 
 void VPlnStpDoc::Load() {
@@ -148,7 +199,8 @@ void VPlnStpDoc::ComputeLeg() {
     const int n = g_waypointStore.RouteStepCount();
     // No step ahead of the active waypoint leaves the offset as it is.
     if (n - a > 0) legOffset = ((legOffset % (n - a)) + (n - a)) % (n - a);
-    g_waypointStore.GetRouteStep(a + legOffset, legEnd);
+    // Without a route the leg runs to the active waypoint itself.
+    if (!g_waypointStore.GetRouteStep(a + legOffset, legEnd)) legEnd = g_navWaypoint;
     position legStart;
     if (legOffset == 0) {
         if (const fineposition* boat = g_currentPosition.load()) legStart = position(boat->Lat(), boat->Lon());
@@ -178,15 +230,9 @@ void VPlnStpDoc::SuggestSteps() {
     // Without a speed to sail the leg there is nothing to suggest.
     if (!(speed > 0.0f) || !std::isfinite(speed)) return;
     const double hours = legRange / speed;
-    const long long tenth = static_cast<long long>(hours * 60.0 / 10.0);
-    static const int kSteps[] = {1, 5, 10, 15, 20, 30, 60, 120, 480, 720, 1440};
-    long long step = -1;
-    for (std::size_t i = 0; i < std::size(kSteps); ++i)
-        if (kSteps[i] > tenth) {
-            step = i == 0 ? 1 : kSteps[i - 1];
-            break;
-        }
-    if (step < 0) step = (tenth / 1440 + 1) * 1440;
+    // A leg of more than a few years has no step worth suggesting beyond whole days.
+    const long long tenth = static_cast<long long>(std::min(hours * 60.0 / 10.0, 1e9));
+    const long long step = SuggestedTimeStep(tenth);
     timeStep = static_cast<int>(std::min<long long>(step, 1 << 30));
     steps = static_cast<int>(std::min(hours * 60.0 / static_cast<double>(timeStep) + 1.0, 1e6));
     fanDirection = Wrap360(legBearing - 15.0f);
@@ -245,6 +291,23 @@ void VPlnStpDoc::InsertEntry(const PlanEntry& e, int row) {
     const bool inList = row >= 0 && row < static_cast<int>(list.size());
     list.insert(inList ? list.begin() + row : list.begin(), e);
     m_listModified = true;
+}
+
+PlanEntry VPlnStpDoc::NewEntry() {
+    PlanEntry e;
+    if (e.EditTime(false)) m_listModified = true;
+    if (e.EditSpeed(false)) m_listModified = true;
+    if (e.EditDirection(false)) m_listModified = true;
+    return e;
+}
+
+bool VPlnStpDoc::EditEntry(int row, int field) {
+    auto& list = ListUnderEdit();
+    if (row < 0 || row >= static_cast<int>(list.size())) return false;
+    PlanEntry& e = list[static_cast<std::size_t>(row)];
+    const bool taken = field == 0 ? e.EditTime(true) : field == 1 ? e.EditSpeed(true) : e.EditDirection(true);
+    if (taken) m_listModified = true;
+    return taken;
 }
 
 void VPlnStpDoc::CutEntry(int row) {

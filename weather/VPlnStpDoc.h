@@ -20,7 +20,21 @@ struct PlanEntry {
     float direction = 0.0f;  ///< degrees magnetic
     std::string SpeedText() const;      ///< "%5.1f"
     std::string DirectionText() const;  ///< "%5.0f"
+
+    /// Keypad prompts "enter time [dd]hhmm?", "enter speed?" and "enter direction?", with a
+    /// blank and the present value after the text when showCurrent is set. A confirmed time
+    /// keeps its first 6 characters; a speed or direction is taken only when the entry reads
+    /// as one number. True when the value was taken; a cancelled or empty entry, or one that
+    /// is not a number, changes nothing. No range is tested.
+    bool EditTime(bool showCurrent);
+    bool EditSpeed(bool showCurrent);
+    bool EditDirection(bool showCurrent);
 };
+
+/// The time step suggested for a tenth of the leg time (whole minutes): the largest of 1, 5,
+/// 10, 15, 20, 30, 60, 120, 480, 720 and 1440 minutes that is not above it (1 below 1), and
+/// whole days once 1440 is not above it, so that 1440 gives 2880.
+long long SuggestedTimeStep(long long tenthOfLegMinutes);
 
 class VPlnStpDoc {
 public:
@@ -57,6 +71,12 @@ public:
     void AddEntry(const PlanEntry& e);
     /// Before row (at the head when row is not in the list).
     void InsertEntry(const PlanEntry& e, int row);
+    /// A new entry, not yet in a list, after the time, speed and direction prompts (without
+    /// present values); the prompts that were confirmed mark the list under edit modified.
+    PlanEntry NewEntry();
+    /// The keypad edit of one value of a row of the list under edit (0 time, 1 speed,
+    /// 2 direction), showing its present value; a value taken marks the list modified.
+    bool EditEntry(int row, int field);
     /// Removes the row and keeps it as the cut entry (the previous cut entry is dropped).
     void CutEntry(int row);
     std::optional<PlanEntry> TakeCutEntry();

@@ -1,6 +1,7 @@
 #include "CVeltraneView.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -16,6 +17,8 @@
 #include "EuronavStandIn.h"
 #include "Document.h"
 #include "FloatValue.h"
+#include "GribRequestDialog.h"
+#include "VEditMeshMgr.h"
 #include "IF_Display.h"
 #include "IsochroneLayer.h"
 #include "NavPositions.h"
@@ -82,10 +85,12 @@ CVeltraneView::CVeltraneView()
     RegisterChartSourceCommands();
     RegisterEuronavCommands();
     RegisterPlanningCommands();
+    RegisterMeshCommands();
 }
 
 CVeltraneView::~CVeltraneView() {
     m_quickRoute.reset();
+    m_meshEditor.reset();
     if (g_chartPlot != nullptr) {
         g_chartPlot->CloseGribEditor();
         delete g_chartPlot;
@@ -96,6 +101,8 @@ CVeltraneView::~CVeltraneView() {
     IsochroneLayer::s_optimumRouteDialog = nullptr;
     IsochroneLayer::s_selectLayersDialog = nullptr;
     IsochroneLayer::s_showFrame = nullptr;
+    IsochroneLayer::s_openGribEditor = nullptr;
+    IsochroneLayer::s_closeGribEditor = nullptr;
 }
 
 ChartRect CVeltraneView::Client() const { return ChartRect{0, 0, width(), height()}; }
@@ -113,8 +120,12 @@ void CVeltraneView::OnInitialUpdate() {
                                 const std::vector<LayerChoice>& items) {
         return PickLayers(this, caption, items);
     };
-    setup.gribRequest = [](int west, int north, int east, int south, std::string* text) {
-        return s_gribRequestDialog && s_gribRequestDialog(west, north, east, south, text);
+    setup.gribRequest = [this](int west, int north, int east, int south, std::string* text) {
+        if (s_gribRequestDialog) return s_gribRequestDialog(west, north, east, south, text);
+        GribRequestDialog d(this);
+        d.SetArea(west, north, east, south);
+        d.SetRequestText(text);
+        return d.exec() == QDialog::Accepted;
     };
     g_chartPlot = new ChartPlot(std::move(setup));
     RebuildTitle();
@@ -131,6 +142,7 @@ void CVeltraneView::OnInitialUpdate() {
             m_hold.Hold(1, 1307);
         frame->ShowGribBar(g_chartPlot->GribLayerShown());
         ConnectGribBar();
+        ConnectMeshBar();
     }
     Invalidate();
 }
@@ -192,6 +204,7 @@ void CVeltraneView::Invalidate() {
         m_modes.PromoteArmed();
         if (m_crosshair) m_crosshair->Draw(p);
         if (m_quickRoute) m_quickRoute->Draw(&p);
+        if (m_meshEditor) m_meshEditor->Draw(p);  // after the chart and its overlays
         if (g_chartPlot->IsochronesActive() && g_chartPlot->IsIsochroneOptionOn(kCmdAnimation)) {
             g_chartPlot->SetAnimationArea(&p);
             CurrentDCScope scope(&p);  // the animation starts from the picture just drawn
@@ -382,6 +395,12 @@ void CVeltraneView::OnLButtonDown(QPoint point) {
         m_hold.SetCount(1);
         QuickRouteMouse(0, point);
         return;
+    case kModeMesh:
+        if (m_meshEditor && !m_backBuffer.isNull()) {
+            QPainter p(&m_backBuffer);
+            m_meshEditor->OnLButtonDown(p, point);
+        }
+        break;
     default: break;
     }
     m_capture = true;
@@ -445,6 +464,10 @@ void CVeltraneView::OnLButtonUp(QPoint point) {
     }
     case kModeMesh:
         ReleaseCapture();
+        if (m_meshEditor && !m_backBuffer.isNull()) {
+            QPainter p(&m_backBuffer);
+            m_meshEditor->OnLButtonUp(p, point);
+        }
         break;
     case kModeQuickRoute:
         QuickRouteMouse(1, point);
@@ -462,7 +485,10 @@ void CVeltraneView::OnLButtonUp(QPoint point) {
 }
 
 void CVeltraneView::OnLButtonDblClk(QPoint point) {
-    (void)point;
+    if (m_modes.Current() == kModeMesh && m_meshEditor && !m_backBuffer.isNull()) {
+        QPainter p(&m_backBuffer);
+        m_meshEditor->OnLButtonDblClk(p, point);
+    }
     if (m_modes.Current() == kModeQuickRoute) {
         ReleaseCapture();
         FinishQuickRoute();
@@ -510,6 +536,12 @@ void CVeltraneView::OnMouseMove(QPoint point) {
         update();
     } else if (mode == kModeQuickRoute || mode == kModeDragWaypoint) {
         QuickRouteMouse(2, point);
+    } else if (mode == kModeMesh && m_meshEditor && !m_backBuffer.isNull()) {
+        QPainter p(&m_backBuffer);
+        m_meshEditor->OnMouseMove(p, point);
+        p.end();
+        if (m_meshEditor->Selected() >= 0) setFocus();  // for the Delete key
+        update();
     }
 }
 
@@ -547,6 +579,17 @@ void CVeltraneView::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void CVeltraneView::mouseMoveEvent(QMouseEvent* e) { OnMouseMove(e->position().toPoint()); }
+
+void CVeltraneView::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Delete && m_modes.Is(kModeMesh) && m_meshEditor && !m_backBuffer.isNull()) {
+        QPainter p(&m_backBuffer);
+        m_meshEditor->DeleteSelectedNode(p);
+        p.end();
+        update();
+        return;
+    }
+    View::keyPressEvent(e);
+}
 
 void CVeltraneView::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;

@@ -4,6 +4,7 @@
 // copies the buffer to the screen), redraws the moving parts on each periodic update, and
 // drives the plot with the mouse in the zoom, pan and other modes of its mode stack.
 #include <QImage>
+#include <QPointer>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -12,12 +13,17 @@
 
 #include "ChartRect.h"
 #include "ChartViewTools.h"
+#include "MeshEditing.h"
 #include "MouseModes.h"
 #include "View.h"
 #include "ViewSnapshot.h"
 
 class ChartPlot;
 class GribViewPropertiesDialog;
+struct GribEditorHost;
+class VGRIBEditFrm;
+class VEditMeshMgr;
+class MeshBar;
 class QMenu;
 class QuickRoute;
 
@@ -121,8 +127,24 @@ public:
     std::function<std::optional<std::string>(const std::string& startFolder)> m_chooseGribFile;
     std::function<void(GribViewPropertiesDialog&)> m_gribOptionsDialog;
     std::function<void(QMenu*)> m_popupHook;
-    /// The GRIB request dialog over whole degrees west, north, east, south (set by the planning
-    /// tools; null: no request is made).
+    /// Tests adjust what the GRIB forecast editor is given (its file and colour choosers).
+    std::function<void(GribEditorHost&)> m_gribEditorHost;
+    /// The GRIB forecast editor while it is open.
+    VGRIBEditFrm* GribEditor() const;
+
+    // Grid mesh commands (ChartViewMeshCommands.cpp).
+    /// "&make Grid...": the mesh editor and its bar on (mouse mode 5), or off again.
+    void OnMakeGrid();
+    /// The mesh bar's "Actions..." pop-up.
+    void OnMeshActions();
+    /// "Load Nodes", "Save Nodes", "Save to Grid", "Group".
+    void OnMeshAction(int command);
+    VEditMeshMgr* MeshEditor() const;
+    /// Tests put their own mesh dialogs and node file chooser (save: the save dialog).
+    std::optional<MeshDialogs> m_meshDialogs;
+    std::function<std::optional<std::string>(bool save)> m_chooseNodeFile;
+    /// Tests put their own in place of the GRIB request dialog over whole degrees west, north,
+    /// east, south (null: the "Saildocs Setup" dialog).
     static std::function<bool(int, int, int, int, std::string*)> s_gribRequestDialog;
 
     // Posted messages.
@@ -162,6 +184,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
@@ -173,6 +196,8 @@ private:
     void RegisterEuronavCommands();  // EuronavCommands.cpp
     void RegisterPlanningCommands();
     void ConnectGribBar();
+    void RegisterMeshCommands();
+    void ConnectMeshBar();
     void RedrawGribLayer();
     /// A full redraw with a new title, as the commands ask after changing the plot; with
     /// redrawAll 0 the plot keeps its projection.
@@ -218,6 +243,9 @@ private:
     bool m_finishOnRelease = false;
 
     std::unique_ptr<QuickRoute> m_quickRoute;
+    QPointer<QWidget> m_gribEditor;  ///< a VGRIBEditFrm
+    std::unique_ptr<VEditMeshMgr> m_meshEditor;
+    std::unique_ptr<MeshBar> m_meshBar;
     QImage m_backBuffer;
     int m_redraws = 0;
     int m_fullDraws = 0;

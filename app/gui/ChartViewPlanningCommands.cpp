@@ -18,6 +18,7 @@
 #include "ChartPlot.h"
 #include "DrawContext.h"
 #include "GribDecoder.h"
+#include "GribEditor.h"
 #include "GribViewLayer.h"
 #include "IsochroneLayer.h"
 #include "MailSender.h"
@@ -51,6 +52,7 @@ constexpr int kCmdEditGribs = 32893;
 constexpr int kCmdGribView = 34003;
 constexpr int kCmdFindGribFile = 34221;
 constexpr int kCmdGribRequestArea = 34223;
+constexpr int kGribEditorPlacement = 653;
 
 bool Active() { return g_chartPlot != nullptr && g_chartPlot->IsochronesActive(); }
 int OptionOn(int command) {
@@ -139,6 +141,41 @@ void CVeltraneView::RegisterPlanningCommands() {
         return d.exec() == QDialog::Accepted;
     };
     QPointer<CVeltraneView> self(this);
+    // The GRIB forecast editor: its messages reach the view through its event queue.
+    IsochroneLayer::s_openGribEditor = [self](ChartWindowHandle, IsochroneRouter& router) {
+        if (self.isNull() || router.WindGrid() == nullptr) return;
+        if (!self->m_gribEditor.isNull()) {
+            self->m_gribEditor->raise();
+            self->m_gribEditor->activateWindow();
+            return;
+        }
+        const auto post = [self](void (CVeltraneView::*handler)()) {
+            return [self, handler] {
+                if (!self.isNull())
+                    QMetaObject::invokeMethod(self.data(), [self, handler] {
+                        if (!self.isNull()) (self.data()->*handler)();
+                    }, Qt::QueuedConnection);
+            };
+        };
+        GribEditorHost host;
+        host.gridChanged = post(&CVeltraneView::OnGribEditRedraw);
+        host.overlayChanged = post(&CVeltraneView::OnGribEditRefresh);
+        host.closed = post(&CVeltraneView::OnReleaseHold);
+        host.loadPlacement = []() -> std::optional<WindowPlacement> {
+            WindowPlacement p;
+            if (theApp.LoadWindowPlacement(p, kGribEditorPlacement)) return p;
+            return std::nullopt;
+        };
+        host.savePlacement = [](const WindowPlacement& p) { theApp.SaveWindowPlacement(p, kGribEditorPlacement, 0); };
+        if (self->m_gribEditorHost) self->m_gribEditorHost(host);
+        self->m_gribEditor = new VGRIBEditFrm(router, *router.WindGrid(), std::move(host), self.data());
+        self->m_gribEditor->show();
+    };
+    IsochroneLayer::s_closeGribEditor = [self] {
+        if (!self.isNull()) {
+            if (VGRIBEditFrm* editor = self->GribEditor()) editor->CloseEditor(true);
+        }
+    };
     IsochroneLayer::s_showFrame = [self](ChartWindowHandle, const QImage& frame, const std::string& label) {
         // Any thread: the frame reaches the view through its event queue.
         if (self.isNull()) return;
@@ -147,6 +184,8 @@ void CVeltraneView::RegisterPlanningCommands() {
         }, Qt::QueuedConnection);
     };
 }
+
+VGRIBEditFrm* CVeltraneView::GribEditor() const { return static_cast<VGRIBEditFrm*>(m_gribEditor.data()); }
 
 void CVeltraneView::ConnectGribBar() {
     auto* frame = dynamic_cast<VNavFrm*>(GetParentFrame());

@@ -130,14 +130,15 @@ bool VNavFrm::OnCreateClient() {
     }
     static_cast<QHBoxLayout*>(gribValues->layout())->addStretch();
     m_meshBar = MakeBar(1311, Inner());
-    Control(m_meshBar, 0, new QPushButton("Actions..."));
+    Control(m_meshBar, kMeshActions, new QPushButton("Actions..."));
     Control(m_meshBar, 0, new QLabel("Speed"));
-    Control(m_meshBar, 0, new QLineEdit);
+    Control(m_meshBar, kMeshSpeed, new QLineEdit);
     Control(m_meshBar, 0, new QLabel("Dirn"));
-    Control(m_meshBar, 0, new QLineEdit);
-    Control(m_meshBar, 0, new QCheckBox("Arrows"));
-    Control(m_meshBar, 0, new QCheckBox("Preview"));
+    Control(m_meshBar, kMeshDirection, new QLineEdit);
+    Control(m_meshBar, kMeshArrows, new QCheckBox("Arrows"));
+    Control(m_meshBar, kMeshPreview, new QCheckBox("Preview"));
     Control(m_meshBar, 0, new QLabel("Grid Res (\xC2\xB0)"));
+    Control(m_meshBar, kMeshResolution, new QLineEdit);
     for (QWidget* bar : {m_gribBar, m_meshBar}) {
         auto* holder = new QToolBar;
         holder->setObjectName(bar->objectName() + "-holder");

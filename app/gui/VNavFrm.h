@@ -66,6 +66,16 @@ public:
         kGribCurrentContours = 1428,
     };
 
+    /// Controls of the grid mesh bar.
+    enum MeshBarControl : int {
+        kMeshActions = 1430,
+        kMeshDirection = 1432,
+        kMeshSpeed = 1433,
+        kMeshArrows = 1434,
+        kMeshPreview = 1439,
+        kMeshResolution = 1440,
+    };
+
     /// Command buttons of the chart toolbar, planning off and on (0 separator).
     static const std::vector<int>& ToolbarCommands(bool planning);
 

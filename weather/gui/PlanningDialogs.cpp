@@ -14,7 +14,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,7 +23,9 @@
 #include <filesystem>
 
 #include "DialogButtons.h"
+#include "IsochroneConfigDialog.h"
 #include "IsochroneRouter.h"
+#include "RangeCheck.h"
 #include "UiServices.h"
 #include "VariableTable.h"
 #include "Waypoint.h"
@@ -66,6 +69,10 @@ PlanningSetupDialog::PlanningSetupDialog(QWidget* parent)
     m_editTable = [this](VPlnStpDoc& doc, bool current) {
         VectorTableDialog d(doc, "time", ShortName(current ? 32 : 11), ShortName(current ? 33 : 10),
                             current ? "Current table" : "wind", this);
+        d.exec();
+    };
+    m_configure = [this](VPlnStpDoc& doc) {
+        IsochroneConfigDialog d(doc, this);
         d.exec();
     };
     auto* grid = new QGridLayout(this);
@@ -281,93 +288,91 @@ VectorTableDialog::VectorTableDialog(VPlnStpDoc& doc, const std::string& timeCap
                                      const std::string& firstCaption,
                                      const std::string& secondCaption, const std::string& title,
                                      QWidget* parent)
-    : QDialog(parent), m_doc(doc) {
+    : QDialog(parent), m_doc(doc), m_captions{timeCaption, firstCaption, secondCaption} {
     setWindowTitle(Q(title));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Named(new QLabel(Q(title)), kTitle));
-    m_table = Named(new QTableWidget(0, 3), kTable);
-    m_table->setHorizontalHeaderLabels({Q(timeCaption), Q(firstCaption), Q(secondCaption)});
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    layout->addWidget(m_table);
-    auto* row = new QHBoxLayout;
+    m_titleBar = Named(new QLabel(Q(title), this), kTitle);
+    m_titleBar->setAlignment(Qt::AlignCenter);
+    m_titleBar->setFrameShape(QFrame::Panel);
+    setMouseTracking(true);
     const std::pair<int, const char*> buttons[] = {{kCut, "&cut"}, {kPaste, "&paste"}, {kInsert, "&insert"}};
     for (const auto& [id, text] : buttons) {
-        auto* b = Named(new QPushButton(text), id);
-        row->addWidget(b);
+        auto* b = Named(new QPushButton(text, this), id);
         connect(b, &QPushButton::clicked, this, [this, id = id] {
             if (id == kCut) OnCut();
             else if (id == kPaste) OnPaste();
             else OnInsert();
         });
     }
-    layout->addLayout(row);
-    layout->addWidget(OkCancelButtons(this));
-    connect(m_table, &QTableWidget::cellChanged, this, &VectorTableDialog::CellEdited);
-    connect(m_table, &QTableWidget::itemSelectionChanged, this, &VectorTableDialog::UpdateButtons);
+    OkCancelButtons(this)->setObjectName("buttons");
     m_doc.BeginListEdit();
-    Fill();
+    m_view = new VVecTabView(m_doc, this);
+    m_view->m_setTableSize = [this](int w, int h, int width, int height) { SetTableSize(w, h, width, height); };
+    m_view->m_stateChanged = [this] { UpdateButtons(); };
+    m_view->OnInitialUpdate();
 }
 
-void VectorTableDialog::Fill() {
-    m_filling = true;
-    const auto& list = m_doc.ListUnderEdit();
-    m_table->setRowCount(static_cast<int>(list.size()) + 1);  // one empty row to add to
-    for (int r = 0; r <= static_cast<int>(list.size()); ++r) {
-        const bool entry = r < static_cast<int>(list.size());
-        m_table->setItem(r, 0, new QTableWidgetItem(entry ? Q(list[r].time) : QString()));
-        m_table->setItem(r, 1, new QTableWidgetItem(entry ? Q(list[r].SpeedText()) : QString()));
-        m_table->setItem(r, 2, new QTableWidgetItem(entry ? Q(list[r].DirectionText()) : QString()));
+void VectorTableDialog::SetTableSize(int cellWidth, int cellHeight, int width, int height) {
+    m_cellWidth = cellWidth;
+    m_cellHeight = cellHeight;
+    const int bar = cellHeight + 10;
+    const int header = cellHeight * 3 / 2;
+    m_viewRect = QRect(10, bar + header + 10, width, std::max(190 - header, height));
+    m_view->setGeometry(m_viewRect);
+    m_titleBar->setGeometry(0, 0, m_viewRect.right() + 11, bar);
+    // The buttons in a row under the table.
+    int x = 10;
+    const int y = m_viewRect.bottom() + 10;
+    for (int id : {kCut, kPaste, kInsert}) {
+        auto* b = findChild<QPushButton*>(QString::number(id));
+        b->adjustSize();
+        b->move(x, y);
+        x += b->width() + 6;
     }
-    m_filling = false;
-    UpdateButtons();
+    auto* ok = findChild<QWidget*>("buttons");
+    ok->adjustSize();
+    ok->move(std::max(x, m_viewRect.right() + 1 - ok->width()), y);
+    setFixedSize(std::max(m_viewRect.right() + 11, ok->geometry().right() + 10),
+                 y + std::max(ok->height(), findChild<QWidget*>(QString::number(kCut))->height()) + 10);
+    m_titleBar->setGeometry(0, 0, QDialog::width(), bar);
 }
 
-void VectorTableDialog::CellEdited(int row, int column) {
-    if (m_filling) return;
-    auto& list = m_doc.ListUnderEdit();
-    if (row == static_cast<int>(list.size())) m_doc.AddEntry(PlanEntry{});
-    if (row >= static_cast<int>(list.size())) return;
-    const std::string text = m_table->item(row, column)->text().toStdString();
-    PlanEntry& e = list[row];
-    float value = 0;
-    if (column == 0) e.time = text.substr(0, 15);
-    else if (std::sscanf(text.c_str(), "%f", &value) == 1) (column == 1 ? e.speed : e.direction) = value;
-    m_doc.SetListModified();
-    Fill();
+void VectorTableDialog::paintEvent(QPaintEvent* e) {
+    QDialog::paintEvent(e);
+    // The column titles over the table, in cells framed without fill.
+    QPainter p(this);
+    p.setBackgroundMode(Qt::TransparentMode);
+    p.setPen(Qt::black);
+    const int header = m_cellHeight * 3 / 2;
+    const int top = m_viewRect.top() + 1 - header, bottom = m_viewRect.top() + 1;
+    const int left = m_viewRect.left();
+    const int edges[] = {left, left + 3 * m_cellWidth + 1, left + 12 * m_cellWidth + 1,
+                         left + 18 * m_cellWidth + 1, m_viewRect.right() + 1};
+    p.drawRect(QRect(QPoint(left, top), QPoint(m_viewRect.right(), bottom - 1)));
+    for (int i = 0; i < 4; ++i) {
+        const QRect cell(QPoint(edges[i], top), QPoint(edges[i + 1] - 1, bottom - 1));
+        p.drawRect(cell);
+        if (i > 0) p.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, Q(m_captions[i - 1]));
+    }
+}
+
+void VectorTableDialog::mouseMoveEvent(QMouseEvent* e) {
+    // Off the table its highlight goes.
+    m_view->OnMouseMove(QPoint(-1, -1));
+    QDialog::mouseMoveEvent(e);
 }
 
 void VectorTableDialog::UpdateButtons() {
-    const int row = m_table->currentRow();
-    const bool selected = !m_table->selectedItems().isEmpty() && row >= 0;
+    const bool selected = m_view != nullptr && m_view->HasSelection();
     findChild<QWidget*>(QString::number(kCut))->setEnabled(selected);
     findChild<QWidget*>(QString::number(kInsert))->setEnabled(selected);
     findChild<QWidget*>(QString::number(kPaste))->setEnabled(selected && m_doc.HasCutEntry());
 }
 
-void VectorTableDialog::OnCut() {
-    const int row = m_table->currentRow();
-    if (row < 0 || row >= static_cast<int>(m_doc.ListUnderEdit().size())) return;
-    m_doc.CutEntry(row);
-    m_doc.SetListModified();
-    Fill();
-}
+void VectorTableDialog::OnCut() { m_view->CutSelected(); }
 
-void VectorTableDialog::OnPaste() {
-    const int row = m_table->currentRow();
-    if (row < 0 || !m_doc.HasCutEntry()) return;
-    if (auto e = m_doc.TakeCutEntry()) m_doc.InsertEntry(*e, row);
-    m_doc.SetListModified();
-    Fill();
-}
+void VectorTableDialog::OnPaste() { m_view->Paste(); }
 
-void VectorTableDialog::OnInsert() {
-    const int row = m_table->currentRow();
-    if (row < 0) return;
-    m_doc.InsertEntry(PlanEntry{}, row);
-    m_doc.SetListModified();
-    Fill();
-}
+void VectorTableDialog::OnInsert() { m_view->InsertBefore(std::nullopt); }
 
 void VectorTableDialog::accept() {
     const bool edited = m_doc.ListModified();
@@ -499,22 +504,10 @@ bool GribViewPropertiesDialog::ReadBoxes() {
                          {kCurrentSpacing, 0, 100, false}};
     double values[5] = {};
     for (int i = 0; i < 5; ++i) {
-        auto* edit = findChild<QLineEdit*>(QString::number(boxes[i].id));
-        bool ok = false;
-        const QString text = edit->text().trimmed();
-        const double v = boxes[i].integer ? text.toInt(&ok) : text.toFloat(&ok);
-        if (!ok || v < boxes[i].low || v > boxes[i].high) {
-            char message[96];
-            std::snprintf(message, sizeof message,
-                          boxes[i].integer ? "Please enter an integer between %.0f and %.0f."
-                                           : "Please enter a number between %g and %g.",
-                          boxes[i].low, boxes[i].high);
-            Ui().MessageBox(message, MB_OK | MB_ICONWARNING);
-            edit->setFocus();
-            edit->selectAll();
-            return false;
-        }
-        values[i] = v;
+        const auto v = ReadRangedNumber(findChild<QLineEdit*>(QString::number(boxes[i].id)), boxes[i].low,
+                                        boxes[i].high, boxes[i].integer);
+        if (!v) return false;
+        values[i] = *v;
     }
     m_thickness = static_cast<int32_t>(values[0]);
     m_pressureSpacing = static_cast<int32_t>(values[1]);

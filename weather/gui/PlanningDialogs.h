@@ -13,13 +13,13 @@
 
 #include "GribViewSettings.h"
 #include "VPlnStpDoc.h"
+#include "VVecTabView.h"
 
 class IsochroneRouter;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QTableWidget;
 
 class PlanningSetupDialog : public QDialog {
 public:
@@ -95,22 +95,29 @@ public:
                       const std::string& firstCaption, const std::string& secondCaption,
                       const std::string& title, QWidget* parent = nullptr);
 
-    QTableWidget* Table() const { return m_table; }
+    VVecTabView* Table() const { return m_view; }
+    /// The view's wanted size: places it below the column titles.
+    void SetTableSize(int cellWidth, int cellHeight, int width, int height);
     void OnCut();
     void OnPaste();
     void OnInsert();
     void accept() override;
     /// After edits: save question (yes keeps them, no restores the table, cancel stays).
     void reject() override;
-
-private:
-    void Fill();
-    void CellEdited(int row, int column);
+    /// Enables cut and insert with a selection, paste with a selection and a cut entry.
     void UpdateButtons();
 
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
     VPlnStpDoc& m_doc;
-    QTableWidget* m_table = nullptr;
-    bool m_filling = false;
+    std::string m_captions[3];
+    QLabel* m_titleBar = nullptr;
+    VVecTabView* m_view = nullptr;
+    int m_cellWidth = 8, m_cellHeight = 16;
+    QRect m_viewRect;
 };
 
 class GribViewPropertiesDialog : public QDialog {

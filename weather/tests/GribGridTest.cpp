@@ -281,3 +281,28 @@ TEST_F(GribGridTest, TimeListShowsNumberAndLocalTime) {
     ASSERT_EQ(1u, g.IntervalList().size());
     EXPECT_EQ(" 1 " + g.Record(0).TimeText() + " - " + g.Record(1).TimeText(), g.IntervalList()[0]);
 }
+
+TEST_F(GribGridTest, VectorLinesOfExtremeSpeedsInAFileStayOnTheirSide) {
+    CgfRecord r = Record(0, 1, 3, 0, 0, 2 * kDeg, 0, Five, 0);
+    r.cells = {vec(3, 0), vec(1e30f, 0), vec(std::nanf(""), 90)};
+    const GridRecord record(r);
+    GridProjection p;
+    p.originX = 100, p.originY = 100, p.pixelsPerDegree = 10;
+    const auto lines = record.VectorLines(p);
+    ASSERT_EQ(lines.size(), 3u);
+    struct Case {
+        const char* name;
+        int x1, y1, x2, y2;
+    } cases[] = {
+        {"3 knots north: 2 pixels up", 100, 100, 100, 98},
+        {"1e30 knots north: straight up, far above any window", 110, 100, 110, -100000000},
+        {"no number: no vector", 120, 100, 120, 100},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(lines[i].x1, c.x1) << c.name;
+        EXPECT_EQ(lines[i].y1, c.y1) << c.name;
+        EXPECT_EQ(lines[i].x2, c.x2) << c.name;
+        EXPECT_EQ(lines[i].y2, c.y2) << c.name;
+    }
+}

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "FieldContour.h"
 #include "GribDecoder.h"
 #include "TestSupport.h"
 
@@ -102,50 +101,6 @@ TEST(GribViewDataTest, SingleFileGoesToTheSlotOfItsKind) {
             EXPECT_EQ("17.0", v.FormatValuesAt(position(kDeg, kDeg))[3].value_or(""));
         }
     }
-}
-
-TEST(FieldContourTest, ConeHasOneHighAtItsPeak) {
-    Array2D<float> values(10, 10);
-    Array2D<ContourPoint> points(10, 10);
-    for (int r = 0; r < 10; ++r)
-        for (int c = 0; c < 10; ++c) {
-            values.Item(r, c) = 100.0f - 10.0f * std::hypot(r - 5.0f, c - 5.0f);
-            points.Item(r, c) = {r * 20, c * 20};
-        }
-    FieldContour f(values, points, 9, 9, 10.0f);
-    ASSERT_EQ(1u, f.Highs().size());
-    EXPECT_EQ(100, f.Highs()[0].x);
-    EXPECT_EQ(100, f.Highs()[0].y);
-    EXPECT_TRUE(f.Lows().empty());
-    std::vector<ContourSegment> segments;
-    f.BuildSegments(&segments);
-    EXPECT_FALSE(segments.empty());
-    for (const auto& s : segments) {
-        EXPECT_GE(std::min(s.x1, s.x2), 0.0f);
-        EXPECT_LE(std::max(s.y1, s.y2), 180.0f);
-    }
-    FieldContour zero(values, points, 9, 9, 0.0f);
-    segments.clear();
-    zero.BuildSegments(&segments);
-    EXPECT_TRUE(segments.empty());
-}
-
-TEST(FieldContourTest, LevelsRunFromTheMultipleBelowTheMinimum) {
-    // One cell from 1000.4 to 1003 with interval 1: levels 1000 to 1005; an edge of the cell
-    // crosses 1001, 1002 and 1003.
-    Array2D<float> values(2, 2);
-    Array2D<ContourPoint> points(2, 2);
-    values.Item(0, 0) = 1000.4f, values.Item(1, 0) = 1003.0f, values.Item(0, 1) = 1000.4f, values.Item(1, 1) = 1003.0f;
-    points.Item(0, 0) = {0, 0}, points.Item(1, 0) = {100, 0}, points.Item(0, 1) = {0, 100}, points.Item(1, 1) = {100, 100};
-    FieldContour f(values, points, 1, 1, 1.0f);
-    std::vector<ContourSegment> segments;
-    f.BuildSegments(&segments);
-    std::vector<float> xs;
-    for (const auto& s : segments)
-        if (s.y1 == 0 || s.y2 == 0) xs.push_back(s.y1 == 0 ? s.x1 : s.x2);
-    std::sort(xs.begin(), xs.end());
-    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    EXPECT_EQ((std::vector<float>{23, 62, 100}), xs);
 }
 
 TEST(GribViewDataTest, ContourBlockIsTheNodesInViewWithARingAround) {

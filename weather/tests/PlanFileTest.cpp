@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "NavPositions.h"
+#include "RouterTestSupport.h"
+#include "SplineTables.h"
 #include "TestSupport.h"
 #include "VPlnStpDoc.h"
+#include "VariableAccess.h"
+#include "Waypoint.h"
+#include "WaypointStore.h"
 
 namespace {
 const char* kPlan =
@@ -120,4 +126,151 @@ TEST(PlanSetupDocumentTest, CancelledTableEditRestoresTheEntriesInOrder) {
     ASSERT_EQ(3u, doc.windTable.size());
     EXPECT_EQ("0100", doc.windTable[0].time);
     EXPECT_EQ("0300", doc.windTable[2].time);
+}
+
+TEST(PlanSetupDocumentTest, APlanLoadedAndSavedAgainKeepsEveryByte) {
+    RecordingUi ui;
+    TempDataFolder data;
+    ResetNavPositions();
+    ResetNavWaypoint();
+    const char* plan =
+        "2\n1240615 0930 -30 12\n195 05 7\n\n2\n2300   12.0   350\n0100   20.5    10\n\n"
+        "1 1\n1200    1.5    45\nwindfile=/tmp/w.cgf\ncurrfile=/tmp/c.cgf\nroutetofinish=1\n";
+    data.Write("plan3.d", plan);
+    VPlnStpDoc doc;
+    doc.Load();
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(-30, doc.timeStep);
+    EXPECT_EQ(VPlnStpDoc::kGrid, doc.currentMode);
+    doc.SetModified();
+    ASSERT_TRUE(doc.Save(0, doc.currentMode));
+    EXPECT_EQ(plan, data.Read("plan3.d"));
+}
+
+TEST(PlanSetupDocumentTest, NoCurrentEntriesWriteZeroAndReadBackEmpty) {
+    RecordingUi ui;
+    TempDataFolder data;
+    VPlnStpDoc doc;
+    doc.Load();
+    doc.currentTable.clear();
+    ASSERT_TRUE(doc.Save(1, VPlnStpDoc::kTable));
+    const std::string written = data.Read("plan3.d");
+    EXPECT_NE(std::string::npos, written.find("\n\n3 0\n")) << written;
+    VPlnStpDoc again;
+    again.Load();
+    EXPECT_EQ(VPlnStpDoc::kTable, again.currentMode);
+    EXPECT_TRUE(again.currentTable.empty());
+    // A file that ends right after the mode loads the same way.
+    data.Write("plan3.d", written.substr(0, written.size() - 2));
+    VPlnStpDoc cut;
+    cut.Load();
+    EXPECT_EQ(VPlnStpDoc::kTable, cut.currentMode);
+    EXPECT_TRUE(cut.currentTable.empty());
+}
+
+TEST(PlanSetupDocumentTest, SuggestedTimeSteps) {
+    struct Case {
+        long long tenth, step;
+    } cases[] = {{-5, 1},    {0, 1},     {1, 1},       {4, 1},       {5, 5},       {29, 20},
+                 {30, 30},   {479, 120}, {1439, 720},  {1440, 2880}, {2879, 2880}, {2880, 4320}};
+    for (const auto& c : cases) EXPECT_EQ(c.step, SuggestedTimeStep(c.tenth)) << c.tenth;
+}
+
+TEST(PlanSetupDocumentTest, StepsAndFanSuggestedFromTheLegAndTheWind) {
+    RecordingUi ui;
+    TempDataFolder data;
+    g_variables.Load(SampleDataDir() / "j_vars06.d");
+    // A leg of 60 NM due north with 12 knots of wind from the east: a reach at the polar's
+    // speed for 90 degrees.
+    PrepareRouting(data, 60 * 360000, 22 * 360000, 61 * 360000, 22 * 360000);
+    ASSERT_TRUE(SetVariableValue(11, 12.0f));
+    ASSERT_TRUE(SetVariableValue(10, 90.0f));
+    VPlnStpDoc doc;
+    doc.Load();
+    doc.SuggestSteps();
+    EXPECT_NEAR(60.0f, doc.legRange, 0.01f);
+    EXPECT_NEAR(0.0f, std::remainder(doc.legBearing, 360.0f), 0.01f);
+    const float speed = g_navPolar.ValueAt(90.0f, 12.0f);
+    ASSERT_GT(speed, 1.0f);
+    const double hours = 60.0 / speed;
+    EXPECT_EQ(SuggestedTimeStep(static_cast<long long>(hours * 6.0)), doc.timeStep);
+    EXPECT_EQ(static_cast<int>(hours * 60.0 / doc.timeStep + 1.0), doc.steps);
+    EXPECT_NEAR(345.0f, doc.fanDirection, 0.01f);
+    EXPECT_EQ(5.0f, doc.fanStep);
+    EXPECT_EQ(10, doc.fanSteps);
+    ResetNavPositions();
+    ResetNavWaypoint();
+}
+
+TEST(PlanSetupDocumentTest, LegOffsetsBeyondTheRouteAreReducedAndOffsetZeroStartsAtTheBoat) {
+    RecordingUi ui;
+    TempDataFolder data;
+    // A route of three marks 10 NM apart northward from 50 N; the boat 5 NM south of Alpha.
+    data.Write("j_way01.d", "Area\n 1 Alpha A 5000.0000N 00100.0000W\n 2 Bravo B 5010.0000N 00100.0000W\n"
+                            " 3 Charlie C 5020.0000N 00100.0000W\n");
+    data.Write("selseq.d", "  0   0 Area Alpha\n  1   1 Area Bravo\n  2   2 Area Charlie\n");
+    g_waypointStore.SetPaths(data.Path(), data.Path());
+    g_waypointStore.Load();
+    g_waypointStore.GetRouteStep(0, g_navWaypoint);
+    ResetNavPositions();
+    g_currentPosition.load()->SetLat(50 * 360000 - 5 * 6000);
+    g_currentPosition.load()->SetLon(-360000);
+    struct Case {
+        int offset, reduced;
+        const char* end;
+        float range;
+    } cases[] = {{0, 0, "Alpha", 5}, {1, 1, "Bravo", 10}, {2, 2, "Charlie", 10}, {5, 2, "Charlie", 10},
+                 {3, 0, "Alpha", 5}};
+    for (const auto& c : cases) {
+        VPlnStpDoc doc;
+        doc.legOffset = c.offset;
+        doc.ComputeLeg();
+        EXPECT_EQ(c.reduced, doc.legOffset) << c.offset;
+        EXPECT_STREQ(c.end, doc.legEnd.Name()) << c.offset;
+        EXPECT_NEAR(c.range, doc.legRange, 0.01f) << c.offset;
+        EXPECT_NEAR(0.0f, std::remainder(doc.legBearing, 360.0f), 0.01f) << c.offset;
+    }
+    g_waypointStore.Close();
+    ResetNavWaypoint();
+    ResetNavPositions();
+}
+
+TEST(PlanSetupDocumentTest, KeypadEditsOfTheTableEntries) {
+    RecordingUi ui;
+    TempDataFolder data;
+    VPlnStpDoc doc;
+    doc.windTable = {{"1200", 10.0f, 200.0f}};
+    doc.EditWindList();
+    // A time keeps its first 6 characters; a cancelled, empty or non-numeric entry changes
+    // nothing and leaves the list unmodified.
+    ui.ScriptNumbers({std::nullopt, std::string(""), std::string("x"), std::string("0123456"),
+                      std::string("12.5"), std::string("270")});
+    EXPECT_FALSE(doc.EditEntry(0, 0));
+    EXPECT_FALSE(doc.EditEntry(0, 0));
+    EXPECT_FALSE(doc.EditEntry(0, 1));
+    EXPECT_FALSE(doc.ListModified());
+    EXPECT_TRUE(doc.EditEntry(0, 0));
+    EXPECT_TRUE(doc.EditEntry(0, 1));
+    EXPECT_TRUE(doc.EditEntry(0, 2));
+    EXPECT_TRUE(doc.ListModified());
+    EXPECT_EQ("012345", doc.windTable[0].time);
+    EXPECT_EQ(12.5f, doc.windTable[0].speed);
+    EXPECT_EQ(270.0f, doc.windTable[0].direction);
+    EXPECT_EQ((std::vector<std::string>{"enter time [dd]hhmm? 1200", "enter time [dd]hhmm? 1200",
+                                        "enter speed?  10.0", "enter time [dd]hhmm? 1200",
+                                        "enter speed?  10.0", "enter direction?   200"}),
+              ui.Prompts());
+    // A new entry asks all three without present values.
+    VPlnStpDoc other;
+    other.EditCurrentList();
+    ui.ScriptNumbers({std::string("0300"), std::nullopt, std::string("45")});
+    const PlanEntry e = other.NewEntry();
+    EXPECT_EQ("0300", e.time);
+    EXPECT_EQ(0.0f, e.speed);
+    EXPECT_EQ(45.0f, e.direction);
+    EXPECT_TRUE(other.ListModified());
+    EXPECT_TRUE(other.currentTable.empty());
+    const auto prompts = ui.Prompts();
+    EXPECT_EQ((std::vector<std::string>(prompts.end() - 3, prompts.end())),
+              (std::vector<std::string>{"enter time [dd]hhmm?", "enter speed?", "enter direction?"}));
 }

@@ -186,7 +186,8 @@ std::vector<MenuItemDef> ChartPopupItems() {
               {"edit GRIBs", 32893, {}},
               Separator(),
               {"&GRIB View", 34003, {}},
-              {"Get GRIB file", 0, GetGribFileItems()}}},
+              {"Get GRIB file", 0, GetGribFileItems()},
+              {"&make Grid...", 34004, {}}}},
             {"&chart",
              0,
              {{"&colour ...", 32808, {}},
@@ -225,6 +226,12 @@ void RegisterProgramMenus() {
     RegisterMenu(kMenuChart, {{"chart", 0, ChartPopupItems()}});
     RegisterMenu(kMenuSetWaypoint, {{"set waypoint", 0, SetWaypointItems()}});
     RegisterMenu(kMenuGetGribFile, {{"Get GRIB file", 0, GetGribFileItems()}});
+    RegisterMenu(kMenuMeshEdit, {{"mesh edit",
+                                  0,
+                                  {{"Load Nodes", 34005, {}},
+                                   {"Save Nodes", 34006, {}},
+                                   {"Save to Grid", 34007, {}},
+                                   {"Group", 34008, {}}}}});
     RegisterMenu(kMenuMain, MainMenu());
     RegisterMenu(kMenuNextLeg, NextLegMenu());
     RegisterMenu(kMenuReportEditor, ReportEditorMenu());

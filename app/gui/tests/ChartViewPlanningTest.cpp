@@ -8,10 +8,14 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolBar>
 
 #include "ChartViewProgram.h"
 #include "GribDecoder.h"
+#include "GribEditor.h"
+#include "GribRequest.h"
+#include "GribRequestDialog.h"
 #include "GribViewLayer.h"
 #include "IsochroneLayer.h"
 #include "MailSender.h"
@@ -28,14 +32,6 @@ template <typename W>
 W* Bar(CVeltraneView* view, int id) {
     auto* frame = dynamic_cast<VNavFrm*>(view->GetParentFrame());
     return frame != nullptr ? frame->GribBar()->findChild<W*>(QString::number(id)) : nullptr;
-}
-
-int DifferentPixels(const QImage& a, const QImage& b) {
-    int n = 0;
-    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
-        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
-    return n;
 }
 
 struct RecordingSender : MailSender {
@@ -248,4 +244,92 @@ TEST_F(ChartViewPlanning, DraggedAreaMailsTheGribRequest) {
     }
     CVeltraneView::s_gribRequestDialog = nullptr;
     SetMailSender(std::move(previous));
+}
+
+TEST_F(ChartViewPlanning, TheSaildocsDialogsRequestLineIsMailedAsItStands) {
+    auto* sender = new RecordingSender;
+    auto previous = SetMailSender(std::unique_ptr<MailSender>(sender));
+    CVeltraneView::s_gribRequestDialog = nullptr;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = dynamic_cast<GribRequestDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        shown = true;
+        auto* times = d->findChild<QListWidget*>(QString::number(GribRequestDialog::kTimes));
+        for (int i = 0; i < times->count(); ++i) times->item(i)->setSelected(i == 0 || i == 4);
+        d->findChild<QListWidget*>(QString::number(GribRequestDialog::kVariables))->item(1)->setSelected(true);
+        d->findChild<QPushButton*>("1")->click();
+    });
+    view->OnCmdMsg(34223, nullptr);
+    const QPoint from(100, 100), to(300, 260);
+    Drag(view, from, to);
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(sender->sent.size(), 1u);
+    const position nw = Under(from), se = Under(to);
+    const auto degrees = [](int32_t units) { return static_cast<long>(std::floor(units / 360000.0)); };
+    const std::string line = "grib:" + GribAreaText(degrees(se.Lat()), false, 2) + "," +
+                             GribAreaText(degrees(nw.Lat()) + 1, false, 2) + "," +
+                             GribAreaText(degrees(nw.Lon()), true, 3) + "," +
+                             GribAreaText(degrees(se.Lon()) + 1, true, 3) + "|2,2|0,48|WIND,PRMSL\n\n";
+    EXPECT_EQ(sender->sent[0].body, line);
+    EXPECT_EQ(sender->sent[0].subject, "grib request");
+    EXPECT_EQ(sender->sent[0].to, "query@saildocs.com");
+    EXPECT_EQ(data.Read("sdsetup.txt"), "resolution 2 2\ntimes 17 1 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 0\nfields 3 1 1 0\n");
+    SetMailSender(std::move(previous));
+}
+
+TEST_F(ChartViewPlanning, EditGribsOpensTheForecastEditorWhoseEditsRecomputeTheRoute) {
+    g_waypointStore.GetRouteStep(1, g_navWaypoint);
+    const std::string windFile = CutFileName(CutFileBase(grib), 'w').string();
+    ASSERT_GT(ProcessGRIB(grib, nullptr, 2), 0);
+    data.Write("plan3.d", "0\n1240615 1200 10 18\n200 05 10\n\n1\n1200 10 0\n\n0 0\nwindfile=" + windFile + "\n");
+    view->OnCmdMsg(32835, nullptr);  // the whole sample chart, then out to see the grid's rows
+    view->OnCmdMsg(32805, nullptr);
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    Drag(view, centre - QPoint(view->width() / 6, view->height() / 6), centre + QPoint(view->width() / 6, view->height() / 6));
+    view->OnCmdMsg(32805, nullptr);
+    view->OnCmdMsg(32783, nullptr);
+    ASSERT_TRUE(g_chartPlot->IsochronesActive());
+    IsochroneRouter* router = dynamic_cast<IsochroneLayer*>(g_chartPlot->IsochroneLayer())->Router();
+    ASSERT_NE(router, nullptr);
+    const auto before = router->RouteRows();
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(view->GribEditor(), nullptr);
+
+    view->OnCmdMsg(32893, nullptr);  // edit GRIBs
+    VGRIBEditFrm* editor = view->GribEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_NE(router->IsDisplayOptionOn(32893), 0);
+    view->OnCmdMsg(32893, nullptr);  // again: the same editor comes forward
+    EXPECT_EQ(view->GribEditor(), editor);
+
+    // Every time turned by 90 degrees: the chart view recomputes the route on the new wind.
+    editor->findChild<QCheckBox*>(QString::number(VGRIBEditFrm::kLinkTurnScale))->setChecked(true);
+    auto* rotate = editor->findChild<QLineEdit*>(QString::number(VGRIBEditFrm::kRotate));
+    rotate->selectAll();
+    QTest::keyClicks(rotate, "90");
+    QTest::keyClick(rotate, Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const auto after = router->RouteRows();
+    ASSERT_FALSE(after.empty());
+    EXPECT_NEAR(std::remainder(after[0].windDirection - before[0].windDirection - 90.0f, 360.0f), 0.0f, 1.0f);
+
+    // The overlay draws the selected time's vectors over the chart.
+    const QImage without = view->BackBuffer().copy();
+    editor->findChild<QCheckBox*>(QString::number(VGRIBEditFrm::kOverlay))->click();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(router->SelectedRecord(), 0);
+    EXPECT_GT(DifferentPixels(without, view->BackBuffer()), 100) << "the overlay's vectors";
+
+    // Closed without saving: the editing option and the overlay end.
+    ui.ScriptAnswers({IDNO});
+    editor->close();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"Save changes to GRIBs?"});
+    EXPECT_EQ(view->GribEditor(), nullptr);
+    EXPECT_EQ(router->IsDisplayOptionOn(32893), 0);
+    EXPECT_EQ(router->SelectedRecord(), -1);
 }

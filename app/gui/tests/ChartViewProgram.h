@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
+
 #include "CMainFrame.h"
 #include "CVeltraneApp.h"
 #include "CVeltraneView.h"
@@ -17,6 +19,15 @@
 
 inline bool IsBlack(const QImage& image, QPoint p) {
     return image.rect().contains(p) && qGray(image.pixel(p)) < 64;
+}
+
+// How many pixels two pictures differ in, over the part they share.
+inline int DifferentPixels(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+    return n;
 }
 
 // The boat layer fills the boat's outline with this green.

@@ -106,7 +106,7 @@ void GribViewLayer::DrawContours(QPainter& dc, int slot, float spacing) {
     if (!block) return;
     FieldContour contour(block->values, block->points, block->cellRows, block->cellColumns, spacing);
     std::vector<ContourSegment> segments;
-    contour.BuildSegments(&segments);
+    contour.Compute(&segments);
     const GribViewSettings& s = m_data.Settings();
     const ColourRef colours[] = {s.windColour, s.currentColour, s.pressureColour, s.temperatureColour};
     const QColor colour = Colour(colours[slot]);

@@ -6,10 +6,14 @@
 #include "ChartPlot.h"
 #include "DrawContext.h"
 #include "DrawLineRop.h"
+#include "VectorFiles.h"
+#include "VectorSymbol.h"
 
 std::function<void(IsochroneRouter&)> IsochroneLayer::s_optimumRouteDialog;
 std::function<bool(bool choices[3])> IsochroneLayer::s_selectLayersDialog;
 std::function<void(ChartWindowHandle, const QImage&, const std::string&)> IsochroneLayer::s_showFrame;
+std::function<void(ChartWindowHandle, IsochroneRouter&)> IsochroneLayer::s_openGribEditor;
+std::function<void()> IsochroneLayer::s_closeGribEditor;
 
 namespace {
 bool LandColour(QRgb c) {
@@ -32,6 +36,8 @@ void IsochroneLayer::StopAndEndAnimation() {
 }
 
 int IsochroneLayer::DoIsochrones() {
+    // An editor of the old router's grid goes with it.
+    if (m_router) CloseGribEditor();
     StopAndEndAnimation();
     m_animation.reset();
     m_router.reset();
@@ -170,13 +176,52 @@ void IsochroneLayer::PlayAnimation(ChartWindowHandle) {
     if (m_animation) m_animation->Play();
 }
 
-void IsochroneLayer::OpenGribEditor(ChartWindowHandle) {}
+void IsochroneLayer::OpenGribEditor(ChartWindowHandle view) {
+    if (m_router && m_router->WindGrid() != nullptr && s_openGribEditor) s_openGribEditor(view, *m_router);
+}
 
 void IsochroneLayer::CloseGribEditor() {
     if (m_router) m_router->SetSelectedRecord(-1);
+    m_vectorBackground = QImage();
+    if (s_closeGribEditor) s_closeGribEditor();
 }
 
-void IsochroneLayer::RedrawVectors() {}
+void IsochroneLayer::RedrawVectors() {
+    RestoreVectorBackground();
+    DrawSelectedVectors();
+}
+
+void IsochroneLayer::RestoreVectorBackground() {
+    if (m_vectorBackground.isNull()) return;
+    if (g_currentDC != nullptr) g_currentDC->drawImage(0, 0, m_vectorBackground);
+    m_vectorBackground = QImage();
+}
+
+void IsochroneLayer::DrawSelectedVectors() {
+    m_vectorBackground = QImage();
+    if (!m_router || m_router->WindGrid() == nullptr || g_currentDC == nullptr) return;
+    const int record = m_router->SelectedRecord();
+    if (record < 0 || !m_router->WindGrid()->HasRecord(record)) return;
+    if (const QImage* picture = PainterImage(g_currentDC)) m_vectorBackground = picture->copy();
+    // Feathers at scale 1 unless "vecfield.d" says otherwise (its style only when below 3).
+    VectorField field{2, 1.0f, 1.0f};
+    if (const auto read = ReadVectorField()) {
+        field.windScale = read->windScale;
+        field.currentScale = read->currentScale;
+        if (read->style < 3) field.style = read->style;
+    }
+    std::unique_ptr<VectorSymbol> symbol =
+        MakeVectorSymbol(field.style == 0 ? 0 : field.style == 2 ? 2 : 1, field.windScale, field.currentScale);
+    const ViewBox& box = owner->GetViewBox();
+    position at;
+    vec value;
+    for (int n = 0; m_router->WindGrid()->GetPoint(record, n, &at, &value); ++n) {
+        if (!at.IsInRect(box.west, box.north, box.east, box.south)) continue;
+        int x = 0, y = 0;
+        ToScreen(at, &x, &y);
+        symbol->Draw(*g_currentDC, x, y, owner->ScreenBearing(value.Bearing()), value.Range());
+    }
+}
 
 int IsochroneLayer::UsesWindGrid() {
     return m_router && (m_router->SourceFlags() & kSourceWindGrid) != 0 ? 1 : 0;

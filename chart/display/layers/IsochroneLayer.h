@@ -60,6 +60,16 @@ public:
     static std::function<bool(bool choices[3])> s_selectLayersDialog;
     /// Shows an animation frame in the view with its time text (called on any thread).
     static std::function<void(ChartWindowHandle view, const QImage&, const std::string&)> s_showFrame;
+    /// Opens the GRIB forecast editor on the router's wind grid for the view, or brings it
+    /// forward; closes it, also when the user would keep it (the router is going away).
+    static std::function<void(ChartWindowHandle view, IsochroneRouter&)> s_openGribEditor;
+    static std::function<void()> s_closeGribEditor;
+
+    /// The selected record's vectors over the chart in g_currentDC, the picture under them kept;
+    /// nothing while no record is selected.
+    void DrawSelectedVectors();
+    /// Puts the picture kept under the vectors back into g_currentDC.
+    void RestoreVectorBackground();
 
 private:
     void Line(int x1, int y1, int x2, int y2, const QColor& colour, bool dotted);
@@ -69,4 +79,5 @@ private:
     std::unique_ptr<IsochroneRouter> m_router;
     std::unique_ptr<VectorAnimation> m_animation;
     QImage m_land;  ///< the chart picture during a computation
+    QImage m_vectorBackground;  ///< the picture under the selected record's vectors
 };

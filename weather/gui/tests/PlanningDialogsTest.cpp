@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 
 #include "IsochroneRouter.h"
 #include "PlanFile.h"
@@ -100,24 +99,182 @@ TEST(PlanningSetupDialogTest, CancelAsksBeforeDroppingChanges) {
     }
 }
 
-TEST(VectorTableDialogTest, CancelWithNoRestoresTheTableExactly) {
+namespace {
+
+// The viewport point at the middle of a cell of the table.
+QPoint CellPoint(const VVecTabView* view, int row, int kind) {
+    return view->Rows()[static_cast<std::size_t>(row)].cells[kind].rect.center() -
+           QPoint(0, view->ScrollOffset());
+}
+
+std::vector<std::string> Times(const std::vector<PlanEntry>& list) {
+    std::vector<std::string> out;
+    for (const auto& e : list) out.push_back(e.time);
+    return out;
+}
+
+class VectorTableTest : public ::testing::Test {
+protected:
+    void Open(std::vector<PlanEntry> entries, bool current = false) {
+        (current ? doc.currentTable : doc.windTable) = std::move(entries);
+        if (current) doc.EditCurrentList();
+        else doc.EditWindList();
+        dialog = std::make_unique<VectorTableDialog>(doc, "time", "TWS", "TWD", "wind");
+        dialog->show();
+        view = dialog->Table();
+    }
+    void Click(int row, int kind) { view->OnLButtonDown(CellPoint(view, row, kind)); }
+    bool Enabled(int id) { return Child<QWidget>(dialog.get(), id)->isEnabled(); }
+
     TempDataFolder data;
     RecordingUi ui;
-    PrepareRouting(data, 0, 0, 0, 6000 * 10);
-    data.Write("plan3.d", PlanText(10, 0, {"1200 10 0", "1800 15 90"}, 3, {}));
     VPlnStpDoc doc;
-    doc.Load();
-    doc.EditWindList();
+    std::unique_ptr<VectorTableDialog> dialog;
+    VVecTabView* view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(VectorTableTest, AnEmptyListShowsTheStarRowAndInsertingThereAddsTheFirstEntry) {
+    Open({}, true);
+    ASSERT_EQ(view->Rows().size(), 1u);
+    EXPECT_FALSE(view->Rows()[0].hasEntry);
+    EXPECT_FALSE(Enabled(VectorTableDialog::kInsert));
+    Click(0, VVecTabView::kMarker);
+    EXPECT_EQ(view->Selection(), 0);
+    EXPECT_TRUE(Enabled(VectorTableDialog::kInsert));
+    EXPECT_FALSE(Enabled(VectorTableDialog::kPaste));
+    ui.ScriptNumbers({std::string("0100"), std::string("2.5"), std::string("90")});
+    Child<QPushButton>(dialog.get(), VectorTableDialog::kInsert)->click();
+    ASSERT_EQ(doc.currentTable.size(), 1u);
+    EXPECT_EQ(doc.currentTable[0].time, "0100");
+    EXPECT_EQ(doc.currentTable[0].speed, 2.5f);
+    EXPECT_EQ(doc.currentTable[0].direction, 90.0f);
+    ASSERT_EQ(view->Rows().size(), 2u);
+    EXPECT_EQ(view->Selection(), 1) << "the new empty row is selected";
+    EXPECT_TRUE(view->Rows()[1].selected);
+    EXPECT_FALSE(view->Rows()[0].selected);
+}
+
+TEST_F(VectorTableTest, TheSelectedRowIsDrawnInvertedWithItsMarker) {
+    Open({{"1200", 10, 200}, {"1800", 15, 90}});
+    const QImage before = view->Render();
+    Click(1, VVecTabView::kMarker);
+    const QImage after = view->Render();
+    const int x = view->Rows()[0].cells[VVecTabView::kDirection].rect.right() + 3;  // right of every cell
+    const int r = view->RowHeight();
+    EXPECT_EQ(before.pixelColor(x, r + r / 2), QColor(Qt::white));
+    EXPECT_EQ(after.pixelColor(x, r + r / 2), QColor(Qt::black)) << "row 1 inverted";
+    EXPECT_EQ(after.pixelColor(x, r / 2), QColor(Qt::white)) << "row 0 as it was";
+    // A second click on the marker clears the selection.
+    Click(1, VVecTabView::kMarker);
+    EXPECT_FALSE(view->HasSelection());
+    EXPECT_EQ(view->Render(), before);
+}
+
+TEST_F(VectorTableTest, CutIsRefusedOnTheEmptyRowAndCuttingTheLastEntryEndsTheSelection) {
+    Open({{"1200", 10, 200}, {"1800", 15, 90}});
+    Click(2, VVecTabView::kMarker);
+    view->CutSelected();
+    EXPECT_EQ(doc.windTable.size(), 2u);
+    EXPECT_FALSE(doc.HasCutEntry());
+    EXPECT_EQ(view->Selection(), 2);
+    Click(1, VVecTabView::kMarker);
+    view->CutSelected();
+    EXPECT_EQ(Times(doc.windTable), std::vector<std::string>{"1200"});
+    EXPECT_EQ(view->Rows().size(), 2u);
+    EXPECT_FALSE(view->HasSelection()) << "the row became the empty one";
+    EXPECT_FALSE(Enabled(VectorTableDialog::kCut));
+}
+
+TEST_F(VectorTableTest, CutAndPasteMovesAnEntryAndASecondCutDropsTheFirst) {
+    Open({{"0100", 1, 10}, {"0200", 2, 20}, {"0300", 3, 30}, {"0400", 4, 40}});
+    Click(0, VVecTabView::kMarker);
+    view->CutSelected();
+    EXPECT_EQ(view->Selection(), 0) << "the row stays selected, showing the next entry";
+    EXPECT_EQ(Times(doc.windTable), (std::vector<std::string>{"0200", "0300", "0400"}));
+    Click(2, VVecTabView::kMarker);
+    EXPECT_TRUE(Enabled(VectorTableDialog::kPaste));
+    Child<QPushButton>(dialog.get(), VectorTableDialog::kPaste)->click();
+    EXPECT_EQ(Times(doc.windTable), (std::vector<std::string>{"0200", "0300", "0100", "0400"}));
+    EXPECT_EQ(view->Selection(), 3);
+    EXPECT_FALSE(doc.HasCutEntry());
+    // Pasting on the empty row appends.
+    view->CutSelected();                      // row 3, still selected: 0400 is held
+    Click(0, VVecTabView::kMarker);
+    view->CutSelected();                      // 0200 is held, 0400 is gone
+    Click(2, VVecTabView::kMarker);           // the empty row
+    view->Paste();
+    EXPECT_EQ(Times(doc.windTable), (std::vector<std::string>{"0300", "0100", "0200"}));
+    EXPECT_EQ(view->Selection(), 3);
+    EXPECT_TRUE(doc.ListModified());
+}
+
+TEST_F(VectorTableTest, PasteWithoutASelectedRowKeepsTheCutEntry) {
+    Open({{"0100", 1, 10}, {"0200", 2, 20}});
+    Click(0, VVecTabView::kMarker);
+    view->CutSelected();
+    view->SetSelection(-1);
+    view->Paste();
+    EXPECT_TRUE(doc.HasCutEntry());
+    EXPECT_EQ(doc.windTable.size(), 1u);
+}
+
+TEST_F(VectorTableTest, InsertingBeyondSevenRowsScrollsDownOneRow) {
+    std::vector<PlanEntry> entries;
+    for (int i = 0; i < 7; ++i) entries.push_back({"0" + std::to_string(i + 1) + "00", 1.0f * i, 10.0f * i});
+    Open(entries);
+    EXPECT_EQ(view->ScrollOffset(), 0);
+    Click(3, VVecTabView::kMarker);
+    ui.ScriptNumbers({std::string("0330"), std::string("5"), std::string("45")});
+    view->InsertBefore(std::nullopt);
+    EXPECT_EQ(view->Rows().size(), 9u);
+    EXPECT_EQ(view->ScrollOffset(), view->RowHeight());
+    EXPECT_EQ(doc.windTable[3].time, "0330");
+    EXPECT_EQ(doc.windTable[4].time, "0400");
+    EXPECT_EQ(view->Selection(), 4) << "the selection moves down with its entry";
+}
+
+TEST_F(VectorTableTest, HoverHighlightsAValueAndTheMarkerShowsTheViewsCursor) {
+    Open({{"1200", 10, 200}});
+    view->OnMouseMove(CellPoint(view, 0, VVecTabView::kSpeed));
+    EXPECT_EQ(view->Hover(), std::make_pair(0, int(VVecTabView::kSpeed)));
+    EXPECT_FALSE(view->SpecialCursor());
+    const QRect speed = view->Rows()[0].cells[VVecTabView::kSpeed].rect;
+    EXPECT_EQ(view->Render().pixelColor(speed.left() + 2, speed.bottom() - 2), QColor(255, 255, 128));
+    view->OnMouseMove(CellPoint(view, 0, VVecTabView::kMarker));
+    EXPECT_EQ(view->Hover(), std::make_pair(0, int(VVecTabView::kMarker)));
+    EXPECT_TRUE(view->SpecialCursor());
+    EXPECT_EQ(view->Render().pixelColor(speed.left() + 2, speed.bottom() - 2), QColor(Qt::white));
+    // Off the table over the dialog: no highlight, the usual cursor.
+    view->OnMouseMove(QPoint(-1, -1));
+    EXPECT_EQ(view->Hover(), std::make_pair(-1, -1));
+    EXPECT_FALSE(view->SpecialCursor());
+}
+
+TEST_F(VectorTableTest, AClickOnAValueAsksForItWithItsPresentValue) {
+    Open({{"1200", 10, 200}, {"1800", 15, 90}});
+    Click(0, VVecTabView::kMarker);
+    ui.ScriptNumbers({std::string("215")});
+    Click(1, VVecTabView::kDirection);
+    EXPECT_EQ(doc.windTable[1].direction, 215.0f);
+    EXPECT_EQ(ui.Prompts(), std::vector<std::string>{"enter direction?    90"});
+    EXPECT_FALSE(view->HasSelection()) << "a click on another row's value ends the selection";
+    Click(2, VVecTabView::kTime);  // the empty row has nothing to edit
+    EXPECT_EQ(ui.Prompts().size(), 1u);
+}
+
+TEST_F(VectorTableTest, CancelWithNoRestoresTheTableExactly) {
+    Open({{"1200", 10, 0}, {"1800", 15, 90}});
     const auto before = doc.windTable;
-    VectorTableDialog d(doc, "time", "TWS", "TWD", "wind");
-    ASSERT_EQ(d.Table()->rowCount(), 3);  // two entries and the row to add to
-    d.Table()->item(0, 1)->setText("22");
+    ui.ScriptNumbers({std::string("22")});
+    Click(0, VVecTabView::kSpeed);
     EXPECT_FLOAT_EQ(doc.windTable[0].speed, 22.0f);
-    d.Table()->setCurrentCell(1, 0);
-    d.OnCut();
+    Click(1, VVecTabView::kMarker);
+    dialog->OnCut();
     EXPECT_EQ(doc.windTable.size(), 1u);
     ui.ScriptAnswers({IDNO});
-    d.reject();
+    dialog->reject();
     EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"Save changes to new data?"});
     ASSERT_EQ(doc.windTable.size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
@@ -126,32 +283,27 @@ TEST(VectorTableDialogTest, CancelWithNoRestoresTheTableExactly) {
         EXPECT_EQ(doc.windTable[i].direction, before[i].direction);
     }
     EXPECT_FALSE(doc.IsModified());
+    EXPECT_FALSE(doc.HasCutEntry());
 }
 
-TEST(VectorTableDialogTest, OkKeepsEditsAndPasteNeedsACutEntry) {
-    TempDataFolder data;
-    RecordingUi ui;
-    PrepareRouting(data, 0, 0, 0, 6000 * 10);
-    data.Write("plan3.d", PlanText(10, 0, {"1200 10 0", "1800 15 90"}, 3, {}));
-    VPlnStpDoc doc;
-    doc.Load();
-    doc.EditWindList();
-    VectorTableDialog d(doc, "time", "TWS", "TWD", "wind");
-    d.Table()->setCurrentCell(0, 0);
-    EXPECT_FALSE(Child<QWidget>(&d, VectorTableDialog::kPaste)->isEnabled());
-    d.OnCut();  // 1800 moves up to row 0
-    ASSERT_EQ(doc.windTable.size(), 1u);
-    EXPECT_EQ(doc.windTable[0].time, "1800");
-    d.Table()->setCurrentCell(1, 0);
-    EXPECT_TRUE(Child<QWidget>(&d, VectorTableDialog::kPaste)->isEnabled());
-    d.OnPaste();  // pasted on the row past the entries: back at the head
-    d.Table()->item(2, 0)->setText("2400");  // the empty row adds an entry
-    d.accept();
-    ASSERT_EQ(doc.windTable.size(), 3u);
-    EXPECT_EQ(doc.windTable[0].time, "1200");
-    EXPECT_EQ(doc.windTable[1].time, "1800");
-    EXPECT_EQ(doc.windTable[2].time, "2400");
+TEST_F(VectorTableTest, OkKeepsTheEditsAndMarksThePlanModified) {
+    Open({{"1200", 10, 0}, {"1800", 15, 90}});
+    Click(0, VVecTabView::kMarker);
+    dialog->OnCut();
+    dialog->accept();
+    EXPECT_EQ(Times(doc.windTable), std::vector<std::string>{"1800"});
     EXPECT_TRUE(doc.IsModified());
+    EXPECT_FALSE(doc.HasCutEntry());
+    EXPECT_TRUE(ui.TakeTexts().empty());
+}
+
+TEST_F(VectorTableTest, TheDialogPlacesTheTableUnderItsColumnTitles) {
+    Open({{"1200", 10, 0}});
+    const int h = view->LineHeight();
+    EXPECT_EQ(view->x(), 10);
+    EXPECT_EQ(view->y(), h + 10 + h * 3 / 2 + 10);
+    EXPECT_GE(view->height(), 7 * view->RowHeight());
+    EXPECT_EQ(Child<QLabel>(dialog.get(), VectorTableDialog::kTitle)->text(), "wind");
 }
 
 class GribViewPropertiesDialogTest : public ::testing::Test {

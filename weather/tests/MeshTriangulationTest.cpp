@@ -1,0 +1,252 @@
+#include "MeshTriangulation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace {
+
+constexpr int32_t kDeg = 360000;
+
+struct N {
+    double lat, lon;  // degrees
+    float speed, direction;
+};
+
+MeshNode Node(const N& n) {
+    MeshNode m;
+    m.pos = position(static_cast<int32_t>(std::lround(n.lat * kDeg)), static_cast<int32_t>(std::lround(n.lon * kDeg)));
+    m.speed = n.speed;
+    m.direction = n.direction;
+    return m;
+}
+
+void Make(MeshTriangulation& t, const std::vector<N>& nodes) {
+    t.Init(static_cast<int>(nodes.size()));
+    for (std::size_t i = 0; i < nodes.size(); ++i) t.SetNode(static_cast<int>(i), Node(nodes[i]));
+    t.Build();
+    t.BuildTree();
+    t.Compact();
+}
+
+vec At(const MeshTriangulation& t, double lat, double lon, int* status = nullptr) {
+    vec v;
+    const int s = t.Interpolate(static_cast<int32_t>(std::lround(lon * kDeg)), static_cast<int32_t>(std::lround(lat * kDeg)), &v);
+    if (status != nullptr) *status = s;
+    return v;
+}
+
+// Plane coordinates of a node as the triangulation sees them: folded longitude, latitude.
+struct P {
+    double x, y;
+};
+P Plane(const MeshTriangulation& t, int i, int32_t originLon) {
+    return {static_cast<double>(WrapLongitude(t.Node(i).pos.Lon() - originLon)), static_cast<double>(t.Node(i).pos.Lat())};
+}
+
+double Cross(P o, P a, P b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+// The area of the convex hull of points (Andrew's monotone chain).
+double HullArea(std::vector<P> p) {
+    std::sort(p.begin(), p.end(), [](P a, P b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::vector<P> h(2 * p.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        while (k >= 2 && Cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+        h[k++] = p[i];
+    }
+    for (std::size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && Cross(h[k - 2], h[k - 1], p[i - 1]) <= 0) --k;
+        h[k++] = p[i - 1];
+    }
+    double area = 0;
+    for (std::size_t i = 0; i + 1 < k; ++i) area += h[i].x * h[i + 1].y - h[i + 1].x * h[i].y;
+    return std::fabs(area) / 2;
+}
+
+}  // namespace
+
+TEST(MeshTriangulationTest, ThreeNodesGiveOneTriangleAPlaneInsideAndEdgeAndCornerValuesOutside) {
+    MeshTriangulation t;
+    // Speeds 10 at the origin, 20 one degree east, 30 one degree north: 10 + 10 x + 20 y inside.
+    Make(t, {{0, 0, 10, 90}, {0, 1, 20, 90}, {1, 0, 30, 90}});
+    EXPECT_EQ(t.TriangleCount(), 1);
+    EXPECT_EQ(t.HullEdges().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(t.HullEdges()[i].q, t.HullEdges()[(i + 1) % 3].p) << "a closed chain";
+    struct Case {
+        const char* name;
+        double lat, lon;
+        float speed;
+    } cases[] = {
+        {"inside", 0.25, 0.25, 17.5f},
+        {"a node", 1, 0, 30.0f},
+        {"beyond the south edge, midway", -0.5, 0.5, 15.0f},
+        {"beyond the west edge, a quarter up", 0.25, -0.5, 15.0f},
+        {"beyond the south-west corner", -0.5, -0.5, 10.0f},
+        {"beyond the north corner", 1.5, -0.2, 30.0f},
+    };
+    for (const auto& c : cases) {
+        int status = -1;
+        const vec v = At(t, c.lat, c.lon, &status);
+        EXPECT_EQ(status, MeshTriangulation::kOk) << c.name;
+        EXPECT_NEAR(v.Range(), c.speed, 1e-3) << c.name;
+        EXPECT_NEAR(v.Bearing(), 90.0f, 1e-3) << c.name;
+    }
+}
+
+TEST(MeshTriangulationTest, TheSouthernmostNodeOfLowestIndexStartsTheFirstTriangle) {
+    MeshTriangulation t;
+    Make(t, {{1, 0.5, 1, 0}, {0, 1, 1, 0}, {0, 0, 1, 0}, {0.2, 2, 1, 0}});
+    ASSERT_GE(t.TriangleCount(), 1);
+    const auto& first = t.Triangles().back();  // the oldest
+    EXPECT_EQ(first.a, 1) << "node 1 and node 2 share the lowest latitude";
+    EXPECT_EQ(first.b, 2) << "its nearest node";
+}
+
+TEST(MeshTriangulationTest, ASquareGivesTwoTriangles) {
+    MeshTriangulation t;
+    Make(t, {{0, 0, 5, 0}, {0, 1, 5, 0}, {1, 1, 5, 0}, {1, 0, 5, 0}});
+    EXPECT_EQ(t.TriangleCount(), 2);
+    EXPECT_EQ(t.HullEdges().size(), 4u);
+    EXPECT_TRUE(t.FreeNodes().empty());
+    std::set<int> used;
+    for (const auto& tr : t.Triangles()) used.insert({tr.a, tr.b, tr.c});
+    EXPECT_EQ(used.size(), 4u);
+}
+
+TEST(MeshTriangulationTest, ANodeOnTheLineOfAnEdgeIsNeverTakenForIt) {
+    // C lies on the line A-B: no triangle may stand on A, B and C.
+    MeshTriangulation t;
+    Make(t, {{0, 0, 1, 0}, {0, 2, 1, 0}, {0, 1, 1, 0}, {1, 1, 1, 0}});
+    EXPECT_EQ(t.Side(0, 1, 2), 0);
+    for (const auto& tr : t.Triangles()) {
+        const std::set<int> nodes{tr.a, tr.b, tr.c};
+        EXPECT_NE(nodes, (std::set<int>{0, 1, 2}));
+        EXPECT_NE(t.Side(tr.a, tr.b, tr.c), 0) << "no degenerate triangle";
+    }
+    EXPECT_EQ(t.TriangleCount(), 2);
+}
+
+TEST(MeshTriangulationTest, RandomNodeSetsGiveADelaunayTriangulation) {
+    std::mt19937 random(27);
+    for (int set = 0; set < 25; ++set) {
+        // Near the equator the cosine scaling of the node measures is 1 within 4e-5.
+        std::uniform_real_distribution<double> lat(-0.5, 0.5), lon(30.0, 31.0);
+        std::vector<N> nodes;
+        const int count = 4 + set * 3;
+        for (int i = 0; i < count; ++i) nodes.push_back({lat(random), lon(random), 1, 0});
+        MeshTriangulation t;
+        Make(t, nodes);
+        const int32_t origin = 30 * kDeg;
+        std::vector<P> points;
+        for (int i = 0; i < count; ++i) points.push_back(Plane(t, i, origin));
+        EXPECT_TRUE(t.FreeNodes().empty()) << "set " << set;
+        double area = 0;
+        for (const auto& tr : t.Triangles()) {
+            const P a = points[static_cast<std::size_t>(tr.a)], b = points[static_cast<std::size_t>(tr.b)],
+                    c = points[static_cast<std::size_t>(tr.c)];
+            const double twice = Cross(a, b, c);
+            EXPECT_NE(twice, 0.0) << "set " << set;
+            area += std::fabs(twice) / 2;
+            // The circumcircle holds no other node.
+            const double d = 2 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
+            const double ux = ((a.x * a.x + a.y * a.y) * (b.y - c.y) + (b.x * b.x + b.y * b.y) * (c.y - a.y) +
+                               (c.x * c.x + c.y * c.y) * (a.y - b.y)) / d;
+            const double uy = ((a.x * a.x + a.y * a.y) * (c.x - b.x) + (b.x * b.x + b.y * b.y) * (a.x - c.x) +
+                               (c.x * c.x + c.y * c.y) * (b.x - a.x)) / d;
+            const double r2 = (a.x - ux) * (a.x - ux) + (a.y - uy) * (a.y - uy);
+            for (int i = 0; i < count; ++i) {
+                if (i == tr.a || i == tr.b || i == tr.c) continue;
+                const P p = points[static_cast<std::size_t>(i)];
+                const double d2 = (p.x - ux) * (p.x - ux) + (p.y - uy) * (p.y - uy);
+                EXPECT_GT(d2, r2 * (1 - 1e-3)) << "set " << set << ": node " << i << " in a circumcircle";
+            }
+        }
+        // No overlaps: an edge joins at most two triangles, whose third nodes lie on either side
+        // of it; and the triangles cover the hull but for slivers along it, whose nodes see
+        // their edge under an angle whose cosine rounds to 1 in single precision, so that the
+        // front has passed them before the sliver could be closed.
+        std::map<std::pair<int, int>, std::vector<int>> edges;
+        for (const auto& tr : t.Triangles())
+            for (auto [u, v, w] : {std::tuple<int, int, int>{tr.a, tr.b, tr.c}, {tr.b, tr.c, tr.a}, {tr.c, tr.a, tr.b}})
+                edges[{std::min(u, v), std::max(u, v)}].push_back(w);
+        for (const auto& [edge, opposite] : edges) {
+            ASSERT_LE(opposite.size(), 2u) << "set " << set;
+            if (opposite.size() == 2) {
+                EXPECT_LT(t.Side(edge.first, edge.second, opposite[0]) * t.Side(edge.first, edge.second, opposite[1]), 0)
+                    << "set " << set;
+            }
+        }
+        EXPECT_LE(area, HullArea(points) * (1 + 1e-9)) << "set " << set;
+        EXPECT_GE(area, HullArea(points) * (1 - 1e-3)) << "set " << set;
+        EXPECT_EQ(t.TriangleCount(), 2 * count - 2 - static_cast<int>(t.HullEdges().size())) << "set " << set;
+        // Every node answers with its own vector.
+        for (int i = 0; i < count; ++i) {
+            vec v;
+            EXPECT_EQ(t.Interpolate(t.Node(i).pos.Lon(), t.Node(i).pos.Lat(), &v), MeshTriangulation::kOk);
+            EXPECT_NEAR(v.Range(), 1.0f, 1e-3) << "set " << set;
+        }
+    }
+}
+
+TEST(MeshTriangulationTest, AHullEdgeFrom350To10GivesNorthHalfway) {
+    MeshTriangulation t;
+    Make(t, {{0, 0, 10, 350}, {0, 1, 20, 10}, {1, 0.5, 30, 90}});
+    const vec v = At(t, -0.5, 0.5);
+    EXPECT_NEAR(v.Range(), 15.0f, 1e-3);
+    EXPECT_NEAR(std::remainder(v.Bearing(), 360.0f), 0.0f, 1e-3) << "not 180";
+}
+
+TEST(MeshTriangulationTest, OppositeDirectionsInsideTakeTheSpeedsMeanAndTheVectorSumsDirection) {
+    MeshTriangulation t;
+    Make(t, {{0, 0, 10, 0}, {0, 1, 20, 180}, {1, 0, 10, 0}});
+    // Halfway along the south edge, just inside: speed 15, the vector sum -5 north: 180.
+    const vec v = At(t, 0.0001, 0.5);
+    EXPECT_NEAR(v.Range(), 15.0f, 1e-3);
+    EXPECT_NEAR(v.Bearing(), 180.0f, 1e-3);
+    const vec w = At(t, 0.2, 0.2);
+    EXPECT_GT(w.Range(), 10.0f);
+    EXPECT_LT(w.Range(), 20.0f);
+    EXPECT_NEAR(std::remainder(w.Bearing(), 360.0f), 0.0f, 1e-3) << "10 + 10 north outweighs 20 south x 0.2";
+}
+
+TEST(MeshTriangulationTest, NodesEitherSideOf180FoldIntoSmallDifferences) {
+    MeshTriangulation t;
+    Make(t, {{0, 179.5, 10, 0}, {0, -179.5, 20, 0}, {1, 179.5, 10, 0}, {1, -179.5, 20, 0}});
+    EXPECT_EQ(t.TriangleCount(), 2);
+    int32_t west, east, north, south;
+    t.GetBounds(&west, &east, &north, &south);
+    EXPECT_EQ(west, static_cast<int32_t>(179.5 * kDeg));
+    EXPECT_EQ(east, static_cast<int32_t>(-179.5 * kDeg));
+    EXPECT_NEAR(At(t, 0.5, 180).Range(), 15.0f, 1e-3);
+    EXPECT_NEAR(At(t, 0.5, -179.75).Range(), 17.5f, 1e-3);
+}
+
+TEST(MeshTriangulationTest, DegenerateInputsStillAnswerEverywhere) {
+    struct Case {
+        const char* name;
+        std::vector<N> nodes;
+    } cases[] = {
+        {"all on one line", {{0, 0, 1, 0}, {0, 1, 2, 0}, {0, 2, 3, 0}, {0, 3, 4, 0}}},
+        {"coincident nodes", {{0, 0, 1, 0}, {0, 0, 2, 0}, {0, 0, 3, 0}, {1, 1, 4, 0}}},
+        {"all in one place", {{5, 5, 1, 0}, {5, 5, 2, 0}, {5, 5, 3, 0}}},
+        {"two nodes", {{0, 0, 1, 0}, {1, 1, 2, 0}}},
+    };
+    for (const auto& c : cases) {
+        MeshTriangulation t;
+        Make(t, c.nodes);
+        for (double lat : {-1.0, 0.0, 0.5, 5.0})
+            for (double lon : {-1.0, 0.5, 2.5, 5.0}) {
+                vec v(-1, -1);
+                const int status = t.Interpolate(static_cast<int32_t>(lon * kDeg), static_cast<int32_t>(lat * kDeg), &v);
+                EXPECT_TRUE(status == MeshTriangulation::kOk || status == MeshTriangulation::kDegenerate) << c.name;
+                EXPECT_TRUE(std::isfinite(v.Range()) && v.Range() >= 0) << c.name;
+            }
+    }
+}
