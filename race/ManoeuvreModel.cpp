@@ -181,19 +181,16 @@ int ManoeuvreModel::Solve(int targetTack, int turnWay, ManoeuvreRequest& request
 
     if (!crossed) {
         if (Rel(toStbd.Bearing() - toPort.Bearing()) < 0) {
-            track.clear();
             return ManoeuvreRequest::kNotReachable;
         }
         const vec& ground = port ? o.beatPortGround : o.beatStarboardGround;
         if (Rel(ground.Bearing() - toPort.Bearing()) < 2.0f ||
             Rel(toStbd.Bearing() - ground.Bearing()) < 2.0f) {
-            track.clear();
             return ManoeuvreRequest::kNotReachable;
         }
 
         const double target = beat.Range() / kSecondsPerHour;
         if (!(target > 0)) {
-            track.clear();
             return ManoeuvreRequest::kNotReachable;
         }
         const auto outsideBand = [&] { return v < 0.95 * target || v > 1.05 * target; };
@@ -202,7 +199,6 @@ int ManoeuvreModel::Solve(int targetTack, int turnWay, ManoeuvreRequest& request
             a = Rel(o.windDirection - h);
             const double k = speedTable->Lookup(std::fabs(a));
             if (!(k > 0)) {
-                track.clear();
                 return ManoeuvreRequest::kNotReachable;
             }
             double dt = kNinetyFivePercent / k / 7.0;
@@ -220,7 +216,6 @@ int ManoeuvreModel::Solve(int targetTack, int turnWay, ManoeuvreRequest& request
             const double distance = toPort.Range() * SinDeg(k) / SinDeg(b);
             const double time = distance * kSecondsPerHour / ground.Range();
             if (!Finite(distance) || !Finite(time) || std::fabs(SinDeg(b)) < 1e-9) {
-                track.clear();
                 return ManoeuvreRequest::kNotReachable;
             }
             total += time;
@@ -229,10 +224,7 @@ int ManoeuvreModel::Solve(int targetTack, int turnWay, ManoeuvreRequest& request
         }
     }
 
-    if (!Finite(total) || std::fabs(total) > 1e7) {
-        track.clear();
-        return ManoeuvreRequest::kNotReachable;
-    }
+    if (!Finite(total) || std::fabs(total) > 1e7) return ManoeuvreRequest::kNotReachable;
     request.resultTime = static_cast<float>(o.TimeShown(static_cast<long>(total)));
     StartTrack drawn;
     for (const position& p : track) drawn.points.push_back(o.ToScreen(p));

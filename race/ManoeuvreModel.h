@@ -61,7 +61,7 @@ public:
     float course = 0.0f;      ///< true
     float windAngle = 0.0f;   ///< wind direction - course, [-180, 180): 0 or more on starboard
     fineposition trackPoint;
-    std::vector<position> track;  ///< the last simulated track
+    std::vector<position> track;  ///< the last simulated track (drawn only when it reached the line)
 
 private:
     StartModel& m_owner;
