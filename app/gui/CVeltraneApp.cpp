@@ -33,6 +33,7 @@
 #include "Document.h"
 #include "AppRuntime.h"
 #include "ChartNoticeDialog.h"
+#include "ChartPlot.h"
 #include "DisplayFonts.h"
 #include "SplashWindow.h"
 #include "RecentTables.h"
@@ -44,6 +45,7 @@
 #include "QtUiServices.h"
 #include "ShellLinks.h"
 #include "SingleInstance.h"
+#include "StartOptionsDialog.h"
 #include "StartUp.h"
 #include "StringTable.h"
 #include "TableCommands.h"
@@ -51,7 +53,11 @@
 #include "InstrumentWindow.h"
 #include "PolarEditor.h"
 #include "Ticker.h"
+#include "VDataBar.h"
 #include "VNavFrm.h"
+#include "VStartDoc.h"
+#include "VStartFrm.h"
+#include "VStartView.h"
 #include "VT_MDIChildWnd.h"
 #include "VariableTable.h"
 #include "View.h"
@@ -280,7 +286,19 @@ void CVeltraneApp::AddTemplates() {
             const bool userVariables = std::exchange(m_userVarsRequest, 0) != 0;
             return new VInstrView(g_instrumentSystem, userVariables);
         }));
-    m_startTemplate = AddDocTemplate(Unavailable(167, "Start\nStart\n\n"));
+    m_startTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
+        167, "Start\nStart\n\n", [] { return std::make_unique<VStartDoc>(); },
+        [] { return new VStartFrm; }, [] { return new VStartView; }));
+    VStartDoc::s_closed = [this](Document* doc, int reopen) { OnMainDocumentClosed(doc, reopen); };
+    VStartFrm::s_dataBar = {[](QWidget* parent) -> QWidget* {
+                                auto* bar = new VDataBar(parent);
+                                bar->SetLayoutFile("\\Startbar.d");
+                                return bar;
+                            },
+                            [](QWidget* bar) { static_cast<VDataBar*>(bar)->Refresh(); }};
+    StartOptionsDialog::s_saveNavigationState = [] {
+        if (g_chartPlot != nullptr) g_chartPlot->SaveSettings();
+    };
     m_laserTemplate = AddDocTemplate(Unavailable(170, "Laser\nLaser\n\n"));
     m_twoBoatTemplate = AddDocTemplate(Unavailable(171, "Two Boat\nTwo Boat\n\n"));
     m_reportTemplate = AddDocTemplate(Unavailable(2042, ""));
