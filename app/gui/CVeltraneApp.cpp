@@ -238,7 +238,11 @@ bool CVeltraneApp::InitInstance() {
 int CVeltraneApp::ExitInstance() {
     if (m_anotherCopy) return 0;
     if (m_shellStarted) {
+        // The start-timer thread ends in ShutDown: none of its questions may wait meanwhile.
+        auto* ui = dynamic_cast<QtUiServices*>(&Ui());
+        if (ui != nullptr) ui->SetStopping(true);
         ShutDown();
+        if (ui != nullptr) ui->SetStopping(false);
         m_shellStarted = false;
         SetVariables(nullptr);
     }
