@@ -230,22 +230,19 @@ void StartModel::SetEnd(int end, const position& p) {
     }
 }
 
-namespace {
-
-// The leeward mark moves with the port end ("port + lee").
-void MoveLeewardMark(const position& p) { StoreWaypoints({{kLeewardMark, p}}); }
-
-}  // namespace
-
-int StartModel::SetEndFromBoat(int end, const std::string& prompt) {
-    if (!dialogs.lineEnd || !dialogs.lineEnd(prompt, false)) return 0;
-    const position p = CurrentPosition();
+int StartModel::MoveEnd(int end, const position& p) {
     if (!EndAllowed(end, p)) return 0;
     SetEnd(end, p);
-    if (end == kPortAndLee) MoveLeewardMark(p);
+    // The leeward mark moves with the port end ("port + lee").
+    if (end == kPortAndLee) StoreWaypoints({{kLeewardMark, p}});
     SaveStartFiles();
     UpdateLine();
     return 1;
+}
+
+int StartModel::SetEndFromBoat(int end, const std::string& prompt) {
+    if (!dialogs.lineEnd || !dialogs.lineEnd(prompt, false)) return 0;
+    return MoveEnd(end, CurrentPosition());
 }
 
 int StartModel::SetEndByLaser(int end, const std::string& prompt) {
@@ -261,14 +258,8 @@ int StartModel::SetEndByLaser(int end, const std::string& prompt) {
     const position laser =
         shot.boat + vec(static_cast<float>(g_laserToBow.load() / kFeetPerNm),
                         MagneticToTrue(shot.heading + 180.0f));
-    const position p = laser + vec(static_cast<float>(shot.distance / kFeetPerNm),
-                                   MagneticToTrue(shot.bearing));
-    if (!EndAllowed(end, p)) return 0;
-    SetEnd(end, p);
-    if (end == kPortAndLee) MoveLeewardMark(p);
-    SaveStartFiles();
-    UpdateLine();
-    return 1;
+    return MoveEnd(end, laser + vec(static_cast<float>(shot.distance / kFeetPerNm),
+                                    MagneticToTrue(shot.bearing)));
 }
 
 int StartModel::NudgeEnd(int end, const std::string& prompt) {
@@ -276,14 +267,9 @@ int StartModel::NudgeEnd(int end, const std::string& prompt) {
     if (!metres) return 0;
     const float alongLine = (portEnd - starboardEnd).Bearing();
     const position& from = end == kStarboard ? starboardEnd : portEnd;
-    const position p =
-        from + vec(static_cast<float>(std::fabs(*metres) / kMetresPerNm),
-                   NormaliseBearing(*metres >= 0 ? alongLine + 90.0f : alongLine - 90.0f));
-    if (!EndAllowed(end, p)) return 0;
-    SetEnd(end, p);
-    SaveStartFiles();
-    UpdateLine();
-    return 1;
+    return MoveEnd(end, from + vec(static_cast<float>(std::fabs(*metres) / kMetresPerNm),
+                                   NormaliseBearing(*metres >= 0 ? alongLine + 90.0f
+                                                                 : alongLine - 90.0f)));
 }
 
 int StartModel::SetEndByBearing(int end, const std::string& prompt) {
@@ -295,12 +281,7 @@ int StartModel::SetEndByBearing(int end, const std::string& prompt) {
                                                     kDegreeSign));
     if (!typed) return 0;
     v.SetBearing(MagneticToTrue(std::fabs(*typed)));
-    const position p = fixed + v;
-    if (!EndAllowed(end, p)) return 0;
-    SetEnd(end, p);
-    SaveStartFiles();
-    UpdateLine();
-    return 1;
+    return MoveEnd(end, fixed + v);
 }
 
 int StartModel::SetEndByLength(int end, const std::string& prompt) {
@@ -315,11 +296,7 @@ int StartModel::SetEndByLength(int end, const std::string& prompt) {
     } else {
         p = starboardEnd + v;
     }
-    if (!EndAllowed(end, p)) return 0;
-    SetEnd(end, p);
-    SaveStartFiles();
-    UpdateLine();
-    return 1;
+    return MoveEnd(end, p);
 }
 
 int StartModel::SetEndByLatLon(int end, const std::string& prompt) {
@@ -339,11 +316,7 @@ int StartModel::SetEndByLatLon(int end, const std::string& prompt) {
         Ui().MessageBox(kBeyondTheDateLine, MB_OK | MB_ICONWARNING);
         return 0;
     }
-    if (!EndAllowed(end, p)) return 0;
-    SetEnd(end, p);
-    SaveStartFiles();
-    UpdateLine();
-    return 1;
+    return MoveEnd(end, p);
 }
 
 int StartModel::CheckEnd(int end, const std::string& prompt) {
