@@ -52,6 +52,15 @@ protected:
             if (r.key == key) return r;
         return std::nullopt;
     }
+    // Two ticks of the program, the second on a new second of a manual clock.
+    static void TickOnANewSecond() {
+        ManualClock clock;
+        SetClock(&clock);
+        theApp.OnTick();
+        clock.Advance(std::chrono::seconds(2));
+        theApp.OnTick();
+        SetClock(nullptr);
+    }
     TempDataFolder m_data;
     FakeVariables m_vars{100};
 };
@@ -295,12 +304,7 @@ TEST_F(VeltraneAppTest, ShowDataListsEveryVariableAndRefreshesOnTheTick) {
     EXPECT_EQ(view->TotalHeight(), 102 * view->LineHeight()) << "100 variables, 102 lines";
     EXPECT_EQ(view->ValueColumn(), 20 * view->CharWidth());
     m_vars.Set(5, 123.4f);
-    ManualClock clock;
-    SetClock(&clock);
-    theApp.OnTick();
-    clock.Advance(std::chrono::seconds(2));
-    theApp.OnTick();
-    SetClock(nullptr);
+    TickOnANewSecond();
     ASSERT_EQ(view->ShownValues().size(), 100u);
     EXPECT_EQ(view->ShownValues()[5], " 123.4");
 }
@@ -429,12 +433,7 @@ TEST_F(VeltraneAppTest, StartDisplayOpensWithItsOwnDataBarAndMenu) {
     EXPECT_FALSE(own.Enabled()) << "greyed while the start display is active";
 
     m_vars.Set(9, 7.5f);
-    ManualClock clock;
-    SetClock(&clock);
-    theApp.OnTick();
-    clock.Advance(std::chrono::seconds(2));
-    theApp.OnTick();
-    SetClock(nullptr);
+    TickOnANewSecond();
     EXPECT_EQ(bar->Cell(0)->ValueText(), "  7.5") << "the tick refreshes the start display's bar";
 
     ASSERT_TRUE(theApp.RouteCommand(34202));
