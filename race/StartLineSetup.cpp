@@ -145,9 +145,11 @@ void StartModel::LoadSettings() {
         if (file->fieldsRead >= 6) countdownEnd = file->countdownEnd;
     } else {
         // A first start: the starboard end at the boat, the port end a tenth of a mile to port
-        // of it looking into the wind.
+        // of it looking into the wind (the wind direction is magnetic: made true first).
         starboardEnd = CurrentPosition();
-        portEnd = starboardEnd + vec(0.1f, NormaliseBearing(VariableValueOr(7, 0.0f) - 90.0f));
+        float wind = VariableValueOr(7, 0.0f);
+        if (wind == kNoValue) wind = 0.0f;
+        portEnd = starboardEnd + vec(0.1f, NormaliseBearing(MagneticToTrue(wind) - 90.0f));
         flags = 0;
         countdownEnd = now;
         SaveStartFiles();

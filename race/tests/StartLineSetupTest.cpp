@@ -46,7 +46,8 @@ protected:
 TEST_F(StartLineSetupTest, FirstOpeningPutsTheLineAtTheBoatAndWritesItsFiles) {
     std::filesystem::remove(m_data.Path() / "start.d");
     std::filesystem::remove(m_data.Path() / "beam.d");
-    SetVar(7, 30.0f);  // the wind from 030: the port end lies along 300
+    SetVar(7, 20.0f);  // the wind from 020 magnetic, 030 true: the port end lies along 300 true
+    g_magVariation = 10.0f;
     StartModel fresh;
     fresh.LoadSettings();
     EXPECT_EQ(fresh.starboardEnd, g_gpsPosition);
