@@ -263,6 +263,15 @@ TEST_F(StartCountdownTest, OckamResetSendsItsCodes) {
     EXPECT_EQ(Sent(), "\x14\x14\x12\x12\x12");
     m_model->SetCountdownLength(300);
     EXPECT_EQ(Sent(), "\x14\x14\x12\x12");
+
+    m_model->StartCountdown();
+    EXPECT_EQ(Sent(), "\x14");
+    EXPECT_EQ(m_model->SyncCountdown(), 1);
+    EXPECT_EQ(Sent(), "") << "synchronising is the KRX's only";
+    AdvanceSeconds(301);
+    EXPECT_EQ(Countdown(), " 5:00");
+    EXPECT_EQ(m_model->CountdownState(), 2);
+    EXPECT_EQ(Sent(), "") << "the roll-over sends an Ockam system nothing";
 }
 
 TEST_F(StartCountdownTest, AnUnavailablePortIsSaidOnceAndNothingIsWritten) {
