@@ -49,8 +49,6 @@ void LoadStartupTables() {
 
 }  // namespace
 
-bool IsCurrentServerLoaded() { return g_currentServerEntry.load() != nullptr; }
-
 void LoadRaceStartTime() {
     g_raceStartTime = CurrentUtcTime();
     const auto file = DataFile("starttimeutc.d");
