@@ -59,6 +59,9 @@
 #include "VStartFrm.h"
 #include "VStartView.h"
 #include "VT_MDIChildWnd.h"
+#include "VZeloDoc.h"
+#include "VZeloMainFrame.h"
+#include "VZeloViews.h"
 #include "VariableTable.h"
 #include "View.h"
 #include "WorkerThreads.h"
@@ -306,7 +309,16 @@ void CVeltraneApp::AddTemplates() {
     m_laserTemplate = AddDocTemplate(Unavailable(170, "Laser\nLaser\n\n"));
     m_twoBoatTemplate = AddDocTemplate(Unavailable(171, "Two Boat\nTwo Boat\n\n"));
     m_reportTemplate = AddDocTemplate(Unavailable(2042, ""));
-    m_weatherTemplate = AddDocTemplate(Unavailable(2041, ""));
+    m_weatherTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
+        2041, "", [] { return std::make_unique<VZeloDoc>(); }, [] { return new VZeloMainFrame; },
+        [] { return new VZeloTreeView; }));
+    VZeloDoc::s_closed = [this](Document* doc, int reopen) { OnMainDocumentClosed(doc, reopen); };
+    // A finished download goes to the chart view, which takes the new files.
+    VZeloMainFrame::s_downloadFinished = [this] {
+        auto* view = m_navDoc != nullptr ? dynamic_cast<CVeltraneView*>(m_navDoc->FirstView())
+                                         : nullptr;
+        if (view != nullptr) PostCall(view, [view] { view->OnDownloadFinished(); });
+    };
     for (Document* CVeltraneApp::*member :
          {&CVeltraneApp::m_navDoc, &CVeltraneApp::m_windDoc, &CVeltraneApp::m_nextLegDoc,
           &CVeltraneApp::m_listRouteDoc, &CVeltraneApp::m_showDataDoc,
