@@ -10,7 +10,7 @@
 #include "DataLog.h"
 #include "FloatValue.h"
 #include "InstrumentSystem.h"
-#include "LaserInput.h"
+#include "LaserPlotData.h"
 #include "LogDefinition.h"
 #include "MagneticModel.h"
 #include "NavPositions.h"
@@ -140,6 +140,7 @@ void ShutDown() {
     // The start display's last instrument messages go out before the instruments close.
     g_startTimerWorker.Stop();
     g_laserPlotData.Detach();
+    g_laserInput.Stop();
     g_logDefinition.reset();
     DestroyTwoBoatLink();
     DestroyWindAverages();

@@ -51,6 +51,8 @@
 #include "TableCommands.h"
 #include "CommsGlobals.h"
 #include "InstrumentWindow.h"
+#include "LaserWindow.h"
+#include "TwoBoatView.h"
 #include "PolarEditor.h"
 #include "Ticker.h"
 #include "VDataBar.h"
@@ -215,7 +217,7 @@ bool CVeltraneApp::InitInstance() {
     TickHooks hooks;
     hooks.refreshMainWindows = [this] {
         for (Document* doc : {m_navDoc, m_nextLegDoc, m_windDoc, m_listRouteDoc, m_showDataDoc,
-                              m_instrumentsDoc, m_startDoc, m_twoBoatDoc})
+                              m_instrumentsDoc, m_startDoc, m_laserDoc, m_twoBoatDoc})
             if (doc != nullptr) doc->UpdateAllViews(nullptr, 1);
         if (m_timeSeriesTemplate != nullptr)
             for (const auto& d : m_timeSeriesTemplate->Documents()) d->UpdateAllViews(nullptr, 1);
@@ -296,7 +298,6 @@ void CVeltraneApp::AddTemplates() {
     m_startTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
         167, "Start\nStart\n\n", [] { return std::make_unique<VStartDoc>(); },
         [] { return new VStartFrm; }, [] { return new VStartView; }));
-    VStartDoc::s_closed = [this](Document* doc, int reopen) { OnMainDocumentClosed(doc, reopen); };
     VStartFrm::s_dataBar = {[](QWidget* parent) -> QWidget* {
                                 auto* bar = new VDataBar(parent);
                                 bar->SetLayoutFile("\\Startbar.d");
@@ -306,8 +307,13 @@ void CVeltraneApp::AddTemplates() {
     StartOptionsDialog::s_saveNavigationState = [] {
         if (g_chartPlot != nullptr) g_chartPlot->SaveSettings();
     };
-    m_laserTemplate = AddDocTemplate(Unavailable(170, "Laser\nLaser\n\n"));
-    m_twoBoatTemplate = AddDocTemplate(Unavailable(171, "Two Boat\nTwo Boat\n\n"));
+    m_laserTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
+        170, "Laser\nLaser\n\n", [] { return std::make_unique<VLaserDoc>(); },
+        [] { return new VLaserFm; }, [] { return new VLaserView; }));
+    RaceWindowDoc::s_closed = [this](Document* doc, int reopen) { OnMainDocumentClosed(doc, reopen); };
+    m_twoBoatTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
+        171, "Two Boat\nTwo Boat\n\n", [] { return std::make_unique<VTwoBtDoc>(); },
+        [] { return new VT_MDIChildWnd; }, [] { return new VTwoBtView; }));
     m_reportTemplate = AddDocTemplate(Unavailable(2042, ""));
     m_weatherTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
         2041, "", [] { return std::make_unique<VZeloDoc>(); }, [] { return new VZeloMainFrame; },

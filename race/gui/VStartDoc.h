@@ -1,16 +1,7 @@
 #pragma once
-// The start display's document: it stores nothing. Its reopen flag says whether the window
-// comes back at the next start of the program (cleared when the user closes the window).
+// The start display's document: it stores nothing, only the reopen flag of a race window (the
+// window comes back at the next start of the program unless the user closed it).
 
-#include <functional>
+#include "RaceWindowDoc.h"
 
-#include "Document.h"
-
-class VStartDoc : public Document {
-public:
-    int m_reopen = 1;
-    bool CanCloseFrame(ChildFrame* frame) override;
-    void OnCloseDocument() override;
-    /// Told the reopen flag as the document closes (the program's window layout).
-    static std::function<void(Document*, int reopen)> s_closed;
-};
+class VStartDoc : public RaceWindowDoc {};

@@ -145,6 +145,59 @@ TEST_F(StartDisplayTest, LineCommandsUseTheirPromptsAndDialogs) {
     EXPECT_EQ(m_view.Model().portEnd, m_port);
 }
 
+// The laser commands through the program's laser input: its dialog hears a shot that arrives
+// while it is open, and the end lands where the shot points from the laser behind the bow.
+TEST_F(StartDisplayTest, LaserCommandsSetTheEndFromTheShotTheirDialogHears) {
+    g_laserInput.ResetShots();
+    g_laserInput.Start();
+    struct StopInput {
+        ~StopInput() {
+            g_laserInput.Stop();
+            g_laserInput.ResetShots();
+        }
+    } stop;
+    auto shoot = [](const LaserShot& shot, QString* range) {
+        OnNextDialog([shot, range](QDialog* dlg) {
+            if (shot.distance > 0) {
+                g_laserInput.Deliver(shot);
+                QCoreApplication::processEvents();  // the dialog's queued call
+            }
+            *range = dlg->findChild<QLabel*>(QString::number(LineEndDialog::kIdRange))->text();
+            dlg->accept();
+        });
+    };
+    QString range;
+
+    shoot(LaserShot{}, &range);
+    ASSERT_TRUE(Run(32912));
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"No set: no laser shot received"});
+    EXPECT_EQ(m_view.Model().starboardEnd, m_starboard);
+
+    // From 100 m north of the port end, heading east, a shot of 200 m due east.
+    LaserShot shot;
+    shot.boat = m_port + vec(100.0f / 1852.0f, 0.0f);
+    shot.heading = 90.0f;
+    shot.bearing = 90.0f;
+    shot.distance = 200.0f * 3.28084f;
+    shoot(shot, &range);
+    ASSERT_TRUE(Run(32912));
+    EXPECT_EQ(range, "   200");
+    const position expected = shot.boat + vec(36.0f / 6076.0f, 270.0f) + vec(shot.distance / 6076.0f, 90.0f);
+    EXPECT_LT((m_view.Model().starboardEnd - expected).Range() * 1852, 0.5);
+    EXPECT_EQ(ParseStartFile(m_data.Read("start.d")).starboardEnd, m_view.Model().starboardEnd);
+
+    // A shot landing 3 m from the port end is refused like any other way of setting the end.
+    const position before = m_view.Model().starboardEnd;
+    shot.boat = m_port;
+    shot.heading = 0.0f;
+    shot.bearing = 0.0f;
+    shot.distance = 36.0f + 3.0f * 3.28084f;
+    shoot(shot, &range);
+    ASSERT_TRUE(Run(32912));
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"No Set: ends overlap"});
+    EXPECT_EQ(m_view.Model().starboardEnd, before);
+}
+
 TEST_F(StartDisplayTest, CountdownDialogLengthStateAndStart) {
     StartModel& model = m_view.Model();
     {
