@@ -1,9 +1,7 @@
 #include "StartFiles.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -129,23 +127,6 @@ std::optional<BeamFileContents> ReadBeamFile(const std::filesystem::path& file) 
 std::string FormatBeamFile(float beam, float gpsToCentreline) {
     return FormatText("beam=%.1f\nGPStoCL=%.1f\n", static_cast<double>(beam),
                       static_cast<double>(gpsToCentreline));
-}
-
-SystemTime UtcCalendar(int64_t seconds) {
-    using namespace std::chrono;
-    seconds = std::clamp<int64_t>(seconds, 0, kLatestTime);
-    const sys_seconds t{std::chrono::seconds(seconds)};
-    const auto days = floor<std::chrono::days>(t);
-    const year_month_day ymd{days};
-    const hh_mm_ss hms{t - days};
-    SystemTime s;
-    s.year = static_cast<uint16_t>(int(ymd.year()));
-    s.month = static_cast<uint16_t>(unsigned(ymd.month()));
-    s.day = static_cast<uint16_t>(unsigned(ymd.day()));
-    s.hour = static_cast<uint16_t>(hms.hours().count());
-    s.minute = static_cast<uint16_t>(hms.minutes().count());
-    s.second = static_cast<uint16_t>(hms.seconds().count());
-    return s;
 }
 
 std::string FormatStartTimeFile(const SystemTime& t) {

@@ -46,8 +46,6 @@ BeamFileContents ParseBeamFile(std::string_view text);
 std::optional<BeamFileContents> ReadBeamFile(const std::filesystem::path& file);
 std::string FormatBeamFile(float beam, float gpsToCentreline);
 
-/// The UTC calendar time of seconds since 1970 (day of the week left 0).
-SystemTime UtcCalendar(int64_t seconds);
 /// "%d %d %d %d %d %d\n" of a calendar time (year, month, day, hour, minute, second).
 std::string FormatStartTimeFile(const SystemTime& t);
 

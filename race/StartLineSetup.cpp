@@ -15,6 +15,7 @@
 #include "FloatValue.h"
 #include "NavPositions.h"
 #include "RaceGlobals.h"
+#include "RaceTime.h"
 #include "StartFiles.h"
 #include "StringTable.h"
 #include "UiServices.h"
@@ -108,7 +109,7 @@ void StoreWaypoints(std::initializer_list<std::pair<int, position>> marks) {
 void StartModel::SaveStartFiles() {
     WriteFileAtomically(DataFile("start.d"), FormatStartFile(portEnd, starboardEnd, flags, countdownEnd));
 
-    SystemTime t = UtcCalendar(countdownEnd);
+    SystemTime t = UtcTimeOf(countdownEnd);
     if (WriteFileAtomically(DataFile("starttimeutc.d"), FormatStartTimeFile(t))) {
         t.dayOfWeek = g_raceStartTime.dayOfWeek;
         t.milliseconds = 0;

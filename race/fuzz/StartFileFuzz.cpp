@@ -2,13 +2,14 @@
 // start window reads it, and written back.
 
 #include "FuzzSupport.h"
+#include "RaceTime.h"
 #include "StartFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto file = FuzzFile("start.d", data, size);
     const auto contents = ReadStartFile(file);
     if (!contents) return 0;
-    UtcCalendar(contents->countdownEnd);
+    FormatStartTimeFile(UtcTimeOf(contents->countdownEnd));
     if (contents->fieldsRead == 6) {
         const std::string again = FormatStartFile(contents->portEnd, contents->starboardEnd,
                                                   contents->flags, contents->countdownEnd);

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "RaceTime.h"
+
 namespace {
 
 TEST(StartFiles, StartFileRoundTripsTheEndsFlagsAndCountdownEnd) {
@@ -63,7 +65,7 @@ TEST(StartFiles, BeamFileKeysAndValues) {
 }
 
 TEST(StartFiles, StartTimeIsTheCountdownEndInUtc) {
-    const SystemTime t = UtcCalendar(1717236600);  // 2024-06-01 10:10:00 UTC
+    const SystemTime t = UtcTimeOf(1717236600);  // 2024-06-01 10:10:00 UTC
     EXPECT_EQ(t.year, 2024);
     EXPECT_EQ(t.month, 6);
     EXPECT_EQ(t.day, 1);
