@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "InstrumentSystem.h"
@@ -34,11 +36,19 @@ public:
         m_stop = true;
         m_thread.join();
     }
-    /// What it heard, once the line has been quiet for a moment.
-    std::string Heard() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        std::lock_guard<std::mutex> hold(m_mutex);
-        return m_heard;
+    /// What it heard, once every one of the parts is in it (or after 10 s).
+    std::string Heard(std::initializer_list<std::string_view> parts) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> hold(m_mutex);
+                const bool all = std::all_of(parts.begin(), parts.end(), [this](std::string_view part) {
+                    return m_heard.find(part) != std::string::npos;
+                });
+                if (all || std::chrono::steady_clock::now() > end) return m_heard;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
 
 private:
@@ -101,10 +111,15 @@ protected:
         LayOut();
         Settle();
     }
-    // What the line received since the last call.
-    std::string Sent() {
+    // Whether the line received exactly these bytes since the last look: it waits up to 10 s
+    // for as many bytes, then takes whatever follows them at once.
+    ::testing::AssertionResult Sent(const std::string& expected) {
         Settle();
-        return m_line.Drain(30);
+        const std::string got =
+            m_line.Receive(expected.size(), std::chrono::seconds(10)) + m_line.Drain(30);
+        if (got == expected) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "sent " << ::testing::PrintToString(got)
+                                             << ", expected " << ::testing::PrintToString(expected);
     }
     std::string Countdown() { return Pass().TextOf(kCellCountdown); }
 
@@ -119,12 +134,12 @@ TEST_F(StartCountdownTest, KrxStartRollOverContinueAndSync) {
     Instruments(kKrx);
     EXPECT_EQ(Countdown(), "10:00");
     m_model->StartCountdown();
-    EXPECT_EQ(Sent(), "C\r");
+    EXPECT_TRUE(Sent("C\r"));
     EXPECT_EQ(m_model->countdownEnd, kTenOClock + 600);
     EXPECT_EQ(ParseStartFile(m_data.Read("start.d")).flags, StartModel::kFlagRunning);
     EXPECT_EQ(m_data.Read("starttimeutc.d"), "2024 6 1 10 10 0\n");
     m_model->StartCountdown();
-    EXPECT_EQ(Sent(), "") << "already running";
+    EXPECT_TRUE(Sent("")) << "already running";
 
     AdvanceSeconds(599);  // 10:09:59
     EXPECT_EQ(Countdown(), " 0:01");
@@ -139,7 +154,7 @@ TEST_F(StartCountdownTest, KrxStartRollOverContinueAndSync) {
         EXPECT_FALSE(g_useStartTables);
         Settle();
         // The normal tables go to the KRX: angle table 'A', then speed table 'T'.
-        const std::string heard = krx.Heard();
+        const std::string heard = krx.Heard({"S\rA\r", "S\rT\r", "    5   2.00   30.0"});
         const std::size_t angle = heard.find("S\rA\r");
         const std::size_t speed = heard.find("S\rT\r");
         ASSERT_NE(angle, std::string::npos) << heard;
@@ -156,7 +171,7 @@ TEST_F(StartCountdownTest, KrxStartRollOverContinueAndSync) {
         Peer krx(m_line, KrxAnswer);
         m_model->ResetCountdown();
         Settle();
-        EXPECT_EQ(krx.Heard().substr(0, 2), "F\r");
+        EXPECT_EQ(krx.Heard({"F\r"}).substr(0, 2), "F\r");
         EXPECT_TRUE(g_useStartTables) << "the start tables again";
     }
     m_line.Drain(30);
@@ -165,28 +180,29 @@ TEST_F(StartCountdownTest, KrxStartRollOverContinueAndSync) {
     // Sync with 4:31 to go makes it 5:00; with 4:29, 4:00.
     AdvanceSeconds(209);  // 10:15:29
     EXPECT_EQ(m_model->SyncCountdown(), 1);
-    EXPECT_EQ(Sent(), "C300\r");
+    EXPECT_TRUE(Sent("C300\r"));
     EXPECT_EQ(m_model->countdownEnd, kTenOClock + 929 + 300);
     AdvanceSeconds(31);  // 4:29 to go
     EXPECT_EQ(m_model->SyncCountdown(), 1);
-    EXPECT_EQ(Sent(), "C240\r");
+    EXPECT_TRUE(Sent("C240\r"));
     EXPECT_EQ(Countdown(), " 4:00");
 
     // Reset: the KRX's timer to the length; "toggle instruments".
     m_model->ResetCountdown();
-    EXPECT_EQ(Sent(), "B600\r");
+    EXPECT_TRUE(Sent("B600\r"));
     EXPECT_EQ(m_model->CountdownState(), 0);
     EXPECT_EQ(m_model->SyncCountdown(), 0) << "nothing to synchronise";
     m_model->ToggleInstrumentTimer();
-    EXPECT_EQ(Sent(), "F\r");
+    EXPECT_TRUE(Sent("F\r"));
 }
 
 TEST_F(StartCountdownTest, KrxGetsTheStartTablesWhenTheWindowLoads) {
     Peer krx(m_line, KrxAnswer);
     Instruments(kKrx, false);
     EXPECT_TRUE(g_useStartTables);
-    EXPECT_NE(krx.Heard().find("S\rA\r"), std::string::npos);
-    EXPECT_NE(krx.Heard().find("S\rT\r"), std::string::npos);
+    const std::string heard = krx.Heard({"S\rA\r", "S\rT\r"});
+    EXPECT_NE(heard.find("S\rA\r"), std::string::npos) << heard;
+    EXPECT_NE(heard.find("S\rT\r"), std::string::npos) << heard;
 }
 
 TEST_F(StartCountdownTest, HerculesAsksForTheTimerEndingAndUsesIt) {
@@ -198,22 +214,22 @@ TEST_F(StartCountdownTest, HerculesAsksForTheTimerEndingAndUsesIt) {
         m_model->QueryTimerFormat();
         Settle();
         EXPECT_EQ(m_model->TimerEnding(), ",2,1\r");
-        EXPECT_EQ(hercules.Heard(), "#OS,0\r#TC\r#OS,1\r") << "output off, the question, output on";
+        EXPECT_EQ(hercules.Heard({"#OS,1\r"}), "#OS,0\r#TC\r#OS,1\r") << "output off, the question, output on";
     }
     m_model->StartCountdown();
-    EXPECT_EQ(Sent(), "#TC,1,2,1\r");
+    EXPECT_TRUE(Sent("#TC,1,2,1\r"));
     m_model->SetCountdownLength(300);
-    EXPECT_EQ(Sent(), "#TC,2,2,1\r#TC,-5,2,1\r");
+    EXPECT_TRUE(Sent("#TC,2,2,1\r#TC,-5,2,1\r"));
     EXPECT_EQ(m_model->CountdownState(), 0);
     m_model->ToggleInstrumentTimer();
     m_model->StartCountdown();
-    EXPECT_EQ(Sent(), "#TC,1,2,1\r") << "toggle is the KRX's only";
+    EXPECT_TRUE(Sent("#TC,1,2,1\r")) << "toggle is the KRX's only";
     EXPECT_EQ(m_model->SyncCountdown(), 1);
-    EXPECT_EQ(Sent(), "") << "synchronising is the KRX's only";
+    EXPECT_TRUE(Sent("")) << "synchronising is the KRX's only";
     AdvanceSeconds(301);
     EXPECT_EQ(Countdown(), " 5:00");
     EXPECT_EQ(m_model->CountdownState(), 2);
-    EXPECT_EQ(Sent(), "") << "the roll-over sends the Hercules nothing";
+    EXPECT_TRUE(Sent("")) << "the roll-over sends the Hercules nothing";
 }
 
 TEST_F(StartCountdownTest, HerculesTimerEndingIsBoundedOrDefaultsWithoutAReply) {
@@ -227,7 +243,7 @@ TEST_F(StartCountdownTest, HerculesTimerEndingIsBoundedOrDefaultsWithoutAReply) 
     }
     EXPECT_EQ(m_model->TimerEnding(), "," + std::string(13, '7') + "\r") << "15 characters";
     m_model->StartCountdown();
-    EXPECT_EQ(Sent(), "#TC,1," + std::string(13, '7') + "\r");
+    EXPECT_TRUE(Sent("#TC,1," + std::string(13, '7') + "\r"));
 
     m_model->QueryTimerFormat();  // nobody answers
     Settle();
@@ -256,22 +272,22 @@ TEST_F(StartCountdownTest, HerculesThatWillNotQuietenIsNotAsked) {
 TEST_F(StartCountdownTest, OckamResetSendsItsCodes) {
     Instruments(kOckam);
     m_model->StartCountdown();
-    EXPECT_EQ(Sent(), "\x14");
+    EXPECT_TRUE(Sent("\x14"));
     m_model->ResetCountdown();  // running, length 600
-    EXPECT_EQ(Sent(), "\x14\x14\x14\x12\x12\x12");
+    EXPECT_TRUE(Sent("\x14\x14\x14\x12\x12\x12"));
     m_model->ResetCountdown();  // stopped
-    EXPECT_EQ(Sent(), "\x14\x14\x12\x12\x12");
+    EXPECT_TRUE(Sent("\x14\x14\x12\x12\x12"));
     m_model->SetCountdownLength(300);
-    EXPECT_EQ(Sent(), "\x14\x14\x12\x12");
+    EXPECT_TRUE(Sent("\x14\x14\x12\x12"));
 
     m_model->StartCountdown();
-    EXPECT_EQ(Sent(), "\x14");
+    EXPECT_TRUE(Sent("\x14"));
     EXPECT_EQ(m_model->SyncCountdown(), 1);
-    EXPECT_EQ(Sent(), "") << "synchronising is the KRX's only";
+    EXPECT_TRUE(Sent("")) << "synchronising is the KRX's only";
     AdvanceSeconds(301);
     EXPECT_EQ(Countdown(), " 5:00");
     EXPECT_EQ(m_model->CountdownState(), 2);
-    EXPECT_EQ(Sent(), "") << "the roll-over sends an Ockam system nothing";
+    EXPECT_TRUE(Sent("")) << "the roll-over sends an Ockam system nothing";
 }
 
 TEST_F(StartCountdownTest, AnUnavailablePortIsSaidOnceAndNothingIsWritten) {
@@ -301,7 +317,7 @@ TEST_F(StartCountdownTest, ACountdownThreeHoursOverdueIsResetWhenDrawn) {
     EXPECT_EQ(Countdown(), "10:00");
     EXPECT_EQ(m_model->CountdownState(), 0);
     EXPECT_EQ(ParseStartFile(m_data.Read("start.d")).flags, 0);
-    EXPECT_EQ(Sent(), "B600\r");
+    EXPECT_TRUE(Sent("B600\r"));
 
     // One that ran out an hour ago rolls over by whole periods instead (here without
     // instruments).
