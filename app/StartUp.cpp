@@ -23,6 +23,7 @@
 #include "ShellLinks.h"
 #include "Solvers.h"
 #include "SplineTables.h"
+#include "StartTimerWorker.h"
 #include "TableCommands.h"
 #include "TideTables.h"
 #include "VariableAccess.h"
@@ -136,6 +137,8 @@ void StartUp() {
 }
 
 void ShutDown() {
+    // The start display's last instrument messages go out before the instruments close.
+    g_startTimerWorker.Stop();
     g_laserPlotData.Detach();
     g_laserInput.Stop();
     g_logDefinition.reset();

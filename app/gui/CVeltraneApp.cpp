@@ -37,6 +37,7 @@
 #include "Document.h"
 #include "AppRuntime.h"
 #include "ChartNoticeDialog.h"
+#include "ChartPlot.h"
 #include "DisplayFonts.h"
 #include "SplashWindow.h"
 #include "RecentTables.h"
@@ -48,6 +49,7 @@
 #include "QtUiServices.h"
 #include "ShellLinks.h"
 #include "SingleInstance.h"
+#include "StartOptionsDialog.h"
 #include "StartUp.h"
 #include "SelectTimeSeriesDialog.h"
 #include "StringTable.h"
@@ -60,7 +62,11 @@
 #include "Ticker.h"
 #include "TimeSeriesLayout.h"
 #include "VTimserDoc.h"
+#include "VDataBar.h"
 #include "VNavFrm.h"
+#include "VStartDoc.h"
+#include "VStartFrm.h"
+#include "VStartView.h"
 #include "VT_MDIChildWnd.h"
 #include "VZeloDoc.h"
 #include "VZeloMainFrame.h"
@@ -245,7 +251,11 @@ bool CVeltraneApp::InitInstance() {
 int CVeltraneApp::ExitInstance() {
     if (m_anotherCopy) return 0;
     if (m_shellStarted) {
+        // The start-timer thread ends in ShutDown: none of its questions may wait meanwhile.
+        auto* ui = dynamic_cast<QtUiServices*>(&Ui());
+        if (ui != nullptr) ui->SetStopping(true);
         ShutDown();
+        if (ui != nullptr) ui->SetStopping(false);
         m_shellStarted = false;
         SetVariables(nullptr);
     }
@@ -308,7 +318,18 @@ void CVeltraneApp::AddTemplates() {
             const bool userVariables = std::exchange(m_userVarsRequest, 0) != 0;
             return new VInstrView(g_instrumentSystem, userVariables);
         }));
-    m_startTemplate = AddDocTemplate(Unavailable(167, "Start\nStart\n\n"));
+    m_startTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
+        167, "Start\nStart\n\n", [] { return std::make_unique<VStartDoc>(); },
+        [] { return new VStartFrm; }, [] { return new VStartView; }));
+    VStartFrm::s_dataBar = {[](QWidget* parent) -> QWidget* {
+                                auto* bar = new VDataBar(parent);
+                                bar->SetLayoutFile("\\Startbar.d");
+                                return bar;
+                            },
+                            [](QWidget* bar) { static_cast<VDataBar*>(bar)->Refresh(); }};
+    StartOptionsDialog::s_saveNavigationState = [] {
+        if (g_chartPlot != nullptr) g_chartPlot->SaveSettings();
+    };
     m_laserTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
         170, "Laser\nLaser\n\n", [] { return std::make_unique<VLaserDoc>(); },
         [] { return new VLaserFm; }, [] { return new VLaserView; }));

@@ -1,7 +1,7 @@
 #pragma once
-// The document of a race window that remembers whether it was open: the laser display and the
-// two-boat view keep no data of their own, only the reopen flag that their placement is stored
-// with as they close (0 once the user closed the window by hand).
+// The document of a race window that remembers whether it was open: the start display, the laser
+// display and the two-boat view keep no data of their own, only the reopen flag that their
+// placement is stored with as they close (0 once the user closed the window by hand).
 
 #include <functional>
 

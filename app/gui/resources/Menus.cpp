@@ -4,6 +4,7 @@
 #include "App.h"
 #include "MenuTable.h"
 #include "PolarEditor.h"
+#include "StartMenu.h"
 
 namespace {
 
@@ -124,6 +125,15 @@ std::vector<MenuItemDef> NextLegMenu() {
                        {{"goto &next WP", 32777, {}}, {"goto &prev WP", 32778, {}}, {"&goto Nav WP", 32801, {}}}});
 }
 
+// The start display's menu: its own pop-up, ending with the start adjustment tables.
+std::vector<MenuItemDef> StartWindowMenu() {
+    MenuItemDef start = StartDisplayMenu();
+    start.items.push_back(Separator());
+    start.items.push_back(TableMenu("start adjust wind &angle", 34097, 34098, 34090));
+    start.items.push_back(TableMenu("start adjust wind spee&d", 34112, 34113, 34105));
+    return WindowMenu(start);
+}
+
 // The set-waypoint items: the toolbar's menu 194 and the chart pop-up's waypoints.
 std::vector<MenuItemDef> SetWaypointItems() {
     return {{"&to boat", 32793, {}},
@@ -235,6 +245,7 @@ void RegisterProgramMenus() {
     RegisterMenu(kMenuMain, MainMenu());
     RegisterMenu(kMenuNextLeg, NextLegMenu());
     RegisterMenu(kMenuReportEditor, ReportEditorMenu());
+    RegisterMenu(kMenuStart, StartWindowMenu());
     RegisterMenu(kMenuLaser, WindowMenu({"&Laser",
                                          0,
                                          {{"&change units", 32915, {}},

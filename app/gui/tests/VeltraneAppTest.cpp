@@ -23,6 +23,8 @@
 #include "FakeVariables.h"
 #include "TestSupport.h"
 #include "VDataBar.h"
+#include "VStartView.h"
+#include "VStartFrm.h"
 #include "Profile.h"
 #include "RecentTables.h"
 #include "VariableTable.h"
@@ -51,6 +53,15 @@ protected:
         while (in.read(reinterpret_cast<char*>(&r), sizeof r))
             if (r.key == key) return r;
         return std::nullopt;
+    }
+    // Two ticks of the program, the second on a new second of a manual clock.
+    static void TickOnANewSecond() {
+        ManualClock clock;
+        SetClock(&clock);
+        theApp.OnTick();
+        clock.Advance(std::chrono::seconds(2));
+        theApp.OnTick();
+        SetClock(nullptr);
     }
     TempDataFolder m_data;
     FakeVariables m_vars{100};
@@ -119,21 +130,16 @@ TEST_F(VeltraneAppTest, WindowCommandOpensOnceThenBringsTheWindowForward) {
     EXPECT_EQ(ui.Checked(), true);
 }
 
-TEST_F(VeltraneAppTest, CommandsOfWindowsNotYetInTheProgramAreGreyed) {
+TEST_F(VeltraneAppTest, EveryWindowsCommandIsOffered) {
     ProgramRun run;
-    for (int id : {32896}) {
-        CmdUI ui(id);
-        theApp.RouteUpdate(ui);
-        EXPECT_FALSE(ui.Enabled()) << id;
-        theApp.RouteCommand(id);  // does nothing, shows nothing
-    }
-    EXPECT_EQ(run.Main()->ChildFrames().size(), 1u);
-    // The instrument window and the table editor are in the program: their commands are offered.
-    for (int id : {32831, 32814, 34027}) {
+    // The instrument window, the table editor, the start display, the wind plot and the report
+    // editor are all in the program: none of their commands is greyed.
+    for (int id : {32831, 32814, 34027, 32896, 32807, 34000}) {
         CmdUI ui(id);
         theApp.RouteUpdate(ui);
         EXPECT_TRUE(ui.Enabled()) << id;
     }
+    EXPECT_EQ(run.Main()->ChildFrames().size(), 1u) << "asking opens nothing";
     EXPECT_TRUE(theApp.m_instrumentsTemplate->IsAvailable());
 }
 
@@ -324,12 +330,7 @@ TEST_F(VeltraneAppTest, ShowDataListsEveryVariableAndRefreshesOnTheTick) {
     EXPECT_EQ(view->TotalHeight(), 102 * view->LineHeight()) << "100 variables, 102 lines";
     EXPECT_EQ(view->ValueColumn(), 20 * view->CharWidth());
     m_vars.Set(5, 123.4f);
-    ManualClock clock;
-    SetClock(&clock);
-    theApp.OnTick();
-    clock.Advance(std::chrono::seconds(2));
-    theApp.OnTick();
-    SetClock(nullptr);
+    TickOnANewSecond();
     ASSERT_EQ(view->ShownValues().size(), 100u);
     EXPECT_EQ(view->ShownValues()[5], " 123.4");
 }
@@ -422,6 +423,73 @@ TEST(VeltraneProgram, SecondCopyBringsTheFirstForwardAndEnds) {
     Settle();
     delete theApp.MainFrame();
     theApp.ExitInstance();
+}
+
+// The start display: opened from the Display menu with its own data bar and menu, refreshed by
+// the tick, and brought back at the next start only when left open.
+TEST_F(VeltraneAppTest, StartDisplayOpensWithItsOwnDataBarAndMenu) {
+    m_data.Write("Startbar.d", "2\n   9   1.00000000\n   7   1.00000000\n");
+    ProgramRun run;
+    CmdUI offered(32896);
+    theApp.RouteUpdate(offered);
+    EXPECT_TRUE(offered.Enabled());
+    EXPECT_EQ(offered.Checked(), false);
+
+    ASSERT_TRUE(theApp.RouteCommand(32896));
+    ASSERT_NE(theApp.m_startDoc, nullptr);
+    EXPECT_EQ(theApp.m_startDoc->GetTitle(), "start display");
+    auto* view = dynamic_cast<VStartView*>(theApp.m_startDoc->FirstView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->LaidOut());
+    EXPECT_EQ(view->Picture().TextOf(kCellCountdown), "10:00");
+    EXPECT_FALSE(m_data.Read("start.d").empty()) << "the first opening writes the line";
+    auto* frame = dynamic_cast<VStartFrm*>(ProgramRun::FrameOf(theApp.m_startDoc));
+    ASSERT_NE(frame, nullptr);
+    auto* bar = dynamic_cast<VDataBar*>(frame->DataBar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->LayoutFile().filename(), "Startbar.d");
+    ASSERT_GE(bar->CellCount(), 2);
+    EXPECT_EQ(bar->Cell(0)->GetSetting().variable, 9);
+
+    Settle();
+    EXPECT_EQ(run.Main()->MenuResource(), 167);
+    EXPECT_EQ(run.Main()->menuBar()->actions().value(0)->text(), "&Start");
+    CmdUI own(32896);
+    theApp.RouteUpdate(own);
+    EXPECT_FALSE(own.Enabled()) << "greyed while the start display is active";
+
+    m_vars.Set(9, 7.5f);
+    TickOnANewSecond();
+    EXPECT_EQ(bar->Cell(0)->ValueText(), "  7.5") << "the tick refreshes the start display's bar";
+
+    ASSERT_TRUE(theApp.RouteCommand(34202));
+    EXPECT_TRUE(bar->isHidden());
+    CmdUI shown(34202);
+    theApp.RouteUpdate(shown);
+    EXPECT_EQ(shown.Checked(), false);
+}
+
+TEST_F(VeltraneAppTest, StartDisplayComesBackOnlyWhenLeftOpenAtExit) {
+    {
+        ProgramRun run;
+        theApp.RouteCommand(32896);
+        ASSERT_NE(theApp.m_startDoc, nullptr);
+    }
+    auto r = Record(kKeyStartDisplay);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->reopen, 1);
+    {
+        ProgramRun run;
+        ASSERT_NE(theApp.m_startDoc, nullptr) << "reopened";
+        ProgramRun::FrameOf(theApp.m_startDoc)->close();
+        Settle();
+        EXPECT_EQ(theApp.m_startDoc, nullptr);
+    }
+    r = Record(kKeyStartDisplay);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->reopen, 0);
+    ProgramRun run;
+    EXPECT_EQ(theApp.m_startDoc, nullptr) << "closed by hand: not reopened";
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+beam=38.5
+GPStoCL=-1.5
