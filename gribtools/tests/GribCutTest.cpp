@@ -345,6 +345,35 @@ TEST(GribCut, AreasTurnsAwayFromTheGridCutLikeTheAreaFoldedByHand)
     EXPECT_EQ(10.0f * 72 + 66, back->Value(2, 2));
 }
 
+// An area a little wider than a turn and off the lattice takes one turn of columns: one more
+// would span more than a turn, which the reader refuses.
+TEST(GribCut, AnAreaWiderThanATurnCutsOneTurnThatReadsBack)
+{
+    MessageLayout five;
+    five.ni = 72;
+    five.nj = 3;
+    five.la1 = 10000;
+    five.la2 = 0;
+    five.lo1 = 0;
+    five.lo2 = 355000;
+    five.di = five.dj = 5000;
+    five.packed.resize(72 * 3);
+    for (std::size_t k = 0; k < five.packed.size(); ++k)
+        five.packed[k] = static_cast<std::uint32_t>(k % 72);
+    const auto list = ReadAll(TempFile(BuildMessage(five)), GribTool::Trim);
+    ASSERT_EQ(1u, list.size());
+    for (const Area& a : {Area{-3, 10, 358, 0, 0, 0}, Area{2, 10, 367, 0, 0, 1}}) {
+        const auto cut = list[0]->CutMessage(a.left, a.top, a.right, a.bottom, a.latStep,
+                                             a.lonStep);
+        ASSERT_TRUE(cut) << a.left;
+        const auto back = ReadBack(*cut);
+        ASSERT_TRUE(back && back->IsUnpacked()) << a.left;
+        EXPECT_EQ(360000, (back->Ni() - 1) * back->Di()) << a.left;
+        // West to east from the first column: the same meridian at both ends.
+        EXPECT_EQ(back->Value(0, 0), back->Value(0, back->Ni() - 1)) << a.left;
+    }
+}
+
 TEST(GribCut, WriteCutAppendsAtTheFilePosition)
 {
     const auto list = ReadAll(Fixture("global.grb"), GribTool::Trim);

@@ -419,3 +419,60 @@ TEST(GribMessage, ScalesGivingNonFiniteValuesAndCornersOffTheGlobeAreBad)
             EXPECT_TRUE(std::isfinite(v)) << c.name;
     }
 }
+
+// The rows and columns the increments lay out from the corners must stay on the globe: a grid
+// whose last row runs past a pole, or whose columns span more than one turn, is a bad message
+// for both tools (its cuts would carry corners that neither reads).
+TEST(GribMessage, RowsPastAPoleAndColumnsBeyondATurnAreBad)
+{
+    const struct {
+        const char* name;
+        int gridType, ni, nj, la1, la2, di, dj, scanningMode;
+        int expected;
+    } kCases[] = {
+        {"last row at the south pole", 0, 2, 3, -88000, -90000, 1000, 1000, 0x00, kGribOk},
+        {"last row past the south pole", 0, 2, 3, -88500, -90000, 1000, 1000, 0x00, kGribBad},
+        {"65,534 rows running millions of degrees south", 0, 1, 65534, 90000, -90000, 1000,
+         60000, 0x00, kGribBad},
+        {"south to north, last row at the north pole", 0, 2, 3, 88000, 90000, 1000, 1000, 0x40,
+         kGribOk},
+        {"south to north, last row past the north pole", 0, 2, 3, 88500, 90000, 1000, 1000, 0x40,
+         kGribBad},
+        {"south to north, rows from the north corner past the south pole", 0, 2, 3, -90000,
+         -89000, 1000, 1000, 0x40, kGribBad},
+        {"columns spanning one turn (the seam twice)", 0, 361, 1, 0, 0, 1000, 1000, 0x00, kGribOk},
+        {"columns spanning more than a turn", 0, 362, 1, 0, 0, 1000, 1000, 0x00, kGribBad},
+        {"columns spanning more than a turn, east to west", 0, 362, 1, 0, 0, 1000, 1000, 0x80,
+         kGribBad},
+        {"Gaussian: Dj counts parallels", 4, 2, 3, 60000, -60000, 1000, 2, 0x00, kGribOk},
+        {"no increments given", 0, 2, 3, -88500, -90000, 65535, 65535, 0x00, kGribOk},
+    };
+    for (const auto& c : kCases) {
+        MessageLayout layout;
+        layout.gridType = c.gridType;
+        layout.ni = c.ni;
+        layout.nj = c.nj;
+        layout.la1 = c.la1;
+        layout.la2 = c.la2;
+        layout.lo1 = 0;
+        layout.lo2 = 0;
+        layout.di = c.di;
+        layout.dj = c.dj;
+        layout.scanningMode = c.scanningMode;
+        layout.bits = 0; // a constant field: no packed values needed
+        layout.packed.clear();
+        layout.r = 3;
+        const auto octets = BuildMessage(layout);
+        for (GribTool tool : {GribTool::Trim, GribTool::Viewer}) {
+            if (tool == GribTool::Trim && c.di == 65535)
+                continue; // gribtrim takes no grid without increments at all
+            std::FILE* f = fmemopen(const_cast<std::uint8_t*>(octets.data()), octets.size(), "rb");
+            ASSERT_NE(nullptr, f);
+            GribMessage m(tool);
+            ASSERT_TRUE(GribMessage::FindNext(f, tool)) << c.name;
+            ASSERT_EQ(kGribOk, m.Read(f)) << c.name;
+            std::fclose(f);
+            EXPECT_EQ(c.expected, m.Unpack()) << c.name;
+        }
+    }
+}
