@@ -74,6 +74,17 @@ void ExpectMatchesEccodes(const std::filesystem::path& file, int n, const GribMe
     }
 }
 
+// Reads the one message of octets from memory the tool's way: Read's result.
+int ReadFromMemory(const std::vector<std::uint8_t>& octets, GribMessage& m)
+{
+    std::FILE* f = fmemopen(const_cast<std::uint8_t*>(octets.data()), octets.size(), "rb");
+    if (f == nullptr)
+        return -1;
+    const int result = GribMessage::FindNext(f, m.Tool()) ? m.Read(f) : -1;
+    std::fclose(f);
+    return result;
+}
+
 } // namespace
 
 TEST(GribMessage, UnpacksEveryFixtureLikeEccodes)
@@ -398,13 +409,8 @@ TEST(GribMessage, ScalesGivingNonFiniteValuesAndCornersOffTheGlobeAreBad)
         layout.la1 = c.la1;
         layout.lo1 = c.lo1;
         layout.lo2 = c.lo1 + 2000;
-        const auto octets = BuildMessage(layout);
-        std::FILE* f = fmemopen(const_cast<std::uint8_t*>(octets.data()), octets.size(), "rb");
-        ASSERT_NE(nullptr, f);
         GribMessage m(GribTool::Viewer);
-        ASSERT_TRUE(GribMessage::FindNext(f, GribTool::Viewer));
-        ASSERT_EQ(kGribOk, m.Read(f)) << c.name;
-        std::fclose(f);
+        ASSERT_EQ(kGribOk, ReadFromMemory(BuildMessage(layout), m)) << c.name;
         EXPECT_EQ(c.expected, m.Unpack()) << c.name;
         EXPECT_EQ(c.expected == kGribOk, m.IsUnpacked()) << c.name;
         // Neither the cut writer nor the .cgf export can take a refused message.
@@ -462,16 +468,11 @@ TEST(GribMessage, RowsPastAPoleAndColumnsBeyondATurnAreBad)
         layout.bits = 0; // a constant field: no packed values needed
         layout.packed.clear();
         layout.r = 3;
-        const auto octets = BuildMessage(layout);
         for (GribTool tool : {GribTool::Trim, GribTool::Viewer}) {
             if (tool == GribTool::Trim && c.di == 65535)
                 continue; // gribtrim takes no grid without increments at all
-            std::FILE* f = fmemopen(const_cast<std::uint8_t*>(octets.data()), octets.size(), "rb");
-            ASSERT_NE(nullptr, f);
             GribMessage m(tool);
-            ASSERT_TRUE(GribMessage::FindNext(f, tool)) << c.name;
-            ASSERT_EQ(kGribOk, m.Read(f)) << c.name;
-            std::fclose(f);
+            ASSERT_EQ(kGribOk, ReadFromMemory(BuildMessage(layout), m)) << c.name;
             EXPECT_EQ(c.expected, m.Unpack()) << c.name;
         }
     }

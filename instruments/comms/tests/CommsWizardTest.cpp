@@ -233,23 +233,11 @@ TEST_F(CommsWizardTest, SaveKeepsCommentsAndWhatStandsBeforeTheFirstSection) {
     pages.steps = {PickPort(4), GpsOn(false, 7)};
     CommsWizard wizard(pages);
     ASSERT_EQ(wizard.Run(""), 1);
-    EXPECT_EQ(ReadFile(ini),
-              "Boat PC, Veltrane settings (keep this file with the logs)\n"
-              "\n"
-              "[data files]\n"
-              "path=" + data.Path().string() + "\n"
-              "\n"
-              "; serial ports: the instruments on COM2, GPS on COM1\n"
-              "[comms]\n"
-              "port=4,9600,E,7,1\n"
-              "; the old GPS\n"
-              "comgps=7,4800,N,8,1\n"
-              "verbose=1\n"
-              "comgpsmode=2\n"
-              "comnettype=2\n"
-              "fullserver=1\n"
-              "TCPTimeout=60\n"
-              "servername=\n");
+    std::string expected = notes;
+    expected.replace(expected.find("port=2"), 6, "port=4");
+    expected.replace(expected.find("comgps=1"), 8, "comgps=7");
+    expected += "comgpsmode=2\ncomnettype=2\nfullserver=1\nTCPTimeout=60\nservername=\n";
+    EXPECT_EQ(ReadFile(ini), expected);
 }
 
 TEST_F(CommsWizardTest, CancelOnAnyPageWritesNothing) {
