@@ -13,7 +13,7 @@
 
 namespace {
 
-int32_t Cut(float degrees) { return static_cast<int32_t>(static_cast<double>(degrees) * 360000.0); }
+int32_t Cut(float degrees) { return georef::ToInt(static_cast<double>(degrees) * 360000.0); }
 
 }  // namespace
 
@@ -109,8 +109,8 @@ int IF_EquidistantDisplay::IF_win_to_pos(position* out, int x, int y) {
         return 0;
     }
     ClientToWorld(x, y);
-    out->SetLat(static_cast<int32_t>(std::floor(L[0] + L[1] * x + L[2] * y + 0.5)));
-    out->SetLon(static_cast<int32_t>(std::floor(M[0] + M[1] * x + M[2] * y + 0.5)));
+    out->SetLat(georef::ToInt(std::floor(L[0] + L[1] * x + L[2] * y + 0.5)));
+    out->SetLon(georef::ToInt(std::floor(M[0] + M[1] * x + M[2] * y + 0.5)));
     return 1;
 }
 
@@ -125,8 +125,8 @@ void IF_EquidistantDisplay::IF_pos_to_win(position pos, int* x, int* y) {
     const double wx = std::floor((dlon * L[2] - dlat * M[2]) / det + 0.5);
     const double wy = imageHeight - std::floor((dlat * M[1] - dlon * L[1]) / det + 0.5);
     const QPointF p = world->map(QPointF(wx, wy));
-    if (x) *x = static_cast<int>(std::floor(p.x() + 0.5));
-    if (y) *y = static_cast<int>(std::floor(p.y() + 0.5));
+    if (x) *x = georef::ToInt(std::floor(p.x() + 0.5));
+    if (y) *y = georef::ToInt(std::floor(p.y() + 0.5));
 }
 
 // Mercator ---------------------------------------------------------------------------------------
@@ -184,8 +184,8 @@ void IF_PolarDisplay::ProjectToWorld(const position& pos, int& wx, int& wy) cons
     const double c = kPolarPi / 2 - pos.Lat() / 360000.0 * kRadPerDegree;
     const double theta = (centralMeridian - pos.Lon() / 360000.0) * kRadPerDegree;
     const double t = std::tan(c / 2);
-    wx = static_cast<int>(std::floor(std::sin(theta) * t * radius + 0.5)) + poleX;
-    wy = static_cast<int>(std::floor(std::cos(theta) * t * radius + 0.5)) + poleY;
+    wx = georef::ToInt(std::floor(std::sin(theta) * t * radius + 0.5) + poleX);
+    wy = georef::ToInt(std::floor(std::cos(theta) * t * radius + 0.5) + poleY);
 }
 
 position IF_PolarDisplay::WorldToPosition(int x, int y) const {
@@ -195,8 +195,8 @@ position IF_PolarDisplay::WorldToPosition(int x, int y) const {
     if (dx != 0.0 || dy != 0.0) theta = dy >= 0 ? -std::atan(dx / dy) : kPolarPi - std::atan(dx / dy);
     const double lambda = theta + centralMeridian * kRadPerDegree;
     position out;
-    out.SetLat(static_cast<int32_t>(phi * kUnitsPerRadian));
-    out.SetLon(static_cast<int32_t>(lambda * kUnitsPerRadian));
+    out.SetLat(georef::ToInt(phi * kUnitsPerRadian));
+    out.SetLon(georef::ToInt(lambda * kUnitsPerRadian));
     return out;
 }
 
@@ -304,7 +304,7 @@ constexpr double kRadPerUnit = 4.848136769894358e-8;
 bool g_frameGrid = false;
 
 void ShiftLongitude(position& p, double degrees) {
-    p.SetLon(static_cast<int32_t>(p.Lon() - degrees * 360000.0));
+    p.SetLon(georef::ToInt(p.Lon() - degrees * 360000.0));
 }
 
 void RotateAboutY(position& p, double c, double s) {
@@ -314,8 +314,8 @@ void RotateAboutY(position& p, double c, double s) {
     const double X2 = X * c - Z * s, Z2 = Z * c + X * s;
     const double lambda2 = std::atan2(Y, X2);
     const double phi2 = std::atan(Z2 / std::sqrt(X2 * X2 + Y * Y));
-    p.SetLat(static_cast<int32_t>(phi2 * kUnitsPerRadian));
-    p.SetLon(static_cast<int32_t>(lambda2 * kUnitsPerRadian));
+    p.SetLat(georef::ToInt(phi2 * kUnitsPerRadian));
+    p.SetLon(georef::ToInt(lambda2 * kUnitsPerRadian));
 }
 
 }  // namespace
@@ -415,8 +415,8 @@ void IF_WarpDisplay::IF_pos_to_win(position pos, int* x, int* y) {
     if (!g_frameGrid) RotateToFrame(p);
     int wx, wy;
     ProjectToWorld(p, wx, wy);
-    wx = static_cast<int>(std::floor(wx * meshScale + originX + 0.5));
-    wy = static_cast<int>(std::floor(wy * meshScale + originY + 0.5));
+    wx = georef::ToInt(std::floor(wx * meshScale + originX + 0.5));
+    wy = georef::ToInt(std::floor(wy * meshScale + originY + 0.5));
     WorldToClient(wx, wy);
     if (x) *x = wx;
     if (y) *y = wy;
@@ -425,8 +425,8 @@ void IF_WarpDisplay::IF_pos_to_win(position pos, int* x, int* y) {
 int IF_WarpDisplay::IF_win_to_pos(position* out, int x, int y) {
     if (!out) return 0;
     ClientToWorld(x, y);
-    const int wx = static_cast<int>(std::floor((x - originX) / meshScale + 0.5));
-    const int wy = static_cast<int>(std::floor((y - originY) / meshScale + 0.5));
+    const int wx = georef::ToInt(std::floor((x - originX) / meshScale + 0.5));
+    const int wy = georef::ToInt(std::floor((y - originY) / meshScale + 0.5));
     position p = WorldToPosition(wx, wy);
     if (!g_frameGrid) RotateFromFrame(p);
     *out = p;

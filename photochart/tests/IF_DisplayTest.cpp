@@ -122,6 +122,19 @@ TEST_F(IF_DisplayTest, MercatorChartIgnoresTheSecondLatitude) {
     EXPECT_EQ(y, Pixel(p0).y);
 }
 
+// The fuzzer's ".geo": a Mercator chart whose two points lie in one pixel column (longitudes 5
+// and 60 units apart, both at x 0) has no scale; it stays uncalibrated instead of dividing by it.
+TEST_F(IF_DisplayTest, MercatorPointsOfOneColumnLeaveTheChartUncalibrated) {
+    std::filesystem::copy_file(SourceDir() / "photochart/tests/data/mercator-one-column.geo", m_geo);
+    IF_Display d;
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    EXPECT_EQ(d.current->type, IF_MERCATOR);
+    EXPECT_EQ(d.current->georeferenced, 0);
+    position p(5, 5);
+    EXPECT_EQ(d.IF_win_to_pos(&p, 10, 10), 0);
+    EXPECT_TRUE(p == position(5, 5));
+}
+
 TEST_F(IF_DisplayTest, LoadingFollowsTheGeoFile) {
     IF_Display unreferenced;
     EXPECT_EQ(unreferenced.IF_LoadFile(m_image), 1);  // no ".geo": collects points
