@@ -11,7 +11,7 @@ namespace {
 class CountingSink : public ShoreSink {
 public:
     void MoveTo(int32_t lat, int32_t lon) override { sum += lat ^ lon; }
-    void LineTo(int32_t lat, int32_t lon) override { sum += lat - lon; }
+    void LineTo(int32_t lat, int32_t lon) override { sum += int64_t{lat} - lon; }
     int64_t sum = 0;
 };
 
