@@ -67,7 +67,8 @@ bool Calibrate(const GeoRefPoint& p0, const GeoRefPoint& p1, Mercator& m) {
     const double l0 = p0.pos.Lon() / 360000.0 / (180.0 / kPi);
     const double l1 = p1.pos.Lon() / 360000.0 / (180.0 / kPi);
     if (l0 == l1) return false;
-    m.xScale = (p0.x - p1.x) / (l0 - l1);
+    // The points may lie further apart than an int spans.
+    m.xScale = (static_cast<double>(p0.x) - p1.x) / (l0 - l1);
     m.xOffset = p0.x - m.xScale * l0;
     m.yOffset = p0.y - m.xScale * std::log(std::tan(p0.pos.Lat() / 360000.0 / 180.0 * kPi * 0.5 +
                                                     0.7853981625));

@@ -189,7 +189,7 @@ void IF_PolarDisplay::ProjectToWorld(const position& pos, int& wx, int& wy) cons
 }
 
 position IF_PolarDisplay::WorldToPosition(int x, int y) const {
-    const double dx = x - poleX, dy = y - poleY;
+    const double dx = static_cast<double>(x) - poleX, dy = static_cast<double>(y) - poleY;
     const double phi = kPolarPi / 2 - 2.0 * std::atan(std::sqrt(dx * dx + dy * dy) / radius);
     double theta = 0.0;  // at the pole itself every longitude fits: the central one is taken
     if (dx != 0.0 || dy != 0.0) theta = dy >= 0 ? -std::atan(dx / dy) : kPolarPi - std::atan(dx / dy);
@@ -224,12 +224,13 @@ bool IF_PolarDisplay::Calibrate() {
     const double t0 = std::tan((kPolarPi / 2 - p0.pos.Lat() / 360000.0 * kRadPerDegree) * 0.5);
     const double t1 = std::tan((kPolarPi / 2 - p1.pos.Lat() / 360000.0 * kRadPerDegree) * 0.5);
     if (t0 == t1) return false;  // two points of one latitude give no radius
-    radius = std::fabs((p0.y - p1.y) / (t0 - t1));
+    // The rows may lie further apart than an int spans.
+    radius = std::fabs((static_cast<double>(p0.y) - p1.y) / (t0 - t1));
     poleY = 0;
     int wx, wy;
     IF_pos_to_win(p0.pos, &wx, &wy);
     ClientToWorld(wx, wy);
-    poleY = p0.y - wy;
+    poleY = georef::ToInt(static_cast<double>(p0.y) - wy);
     int x0, y0, x2p, y2p;
     IF_pos_to_win(p0.pos, &x0, &y0);
     int x2 = p2.x, y2 = 0;
