@@ -18,19 +18,22 @@ MissingFilesReport::~MissingFilesReport() {
 
 int MissingFilesReport::MessageBox(const std::string& text, unsigned style,
                                    const std::string& caption) {
-    // Only the plain "cannot find" notices are gathered; questions and other errors still ask.
-    if ((style & 0xF) == MB_OK && text.rfind(kCannotFind, 0) == 0) {
-        std::filesystem::path file(text.substr(sizeof kCannotFind - 1));
-        std::error_code ec;
-        const auto relative = std::filesystem::relative(file, m_folder, ec);
-        const std::string name = !ec && !relative.empty() && *relative.begin() != ".."
-                                     ? relative.generic_string()
-                                     : file.string();
-        if (std::find(m_files.begin(), m_files.end(), name) == m_files.end())
-            m_files.push_back(name);
+    // Plain notices are gathered: "cannot find" ones into the list of files, others as they
+    // are (such as the chart layer's own word on a chart it does not find); questions still ask.
+    if ((style & 0xF) != MB_OK) return m_next.MessageBox(text, style, caption);
+    if (text.rfind(kCannotFind, 0) != 0) {
+        if (std::find(m_notes.begin(), m_notes.end(), text) == m_notes.end())
+            m_notes.push_back(text);
         return IDOK;
     }
-    return m_next.MessageBox(text, style, caption);
+    std::filesystem::path file(text.substr(sizeof kCannotFind - 1));
+    std::error_code ec;
+    const auto relative = std::filesystem::relative(file, m_folder, ec);
+    const std::string name = !ec && !relative.empty() && *relative.begin() != ".."
+                                 ? relative.generic_string()
+                                 : file.string();
+    if (std::find(m_files.begin(), m_files.end(), name) == m_files.end()) m_files.push_back(name);
+    return IDOK;
 }
 
 std::optional<std::string> MissingFilesReport::AskNumber(const std::string& prompt,
@@ -54,6 +57,7 @@ std::string MissingFilesReport::Text() const {
         text += "\n\nThese files could not be read:";
         for (const std::string& f : m_files) text += "\n    " + f;
     }
+    for (const std::string& note : m_notes) text += "\n\n" + note;
     return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Start-up on a data folder that was not there: the loaders' "cannot find" boxes, one for each
-// file, are gathered while the report is installed and told once, with the folder, at the end.
+// file, and the other plain notices of start-up (the chart layer finding no chart) are gathered
+// while the report is installed and told once, with the folder, at the end.
 
 #include <filesystem>
 #include <string>
@@ -36,5 +37,6 @@ private:
     bool m_created;
     std::string m_error;
     std::vector<std::string> m_files;
+    std::vector<std::string> m_notes;  ///< other plain notices, each once
     bool m_installed = true;
 };
