@@ -273,6 +273,19 @@ int GribMessage::Unpack(GribFileWarnings* warnings)
     if (std::abs(La1()) > 90000 || std::abs(La2()) > 90000 || std::abs(Lo1()) > 360000 ||
         std::abs(Lo2()) > 360000)
         return kGribBad;
+    // Rows and columns as the increments lay them out from the corners must stay on the globe
+    // too: a last row beyond a pole, or columns spanning more than one turn, make a bad message
+    // (a cut of it would carry corners that no reader takes). A Gaussian grid's rows lie between
+    // its corners by definition (its Dj is a count of parallels, not an increment).
+    if (Di() != 0xFFFF && static_cast<std::int64_t>(ni - 1) * Di() > 360000)
+        return kGribBad;
+    if (GridType() == 0 && Dj() != 0xFFFF) {
+        const std::int64_t span = static_cast<std::int64_t>(nj - 1) * Dj();
+        const bool northToSouth = (ScanningMode() & 0x40) == 0;
+        if (northToSouth ? La1() - span < -90000
+                         : La1() + span > 90000 || La2() - span < -90000)
+            return kGribBad;
+    }
     if (!(std::isfinite(m_tenD) && m_tenD > 0 && std::isfinite(m_twoE) && m_twoE > 0))
         return kGribBad;
     {

@@ -20,8 +20,15 @@ double NormaliseCutLon(double degrees)
     return x - 180.0;
 }
 
-// Millidegrees as the grid description stores them: round(x * 1000).
-int Millidegrees(double degrees) { return static_cast<int>(std::floor(degrees * 1000.0 + 0.5)); }
+// Millidegrees as the grid description stores them: round(x * 1000), brought into the 23 bits
+// of magnitude a 24-bit field holds while still a double (not-a-number gives 0).
+int Millidegrees(double degrees)
+{
+    const double m = std::floor(degrees * 1000.0 + 0.5);
+    if (!(m == m))
+        return 0;
+    return static_cast<int>(std::clamp(m, -8388607.0, 8388607.0));
+}
 
 // Grid lattice comparisons allow for the rounding of millidegree increments.
 constexpr double kEps = 1e-6;
@@ -138,6 +145,13 @@ std::optional<std::vector<std::uint8_t>> GribMessage::CutMessage(float left, flo
             cols.first = ClampedIndex(std::floor((aa - w0) / dLon + kEps), 0, lastK);
             cols.last = ClampedIndex(std::ceil((bb - w0) / dLon - kEps), cols.first, lastK);
         }
+    }
+    // However wide the area, a cut spans at most one turn: more columns would repeat meridians,
+    // and a grid whose columns span more than a turn is not read back.
+    if (dLon > 0) {
+        const double turnSteps = std::floor(360.0 / dLon + kEps);
+        if (cols.last - cols.first > turnSteps)
+            cols.last = cols.first + static_cast<int>(turnSteps);
     }
     const int qNi = cols.last - cols.first + 1;
     // Columns repeat every turn of the globe: after Ni columns, or after Ni - 1 when the grid

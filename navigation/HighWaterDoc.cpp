@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr std::size_t kLineChars = 127;
+// Lines are read whole, as the tide-port loader reads them (TidePorts.cpp).
+constexpr std::size_t kLineChars = kWholeLine;
 
 bool AllDigits(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });

@@ -9,7 +9,9 @@ std::vector<std::string> SplitLine(const std::string& line, std::size_t maxChars
     while (end > 0 && (line[end - 1] == '\n' || line[end - 1] == '\r')) --end;
     if (end > maxChars) end = maxChars;
     std::string buffer = line.substr(0, end);
-    std::vector<char*> table(kMaxLineTokens + 1, nullptr);
+    // A token takes at least one character and one separator: room for every token and the
+    // closing null entry.
+    std::vector<char*> table(buffer.size() / 2 + 2, nullptr);
     const int n = SplitBlanks(buffer.data(), table.data(), table.size());
     std::vector<std::string> tokens;
     tokens.reserve(static_cast<std::size_t>(n));

@@ -1,6 +1,6 @@
 #pragma once
 // Line reading for the navigation text files: each line is kept as it stands (for rewriting
-// files line by line) and split at blanks and tabs into at most 19 tokens.
+// files line by line) and split at blanks and tabs into as many tokens as it holds.
 
 #include <cstddef>
 #include <filesystem>
@@ -12,11 +12,11 @@ struct TextLine {
     std::vector<std::string> tokens;  ///< tokens of its first maxChars characters
 };
 
-/// Tokens at most one line can give; a line with more counts as having this many.
-constexpr std::size_t kMaxLineTokens = 19;
+/// maxChars of a line read whole.
+constexpr std::size_t kWholeLine = static_cast<std::size_t>(-1);
 
 /// Splits the first maxChars characters of a line (its CR and LF ending left out) at blanks and
-/// tabs, keeping at most kMaxLineTokens tokens.
+/// tabs, every token kept (a tide line holds as many high waters as it has room for).
 std::vector<std::string> SplitLine(const std::string& line, std::size_t maxChars);
 
 /// Reads every line of a text file; false when it cannot be opened.

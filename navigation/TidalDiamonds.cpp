@@ -68,13 +68,16 @@ struct Point {
     int32_t lon, lat;
 };
 
+// a - b as a float: the difference of two coordinates far apart does not fit 32 bits.
+float Delta(int32_t a, int32_t b) { return static_cast<float>(int64_t{a} - int64_t{b}); }
+
 bool PointInTriangle(const TideArea& a, Point p, const TriangleNode& t) {
     if (p.lon < t.lonMin || p.lon > t.lonMax || p.lat < t.latMin || p.lat > t.latMax) return false;
     float x[3], y[3];
     for (int i = 0; i < 3; ++i) {
         const TidalDiamond& d = a.diamonds[static_cast<std::size_t>(t.diamond[i])];
-        x[i] = static_cast<float>(d.lon - p.lon);
-        y[i] = static_cast<float>(d.lat - p.lat);
+        x[i] = Delta(d.lon, p.lon);
+        y[i] = Delta(d.lat, p.lat);
     }
     const float c01 = x[0] * y[1] - x[1] * y[0];
     const float c12 = x[1] * y[2] - x[2] * y[1];
@@ -106,15 +109,15 @@ const TriangleNode* FindTriangle(const TideArea& a, Point p, int16_t node, bool 
 }
 
 float Dist2(const TidalDiamond& d, Point p) {
-    const float dx = static_cast<float>(d.lon - p.lon);
-    const float dy = static_cast<float>(d.lat - p.lat);
+    const float dx = Delta(d.lon, p.lon);
+    const float dy = Delta(d.lat, p.lat);
     return dx * dx + dy * dy;
 }
 
 // -1 at or before A, 1 at or beyond B, 0 strictly between.
 int ProjectOnEdge(Point p, const TidalDiamond& a, const TidalDiamond& b) {
-    const float ex = static_cast<float>(b.lon - a.lon), ey = static_cast<float>(b.lat - a.lat);
-    const float d = static_cast<float>(p.lon - a.lon) * ex + static_cast<float>(p.lat - a.lat) * ey;
+    const float ex = Delta(b.lon, a.lon), ey = Delta(b.lat, a.lat);
+    const float d = Delta(p.lon, a.lon) * ex + Delta(p.lat, a.lat) * ey;
     if (d <= 0) return -1;
     if (ex * ex + ey * ey <= d) return 1;
     return 0;
@@ -153,14 +156,14 @@ int StreamInArea(const TideArea& a, int32_t t, Point p, float out[2]) {
             d[i] = &a.diamonds[static_cast<std::size_t>(node->diamond[i])];
             if (const int code = ValueAt(*d[i], t, s[i])) return code;
         }
-        const float ka = static_cast<float>(d[0]->lon - d[2]->lon);
-        const float kb = static_cast<float>(d[0]->lat - d[2]->lat);
-        const float kc = static_cast<float>(d[1]->lon - d[2]->lon);
-        const float kd = static_cast<float>(d[1]->lat - d[2]->lat);
+        const float ka = Delta(d[0]->lon, d[2]->lon);
+        const float kb = Delta(d[0]->lat, d[2]->lat);
+        const float kc = Delta(d[1]->lon, d[2]->lon);
+        const float kd = Delta(d[1]->lat, d[2]->lat);
         const float det = ka * kd - kc * kb;
         if (std::fabs(det) <= 1e-7f) return 4;
-        const float px = static_cast<float>(p.lon - d[2]->lon);
-        const float py = static_cast<float>(p.lat - d[2]->lat);
+        const float px = Delta(p.lon, d[2]->lon);
+        const float py = Delta(p.lat, d[2]->lat);
         for (int c = 0; c < 2; ++c) {
             const float w0 = s[0][c] - s[2][c], w1 = s[1][c] - s[2][c];
             out[c] = (s[2][c] + ((kd * w0 - kb * w1) / det) * px + ((ka * w1 - kc * w0) / det) * py) /
@@ -207,9 +210,8 @@ int StreamInArea(const TideArea& a, int32_t t, Point p, float out[2]) {
         float sa[2], sb[2];
         if (const int code = ValueAt(da, t, sa)) return code;
         if (const int code = ValueAt(db, t, sb)) return code;
-        const float ex = static_cast<float>(db.lon - da.lon), ey = static_cast<float>(db.lat - da.lat);
-        const float u = (static_cast<float>(p.lon - da.lon) * ex +
-                         static_cast<float>(p.lat - da.lat) * ey) /
+        const float ex = Delta(db.lon, da.lon), ey = Delta(db.lat, da.lat);
+        const float u = (Delta(p.lon, da.lon) * ex + Delta(p.lat, da.lat) * ey) /
                         (ex * ex + ey * ey);
         for (int c = 0; c < 2; ++c) out[c] = (sa[c] + (sb[c] - sa[c]) * u) / 10.0f;
         return 0;
@@ -301,8 +303,8 @@ int TidalStreamAt(int32_t minutes, int32_t longitude, int32_t latitude, float ou
         if (!(a.lonMin < longitude && longitude < a.lonMax && a.latMin < latitude &&
               latitude < a.latMax))
             continue;
-        const float w = static_cast<float>(a.lonMax - a.lonMin);
-        const float h = static_cast<float>(a.latMax - a.latMin);
+        const float w = Delta(a.lonMax, a.lonMin);
+        const float h = Delta(a.latMax, a.latMin);
         const float size = w * w + h * h;
         if (best == nullptr || size < bestSize) {
             best = &a;

@@ -10,7 +10,10 @@ std::vector<TidePort> g_tidePorts;
 namespace {
 constexpr int32_t kMinutesPerDay = 24 * 60;
 constexpr int32_t kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-constexpr std::size_t kTideLineChars = 127;
+// A tide line is read whole: the editor writes five characters a high water, so a port with more
+// than 25 of them (or a file written by hand) has lines beyond the 127 characters the file's
+// lines usually keep to, and a line cut short would end in a broken time or height.
+constexpr std::size_t kTideLineChars = kWholeLine;
 
 int Digits(const std::string& s, std::size_t from, std::size_t count) {
     return std::atoi(s.substr(from, count).c_str());

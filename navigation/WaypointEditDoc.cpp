@@ -9,6 +9,8 @@
 namespace {
 constexpr std::size_t kLineChars = 79;
 constexpr const char* kNoSpaces = "ERROR: no spaces allowed in latitude or longitude";
+constexpr const char* kNoName = "ERROR: a mark needs a name";
+constexpr const char* kNoCode = "ERROR: a mark needs a code";
 }  // namespace
 
 std::string VEdWayDc::NameText(const std::string& text, std::size_t max) {
@@ -76,14 +78,24 @@ bool VEdWayDc::WriteWaypointFile(const std::filesystem::path& file) {
     return true;
 }
 
-void VEdWayDc::SetName(WaypointItem& item, const std::string& text) {
+bool VEdWayDc::SetName(WaypointItem& item, const std::string& text) {
+    if (text.empty()) {
+        Ui().MessageBox(kNoName, MB_OK | MB_ICONWARNING);
+        return false;
+    }
     modified = true;
     item.name = NameText(text);
+    return true;
 }
 
-void VEdWayDc::SetCode(WaypointItem& item, const std::string& text) {
+bool VEdWayDc::SetCode(WaypointItem& item, const std::string& text) {
+    if (text.empty()) {
+        Ui().MessageBox(kNoCode, MB_OK | MB_ICONWARNING);
+        return false;
+    }
     modified = true;
     item.code = NameText(text, 3);
+    return true;
 }
 
 bool VEdWayDc::SetLatitude(WaypointItem& item, const std::string& text) {

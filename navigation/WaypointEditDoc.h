@@ -37,8 +37,11 @@ public:
     bool modified = false;
 
     // Setters mark the document modified.
-    void SetName(WaypointItem& item, const std::string& text);
-    void SetCode(WaypointItem& item, const std::string& text);
+    /// An empty name or code is refused with a warning ("ERROR: a mark needs a name" or
+    /// "ERROR: a mark needs a code") and the old one stays: the file's line of a mark holds
+    /// both, and a line without one is not read back as a mark. False then.
+    bool SetName(WaypointItem& item, const std::string& text);
+    bool SetCode(WaypointItem& item, const std::string& text);
     /// A text with a blank is refused with the warning "ERROR: no spaces allowed in latitude or
     /// longitude" (the document still counts as modified); false then.
     bool SetLatitude(WaypointItem& item, const std::string& text);

@@ -1,5 +1,7 @@
 #include "Georef.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "RotMatrix3.h"
@@ -56,20 +58,27 @@ bool SolveAffine(const GeoRefPoint (&p)[3], double (&L)[3], double (&M)[3]) {
     return true;
 }
 
+int32_t ToInt(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<int32_t>(std::clamp(v, -1e9, 1e9));
+}
+
 bool Calibrate(const GeoRefPoint& p0, const GeoRefPoint& p1, Mercator& m) {
     const double l0 = p0.pos.Lon() / 360000.0 / (180.0 / kPi);
     const double l1 = p1.pos.Lon() / 360000.0 / (180.0 / kPi);
     if (l0 == l1) return false;
-    m.xScale = (p0.x - p1.x) / (l0 - l1);
+    // The points may lie further apart than an int spans.
+    m.xScale = (static_cast<double>(p0.x) - p1.x) / (l0 - l1);
     m.xOffset = p0.x - m.xScale * l0;
     m.yOffset = p0.y - m.xScale * std::log(std::tan(p0.pos.Lat() / 360000.0 / 180.0 * kPi * 0.5 +
                                                     0.7853981625));
-    return true;
+    return m.xScale != 0 && std::isfinite(m.xScale) && std::isfinite(m.xOffset) &&
+           std::isfinite(m.yOffset);
 }
 
 void MercatorToWorld(const Mercator& m, int32_t lat, int32_t lon, int& x, int& y) {
-    x = static_cast<int>(std::floor(lon / 360000.0 * 0.01745329237161969 * m.xScale + m.xOffset + 0.5));
-    y = static_cast<int>(std::floor(
+    x = ToInt(std::floor(lon / 360000.0 * 0.01745329237161969 * m.xScale + m.xOffset + 0.5));
+    y = ToInt(std::floor(
         std::log(std::tan(lat / 360000.0 / 180.0 * 3.14159265 * 0.5 + 0.7853981625)) * m.xScale +
         m.yOffset + 0.5));
 }
@@ -78,8 +87,8 @@ position MercatorFromWorld(const Mercator& m, int x, int y) {
     const double lambda = (x - m.xOffset) / m.xScale;
     const double phi = 2.0 * (std::atan(std::exp((y - m.yOffset) / m.xScale)) - kPi / 4);
     position p;
-    p.SetLat(static_cast<int32_t>(std::floor(phi * (180.0 / kPi) * 360000.0 + 0.5)));
-    p.SetLon(static_cast<int32_t>(std::floor(lambda * (180.0 / kPi) * 360000.0 + 0.5)));
+    p.SetLat(ToInt(std::floor(phi * (180.0 / kPi) * 360000.0 + 0.5)));
+    p.SetLon(ToInt(std::floor(lambda * (180.0 / kPi) * 360000.0 + 0.5)));
     return p;
 }
 

@@ -104,8 +104,8 @@ void IF_Display::ClientToWorld(int& x, int& y) {
         return;
     }
     const QPointF p = world->inverted().map(QPointF(x, y));
-    x = static_cast<int>(p.x());
-    y = imageHeight - static_cast<int>(p.y());
+    x = georef::ToInt(p.x());
+    y = imageHeight - georef::ToInt(p.y());
 }
 
 void IF_Display::WorldToClient(int& x, int& y) {
@@ -113,9 +113,9 @@ void IF_Display::WorldToClient(int& x, int& y) {
         current->WorldToClient(x, y);
         return;
     }
-    const QPointF p = world->map(QPointF(x, imageHeight - y));
-    x = static_cast<int>(p.x());
-    y = static_cast<int>(p.y());
+    const QPointF p = world->map(QPointF(x, imageHeight - int64_t{y}));
+    x = georef::ToInt(p.x());
+    y = georef::ToInt(p.y());
 }
 
 int IF_Display::AddGeoRef(POINT p, float latDeg, float lonDeg) {

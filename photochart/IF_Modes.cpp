@@ -13,7 +13,7 @@
 
 namespace {
 
-int32_t Cut(float degrees) { return static_cast<int32_t>(static_cast<double>(degrees) * 360000.0); }
+int32_t Cut(float degrees) { return georef::ToInt(static_cast<double>(degrees) * 360000.0); }
 
 }  // namespace
 
@@ -109,8 +109,8 @@ int IF_EquidistantDisplay::IF_win_to_pos(position* out, int x, int y) {
         return 0;
     }
     ClientToWorld(x, y);
-    out->SetLat(static_cast<int32_t>(std::floor(L[0] + L[1] * x + L[2] * y + 0.5)));
-    out->SetLon(static_cast<int32_t>(std::floor(M[0] + M[1] * x + M[2] * y + 0.5)));
+    out->SetLat(georef::ToInt(std::floor(L[0] + L[1] * x + L[2] * y + 0.5)));
+    out->SetLon(georef::ToInt(std::floor(M[0] + M[1] * x + M[2] * y + 0.5)));
     return 1;
 }
 
@@ -125,8 +125,8 @@ void IF_EquidistantDisplay::IF_pos_to_win(position pos, int* x, int* y) {
     const double wx = std::floor((dlon * L[2] - dlat * M[2]) / det + 0.5);
     const double wy = imageHeight - std::floor((dlat * M[1] - dlon * L[1]) / det + 0.5);
     const QPointF p = world->map(QPointF(wx, wy));
-    if (x) *x = static_cast<int>(std::floor(p.x() + 0.5));
-    if (y) *y = static_cast<int>(std::floor(p.y() + 0.5));
+    if (x) *x = georef::ToInt(std::floor(p.x() + 0.5));
+    if (y) *y = georef::ToInt(std::floor(p.y() + 0.5));
 }
 
 // Mercator ---------------------------------------------------------------------------------------
@@ -184,19 +184,19 @@ void IF_PolarDisplay::ProjectToWorld(const position& pos, int& wx, int& wy) cons
     const double c = kPolarPi / 2 - pos.Lat() / 360000.0 * kRadPerDegree;
     const double theta = (centralMeridian - pos.Lon() / 360000.0) * kRadPerDegree;
     const double t = std::tan(c / 2);
-    wx = static_cast<int>(std::floor(std::sin(theta) * t * radius + 0.5)) + poleX;
-    wy = static_cast<int>(std::floor(std::cos(theta) * t * radius + 0.5)) + poleY;
+    wx = georef::ToInt(std::floor(std::sin(theta) * t * radius + 0.5) + poleX);
+    wy = georef::ToInt(std::floor(std::cos(theta) * t * radius + 0.5) + poleY);
 }
 
 position IF_PolarDisplay::WorldToPosition(int x, int y) const {
-    const double dx = x - poleX, dy = y - poleY;
+    const double dx = static_cast<double>(x) - poleX, dy = static_cast<double>(y) - poleY;
     const double phi = kPolarPi / 2 - 2.0 * std::atan(std::sqrt(dx * dx + dy * dy) / radius);
     double theta = 0.0;  // at the pole itself every longitude fits: the central one is taken
     if (dx != 0.0 || dy != 0.0) theta = dy >= 0 ? -std::atan(dx / dy) : kPolarPi - std::atan(dx / dy);
     const double lambda = theta + centralMeridian * kRadPerDegree;
     position out;
-    out.SetLat(static_cast<int32_t>(phi * kUnitsPerRadian));
-    out.SetLon(static_cast<int32_t>(lambda * kUnitsPerRadian));
+    out.SetLat(georef::ToInt(phi * kUnitsPerRadian));
+    out.SetLon(georef::ToInt(lambda * kUnitsPerRadian));
     return out;
 }
 
@@ -224,12 +224,13 @@ bool IF_PolarDisplay::Calibrate() {
     const double t0 = std::tan((kPolarPi / 2 - p0.pos.Lat() / 360000.0 * kRadPerDegree) * 0.5);
     const double t1 = std::tan((kPolarPi / 2 - p1.pos.Lat() / 360000.0 * kRadPerDegree) * 0.5);
     if (t0 == t1) return false;  // two points of one latitude give no radius
-    radius = std::fabs((p0.y - p1.y) / (t0 - t1));
+    // The rows may lie further apart than an int spans.
+    radius = std::fabs((static_cast<double>(p0.y) - p1.y) / (t0 - t1));
     poleY = 0;
     int wx, wy;
     IF_pos_to_win(p0.pos, &wx, &wy);
     ClientToWorld(wx, wy);
-    poleY = p0.y - wy;
+    poleY = georef::ToInt(static_cast<double>(p0.y) - wy);
     int x0, y0, x2p, y2p;
     IF_pos_to_win(p0.pos, &x0, &y0);
     int x2 = p2.x, y2 = 0;
@@ -304,7 +305,7 @@ constexpr double kRadPerUnit = 4.848136769894358e-8;
 bool g_frameGrid = false;
 
 void ShiftLongitude(position& p, double degrees) {
-    p.SetLon(static_cast<int32_t>(p.Lon() - degrees * 360000.0));
+    p.SetLon(georef::ToInt(p.Lon() - degrees * 360000.0));
 }
 
 void RotateAboutY(position& p, double c, double s) {
@@ -314,8 +315,8 @@ void RotateAboutY(position& p, double c, double s) {
     const double X2 = X * c - Z * s, Z2 = Z * c + X * s;
     const double lambda2 = std::atan2(Y, X2);
     const double phi2 = std::atan(Z2 / std::sqrt(X2 * X2 + Y * Y));
-    p.SetLat(static_cast<int32_t>(phi2 * kUnitsPerRadian));
-    p.SetLon(static_cast<int32_t>(lambda2 * kUnitsPerRadian));
+    p.SetLat(georef::ToInt(phi2 * kUnitsPerRadian));
+    p.SetLon(georef::ToInt(lambda2 * kUnitsPerRadian));
 }
 
 }  // namespace
@@ -415,8 +416,8 @@ void IF_WarpDisplay::IF_pos_to_win(position pos, int* x, int* y) {
     if (!g_frameGrid) RotateToFrame(p);
     int wx, wy;
     ProjectToWorld(p, wx, wy);
-    wx = static_cast<int>(std::floor(wx * meshScale + originX + 0.5));
-    wy = static_cast<int>(std::floor(wy * meshScale + originY + 0.5));
+    wx = georef::ToInt(std::floor(wx * meshScale + originX + 0.5));
+    wy = georef::ToInt(std::floor(wy * meshScale + originY + 0.5));
     WorldToClient(wx, wy);
     if (x) *x = wx;
     if (y) *y = wy;
@@ -425,8 +426,8 @@ void IF_WarpDisplay::IF_pos_to_win(position pos, int* x, int* y) {
 int IF_WarpDisplay::IF_win_to_pos(position* out, int x, int y) {
     if (!out) return 0;
     ClientToWorld(x, y);
-    const int wx = static_cast<int>(std::floor((x - originX) / meshScale + 0.5));
-    const int wy = static_cast<int>(std::floor((y - originY) / meshScale + 0.5));
+    const int wx = georef::ToInt(std::floor((x - originX) / meshScale + 0.5));
+    const int wy = georef::ToInt(std::floor((y - originY) / meshScale + 0.5));
     position p = WorldToPosition(wx, wy);
     if (!g_frameGrid) RotateFromFrame(p);
     *out = p;

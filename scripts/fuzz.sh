@@ -7,7 +7,8 @@
 # Corpora grow in build-fuzz/fuzz-corpus/<target>/; a crash leaves its input in
 # build-fuzz/fuzz-artifacts/<target>/ and the run's output in build-fuzz/fuzz-artifacts/<target>.log.
 # Replay one input with: build-fuzz/fuzz/<target> <input file>. Exit status 1 when any target
-# crashed.
+# crashed. Further libFuzzer options come from FUZZ_OPTIONS (default: an input that runs longer
+# than 30 s counts as a hang). comms_fuzz_udp makes a network namespace of its own: run as root.
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -36,9 +37,11 @@ for target in $targets; do
             cp "$seed" "$corpus"/
         fi
     done < "$build/fuzz/$target.seeds"
+    # shellcheck disable=SC2086
     if "$build/fuzz/$target" -max_total_time="$seconds" -artifact_prefix="$artifacts/" \
-        "$corpus" >"$artifacts.log" 2>&1; then
-        echo "$target: no crash in $seconds s"
+        ${FUZZ_OPTIONS:--timeout=30} "$corpus" >"$artifacts.log" 2>&1; then
+        runs=$(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 runs in \2 s/p' "$artifacts.log")
+        echo "$target: no crash in $seconds s (${runs:-no run count})"
     else
         echo "$target: CRASH (input in $artifacts/, output in $artifacts.log)"
         status=1

@@ -200,8 +200,10 @@ private:
             m_result.damaged = true;
             return;
         }
-        int32_t lat = GetI32(head);
-        int32_t lon = GetI32(head + 4);
+        // The running point is kept in 64 bits: a damaged record can walk it past the 32-bit
+        // range, where the piece ends.
+        int64_t lat = GetI32(head);
+        int64_t lon = GetI32(head + 4);
         const int n = GetI16(head + 8);
         const int m = GetI16(head + 10);
         const int k = GetI16(head + 12);
@@ -223,7 +225,7 @@ private:
         const uint8_t* end = m_buffer.data() + m_buffer.size();
         int next4 = 0;
         int next3 = 0;
-        m_sink.MoveTo(lat, lon);
+        m_sink.MoveTo(static_cast<int32_t>(lat), static_cast<int32_t>(lon));
         for (int i = 0; i < n; ++i) {
             int dLat = 0;
             int dLon = 0;
@@ -247,7 +249,12 @@ private:
             }
             lat += dLat;
             lon += dLon;
-            if (i == n - 1 || i % m_step == 0) m_sink.LineTo(lat, lon);
+            if (lat != static_cast<int32_t>(lat) || lon != static_cast<int32_t>(lon)) {
+                m_result.damaged = true;
+                break;
+            }
+            if (i == n - 1 || i % m_step == 0)
+                m_sink.LineTo(static_cast<int32_t>(lat), static_cast<int32_t>(lon));
         }
         ++m_result.piecesDrawn;
     }

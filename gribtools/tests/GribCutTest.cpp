@@ -48,6 +48,24 @@ std::pair<int, int> SourcePoint(const GribMessage& m, double lat, double lon)
     return {row, col};
 }
 
+// A global 5 degree grid (longitudes 0 to 355, latitudes 90 to -90), value = point number.
+MessageLayout FiveDegreeGlobe()
+{
+    MessageLayout five;
+    five.ni = 72;
+    five.nj = 37;
+    five.la1 = 90000;
+    five.la2 = -90000;
+    five.lo1 = 0;
+    five.lo2 = 355000;
+    five.di = five.dj = 5000;
+    five.bits = 12;
+    five.packed.resize(72 * 37);
+    for (std::size_t k = 0; k < five.packed.size(); ++k)
+        five.packed[k] = static_cast<std::uint32_t>(k);
+    return five;
+}
+
 } // namespace
 
 TEST(GribCut, FullExtentReproducesTheGridScannedWestToEastNorthToSouth)
@@ -280,20 +298,7 @@ TEST(GribCut, RefusesWhatCannotBeCut)
 
 TEST(GribCut, AreasTurnsAwayFromTheGridCutLikeTheAreaFoldedByHand)
 {
-    // A global 5 degree grid (longitudes 0 to 355, latitudes 90 to -90), value = point number.
-    MessageLayout five;
-    five.ni = 72;
-    five.nj = 37;
-    five.la1 = 90000;
-    five.la2 = -90000;
-    five.lo1 = 0;
-    five.lo2 = 355000;
-    five.di = five.dj = 5000;
-    five.bits = 12;
-    five.packed.resize(72 * 37);
-    for (std::size_t k = 0; k < five.packed.size(); ++k)
-        five.packed[k] = static_cast<std::uint32_t>(k);
-    const auto fiveList = ReadAll(TempFile(BuildMessage(five)), GribTool::Trim);
+    const auto fiveList = ReadAll(TempFile(BuildMessage(FiveDegreeGlobe())), GribTool::Trim);
     const auto global = ReadAll(Fixture("global.grb"), GribTool::Trim); // 30 degrees, 2 fields
     const auto wind = ReadAll(Fixture("wind.grb"), GribTool::Trim); // 170 to -175 east
     ASSERT_EQ(1u, fiveList.size());
@@ -343,6 +348,24 @@ TEST(GribCut, AreasTurnsAwayFromTheGridCutLikeTheAreaFoldedByHand)
     EXPECT_EQ(50000, back->La1());
     EXPECT_EQ(8.0f * 72 + 64, back->Value(0, 0));
     EXPECT_EQ(10.0f * 72 + 66, back->Value(2, 2));
+}
+
+// An area a little wider than a turn and off the lattice takes one turn of columns: one more
+// would span more than a turn, which the reader refuses.
+TEST(GribCut, AnAreaWiderThanATurnCutsOneTurnThatReadsBack)
+{
+    const auto list = ReadAll(TempFile(BuildMessage(FiveDegreeGlobe())), GribTool::Trim);
+    ASSERT_EQ(1u, list.size());
+    for (const Area& a : {Area{-3, 10, 358, 0, 0, 0}, Area{2, 10, 367, 0, 0, 1}}) {
+        const auto cut = list[0]->CutMessage(a.left, a.top, a.right, a.bottom, a.latStep,
+                                             a.lonStep);
+        ASSERT_TRUE(cut) << a.left;
+        const auto back = ReadBack(*cut);
+        ASSERT_TRUE(back && back->IsUnpacked()) << a.left;
+        EXPECT_EQ(360000, (back->Ni() - 1) * back->Di()) << a.left;
+        // West to east from the first column: the same meridian at both ends.
+        EXPECT_EQ(back->Value(0, 0), back->Value(0, back->Ni() - 1)) << a.left;
+    }
 }
 
 TEST(GribCut, WriteCutAppendsAtTheFilePosition)

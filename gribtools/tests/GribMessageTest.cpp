@@ -74,6 +74,17 @@ void ExpectMatchesEccodes(const std::filesystem::path& file, int n, const GribMe
     }
 }
 
+// Reads the one message of octets from memory the tool's way: Read's result.
+int ReadFromMemory(const std::vector<std::uint8_t>& octets, GribMessage& m)
+{
+    std::FILE* f = fmemopen(const_cast<std::uint8_t*>(octets.data()), octets.size(), "rb");
+    if (f == nullptr)
+        return -1;
+    const int result = GribMessage::FindNext(f, m.Tool()) ? m.Read(f) : -1;
+    std::fclose(f);
+    return result;
+}
+
 } // namespace
 
 TEST(GribMessage, UnpacksEveryFixtureLikeEccodes)
@@ -398,13 +409,8 @@ TEST(GribMessage, ScalesGivingNonFiniteValuesAndCornersOffTheGlobeAreBad)
         layout.la1 = c.la1;
         layout.lo1 = c.lo1;
         layout.lo2 = c.lo1 + 2000;
-        const auto octets = BuildMessage(layout);
-        std::FILE* f = fmemopen(const_cast<std::uint8_t*>(octets.data()), octets.size(), "rb");
-        ASSERT_NE(nullptr, f);
         GribMessage m(GribTool::Viewer);
-        ASSERT_TRUE(GribMessage::FindNext(f, GribTool::Viewer));
-        ASSERT_EQ(kGribOk, m.Read(f)) << c.name;
-        std::fclose(f);
+        ASSERT_EQ(kGribOk, ReadFromMemory(BuildMessage(layout), m)) << c.name;
         EXPECT_EQ(c.expected, m.Unpack()) << c.name;
         EXPECT_EQ(c.expected == kGribOk, m.IsUnpacked()) << c.name;
         // Neither the cut writer nor the .cgf export can take a refused message.
@@ -417,5 +423,57 @@ TEST(GribMessage, ScalesGivingNonFiniteValuesAndCornersOffTheGlobeAreBad)
         EXPECT_EQ(c.expected == kGribOk, m.WriteCgfRecord(cgf, m)) << c.name;
         for (float v : m.Values().cells)
             EXPECT_TRUE(std::isfinite(v)) << c.name;
+    }
+}
+
+// The rows and columns the increments lay out from the corners must stay on the globe: a grid
+// whose last row runs past a pole, or whose columns span more than one turn, is a bad message
+// for both tools (its cuts would carry corners that neither reads).
+TEST(GribMessage, RowsPastAPoleAndColumnsBeyondATurnAreBad)
+{
+    const struct {
+        const char* name;
+        int gridType, ni, nj, la1, la2, di, dj, scanningMode;
+        int expected;
+    } kCases[] = {
+        {"last row at the south pole", 0, 2, 3, -88000, -90000, 1000, 1000, 0x00, kGribOk},
+        {"last row past the south pole", 0, 2, 3, -88500, -90000, 1000, 1000, 0x00, kGribBad},
+        {"65,534 rows running millions of degrees south", 0, 1, 65534, 90000, -90000, 1000,
+         60000, 0x00, kGribBad},
+        {"south to north, last row at the north pole", 0, 2, 3, 88000, 90000, 1000, 1000, 0x40,
+         kGribOk},
+        {"south to north, last row past the north pole", 0, 2, 3, 88500, 90000, 1000, 1000, 0x40,
+         kGribBad},
+        {"south to north, rows from the north corner past the south pole", 0, 2, 3, -90000,
+         -89000, 1000, 1000, 0x40, kGribBad},
+        {"columns spanning one turn (the seam twice)", 0, 361, 1, 0, 0, 1000, 1000, 0x00, kGribOk},
+        {"columns spanning more than a turn", 0, 362, 1, 0, 0, 1000, 1000, 0x00, kGribBad},
+        {"columns spanning more than a turn, east to west", 0, 362, 1, 0, 0, 1000, 1000, 0x80,
+         kGribBad},
+        {"Gaussian: Dj counts parallels", 4, 2, 3, 60000, -60000, 1000, 2, 0x00, kGribOk},
+        {"no increments given", 0, 2, 3, -88500, -90000, 65535, 65535, 0x00, kGribOk},
+    };
+    for (const auto& c : kCases) {
+        MessageLayout layout;
+        layout.gridType = c.gridType;
+        layout.ni = c.ni;
+        layout.nj = c.nj;
+        layout.la1 = c.la1;
+        layout.la2 = c.la2;
+        layout.lo1 = 0;
+        layout.lo2 = 0;
+        layout.di = c.di;
+        layout.dj = c.dj;
+        layout.scanningMode = c.scanningMode;
+        layout.bits = 0; // a constant field: no packed values needed
+        layout.packed.clear();
+        layout.r = 3;
+        for (GribTool tool : {GribTool::Trim, GribTool::Viewer}) {
+            if (tool == GribTool::Trim && c.di == 65535)
+                continue; // gribtrim takes no grid without increments at all
+            GribMessage m(tool);
+            ASSERT_EQ(kGribOk, ReadFromMemory(BuildMessage(layout), m)) << c.name;
+            EXPECT_EQ(c.expected, m.Unpack()) << c.name;
+        }
     }
 }

@@ -28,20 +28,21 @@ bool NmeaField::Gate(float difference, bool inclusive) {
     return inclusive ? d <= MaxChange() : d < MaxChange();
 }
 
-void NmeaField::ParseValue(const NmeaFields& f, const NmeaInput& driver) {
+bool NmeaField::ParseValue(const NmeaFields& f, const NmeaInput& driver) {
     const int c = f.Count();
     float value = 0;
     FloatValue* target = VariableObject(m_variable);
-    if (!target) return;
+    if (!target) return false;
     switch (m_kind) {
     case kPlain: {
-        if (m_index >= c || !ParseNmeaNumber(f[m_index], value)) return;
+        if (m_index >= c || !ParseNmeaNumber(f[m_index], value)) return false;
         if (m_flag && m_index + 1 < c && f[m_index + 1][0] == 'L') value = -value;
-        if (Gate(target->Difference(value), false)) target->Set(value);
-        return;
+        if (!Gate(target->Difference(value), false)) return false;
+        target->Set(value);
+        return true;
     }
     case kBoatSpeed: {
-        if (m_index >= c || !ParseNmeaNumber(f[m_index], value)) return;
+        if (m_index >= c || !ParseNmeaNumber(f[m_index], value)) return false;
         float factor = 1.0f;
         const float heelMax = driver.HeelMaximum();
         if (heelMax > 1) {
@@ -50,24 +51,26 @@ void NmeaField::ParseValue(const NmeaFields& f, const NmeaInput& driver) {
             factor = 1 - (1 - side) * share;
         }
         value *= factor;
-        if (Gate(target->Difference(value), true)) target->Set(value);
-        return;
+        if (!Gate(target->Difference(value), true)) return false;
+        target->Set(value);
+        return true;
     }
     case kWindAngle: {
-        if (m_index + 1 >= c || !ParseNmeaNumber(f[m_index], value)) return;
+        if (m_index + 1 >= c || !ParseNmeaNumber(f[m_index], value)) return false;
         const char next = f[m_index + 1][0];
         if (m_flag == 2) {
-            if (next != 'R') return;
+            if (next != 'R') return false;
             if (value > 180) value -= 360;
         } else if (next == 'L') {
             value = -value;
         }
         value += driver.WindAngleOffset();
-        if (Gate(target->Difference(value), true)) target->Set(value);
-        return;
+        if (!Gate(target->Difference(value), true)) return false;
+        target->Set(value);
+        return true;
     }
     default:
-        return;
+        return false;
     }
 }
 

@@ -36,8 +36,8 @@ public:
     bool First() const { return m_first.load(std::memory_order_relaxed); }
 
     /// A value field reads its field of the sentence and stores it into its variable when the
-    /// gate lets it through.
-    void ParseValue(const NmeaFields& fields, const NmeaInput& driver);
+    /// gate lets it through; true when it stored one.
+    bool ParseValue(const NmeaFields& fields, const NmeaInput& driver);
     /// A position field reads the whole sentence text (from the code on).
     void ParsePosition(const char* text, NmeaInput& driver);
 

@@ -37,6 +37,7 @@ NmeaInput::NmeaInput(InstrumentSystem& manager) : m_manager(manager) {
         const int flag = kind == NmeaField::kPlain ? (line.flag != 0) : line.flag;
         sentence->fields.insert(sentence->fields.begin(),
                                 std::make_unique<NmeaField>(kind, line.variable, line.fieldIndex, flag));
+        m_windInputsConfigured |= WindInputBit(line.variable);
         ++m_configuredFields;
     }
     const std::pair<const char*, NmeaField::Kind> builtIn[] = {
@@ -144,7 +145,9 @@ void NmeaInput::HandleLine(const char* line) {
         if (sentence->fields.front()->IsValueField()) {
             const NmeaFields fields(text);
             if (text.compare(0, 3, "MWV") == 0 && fields[2][0] != 'R') return;  // true wind: unused
-            for (const auto& field : sentence->fields) field->ParseValue(fields, *this);
+            for (const auto& field : sentence->fields)
+                if (field->ParseValue(fields, *this))
+                    m_windInputsReceived |= WindInputBit(field->Variable());
         } else {
             sentence->fields.front()->ParsePosition(text.c_str(), *this);
         }
@@ -181,12 +184,14 @@ void NmeaInput::DeriveValues() {
         m_trueWindAngle.Set(wind.Bearing());
         target = m_courseThroughWater.Value() + wind.Bearing();
     }
-    // The damping starts on the first direction, not on north.
+    // The damping starts on the first direction made from what the line sent, not on north nor
+    // on the zeros of the seconds before the first sentences came.
     if (m_trueWindDirectionStarted) {
         m_trueWindDirection.MoveToward(NormaliseBearing(target), m_calibration.DampingFraction());
     } else {
         m_trueWindDirection.Set(target);
-        m_trueWindDirectionStarted = true;
+        m_trueWindDirectionStarted =
+            (m_windInputsReceived & m_windInputsConfigured) == m_windInputsConfigured;
     }
     m_trueWindAngle.Set(m_trueWindDirection.Value() - m_courseThroughWater.Value());
 
@@ -198,6 +203,16 @@ void NmeaInput::DeriveValues() {
     SetVariableValue(4, m_leeway.Value());
     SetVariableValue(16, static_cast<float>(m_boatSpeed.Value() *
                                        std::cos(m_trueWindAngle.Value() / kDegPerRad)));
+}
+
+unsigned NmeaInput::WindInputBit(int variable) {
+    switch (variable) {
+    case 1: return 1u;
+    case 2: return 2u;
+    case 3: return 4u;
+    case 6: return 8u;
+    default: return 0u;
+    }
 }
 
 std::optional<std::string> NmeaInput::CalibrationItem(int index) const {

@@ -90,9 +90,19 @@ private:
     NmeaCalibration m_calibration;
     std::filesystem::path m_boundsPath;
 
+    /// One bit for each of the variables the true wind is made from (1 boat speed, 2 apparent
+    /// wind angle, 3 apparent wind speed, 6 heading).
+    static unsigned WindInputBit(int variable);
+
     RelAngle m_apparentWindAngle, m_trueWindAngle, m_leeway, m_heel;
     Bearing m_heading, m_courseThroughWater, m_trueWindDirection{0};
     bool m_trueWindDirectionStarted = false;  ///< the damping took its first direction
+    /// The damping of the true wind direction starts on the first second whose figures come from
+    /// the line: once every one of the true wind's inputs that [nmea] configures has taken a
+    /// value. Until then each second's direction is taken as it is (a line that starts sending
+    /// after the program leaves no trace of the zeros before it).
+    unsigned m_windInputsConfigured = 0;
+    unsigned m_windInputsReceived = 0;
     FloatValue m_apparentWindSpeed, m_trueWindSpeed, m_boatSpeed;
 
     int64_t m_lastGpsPortFix = 0;

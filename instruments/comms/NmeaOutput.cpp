@@ -176,6 +176,8 @@ std::string NmeaOutput::FormatOutput(const NmeaOutputItem& item, float v) {
     if (item.dec == 'd') {
         n = std::snprintf(buf, sizeof buf, "%03.0f", v);
     } else if (item.dec == 'h') {
+        // Seconds beyond any whole number the clock counts are no time of day: an empty field.
+        if (!(std::fabs(v) < 9.2e18f)) return item.append;
         const long s = static_cast<long>(v);
         n = std::snprintf(buf, sizeof buf, "%02ld%02ld%02ld", s / 3600, (s % 3600) / 60, s % 60);
     } else {

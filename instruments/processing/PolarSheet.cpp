@@ -133,12 +133,9 @@ std::string PolarSheet::Text() const {
     text += "\n\n";
     for (int r = 0; r < m_rows; ++r) {
         text += Format("%6.1f", KeyAt(r));
-        for (int j = 0; j < m_columns; ++j) {
-            // An angle with a fraction keeps it: rounding it to whole degrees would change the table.
-            const float v = At(r, j);
-            const int precision = (Precision(j) == 0 && v != std::round(v)) ? 1 : Precision(j);
-            text += Format("%6.*f", precision, v);
-        }
+        // Every column with its own precision: angles in whole degrees, as the table file format
+        // (and every program that reads it, the .pol export's fit and the Hercules included) has it.
+        for (int j = 0; j < m_columns; ++j) text += Format("%6.*f", Precision(j), At(r, j));
         text += "\n";
     }
     text += "\n\n";

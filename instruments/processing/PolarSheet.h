@@ -63,8 +63,8 @@ public:
     /// "%" over a speed (even) column, a blank over an angle column.
     std::string UnitText(int column) const;
 
-    /// The sheet in the table file's text form: "%6.1f" keys, values with their column's
-    /// precision (an angle that is not whole with one decimal).
+    /// The sheet in the table file's text form: "%6.1f" keys, values "%6.*f" with their column's
+    /// precision (angles in whole degrees).
     std::string Text() const;
     /// Writes the sheet to its file; false (nothing written) when it cannot be.
     bool Write() const;

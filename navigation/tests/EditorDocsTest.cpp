@@ -90,6 +90,22 @@ TEST(WaypointEditDoc, SettersKeepTheFileReadable) {
     EXPECT_FALSE(doc.PasteArea(0));
 }
 
+TEST(WaypointEditDoc, AnEmptyNameOrCodeIsRefused) {
+    RecordingUi ui;
+    VEdWayDc doc;
+    auto item = VEdWayDc::NewItem();
+    EXPECT_FALSE(doc.SetName(*item, ""));
+    EXPECT_FALSE(doc.SetCode(*item, ""));
+    EXPECT_EQ(item->name, "t");
+    EXPECT_EQ(item->code, "t");
+    EXPECT_FALSE(doc.modified);
+    EXPECT_EQ(ui.TakeTexts(), (std::vector<std::string>{"ERROR: a mark needs a name",
+                                                        "ERROR: a mark needs a code"}));
+    // A blank is a character: it is kept, made "_".
+    EXPECT_TRUE(doc.SetCode(*item, " "));
+    EXPECT_EQ(item->code, "_");
+}
+
 constexpr const char* kTides =
     "  1 Dover  6.7  5.3 260105\n"
     " 2330 1145 0005\n"

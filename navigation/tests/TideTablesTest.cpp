@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "TestSupport.h"
 
@@ -110,6 +112,42 @@ TEST_F(TidesTest, LookupPlacesTimesAgainstHighWater) {
         EXPECT_NEAR(fraction, c.fraction, 1e-6) << c.name;
         EXPECT_NEAR(factor, c.factor, 1e-6) << c.name;
     }
+}
+
+// "long-tides.d": port 7 with 24 high waters (a 120-character line) and port 8 with 30 (150
+// characters, as the editor writes them), two a day at 01:00 and 13:00 from 5 January 2026,
+// heights 5.0, 5.1, 5.2 ... against MHWN 5.3 and MHWS 6.7.
+TEST(TidePortsTest, EveryHighWaterOfALongLineIsLookedUp) {
+    TempDataFolder tmp;
+    std::filesystem::copy_file(SourceDir() / "navigation/tests/data/long-tides.d",
+                               tmp.Path() / "tides.d");
+    LoadTidePorts();
+    const int32_t start = DateToMinutes(126, 0, 5);
+    auto highWater = [&](int k) { return start + k / 2 * kDay + (k % 2 == 0 ? 60 : 780); };
+    auto factor = [](int k) { return (5.0f + 0.1f * static_cast<float>(k) - 5.3f) / 1.4f; };
+    struct Case {
+        int16_t port;
+        int count;
+    } ports[] = {{7, 24}, {8, 30}};
+    for (const auto& p : ports) {
+        const auto it = std::find_if(g_tidePorts.begin(), g_tidePorts.end(),
+                                     [&](const TidePort& t) { return t.number == p.port; });
+        ASSERT_NE(it, g_tidePorts.end()) << p.port;
+        EXPECT_EQ(it->times.size(), static_cast<std::size_t>(p.count)) << p.port;
+        for (int k : {0, 18, 19, 20, p.count - 1}) {
+            int32_t hour = -1;
+            float fraction = -1, f = -1;
+            ASSERT_EQ(LookupHighWater(p.port, highWater(k), &hour, &fraction, &f), 0)
+                << "port " << p.port << ", high water " << k + 1;
+            EXPECT_EQ(hour, 6) << k;
+            EXPECT_EQ(fraction, 0.0f) << k;
+            EXPECT_NEAR(f, factor(k), 1e-5) << k;
+        }
+        int32_t hour = 0;
+        float fraction = 0, f = 0;
+        EXPECT_EQ(LookupHighWater(p.port, highWater(p.count - 1) + 1, &hour, &fraction, &f), 3);
+    }
+    FreeTidePorts();
 }
 
 TEST_F(TidesTest, MissingTideFileSwitchesStreamsOff) {
@@ -222,6 +260,45 @@ TEST_F(TidesTest, StreamGivesEveryCode) {
         EXPECT_EQ(TidalStreamAt(c.t, c.lon, c.lat, out), c.code) << c.name;
         EXPECT_NEAR(out[0], c.north, 1e-5) << c.name;
         EXPECT_NEAR(out[1], c.east, 1e-5) << c.name;
+    }
+}
+
+// Coordinates near the ends of the 32-bit range: every difference of two of them is taken in 64
+// bits. Huge: an edge from (-2,100,000,000, 0) at 1 knot to (2,100,000,000, 0) at 3 knots
+// across a box wider than 2^32 units. Small: one diamond at 5 knots inside Huge. Apart: no edges,
+// diamonds at 1 knot (-2,100,000,000) and 3 knots (1,000,000,000). Each node's box holds only
+// its own diamond, so no triangle takes the points.
+TEST_F(TidesTest, FarApartDiamondsAndAreasAreMeasuredWithoutOverflow) {
+    constexpr int32_t kWest = -2100000000, kEast = 2100000000;
+    auto node = [](int32_t lon, int32_t lat) {
+        return std::vector<int32_t>{0, 0, 0, lon, lon, lat, lat, -1, -1, -1};
+    };
+    Bytes b;
+    b.I16(3);
+    AddArea(b, "Huge", -2147483000, 2147483000, -1000, 1000,
+            {{2, kWest, 0, 10, 0, 0, 0}, {2, kEast, 0, 30, 0, 0, 0}}, {{0, 1}}, {node(kWest, 0)});
+    AddArea(b, "Small", 500000000, 600000000, -1000, 1000, {{2, 550000000, 0, 50, 0, 0, 0}}, {},
+            {node(550000000, 0)});
+    AddArea(b, "Apart", -2147483000, 2147483000, 10000, 20000,
+            {{2, kWest, 15000, 10, 0, 0, 0}, {2, 1000000000, 15000, 30, 0, 0, 0}}, {},
+            {node(kWest, 15000)});
+    tmp.Write("diamonds.d", std::string(b.data.begin(), b.data.end()));
+    LoadTidalDiamonds();
+    ASSERT_EQ(g_tideAreaCount, 3);
+    struct Case {
+        const char* name;
+        int32_t lon, lat;
+        float north;
+    } cases[] = {
+        {"halfway along an edge longer than 2^31", 0, 100, 2.0f},
+        {"the smaller of two areas, the other wider than 2^32", 550000010, 0, 5.0f},
+        {"the nearest diamond, the other 4.2e9 units away", kEast, 15000, 3.0f},
+    };
+    for (const auto& c : cases) {
+        float out[2] = {9, 9};
+        EXPECT_EQ(TidalStreamAt(day + 360, c.lon, c.lat, out), 0) << c.name;
+        EXPECT_NEAR(out[0], c.north, 1e-4) << c.name;
+        EXPECT_NEAR(out[1], 0.0f, 1e-4) << c.name;
     }
 }
 

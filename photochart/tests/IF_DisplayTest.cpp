@@ -122,6 +122,69 @@ TEST_F(IF_DisplayTest, MercatorChartIgnoresTheSecondLatitude) {
     EXPECT_EQ(y, Pixel(p0).y);
 }
 
+// The fuzzer's ".geo" files. One column: a Mercator chart whose two points lie in one pixel
+// column (longitudes 5 and 60 units apart, both at x 0) has no scale. Far columns: points 2.8e9
+// columns apart (more than an int spans) and a first latitude of -3134 degrees, which has no
+// Mercator ordinate. Each stays uncalibrated instead of dividing by the scale or overflowing.
+TEST_F(IF_DisplayTest, MercatorPointsWithoutAScaleLeaveTheChartUncalibrated) {
+    for (const char* fixture : {"mercator-one-column.geo", "mercator-far-columns.geo"}) {
+        std::filesystem::copy_file(SourceDir() / "photochart/tests/data" / fixture, m_geo,
+                                   std::filesystem::copy_options::overwrite_existing);
+        IF_Display d;
+        ASSERT_EQ(d.IF_LoadFile(m_image), 1) << fixture;
+        EXPECT_EQ(d.current->type, IF_MERCATOR) << fixture;
+        EXPECT_EQ(d.current->georeferenced, 0) << fixture;
+        position p(5, 5);
+        EXPECT_EQ(d.IF_win_to_pos(&p, 10, 10), 0) << fixture;
+        EXPECT_TRUE(p == position(5, 5)) << fixture;
+    }
+}
+
+// Reference points 2.2e9 pixels apart (their difference beyond an int): the scale comes from the
+// true distance, so a position between them lands between their pixels. Mercator: columns
+// -1.1e9 and 1.1e9 at longitudes 0 and 10 degrees, so 5 degrees is column 0. Polar: rows 9e8 and
+// -1.3e9 on one meridian at 89 and 60 degrees, so the latitude halfway in the projection's
+// distance from the pole is row -2e8 (window row 2e8 + 200). A unit of latitude is about 100
+// rows there: a thousand rows is well inside the error a wrapped difference makes (about 5e7).
+TEST_F(IF_DisplayTest, ReferencePointsFartherApartThanAnIntSpansAreMeasured) {
+    const auto t = [](double degrees) { return std::tan((90.0 - degrees) * M_PI / 360.0); };
+    const double halfway = 90.0 - 360.0 / M_PI * std::atan((t(89) + t(60)) / 2);
+    const struct {
+        const char* name;
+        int type;
+        std::vector<GeoRefPoint> points;
+        position at;
+        bool row;  // which window coordinate is checked
+        double expected;
+    } cases[] = {
+        {"Mercator columns",
+         4,
+         {{-1100000000, 0, position(10 * 360000, 0)},
+          {1100000000, 0, position(20 * 360000, 10 * 360000)}},
+         position(10 * 360000, 5 * 360000),
+         false,
+         0.0},
+        {"polar rows",
+         5,
+         {{200, 900000000, position(89 * 360000, 0)},
+          {200, -1300000000, position(60 * 360000, 0)},
+          {300, 900000000, position(89 * 360000, 10 * 360000)}},
+         position(static_cast<int32_t>(std::lround(halfway * 360000)), 0),
+         true,
+         200000200.0},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(geofile::Write(m_geo, c.type, c.points.data(),
+                                   static_cast<int>(c.points.size()), nullptr));
+        IF_Display d;
+        ASSERT_EQ(d.IF_LoadFile(m_image), 1) << c.name;
+        ASSERT_EQ(d.current->georeferenced, 1) << c.name;
+        int x = 0, y = 0;
+        d.IF_pos_to_win(c.at, &x, &y);
+        EXPECT_NEAR(c.row ? y : x, c.expected, 1000) << c.name;
+    }
+}
+
 TEST_F(IF_DisplayTest, LoadingFollowsTheGeoFile) {
     IF_Display unreferenced;
     EXPECT_EQ(unreferenced.IF_LoadFile(m_image), 1);  // no ".geo": collects points

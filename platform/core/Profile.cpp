@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "AtomicFile.h"
 #include "TextUtil.h"
@@ -23,33 +22,47 @@ Profile::Profile(std::filesystem::path file) : m_file(std::move(file)) { Reload(
 
 void Profile::Reload() {
     std::lock_guard lock(m_mutex);
-    m_sections.clear();
-    std::ifstream in(m_file);
+    m_lines.clear();
+    std::ifstream in(m_file, std::ios::binary);
     std::string line;
+    while (std::getline(in, line)) m_lines.push_back(line);
+    Parse();
+}
+
+void Profile::Parse() {
+    m_sections.clear();
     Section* current = nullptr;
-    while (std::getline(in, line)) {
-        line = Trim(line);
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const std::string line = Trim(m_lines[i]);
         if (line.empty() || line[0] == ';') continue;
         if (line.front() == '[') {
             const auto close = line.find(']');
-            current = &FindOrAddSection(Trim(line.substr(1, close == std::string::npos
-                                                                  ? std::string::npos
-                                                                  : close - 1)));
+            const std::string name =
+                Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            current = nullptr;
+            for (auto& s : m_sections)
+                if (EqualsNoCase(s.name, name)) current = &s;
+            if (current == nullptr) {
+                m_sections.push_back(Section{name, {}, i});
+                current = &m_sections.back();
+            }
+            current->lastLine = i;
             continue;
         }
         const auto eq = line.find('=');
-        if (current == nullptr || eq == std::string::npos) continue;
-        const std::string key = Trim(line.substr(0, eq));
+        if (current == nullptr || eq == std::string::npos) continue;  // before any section
+        const std::string name = Trim(line.substr(0, eq));
         const std::string value = Trim(line.substr(eq + 1));
-        bool replaced = false;
-        for (auto& kv : current->keys) {
-            if (EqualsNoCase(kv.first, key)) {
-                kv.second = value;
-                replaced = true;
-                break;
-            }
+        Key* key = nullptr;
+        for (auto& k : current->keys)
+            if (EqualsNoCase(k.name, name)) key = &k;
+        if (key == nullptr) {
+            current->keys.push_back(Key{name, {}, {}});
+            key = &current->keys.back();
         }
-        if (!replaced) current->keys.emplace_back(key, value);
+        key->value = value;
+        key->lines.push_back(i);
+        current->lastLine = i;
     }
 }
 
@@ -59,19 +72,17 @@ const Profile::Section* Profile::FindSection(const std::string& name) const {
     return nullptr;
 }
 
-Profile::Section& Profile::FindOrAddSection(const std::string& name) {
-    for (auto& s : m_sections)
-        if (EqualsNoCase(s.name, name)) return s;
-    m_sections.push_back(Section{name, {}});
-    return m_sections.back();
+const Profile::Key* Profile::FindKey(const Section& section, const std::string& key) {
+    for (const auto& k : section.keys)
+        if (EqualsNoCase(k.name, key)) return &k;
+    return nullptr;
 }
 
 std::string Profile::GetString(const std::string& section, const std::string& key,
                                const std::string& def) const {
     std::lock_guard lock(m_mutex);
     if (const Section* s = FindSection(section))
-        for (const auto& kv : s->keys)
-            if (EqualsNoCase(kv.first, key)) return kv.second;
+        if (const Key* k = FindKey(*s, key)) return k->value;
     return def;
 }
 
@@ -88,16 +99,23 @@ int Profile::GetInt(const std::string& section, const std::string& key, int def)
 bool Profile::WriteString(const std::string& section, const std::string& key,
                           const std::string& value) {
     std::lock_guard lock(m_mutex);
-    Section& s = FindOrAddSection(section);
-    bool found = false;
-    for (auto& kv : s.keys) {
-        if (EqualsNoCase(kv.first, key)) {
-            kv.second = value;
-            found = true;
-            break;
-        }
+    const Section* s = FindSection(section);
+    const Key* k = s != nullptr ? FindKey(*s, key) : nullptr;
+    if (k != nullptr) {
+        // The line that counts is rewritten in place, with its own spelling and line end.
+        std::string& line = m_lines[k->lines.back()];
+        const bool cr = !line.empty() && line.back() == '\r';
+        line = Trim(line.substr(0, line.find('='))) + '=' + value + (cr ? "\r" : "");
+    } else if (s != nullptr) {
+        m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(s->lastLine) + 1,
+                       key + '=' + value);
+    } else {
+        // A new section goes at the end, set off from the text before it by a blank line.
+        if (!m_lines.empty() && !Trim(m_lines.back()).empty()) m_lines.emplace_back();
+        m_lines.push_back('[' + section + ']');
+        m_lines.push_back(key + '=' + value);
     }
-    if (!found) s.keys.emplace_back(key, value);
+    Parse();
     return Save();
 }
 
@@ -107,23 +125,22 @@ bool Profile::WriteInt(const std::string& section, const std::string& key, int v
 
 bool Profile::DeleteKey(const std::string& section, const std::string& key) {
     std::lock_guard lock(m_mutex);
-    for (auto& s : m_sections) {
-        if (!EqualsNoCase(s.name, section)) continue;
-        std::erase_if(s.keys, [&](const auto& kv) { return EqualsNoCase(kv.first, key); });
+    if (const Section* s = FindSection(section)) {
+        if (const Key* k = FindKey(*s, key)) {
+            for (auto it = k->lines.rbegin(); it != k->lines.rend(); ++it)
+                m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(*it));
+            Parse();
+        }
     }
     return Save();
 }
 
 bool Profile::Save() const {
-    std::ostringstream out;
-    for (const auto& s : m_sections) {
-        out << '[' << s.name << "]\n";
-        for (const auto& kv : s.keys) out << kv.first << '=' << kv.second << '\n';
-        out << '\n';
-    }
+    std::string out;
+    for (const auto& line : m_lines) out += line + '\n';
     std::error_code ec;
     if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), ec);
-    return WriteFileAtomically(m_file, out.str());
+    return WriteFileAtomically(m_file, out);
 }
 
 std::filesystem::path AppProfilePath() {

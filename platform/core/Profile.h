@@ -5,6 +5,12 @@
 // The program's own profile is "Veltrane.ini" in $XDG_CONFIG_HOME (default ~/.config), or the
 // file named by the environment variable VELTRANE_INI. Every write rewrites the file through a
 // temporary file and a rename, so a failed write never loses the old profile.
+//
+// The file is the user's too: a write changes only the line of its own key (or adds one, and its
+// section when there is none) and keeps every other line as it stands: comments (lines starting
+// with ';'), lines before the first section, blank lines, lines it does not understand and the
+// line ends. When a key stands more than once in a section, the last one counts and is the one
+// rewritten.
 
 #include <filesystem>
 #include <mutex>
@@ -33,15 +39,24 @@ public:
     const std::filesystem::path& File() const { return m_file; }
 
 private:
+    struct Key {
+        std::string name;           ///< as first spelt in the file
+        std::string value;          ///< of its last line
+        std::vector<size_t> lines;  ///< every line of the key, in file order
+    };
     struct Section {
         std::string name;
-        std::vector<std::pair<std::string, std::string>> keys;
+        std::vector<Key> keys;
+        size_t lastLine = 0;  ///< the last key line (or the header) of the section's last block
     };
+    /// The sections and keys of m_lines (after every change).
+    void Parse();
     const Section* FindSection(const std::string& name) const;
-    Section& FindOrAddSection(const std::string& name);
+    static const Key* FindKey(const Section& section, const std::string& key);
     bool Save() const;  // caller holds m_mutex
 
     std::filesystem::path m_file;
+    std::vector<std::string> m_lines;  ///< the file's lines without their LF (a CR stays)
     std::vector<Section> m_sections;
     mutable std::mutex m_mutex;
 };

@@ -270,6 +270,39 @@ TEST(ShoreFileTest, DamagedRecordsAreSkipped) {
     }
 }
 
+// A 46-byte file: the header, one node over the world, and a piece of one 2-byte delta whose
+// first point stands at the edge of the 32-bit range, so that the delta would carry it over.
+TEST(ShoreFileTest, APointCarriedPastThe32BitRangeEndsThePiece) {
+    struct Case {
+        const char* name;
+        int32_t lat, lon;
+        uint8_t dLat, dLon;  // the delta's bytes: value + 128
+    } const cases[] = {
+        {"latitude over the top", INT32_MAX, 0, 128 + 127, 128},
+        {"longitude over the top", 0, INT32_MAX - 5, 128, 128 + 6},
+        {"latitude under the bottom", INT32_MIN, 0, 0, 128},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> b(46, 0);
+        PutI32(b, 2, kWorld.west);
+        PutI32(b, 6, kWorld.north);
+        PutI32(b, 10, kWorld.east);
+        PutI32(b, 14, kWorld.south);
+        PutI32(b, 18, 28);  // the record follows the node
+        for (size_t child : {22, 24, 26}) PutI16(b, child, -1);
+        PutI32(b, 28, c.lat);
+        PutI32(b, 32, c.lon);
+        PutI16(b, 36, 1);  // one delta, no escaped ones; two spare bytes follow
+        b[44] = c.dLat;
+        b[45] = c.dLon;
+        RecordingSink sink;
+        const ShoreWalkResult r = WalkShoreBytes(b, kWorld, 1, sink);
+        EXPECT_TRUE(r.damaged) << c.name;
+        ASSERT_EQ(sink.pieces.size(), 1u) << c.name;
+        EXPECT_EQ(sink.pieces[0], (ShoreLine{{c.lat, c.lon}})) << c.name << ": no point wrapped round";
+    }
+}
+
 TEST(ShoreFileTest, TooDeepAChainIsCut) {
     const ShoreRect big{-1000, 1000, 1000, -1000};
     std::vector<std::tuple<ShoreRect, int16_t, int16_t, int16_t>> nodes;

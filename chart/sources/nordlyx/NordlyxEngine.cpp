@@ -125,7 +125,10 @@ void NordlyxEngine::ComputeScale() {
     m_wf = float(LeS32(m_header + hdr::kWidth));
     m_hf = float(LeS32(m_header + hdr::kHeight));
     const float g = float(Le16(m_header + hdr::kAspect)) * m_wf * 0.01f;
-    m_aspect = int32_t(100.0f * g / m_hf * 1.5238095238095237);
+    // A width or height of 0 (or one that makes the ratio too large for an int) leaves no aspect:
+    // 0, which the open refuses, rather than a quotient that is not a number.
+    const double aspect = 100.0f * g / m_hf * 1.5238095238095237;
+    m_aspect = aspect > 0 && aspect < 2147483647.0 ? int32_t(aspect) : 0;
     m_wide = g > m_hf;
 }
 

@@ -37,6 +37,17 @@ TEST(NordlyxOpen, ChartsOfTheWriterOpenAndDamagedOnesFailWithTheirCode) {
         {"title of 41 words", {}, [](auto& b) { b[223] = 41; }, -3, 9809},
         {"header check", {}, [](auto& b) { b[100] ^= 1; }, -3, 9940},
         {"width 0", [](ChartDescription& s) { s.width = 0; }, {}, -3, 9602},
+        // No aspect can be made from these (a quotient that is not a number, or one beyond an
+        // int): the open refuses them as it does a zero.
+        {"height 0", [](ChartDescription& s) { s.height = 0; }, {}, -3, 9602},
+        {"width and height 0", [](ChartDescription& s) { s.width = s.height = 0; }, {}, -3, 9602},
+        {"aspect beyond an int",
+         [](ChartDescription& s) {
+             s.width = 2000000000;
+             s.height = 1;
+             s.aspect = 65535;
+         },
+         {}, -3, 9602},
         {"aspect 0", [](ChartDescription& s) { s.aspect = 0; }, {}, -3, 9602},
         {"range 0", [](ChartDescription& s) { s.range = 0; }, {}, -3, 9602},
         {"grid word at 200", {}, [](auto& b) { b[kHeaderBytes + 4] = 200; }, -3, 9607},

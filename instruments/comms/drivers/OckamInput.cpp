@@ -142,6 +142,8 @@ void OckamInput::HandleRecord(const char* line, std::size_t length) {
 }
 
 void OckamInput::HandlePosition(bool latitude, double degrees) {
+    // A value beyond the poles or the date line is no position (and no position unit holds it).
+    if (!(std::fabs(degrees) <= (latitude ? 90.0 : 180.0))) return;
     if (latitude) {
         if (!m_firstLat && !(std::fabs(m_lastLat - degrees) < m_maxLatChange)) return;
         m_firstLat = 0;

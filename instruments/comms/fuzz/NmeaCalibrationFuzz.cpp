@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "DataFolder.h"
+#include "FuzzComms.h"
 #include "FuzzSupport.h"
 #include "InstrumentSystem.h"
 #include "NmeaInput.h"
@@ -12,9 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static InstrumentSystem* system = [] {
-        FuzzCopySample("j_vars06.d");
-        ResetVariableGlobals();
-        g_variables.Load(DataFile("j_vars06.d"));
+        FuzzLoadVariables();
         return new InstrumentSystem(kSimulation);
     }();
     const auto* nul = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));

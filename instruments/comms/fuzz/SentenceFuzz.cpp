@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DataFolder.h"
+#include "FuzzComms.h"
 #include "FuzzSupport.h"
 #include "InstrumentSystem.h"
 #include "NmeaInput.h"
@@ -13,9 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static InstrumentSystem* const system = [] {
-        FuzzCopySample("j_vars06.d");
-        ResetVariableGlobals();
-        g_variables.Load(DataFile("j_vars06.d"));
+        FuzzLoadVariables();
         return new InstrumentSystem(kSimulation);  // opens no port
     }();
     static NmeaInput* const nmea = new NmeaInput(*system);

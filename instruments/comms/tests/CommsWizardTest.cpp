@@ -209,6 +209,37 @@ TEST_F(CommsWizardTest, QuickPathSavesOnlyTheWizardKeys) {
     EXPECT_EQ(Others(), before);
 }
 
+// The user's notes in the profile survive the wizard's Save: only the wizard's own key lines
+// change, and the keys it adds follow the section's last key.
+TEST_F(CommsWizardTest, SaveKeepsCommentsAndWhatStandsBeforeTheFirstSection) {
+    const std::filesystem::path ini = getenv("VELTRANE_INI");
+    const std::string notes =
+        "Boat PC, Veltrane settings (keep this file with the logs)\n"
+        "\n"
+        "[data files]\n"
+        "path=" + data.Path().string() + "\n"
+        "\n"
+        "; serial ports: the instruments on COM2, GPS on COM1\n"
+        "[comms]\n"
+        "port=2,9600,E,7,1\n"
+        "; the old GPS\n"
+        "comgps=1,4800,N,8,1\n"
+        "verbose=1\n";
+    {
+        std::ofstream out(ini);
+        out << notes;
+    }
+    ResetAppProfile();
+    pages.steps = {PickPort(4), GpsOn(false, 7)};
+    CommsWizard wizard(pages);
+    ASSERT_EQ(wizard.Run(""), 1);
+    std::string expected = notes;
+    expected.replace(expected.find("port=2"), 6, "port=4");
+    expected.replace(expected.find("comgps=1"), 8, "comgps=7");
+    expected += "comgpsmode=2\ncomnettype=2\nfullserver=1\nTCPTimeout=60\nservername=\n";
+    EXPECT_EQ(ReadFile(ini), expected);
+}
+
 TEST_F(CommsWizardTest, CancelOnAnyPageWritesNothing) {
     const std::vector<std::deque<ScriptedPages::Step>> scripts = {
         {Button(WizardButton::Cancel)},

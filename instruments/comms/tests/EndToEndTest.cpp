@@ -101,6 +101,28 @@ TEST_F(EndToEndTest, InstrumentLinesArriveInTheVariableTable) {
     m_system->DetachMonitor();
 }
 
+// The line starts sending three seconds after the program: the damped true wind direction
+// (10 s) takes the line's first direction, 123.4 + 338 - 360 = 101.4 at rest, not a tenth of the
+// way there from the zeros of the seconds before.
+TEST_F(EndToEndTest, TheTrueWindDampingStartsWhenTheLineDoes) {
+    m_data.Write("nmeacal.d", "1.000 Port boatspeed\n1.000 Stbd boatspeed\n 00.0 App wind angle\n"
+                              "    0 Heel maximum\n 0.00 Leeway cal\n   10 TWD damp (secs)\n");
+    Start(kNmea);
+    for (int second = 0; second < 3; ++second) {
+        AdvanceSeconds(1);
+        m_system->Poll();
+    }
+    EXPECT_EQ(Var(14), 0.0f);
+    SendAndPoll("$IIVHW,,T,,M,00.00,N,00.00,K\r\n"
+                "$IIMWV,338,R,13.41,N,A*2C\r\n"
+                "$IIHDM,123.4,M*26\r\n");
+    for (int second = 0; second < 3; ++second) {
+        AdvanceSeconds(1);
+        m_system->Poll();
+        EXPECT_NEAR(Var(14), 101.4, 1e-3) << "second " << second;
+    }
+}
+
 TEST_F(EndToEndTest, ALineHoldingAZeroByteIsRefusedWhole) {
     Start(kNmea);
     // Cut at the zero byte, the front would pass as a sentence without checksum: 1.0 knots.

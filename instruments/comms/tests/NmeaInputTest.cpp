@@ -224,3 +224,28 @@ TEST_F(NmeaInputTest, AtRestTheTrueWindIsTheApparentAndDampingSlowsItsDirection)
     Driver().DeriveValues();
     EXPECT_NEAR(Var(14), 20.5 - 30.0 / 4, 1e-4) << "a quarter of the way from 20.5 toward 350.5";
 }
+
+// A line that starts sending after the program: the seconds before it derive from zeros, and the
+// damping of the true wind direction must not start on them. With 10 s of damping, a heading of
+// 200 and the apparent wind 67 degrees off the bow at rest, the direction is 267 from the first
+// second in which heading, wind and boat speed have all come.
+TEST_F(NmeaInputTest, DampingStartsOnTheFirstSecondMadeFromTheLine) {
+    Build("VHW 5 0 1\nMWV 1 2 2\nMWV 3 0 3\nHDM 1 0 6\n",
+          "1.000 Port boatspeed\n1.000 Stbd boatspeed\n 00.0 App wind angle\n"
+          "    0 Heel maximum\n 0.00 Leeway cal\n   10 TWD damp (secs)\n");
+    for (int second = 0; second < 3; ++second) Driver().DeriveValues();  // nothing yet
+    EXPECT_EQ(Var(14), 0.0f);
+    Line("$IIHDM,200.0,M");
+    Driver().DeriveValues();  // the heading alone: no wind yet
+    EXPECT_NEAR(Var(14), 200.0, 1e-4);
+    Line("$IIMWV,067,R,12.0,N,A");
+    Line("$IIVHW,,T,,M,0.00,N,0.00,K");
+    for (int second = 0; second < 3; ++second) {
+        Driver().DeriveValues();
+        EXPECT_NEAR(Var(14), 267.0, 1e-3) << "second " << second;
+    }
+    // From then on the damping works: a 20-degree shift moves it a tenth of the way a second.
+    Line("$IIMWV,087,R,12.0,N,A");
+    Driver().DeriveValues();
+    EXPECT_NEAR(Var(14), 269.0, 1e-3);
+}

@@ -70,6 +70,8 @@ TEST_F(NmeaOutputTest, ValueFormats) {
         {'1', 1, -999.0f, 1, ",X"},           // no value: an empty field, never 999
         {'d', 0, -999.0f, 1, ",X"},
         {'h', 0, -999.0f, 1, ",X"},
+        {'h', 0, 1e30f, 1, ",X"},             // seconds beyond a whole number: no time of day
+        {'h', 0, -1e30f, 1, ",X"},
         {'9', 0, 3.0e38f, 1, "300000000000000000000000000000000000000.000000000,X"},
     };
     for (const auto& c : cases) {

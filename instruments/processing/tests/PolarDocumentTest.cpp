@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <sstream>
 
 #include "Profile.h"
@@ -114,6 +117,43 @@ TEST_F(PolarDocumentTest, ExportLayoutAndRememberedFolder) {
     EXPECT_EQ(lines[66], "150\t5.50\t6.50");
     EXPECT_EQ(lines[81], "180\t4.00\t5.00");
     EXPECT_EQ(ReadFile(out).back(), '\n');
+}
+
+// The sample polar's beats of 43.5, 40.5 and 41.5 degrees: the export is the fit of the table
+// file as the sheet writes it, angles in whole degrees (as printf rounds them), so other programs
+// get the same curves from every copy of the file.
+TEST_F(PolarDocumentTest, TheSamplePolarExportsTheFitOfItsWholeDegreeTable) {
+    const std::string sample = (SampleDataDir() / "navpol.d").string();
+    auto sheet = LoadPolarSheet(0, sample);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->At(1, 1), 43.5f);
+
+    // The same file by hand: each angle token (the even tokens after the key) as "%.0f".
+    std::istringstream in(ReadFile(sample));
+    std::string whole;
+    bool header = true;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream tokens(line);
+        std::vector<std::string> t{std::istream_iterator<std::string>(tokens), {}};
+        if (t.size() < 2 || header) {
+            whole += line + "\n";
+            header = header && t.size() < 2;
+            continue;
+        }
+        for (std::size_t k = 0; k < t.size(); ++k) {
+            char angle[16];
+            std::snprintf(angle, sizeof angle, "%.0f", std::strtod(t[k].c_str(), nullptr));
+            whole += " " + (k > 0 && k % 2 == 0 ? std::string(angle) : t[k]);
+        }
+        whole += "\n";
+    }
+    ASSERT_NE(whole.find(" 44 "), std::string::npos);
+    PolarTable fitted;
+    ASSERT_EQ(fitted.Load(m_data.Write("whole.d", whole).string()), 1);
+
+    const std::string out = Path("sample.pol");
+    ASSERT_TRUE(ExportMaxSea(*sheet, out));
+    EXPECT_EQ(ReadFile(out), MaxSeaText(*sheet, fitted));
 }
 
 TEST_F(PolarDocumentTest, ExportToAnUncreatableFileSaysSo) {

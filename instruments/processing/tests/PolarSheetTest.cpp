@@ -61,14 +61,17 @@ TEST_F(PolarSheetTest, WrittenSheetIsReadByTheTableLoaderToTheSameValues) {
         for (int j = 0; j < 6; ++j) EXPECT_FLOAT_EQ(again.At(r, j), sheet.At(r, j)) << r << "," << j;
 }
 
-TEST_F(PolarSheetTest, HalfDegreeAnglesSurviveASave) {
+// The table file holds angles in whole degrees: a half degree is shown and written as printf
+// rounds it (43.5 to 44, 40.5 to 40, halves to the even degree).
+TEST_F(PolarSheetTest, AnglesAreWrittenInWholeDegrees) {
     m_data.Write("h.d", " Vb Ab V90 A90\n 6 5.09 43.5 6.55 90\n 8 5.97 40.5 7.42 90\n");
     PolarSheet sheet(Path("h.d"), 2, 4, 2);
-    EXPECT_EQ(sheet.CellText(0, 1), "  44");  // shown in whole degrees
+    EXPECT_EQ(sheet.CellText(0, 1), "  44");
+    EXPECT_EQ(sheet.At(0, 1), 43.5f);  // the sheet keeps what it read until it is written
     ASSERT_TRUE(sheet.Write());
     EXPECT_EQ(m_data.Read("h.d"), "          Vb    Ab   V90   A90\n\n"
-                                  "   6.0  5.09  43.5  6.55    90\n"
-                                  "   8.0  5.97  40.5  7.42    90\n\n\n");
+                                  "   6.0  5.09    44  6.55    90\n"
+                                  "   8.0  5.97    40  7.42    90\n\n\n");
 }
 
 TEST_F(PolarSheetTest, ShortDataLineLeavesNoValueCellsShownBlankAndSavedAsMarker) {

@@ -13,6 +13,7 @@
 #include "SelectRouteDialog.h"
 #include "TestSupport.h"
 #include "TextGeometry.h"
+#include "TideTables.h"
 
 namespace {
 
@@ -119,6 +120,40 @@ TEST_F(EditMarksTest, AnEditIsWrittenExactlyAndReadBack) {
     std::string expected = kMarks;
     expected.replace(expected.find("   3 Calshot    CS   5048.0000N"), 31,
                      "   3 Calshot_Sp CS   5048.5000N");
+    EXPECT_EQ(tmp.Read("j_way01.d"), expected);
+}
+
+// A mark without a code (or a name) would be written as a line the next reading drops, moving
+// every later mark's number: the editor refuses the empty field and keeps the old text.
+TEST_F(EditMarksTest, AnEmptyCodeOrNameIsRefused) {
+    const auto file = tmp.Write("j_way01.d", kMarks);
+    EditMarksDialog dlg(file);
+    dlg.show();
+    GridEditView* grid = dlg.Grid();
+    struct Case {
+        int row, column;
+        const char* message;
+    } cases[] = {{0, 1, "ERROR: a mark needs a code"}, {1, 0, "ERROR: a mark needs a name"}};
+    for (const auto& c : cases) {
+        ClickCell(grid, c.row, c.column);
+        auto* edit = grid->findChild<QLineEdit*>("1085");
+        ASSERT_TRUE(edit->isVisible());
+        QTest::keyClick(edit, Qt::Key_Backspace);  // the text is selected: all of it goes
+        EXPECT_TRUE(edit->text().isEmpty());
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{c.message});
+    }
+    EXPECT_EQ(grid->Model()->Text(0, 1), "BRM");
+    EXPECT_EQ(grid->Model()->Text(1, 0), "Calshot");
+
+    // A real change beside them is written with every mark whole.
+    ClickCell(grid, 0, 2);
+    QTest::keyClicks(grid->findChild<QLineEdit*>("1085"), "5047.4000N");
+    QTest::keyClick(grid->findChild<QLineEdit*>("1085"), Qt::Key_Return);
+    QTest::mouseClick(Button(dlg, 1), Qt::LeftButton);
+    EXPECT_TRUE(dlg.saved);
+    std::string expected = kMarks;
+    expected.replace(expected.find("5047.3000N"), 10, "5047.4000N");
     EXPECT_EQ(tmp.Read("j_way01.d"), expected);
 }
 
@@ -243,6 +278,47 @@ TEST(EditHighWaterTest, TimesShowFourDigitsAndDatesStayWithTheirPort) {
                          0),
               0u)
         << text;
+}
+
+// A port of 24 high waters and one of 30 (lines of 150 characters): an edit of the 22nd keeps
+// every other, and the tide tables look the edited one up.
+TEST(EditHighWaterTest, EveryHighWaterOfALongLineIsKeptThroughTheEditor) {
+    TempDataFolder tmp;
+    RecordingUi ui;
+    const std::string original = ReadFile(SourceDir() / "navigation/tests/data/long-tides.d");
+    const auto file = tmp.Write("tides.d", original);
+    EditHighWaterDialog dlg(file);
+    dlg.show();
+    GridEditView* grid = dlg.Grid();
+    ASSERT_EQ(dlg.Document().ports.size(), 2u);
+    EXPECT_EQ(dlg.Document().ports[1]->entries.size(), 30u);
+    ASSERT_EQ(grid->Rows().size(), 25u);  // 24 high waters and the trailing row
+
+    grid->verticalScrollBar()->setValue(grid->Rows()[21]->Rect().top());
+    ClickCell(grid, 21, 0);
+    auto* edit = grid->findChild<QLineEdit*>("1085");
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "1330");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::mouseClick(Button(dlg, 1), Qt::LeftButton);
+    ASSERT_TRUE(dlg.saved);
+    EXPECT_TRUE(ui.TakeTexts().empty());
+
+    // The file is the one read, but for the one time typed (the 22nd token of port 7).
+    std::string expected = original;
+    const std::size_t times = expected.find('\n') + 1;
+    expected.replace(times + 21 * 5, 5, " 1330");
+    EXPECT_EQ(tmp.Read("tides.d"), expected);
+
+    LoadTidePorts();
+    int32_t hour = -1;
+    float fraction = -1, factor = -1;
+    const int32_t t = DateToMinutes(126, 0, 5) + 10 * 1440 + 13 * 60 + 30;
+    ASSERT_EQ(LookupHighWater(7, t, &hour, &fraction, &factor), 0);
+    EXPECT_EQ(hour, 6);
+    EXPECT_EQ(fraction, 0.0f);
+    EXPECT_NEAR(factor, (7.1f - 5.3f) / 1.4f, 1e-5);
+    FreeTidePorts();
 }
 
 TEST(EditHighWaterTest, CancelAfterOnlyTheDateAsks) {

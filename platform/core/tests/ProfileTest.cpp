@@ -51,6 +51,71 @@ TEST(ProfileTest, WritesSurviveReopenAndReplaceWithoutRegardToCase) {
     EXPECT_EQ(ReadFile(ini).find("FILE1"), std::string::npos) << "first spelling of a key stays";
 }
 
+// The user's own lines stay as they stand: a write changes the line of its key, adds a missing
+// key after its section's last key and a missing section at the end, and a deletion takes out
+// only the key's lines.
+TEST(ProfileTest, WritesChangeOnlyTheirOwnKeys) {
+    TempDataFolder tmp;
+    const auto ini = tmp.Root() / "notes.ini";
+    const std::string original =
+        "Notes on this boat's set-up: GPS on COM3\n"
+        "\n"
+        "; instruments\r\n"
+        "[Comms]\r\n"
+        "Port = 2,9600,E,7,1\r\n"
+        "verbose=0\n"
+        "verbose=1\n"
+        "not a key line\n"
+        "; the laser is not fitted this season\n"
+        "\n"
+        "[data files]\n"
+        "path=/boat/data\n"
+        "; end";
+    {
+        std::ofstream out(ini, std::ios::binary);
+        out << original;
+    }
+    Profile p(ini);
+    EXPECT_EQ(p.GetInt("comms", "verbose", -1), 1);  // the last of two counts
+    ASSERT_TRUE(p.WriteString("comms", "PORT", "4,4800,N,8,1"));
+    ASSERT_TRUE(p.WriteInt("comms", "verbose", 0));
+    ASSERT_TRUE(p.WriteInt("comms", "TCPTimeout", 60));
+    ASSERT_TRUE(p.WriteString("network", "Greeting", "VLT1"));
+    ASSERT_TRUE(p.DeleteKey("data files", "path"));
+    EXPECT_EQ(ReadFile(ini),
+              "Notes on this boat's set-up: GPS on COM3\n"
+              "\n"
+              "; instruments\r\n"
+              "[Comms]\r\n"
+              "Port=4,4800,N,8,1\r\n"
+              "verbose=0\n"
+              "verbose=0\n"
+              "TCPTimeout=60\n"
+              "not a key line\n"
+              "; the laser is not fitted this season\n"
+              "\n"
+              "[data files]\n"
+              "; end\n"
+              "\n"
+              "[network]\n"
+              "Greeting=VLT1\n");
+    Profile again(ini);
+    EXPECT_EQ(again.GetString("COMMS", "port"), "4,4800,N,8,1");
+    EXPECT_EQ(again.GetInt("comms", "verbose", -1), 0);
+    EXPECT_EQ(again.GetInt("comms", "tcptimeout", 0), 60);
+    EXPECT_EQ(again.GetString("data files", "path", "none"), "none");
+}
+
+TEST(ProfileTest, ANewProfileHasNoTrailingBlankLine) {
+    TempDataFolder tmp;
+    const auto ini = tmp.Root() / "new.ini";
+    Profile p(ini);
+    ASSERT_TRUE(p.WriteInt("comms", "verbose", 1));
+    ASSERT_TRUE(p.WriteInt("comms", "comnettype", 2));
+    ASSERT_TRUE(p.WriteString("data files", "path", "data"));
+    EXPECT_EQ(ReadFile(ini), "[comms]\nverbose=1\ncomnettype=2\n\n[data files]\npath=data\n");
+}
+
 TEST(ProfileTest, AppProfileFollowsVeltraneIni) {
     TempDataFolder tmp;
     EXPECT_EQ(AppProfilePath(), tmp.Root() / "Veltrane.ini");

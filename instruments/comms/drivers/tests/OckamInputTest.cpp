@@ -98,6 +98,18 @@ TEST_F(OckamTest, PositionChannelsAreGatedInDegrees) {
     EXPECT_NEAR(g_gpsPosition.Lon(), static_cast<int32_t>(-179.9 * 360000), 2);
 }
 
+// A latitude beyond 90 degrees or a longitude beyond 180 is no position: it changes nothing, and
+// the next sound one is taken as the first. "A6000.0" is the fuzzer's record.
+TEST_F(OckamTest, ALatitudeBeyondThePolesOrALongitudeBeyondTheDateLineIsNoPosition) {
+    InstrumentSystem system(kOckam);
+    Records(system, {"A6000.0", "B999.9", "A90.5", "B-180.5"});
+    EXPECT_EQ(g_gpsPosition.Lat(), 0);
+    EXPECT_EQ(g_gpsPosition.Lon(), 0);
+    Records(system, {"A-89.5", "B-179.5"});
+    EXPECT_NEAR(g_gpsPosition.Lat(), static_cast<int32_t>(-89.5 * 360000), 1);
+    EXPECT_NEAR(g_gpsPosition.Lon(), static_cast<int32_t>(-179.5 * 360000), 2);
+}
+
 TEST_F(OckamTest, DisplayRowsSharingACellTakeTurnsWithUnitLabels) {
     std::string rows = "1  3\n2  23\n";
     for (int i = 2; i < 14; ++i) rows += "-1  -1\n";

@@ -189,6 +189,34 @@ TEST_F(PolarEditorHerculesTest, PolarGoesDownAndComesBackThroughTheEditor) {
     EXPECT_TRUE(m_ui.TakeTexts().empty());
 }
 
+// The Hercules gets the curves fitted from the sheet as the table file holds it, angles in whole
+// degrees: a sheet with a beat of 42.4 degrees sends what a sheet with a beat of 42 sends.
+TEST_F(PolarEditorHerculesTest, ABeatOfAFractionOfADegreeGoesDownAsTheWholeDegreeFitDoes) {
+    EditorApp app;
+    VSpreadDoc* fraction = OpenOnHercules(app);
+    ASSERT_NE(fraction, nullptr);
+    fraction->Sheet()->At(1, 1) = 42.4f;
+    auto download = [&](VSpreadDoc* doc) {
+        StartWhenShown();
+        EXPECT_TRUE(EditorApp::Frame(doc)->RunCommand(kCmdHerculesDownload));
+        std::lock_guard<std::mutex> hold(m_herc.mutex);
+        auto polar = m_herc.polar;
+        m_herc.polar.clear();
+        return polar;
+    };
+    const auto sent = download(fraction);
+    std::string whole = kPolar;
+    whole.replace(whole.find(" 41 "), 4, " 42 ");
+    VSpreadDoc* wholeDoc = app.Open(0, m_data.Write("whole.d", whole).string());
+    ASSERT_NE(wholeDoc, nullptr);
+    const auto expected = download(wholeDoc);
+    EXPECT_EQ(sent.size(), 42u);
+    EXPECT_EQ(sent, expected);
+    EXPECT_EQ(ReadFile(m_data.Path() / "polar.tmp"), wholeDoc->Sheet()->Text());
+    m_peer->Stop();
+    EXPECT_TRUE(m_ui.TakeTexts().empty());
+}
+
 TEST_F(PolarEditorHerculesTest, AChangedValueOrASilentHerculesEndsTheTransferWithAMessage) {
     EditorApp app;
     VSpreadDoc* doc = OpenOnHercules(app);
