@@ -84,10 +84,6 @@ namespace {
 constexpr char kChartSection[] = "charts";
 constexpr char kChartSourceKey[] = "source";
 
-std::unique_ptr<DocTemplate> Unavailable(int resource, const char* docString) {
-    return std::make_unique<DocTemplate>(resource, docString, nullptr, nullptr, nullptr);
-}
-
 // Table kinds: the command numbers of their menus.
 struct TableCommands {
     int loadFile, loadRecent, showLoaded, showFile, showRecent;
