@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -24,13 +25,55 @@ struct Counts {
 // Waits (real time, bounded) until pred holds.
 template <class P>
 bool WaitFor(P pred) {
-    for (int i = 0; i < 400 && !pred(); ++i) std::this_thread::sleep_for(5ms);
+    for (int i = 0; i < 2000 && !pred(); ++i) std::this_thread::sleep_for(5ms);
     return pred();
 }
 
+// A manual clock that counts, per thread, how often it was read. A worker thread reads it once
+// to take its next deadline and again inside each wait: two reads after a moment mean that the
+// thread has taken a deadline after that moment and is waiting for it.
+class CountingClock : public ManualClock {
+public:
+    std::chrono::steady_clock::time_point SteadyNow() const override {
+        {
+            std::lock_guard lock(m_readsMutex);
+            ++m_reads[std::this_thread::get_id()];
+        }
+        return ManualClock::SteadyNow();
+    }
+    std::map<std::thread::id, int> Reads() const {
+        std::lock_guard lock(m_readsMutex);
+        return m_reads;
+    }
+    // True once `threads` threads each read the clock at least twice since `before`.
+    bool AllWaiting(const std::map<std::thread::id, int>& before, size_t threads) const {
+        const auto now = Reads();
+        if (now.size() < threads) return false;
+        for (const auto& [id, reads] : now) {
+            const auto was = before.find(id);
+            if (reads - (was == before.end() ? 0 : was->second) < 2) return false;
+        }
+        return true;
+    }
+
+private:
+    mutable std::mutex m_readsMutex;
+    mutable std::map<std::thread::id, int> m_reads;
+};
+
+// Stops the worker threads and gives the clock back however the test ends, so that no thread
+// outlives the locals its steps use.
+struct StopOnExit {
+    ~StopOnExit() {
+        StopWorkerThreads();
+        SetClock(nullptr);
+    }
+};
+
 TEST(WorkerThreadsTest, StepsRunOncePerPeriodOfTheClockAndStopInChainOrder) {
-    ManualClock clock;
+    CountingClock clock;
     SetClock(&clock);
+    StopOnExit stopOnExit;
     Counts n;
     std::mutex endedMutex;
     std::vector<std::string> ended;
@@ -43,8 +86,8 @@ TEST(WorkerThreadsTest, StepsRunOncePerPeriodOfTheClockAndStopInChainOrder) {
         }));
     EXPECT_FALSE(StartWorkerThreads({}, {})) << "already running";
 
-    // The threads take their first deadline as they start; let them get there.
-    std::this_thread::sleep_for(50ms);
+    // The threads take their first deadline as they start; let all four get there.
+    ASSERT_TRUE(WaitFor([&] { return clock.AllWaiting({}, 4); }));
     for (int step = 1; step <= 20; ++step) {
         clock.Advance(50ms);
         const int ms = step * 50;
@@ -53,12 +96,14 @@ TEST(WorkerThreadsTest, StepsRunOncePerPeriodOfTheClockAndStopInChainOrder) {
                    n.import == ms / 250;
         })) << "at " << ms << " ms: comms " << n.comms << " laser " << n.laser << " publish "
             << n.publish << " import " << n.import;
+        // Every thread that ran its step takes its next deadline before the clock moves again.
+        const auto reads = clock.Reads();
+        ASSERT_TRUE(WaitFor([&] { return clock.AllWaiting(reads, 4); })) << "at " << ms << " ms";
     }
 
     const auto before = std::chrono::steady_clock::now();
     StopWorkerThreads();
     const auto took = std::chrono::steady_clock::now() - before;
-    SetClock(nullptr);
     EXPECT_FALSE(WorkerThreadsRunning());
     EXPECT_EQ(ended, (std::vector<std::string>{"laser", "publishing", "import", "instruments"}));
     // The stop does not wait for any period to run out (the clock stood still meanwhile).
