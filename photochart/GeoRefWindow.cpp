@@ -107,7 +107,7 @@ void GridOptionsDialog(QWidget* parent, GridOptions& grid) {
 
 class GeoRefWindow::View : public QWidget {
 public:
-    View(GeoRefWindow* window, IF_UnreferencedDisplay* mode) : QWidget(window), m_window(window), m_mode(mode) {
+    explicit View(GeoRefWindow* window) : QWidget(window), m_window(window) {
         setMinimumSize(200, 150);
         setMouseTracking(true);  // the projection is asked on the first movement
     }
@@ -117,7 +117,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
-        m_mode->Show(&p);
+        if (Mode() != nullptr) Mode()->Show(&p);
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton) return;
@@ -133,7 +133,7 @@ protected:
         if (m_band && m_band->isVisible()) m_band->setGeometry(QRect(m_start, e->position().toPoint()).normalized());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() != Qt::LeftButton) return;
+        if (e->button() != Qt::LeftButton || Mode() == nullptr) return;
         const QPoint end = e->position().toPoint();
         switch (m_window->m_mouseMode) {
         case 0:
@@ -141,13 +141,13 @@ protected:
             if (m_band) m_band->hide();
             const QRect r = QRect(m_start, end).normalized();
             const CRect sel(r.left(), r.top(), r.right(), r.bottom());
-            if (m_window->m_mouseMode == 0) m_mode->IF_zoom_in(Client(), sel, nullptr, nullptr, nullptr);
-            else m_mode->IF_zoom_out(Client(), sel, nullptr, nullptr, nullptr);
+            if (m_window->m_mouseMode == 0) Mode()->IF_zoom_in(Client(), sel, nullptr, nullptr, nullptr);
+            else Mode()->IF_zoom_out(Client(), sel, nullptr, nullptr, nullptr);
             update();
             break;
         }
         case 2:
-            m_mode->IF_pan(Client(), POINT{m_start.x(), m_start.y()}, POINT{end.x(), end.y()}, nullptr,
+            Mode()->IF_pan(Client(), POINT{m_start.x(), m_start.y()}, POINT{end.x(), end.y()}, nullptr,
                            nullptr, nullptr);
             update();
             break;
@@ -158,8 +158,9 @@ protected:
     }
 
 private:
+    // The image being georeferenced; none once its display has gone.
+    IF_UnreferencedDisplay* Mode() const { return m_window->m_mode; }
     GeoRefWindow* m_window;
-    IF_UnreferencedDisplay* m_mode;
     QRubberBand* m_band = nullptr;
     QPoint m_start;
 };
@@ -185,11 +186,13 @@ GeoRefWindow::GeoRefWindow(IF_UnreferencedDisplay* mode, int kind) : m_mode(mode
         m_modeActions[i]->setCheckable(true);
     }
     toolbar->addAction("Zoom Full", this, [this] {
+        if (m_mode == nullptr) return;
         m_mode->IF_zoom_full(m_view->Client(), nullptr, nullptr, nullptr);
         m_view->update();
         SetMouseMode(3);
     });
     toolbar->addAction("Zoom 1 to 1", this, [this] {
+        if (m_mode == nullptr) return;
         m_mode->IF_zoom_1to1(m_view->Client(), nullptr, nullptr, nullptr);
         m_view->update();
         SetMouseMode(3);
@@ -200,7 +203,7 @@ GeoRefWindow::GeoRefWindow(IF_UnreferencedDisplay* mode, int kind) : m_mode(mode
         if (chooser) GridOptionsDialog(this, *chooser->GetGridOptions());
     });
     grid->setEnabled(kind == IF_ROTATION_POINT);  // the grid belongs to a warped chart
-    m_view = new View(this, mode);
+    m_view = new View(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(toolbar);
@@ -212,7 +215,9 @@ void GeoRefWindow::SetMouseMode(int mode) {
     for (int i = 0; i < 3; ++i) m_modeActions[i]->setChecked(m_mouseMode == i);
 }
 
-void GeoRefWindow::Notice(int code) { m_mode->UpdateNavWindow(code, 0.0f); }
+void GeoRefWindow::Notice(int code) {
+    if (m_mode != nullptr) m_mode->UpdateNavWindow(code, 0.0f);
+}
 
 void GeoRefWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
@@ -241,8 +246,8 @@ void GeoRefWindow::MoveAt(QPoint) {
     m_asking = true;
     const int chosen = askProjection();
     m_asking = false;
-    // Not chosen: asked again at the next movement.
-    if (chosen != 0) m_mode->targetType = static_cast<e_IF_Display_Type>(chosen);
+    // Not chosen: asked again at the next movement. The display may have gone meanwhile.
+    if (chosen != 0 && m_mode != nullptr) m_mode->targetType = static_cast<e_IF_Display_Type>(chosen);
 }
 
 void GeoRefWindow::ClickAt(QPoint p) {
@@ -253,6 +258,7 @@ void GeoRefWindow::ClickAt(QPoint p) {
     m_mode->ClientToWorld(x, y);
     double lat = 0, lon = 0;
     if (m_kind != IF_ROTATION_POINT && !askPoint(lat, lon)) return;
+    if (m_mode == nullptr) return;  // the display went while the point was asked
     if (m_mode->AddGeoRef(POINT{x, y}, static_cast<float>(lat), static_cast<float>(lon))) {
         m_complete = true;  // the owner has its new mode object: this window's work is done
         m_mode->window = nullptr;
@@ -270,8 +276,13 @@ void GeoRefWindow::ClickAt(QPoint p) {
     m_view->update();
 }
 
+void GeoRefWindow::DisplayGone() {
+    m_mode = nullptr;
+    m_complete = true;  // nothing is left to abandon or to tell
+}
+
 void GeoRefWindow::closeEvent(QCloseEvent* e) {
-    if (!m_complete) {
+    if (!m_complete && m_mode != nullptr) {
         m_mode->abandoned = 1;
         m_mode->window = nullptr;
         Notice(3);

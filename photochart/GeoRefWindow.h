@@ -36,6 +36,9 @@ public:
     /// A left click at a window point of the view, as the mouse gives it: a point, once the
     /// window has been open for two seconds and the projection is known.
     void ClickAt(QPoint p);
+    /// The display the window works on is going: the window no longer touches it, and closing
+    /// it abandons nothing.
+    void DisplayGone();
 
 protected:
     void showEvent(QShowEvent* e) override;
