@@ -288,11 +288,12 @@ TEST_F(StartLineSetupTest, AWaypointNumberBeyondTheStoreIsNotFoldedOntoAnotherMa
 }
 
 TEST_F(StartLineSetupTest, BuoyLinesGoToAnExistingWaypointLog) {
+    // The waypoint log lives in the log folder, "log" in the data folder by default.
     m_model->SaveStartFiles();
-    EXPECT_EQ(m_data.Read("waylog.d"), "") << "no log, no lines";
-    m_data.Write("waylog.d", "");
+    EXPECT_EQ(m_data.Read("log/waylog.d"), "") << "no log, no lines";
+    m_data.Write("log/waylog.d", "");
     m_model->SaveStartFiles();
-    const std::string log = m_data.Read("waylog.d");
+    const std::string log = m_data.Read("log/waylog.d");
     EXPECT_NE(log.find("6000.0000N 02400.0000E portbuoy\n"), std::string::npos) << log;
     EXPECT_NE(log.find(" stbdbuoy\n"), std::string::npos);
 }
