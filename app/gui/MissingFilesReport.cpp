@@ -16,21 +16,29 @@ MissingFilesReport::~MissingFilesReport() {
     if (m_installed) SetUi(&m_next);
 }
 
+bool MissingFilesReport::Gathered(const std::string& text, unsigned style) {
+    // Only the plain "cannot find" notices are gathered; questions and other errors still ask.
+    if ((style & 0xF) != MB_OK || text.rfind(kCannotFind, 0) != 0) return false;
+    std::filesystem::path file(text.substr(sizeof kCannotFind - 1));
+    std::error_code ec;
+    const auto relative = std::filesystem::relative(file, m_folder, ec);
+    const std::string name = !ec && !relative.empty() && *relative.begin() != ".."
+                                 ? relative.generic_string()
+                                 : file.string();
+    std::lock_guard lock(m_filesLock);
+    if (std::find(m_files.begin(), m_files.end(), name) == m_files.end()) m_files.push_back(name);
+    return true;
+}
+
 int MissingFilesReport::MessageBox(const std::string& text, unsigned style,
                                    const std::string& caption) {
-    // Only the plain "cannot find" notices are gathered; questions and other errors still ask.
-    if ((style & 0xF) == MB_OK && text.rfind(kCannotFind, 0) == 0) {
-        std::filesystem::path file(text.substr(sizeof kCannotFind - 1));
-        std::error_code ec;
-        const auto relative = std::filesystem::relative(file, m_folder, ec);
-        const std::string name = !ec && !relative.empty() && *relative.begin() != ".."
-                                     ? relative.generic_string()
-                                     : file.string();
-        if (std::find(m_files.begin(), m_files.end(), name) == m_files.end())
-            m_files.push_back(name);
-        return IDOK;
-    }
+    if (Gathered(text, style)) return IDOK;
     return m_next.MessageBox(text, style, caption);
+}
+
+void MissingFilesReport::PostMessage(const std::string& text, unsigned style,
+                                     const std::string& caption) {
+    if (!Gathered(text, style)) m_next.PostMessage(text, style, caption);
 }
 
 std::optional<std::string> MissingFilesReport::AskNumber(const std::string& prompt,
@@ -50,6 +58,7 @@ std::string MissingFilesReport::Text() const {
         text += "; it has been created, and what the program saves is kept there.";
     else
         text += " and could not be created (" + m_error + "): nothing the program saves is kept.";
+    std::lock_guard lock(m_filesLock);
     if (!m_files.empty()) {
         text += "\n\nThese files could not be read:";
         for (const std::string& f : m_files) text += "\n    " + f;
