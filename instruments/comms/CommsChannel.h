@@ -13,8 +13,9 @@
 
 class SerialPort;
 
-/// The instrument lock: re-entrant within a thread.
-using InstrumentLock = std::recursive_mutex;
+/// The instrument lock: re-entrant within a thread, and timed, so that the instruments thread
+/// can give up waiting for it (a client PC may hold it through the server).
+using InstrumentLock = std::recursive_timed_mutex;
 
 /// What a user is told when another party (a client PC, or this PC's own users) holds the
 /// instruments.

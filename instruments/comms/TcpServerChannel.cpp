@@ -124,20 +124,21 @@ void TcpServerChannel::AcceptLoop() {
         stopping = m_stopping;
     }
     if (!stopping) {
-        Ui().MessageBox("Warning: Repeated TCP/IP failures. This machine will no longer \n "
-                        "\t\t\t\t\t\t\t\t\t function as a server.",
-                        MB_OK | MB_ICONWARNING);
+        Ui().PostMessage("Warning: Repeated TCP/IP failures. This machine will no longer \n "
+                         "\t\t\t\t\t\t\t\t\t function as a server.",
+                         MB_OK | MB_ICONWARNING);
         m_listener->Close();
     }
 }
 
 bool TcpServerChannel::HandleConnection(int fd) {
     if (!Acquire(1, 1)) {
-        // Someone holds the instruments: say so and close.
+        // Someone holds the instruments: say so and close at once. The accept thread never
+        // waits on a refused client, whatever it sends or however long it stays.
         TcpSession refused;
         if (!refused.Attach(fd, nullptr, nullptr, nullptr)) return false;
         refused.SendMessage("#2\n\r");
-        refused.Close();
+        refused.CloseAtOnce();
         return true;
     }
     auto session = std::make_unique<TcpSession>();
@@ -222,7 +223,7 @@ int TcpServerChannel::Acquire(int quiet, int exclusive) {
         return 1;
     }
     hold.unlock();
-    if (!quiet) Ui().MessageBox(kNoControl, MB_OK | MB_ICONWARNING);
+    if (!quiet) Ui().PostMessage(kNoControl, MB_OK | MB_ICONWARNING);
     return 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "CommsFixture.h"
@@ -79,6 +81,38 @@ TEST_F(InstrumentSystemTest, CommandsGoOutWholeAndWaitForThePoll) {
     ui.join();
     EXPECT_EQ(result, 2);
     EXPECT_EQ(m_line.Receive(2), "D\r");
+}
+
+TEST_F(InstrumentSystemTest, PollGivesWayWhileAnotherPartyHoldsTheInstruments) {
+    WriteVars("HDM 1 0 6\n");
+    InstrumentSystem system(kNmea);
+    // A client PC served by this one holds the instruments (its connection took the lock).
+    std::atomic<bool> held{false}, release{false};
+    std::thread client([&] {
+        std::lock_guard<InstrumentLock> hold(system.Lock());
+        held = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_line.Send("$IIHDM,123.4,M\r\n");
+    // The instruments thread's steps come back within their bound instead of waiting.
+    std::atomic<bool> stepped{false};
+    std::thread instruments([&] {
+        system.Poll();
+        system.SendOutputs();
+        stepped = true;
+    });
+    for (int i = 0; i < 200 && !stepped; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(stepped) << "the poll waited for the holder of the instruments";
+    EXPECT_EQ(Var(6), 0.0f) << "nothing is read under another's control";
+    release = true;
+    client.join();
+    instruments.join();
+    for (int i = 0; i < 50 && Var(6) == 0.0f; ++i) {
+        system.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FLOAT_EQ(Var(6), 123.4f) << "the next poll after the release reads again";
 }
 
 TEST_F(InstrumentSystemTest, EchoedLinesAreCleanedAndGoToTheAttachedWindowOnly) {
