@@ -228,6 +228,48 @@ TEST_F(HerculesTablesTest, PolarGoesDownAndComesBack) {
     }
 }
 
+TEST_F(HerculesTablesTest, AnAnswerIsTakenAsSoonAsItHasCome) {
+    // A Hercules that answers at once: the transfer waits only for the pauses it keeps before
+    // each command (100 ms before a value and 100 ms before asking for it back) and for the
+    // halt (100 ms, then 200 ms of silence), never for its own next look at the port.
+    m_data.Write("p.d", Polar(10));
+    PolarSheet sheet(Path("p.d"), 10, 12, 2);
+    PolarTable table;
+    ASSERT_EQ(table.Load(Path("p.d")), 1);
+    FakeHercules herc;
+    HerculesPolarTransfer down(sheet, &table, HerculesPolarTransfer::kDownload);
+    ASSERT_EQ(down.Run(herc), HerculesPolarTransfer::Result::kDone);
+    EXPECT_EQ(herc.waited, 300 + 210 * 200);
+    herc.waited = 0;
+    HerculesPolarTransfer up(sheet, nullptr, HerculesPolarTransfer::kUpload);
+    ASSERT_EQ(up.Run(herc), HerculesPolarTransfer::Result::kDone);
+    EXPECT_EQ(herc.waited, 300 + (10 * 7 + 1) * 100);  // 7 reads a row, and row 0 at 80 degrees
+}
+
+TEST_F(HerculesTablesTest, AChattyHerculesCannotHoldTheTransfer) {
+    // Quiet for the halt, then lines that are no answer, as many as it likes: each wait for an
+    // answer ends after 20 of them, and the value fails after its five tries.
+    struct Chatty : FakeHercules {
+        bool chatty = false;
+        void WriteLine(const std::string& line) override {
+            FakeHercules::WriteLine(line);
+            chatty = chatty || line.rfind("#PW", 0) == 0;
+        }
+        std::string ReadLine() override {
+            return chatty ? "$IIVHW,,,,,5.0,N,,*00\r" : FakeHercules::ReadLine();
+        }
+    } herc;
+    m_data.Write("p.d", Polar(1));
+    PolarSheet sheet(Path("p.d"), 1, 12, 2);
+    PolarTable table;
+    ASSERT_EQ(table.Load(Path("p.d")), 1);
+    HerculesPolarTransfer down(sheet, &table, HerculesPolarTransfer::kDownload);
+    EXPECT_EQ(down.Run(herc), HerculesPolarTransfer::Result::kFailed);
+    EXPECT_EQ(herc.Count("#PI,0,02,"), 5);
+    EXPECT_EQ(m_ui.TakeTexts(),
+              std::vector<std::string>{"ERROR: failure in writing polar\nCheck connections and protocol"});
+}
+
 TEST_F(HerculesTablesTest, ReadBackCatchesAPeerThatChangesAValue) {
     m_data.Write("p.d", Polar(3));
     PolarSheet sheet(Path("p.d"), 3, 12, 2);
