@@ -191,7 +191,7 @@ void QtUiServices::PostMessage(const std::string& text, unsigned style,
     key.append(1, '\0').append(text);
     {
         std::lock_guard lock(m_postedLock);
-        if (!m_posted.insert(key).second) return;  // the same message is waiting or showing
+        if (!m_posted.emplace(key, nullptr).second) return;  // waiting or showing already
     }
     Queue(m_receiver.get(),
           [this, key, text, style, title] { ShowPosted(key, text, style, title); });
@@ -208,11 +208,16 @@ void QtUiServices::ShowPosted(const std::string& key, const std::string& text, u
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     // The message may show again once this box has been closed, or has gone with its parent
-    // window.
-    const auto gone = [this, key] {
+    // window (and not before because of this box, once another shows it).
+    const auto gone = [this, key, box] {
         std::lock_guard lock(m_postedLock);
-        m_posted.erase(key);
+        const auto it = m_posted.find(key);
+        if (it != m_posted.end() && it->second == box) m_posted.erase(it);
     };
+    {
+        std::lock_guard lock(m_postedLock);
+        m_posted[key] = box;
+    }
     QObject::connect(box, &QDialog::finished, m_receiver.get(), gone);
     QObject::connect(box, &QObject::destroyed, m_receiver.get(), gone);
     std::erase_if(m_postedBoxes, [](const QPointer<QMessageBox>& b) { return b.isNull(); });

@@ -9,17 +9,16 @@
 // show nothing: from SetStopping(true) on, a worker's request (and one already waiting) gets the
 // box's default answer, or a cancelled prompt, at once, so no thread hangs at exit.
 
+#include <QPointer>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "UiServices.h"
-
-#include <QPointer>
 
 class QMessageBox;
 class QObject;
@@ -68,7 +67,8 @@ private:
     /// Receives the posted messages; with it go those not yet shown.
     std::unique_ptr<QObject> m_receiver;
     std::mutex m_postedLock;
-    std::set<std::string> m_posted;  ///< posted messages queued or showing
+    /// Posted messages queued (no box yet) or showing, by caption and text.
+    std::map<std::string, const QMessageBox*> m_posted;
     std::vector<QPointer<QMessageBox>> m_postedBoxes;
 };
 
