@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <system_error>
 
 #include "CommsProfile.h"
 #include "LocalAddress.h"
@@ -113,7 +114,6 @@ void TcpServerChannel::AcceptLoop() {
             continue;
         }
         if (fd < 0 || !HandleConnection(fd)) {
-            if (fd >= 0) close(fd);
             std::lock_guard hold(m_sessionsLock);
             ++m_acceptFailures;
         }
@@ -147,11 +147,22 @@ bool TcpServerChannel::HandleConnection(int fd) {
         return false;
     }
     session->OnEnd([this](TcpSession* s) { RemoveSession(s); });
-    std::lock_guard hold(m_sessionsLock);
+    std::unique_lock hold(m_sessionsLock);
     m_connections.push_back({std::move(session), std::thread(), false});
     Connection& c = m_connections.back();
+    try {
+        c.thread = std::thread([s = c.session.get()] { s->Run(); });
+    } catch (const std::system_error&) {
+        // No thread to serve it: the client is refused, at once.
+        std::unique_ptr<TcpSession> unserved = std::move(c.session);
+        m_connections.pop_back();
+        hold.unlock();
+        unserved->SendMessage("#2\n\r");
+        unserved->CloseAtOnce();
+        Release(1);
+        return false;
+    }
     m_current = c.session.get();
-    c.thread = std::thread([s = c.session.get()] { s->Run(); });
     return true;
 }
 

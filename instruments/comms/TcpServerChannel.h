@@ -65,7 +65,8 @@ public:
 
 private:
     void AcceptLoop();
-    /// True when the socket was taken (served or answered "#2"), false when refused.
+    /// Takes the socket in every case: true when it is served or answered "#2" because
+    /// someone holds the instruments, false (a failure of the server) when it could not be.
     bool HandleConnection(int fd);
     bool PeerAllowed(const std::string& address);
 
