@@ -142,7 +142,7 @@ bool TcpServerChannel::HandleConnection(int fd) {
         return true;
     }
     auto session = std::make_unique<TcpSession>();
-    if (!session->Attach(fd, m_serial.get(), this, m_sharedLock)) {
+    if (!session->Attach(fd, m_serial.get(), this, m_sharedLock.load())) {
         Release(1);
         return false;
     }
