@@ -48,8 +48,6 @@ void LoadStartupTables() {
 
 }  // namespace
 
-bool IsCurrentServerLoaded() { return g_currentServerEntry.load() != nullptr; }
-
 void LoadRaceStartTime() {
     g_raceStartTime = CurrentUtcTime();
     const auto file = DataFile("starttimeutc.d");

@@ -27,5 +27,6 @@ void LoadRaceStartTime();
 /// current rate and direction and the route step of the active waypoint.
 void LoadNavigationState();
 
-/// True when the outside current server's entry point is bound.
+/// True when the outside current server's entry point is bound (defined with the plan
+/// set-up document, which asks it too).
 bool IsCurrentServerLoaded();

@@ -8,6 +8,14 @@ if(VELTRANE_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-Wno-error=restrict;-Wno-error=stringop-overflow;-Wno-error=stringop-overread;-Wno-error=array-bounds;-Wno-error=maybe-uninitialized;-Wno-error=dangling-pointer;-Wno-error=free-nonheap-object;-Wno-error=use-after-free>")
 endif()
 
+# Our shared libraries refuse undefined symbols when they link, except in the builds whose
+# sanitizer runtime only the programs carry (clang links it into executables, not into shared
+# libraries).
+set(VELTRANE_NO_UNDEFINED -Wl,--no-undefined)
+if(VELTRANE_FUZZ OR (CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND (VELTRANE_SANITIZE OR VELTRANE_TSAN)))
+    set(VELTRANE_NO_UNDEFINED "")
+endif()
+
 # The sanitizer build's tests run with the suppressions of leaks inside system libraries (kept
 # by those libraries until exit); leaks of our own code are still reported.
 set(VELTRANE_SANITIZER_OPTIONS "")
@@ -26,14 +34,41 @@ if(VELTRANE_TSAN)
 endif()
 set(VELTRANE_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${VELTRANE_SANITIZER_OPTIONS})
 
+# Test programs compile with line tables only and without optimisation, except in Debug builds:
+# their own code runs once per test, the code they test is compiled with the build's flags in its
+# library, and this halves what the test files cost the build.
+# -fPIC for all of them alike (Qt asks it of those that use it), so that they can share the
+# precompiled header below.
+set(VELTRANE_TEST_COMPILE_OPTIONS "$<$<NOT:$<CONFIG:Debug>>:-O0;-g1>" -fPIC)
+
+# Qt's test library without the folder macros it gives each target that links it
+# (QT_TESTCASE_SOURCEDIR and QT_TESTCASE_BUILDDIR, for QFINDTESTDATA, which we do not use): they
+# hold absolute paths, so every checkout compiled the test files differently.
+add_library(veltrane_qttest INTERFACE)
+target_include_directories(veltrane_qttest SYSTEM INTERFACE
+    $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(veltrane_qttest INTERFACE QT_TESTLIB_LIB)
+target_link_libraries(veltrane_qttest INTERFACE $<TARGET_FILE:Qt6::Test> Qt6::Core)
+
+# One precompiled header for every test program: GoogleTest, GoogleMock and the standard headers
+# the tests use, built once by veltrane_test_pch and taken by the others (REUSE_FROM). It holds no
+# Qt header, so that the programs that use no Qt do not load it; it sees none of the macros that
+# differ between test programs.
+option(VELTRANE_PCH "Precompile the common headers of the test programs" ON)
+
 # veltrane_add_tests(<target> SOURCES <files...> LIBS <libs...>)
 # One GoogleTest executable per module; every test runs with an offscreen Qt platform, a profile
 # of its own process and the source tree at hand (see platform/testsupport/TestMain.cpp).
 function(veltrane_add_tests target)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    list(TRANSFORM ARG_LIBS REPLACE "^Qt6::Test$" veltrane_qttest)
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} veltrane_testsupport GTest::gtest GTest::gmock
                           veltrane_testmain)
+    target_compile_options(${target} PRIVATE ${VELTRANE_TEST_COMPILE_OPTIONS})
+    if(VELTRANE_PCH)
+        target_precompile_headers(${target} REUSE_FROM veltrane_test_pch)
+    endif()
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     # gtest_discover_tests passes its properties on as a flat list, so a property takes one value
     # only: the sanitizer's options go in a property of their own.

@@ -63,7 +63,7 @@ inline constexpr const char* kDataBlockQuestion =
 /// A grid of values (or presence bytes), row 0 the northernmost, column 0 the westernmost,
 /// row after row.
 template <typename T>
-struct GribGrid {
+struct GribValueGrid {
     int rows = 0;
     int columns = 0;
     GribBuffer<T> cells;
@@ -173,7 +173,7 @@ public:
     bool IsUnpacked() const { return m_unpacked; }
     int Rows() const { return m_values.rows; }
     int Columns() const { return m_values.columns; }
-    const GribGrid<float>& Values() const { return m_values; }
+    const GribValueGrid<float>& Values() const { return m_values; }
     float Value(int row, int column) const { return m_values.At(row, column); }
     /// True when the point has a value (always without a bit map).
     bool Present(int row, int column) const
@@ -204,8 +204,8 @@ private:
     double m_r = 0;
     double m_tenD = 1;
     double m_twoE = 1;
-    GribGrid<float> m_values;
-    GribGrid<std::uint8_t> m_presence;
+    GribValueGrid<float> m_values;
+    GribValueGrid<std::uint8_t> m_presence;
     bool m_unpacked = false;
 };
 

@@ -10,10 +10,12 @@
 #include "CVeltraneApp.h"
 #include "ChartPlot.h"
 #include "CursorReadout.h"
+#include "DrawContext.h"
 #include "EuronavStandIn.h"
 #include "Document.h"
 #include "FloatValue.h"
 #include "IF_Display.h"
+#include "IsochroneLayer.h"
 #include "NavPositions.h"
 #include "PhotoChartLayer.h"
 #include "PlanningLayers.h"
@@ -77,6 +79,7 @@ CVeltraneView::CVeltraneView()
     RegisterChartCommands();
     RegisterChartSourceCommands();
     RegisterEuronavCommands();
+    RegisterPlanningCommands();
 }
 
 CVeltraneView::~CVeltraneView() {
@@ -87,6 +90,10 @@ CVeltraneView::~CVeltraneView() {
         g_chartPlot = nullptr;
     }
     m_snapshot.Release();
+    // The layer's dialogs and frames were this view's.
+    IsochroneLayer::s_optimumRouteDialog = nullptr;
+    IsochroneLayer::s_selectLayersDialog = nullptr;
+    IsochroneLayer::s_showFrame = nullptr;
 }
 
 ChartRect CVeltraneView::Client() const { return ChartRect{0, 0, width(), height()}; }
@@ -103,6 +110,9 @@ void CVeltraneView::OnInitialUpdate() {
                                 const std::vector<LayerChoice>& items) {
         return PickLayers(this, caption, items);
     };
+    setup.gribRequest = [](int west, int north, int east, int south, std::string* text) {
+        return s_gribRequestDialog && s_gribRequestDialog(west, north, east, south, text);
+    };
     g_chartPlot = new ChartPlot(std::move(setup));
     RebuildTitle();
     g_chartPlot->OpenChart(this, Client());
@@ -117,6 +127,7 @@ void CVeltraneView::OnInitialUpdate() {
         if (g_chartPlot->GribLayerShown() && grib != nullptr && grib->HasGridData())
             m_hold.Hold(1, 1307);
         frame->ShowGribBar(g_chartPlot->GribLayerShown());
+        ConnectGribBar();
     }
     Invalidate();
 }
@@ -180,6 +191,7 @@ void CVeltraneView::Invalidate() {
         if (m_quickRoute) m_quickRoute->Draw(&p);
         if (g_chartPlot->IsochronesActive() && g_chartPlot->IsIsochroneOptionOn(kCmdAnimation)) {
             g_chartPlot->SetAnimationArea(&p);
+            CurrentDCScope scope(&p);  // the animation starts from the picture just drawn
             g_chartPlot->BeginAnimation(this);
         }
     }
@@ -294,12 +306,6 @@ int CVeltraneView::OnUpdateNavWindow(int code, float rotation) {
     return 1;
 }
 
-int CVeltraneView::OnDownloadFinished() {
-    // The "&Find file..." command of the weather files belongs to the planning commands; until
-    // it is in the program the download only asks for a redraw.
-    Invalidate();
-    return 1;
-}
 
 // ---------------------------------------------------------------- mouse modes
 
@@ -403,7 +409,7 @@ void CVeltraneView::OnLButtonUp(QPoint point) {
         if (mode == kModeGribArea) {
             if (big) {
                 std::string request;
-                g_chartPlot->GribRequestFromBox(&b, &request);
+                if (g_chartPlot->GribRequestFromBox(&b, &request)) SendGribRequest(request);
             }
             m_hold.SetCount(0);
             SetMouseMode(kModeNone);

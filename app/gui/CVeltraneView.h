@@ -4,7 +4,9 @@
 // copies the buffer to the screen), redraws the moving parts on each periodic update, and
 // drives the plot with the mouse in the zoom, pan and other modes of its mode stack.
 #include <QImage>
+#include <atomic>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -15,7 +17,13 @@
 #include "ViewSnapshot.h"
 
 class ChartPlot;
+class GribViewPropertiesDialog;
+class QMenu;
 class QuickRoute;
+
+/// Set when the weather-file window has downloaded files: the next "&Find file..." starts in
+/// the download folder.
+extern std::atomic<bool> g_downloadFinished;
 
 class CVeltraneView : public View {
 public:
@@ -76,6 +84,47 @@ public:
     void OnWarpImage();
     int WarpBusy() const { return m_warpBusy; }
 
+    // Planning, animation and GRIB view commands (ChartViewPlanningCommands.cpp).
+    void OnDoIsochrones();
+    void OnIsochroneLayers();
+    void OnToggleIsochroneOption(int command);
+    void OnShowAnimation();
+    void OnEditGribs();
+    void OnSetupPlan();
+    void OnAnimationCommand(int command);
+    void OnAnimationPlay();
+    void OnGribView();
+    void OnGribTimeChanged(int index);
+    /// Field flag 0 to 5 of the GRIB view from its bar box.
+    void OnGribField(int flag, bool on);
+    void OnGribOptions();
+    /// The "Get GRIB file" pop-up at the foot of the view.
+    void OnSelectGribFile();
+    /// "&Find file...": a GRIB or grid file chosen by the user, opened in the GRIB view.
+    void OnFindGribFile();
+    /// Opens a file in the GRIB view: a GRIB file is decoded into its cut grid files beside it
+    /// and those are loaded; a ".cgf" file is loaded alone. The bar shows the file, its times
+    /// and its fields, and the layer draws the first time.
+    void OpenGribViewFile(const std::string& path);
+    /// "&zoom Saildocs area": the area of the mailed GRIB request is dragged on the chart.
+    void OnZoomSaildocsArea();
+    /// Mails a GRIB request through the program's mail sender.
+    void SendGribRequest(const std::string& request);
+    /// Puts an animation frame in the view and its time in the time bar.
+    void ShowAnimationFrame(const QImage& frame, const std::string& label);
+    int AnimationFrames() const { return m_animationFrames; }
+    const ViewSnapshot& Snapshot() const { return m_snapshot; }
+
+    /// Tests put their own in place of the dialogs: the Planning Setup dialog, the GRIB file
+    /// chooser (given the folder to start in), the Grib View Properties run, the pop-ups.
+    std::function<void()> m_planningSetupDialog;
+    std::function<std::optional<std::string>(const std::string& startFolder)> m_chooseGribFile;
+    std::function<void(GribViewPropertiesDialog&)> m_gribOptionsDialog;
+    std::function<void(QMenu*)> m_popupHook;
+    /// The GRIB request dialog over whole degrees west, north, east, south (set by the planning
+    /// tools; null: no request is made).
+    static std::function<bool(int, int, int, int, std::string*)> s_gribRequestDialog;
+
     // Posted messages.
     /// From the GRIB forecast editor: recompute the isochrones (with its option on).
     void OnGribEditRedraw();
@@ -86,7 +135,7 @@ public:
     /// From the image chart library: 1 capture the view, 2 the warp is shown at rotation,
     /// 3 the warp ended; any code redraws.
     int OnUpdateNavWindow(int code, float rotation);
-    /// From the weather-file window after a download.
+    /// From the weather-file window after a download: "&Find file..." in the download folder.
     int OnDownloadFinished();
 
     // Mouse, by client pixel (the Qt events land here).
@@ -122,6 +171,9 @@ private:
     void RegisterChartCommands();
     void RegisterChartSourceCommands();
     void RegisterEuronavCommands();  // EuronavCommands.cpp
+    void RegisterPlanningCommands();
+    void ConnectGribBar();
+    void RedrawGribLayer();
     /// A full redraw with a new title, as the commands ask after changing the plot; with
     /// redrawAll 0 the plot keeps its projection.
     void RedrawAllViews(int redrawAll = 1);
@@ -162,4 +214,5 @@ private:
     QImage m_backBuffer;
     int m_redraws = 0;
     int m_fullDraws = 0;
+    int m_animationFrames = 0;
 };

@@ -102,10 +102,14 @@ bool VNavFrm::OnCreateClient() {
 
     // GRIB bar and mesh bar along the bottom.
     m_gribBar = MakeBar(1307, Inner());
-    Control(m_gribBar, 0, new QPushButton("Select GRIB File"));
-    Control(m_gribBar, 0, new QComboBox);
-    for (const char* t : {"W", "C", "P", "T", "", ""}) Control(m_gribBar, 0, new QCheckBox(t));
-    Control(m_gribBar, 0, new QPushButton("Options..."));
+    Control(m_gribBar, kGribFileButton, new QPushButton("Select GRIB File"));
+    Control(m_gribBar, kGribTimes, new QComboBox)->setEnabled(false);
+    // The field boxes, each speed-contour box beside its vector box.
+    const std::pair<int, const char*> boxes[] = {{kGribWind, "W"},     {kGribWindContours, ""},
+                                                 {kGribCurrent, "C"},  {kGribCurrentContours, ""},
+                                                 {kGribPressure, "P"}, {kGribTemperature, "T"}};
+    for (const auto& [id, text] : boxes) Control(m_gribBar, id, new QCheckBox(text))->setEnabled(false);
+    Control(m_gribBar, kGribOptions, new QPushButton("Options..."));
     const char* labels[] = {"Wind:", "Current:", "Pressure:", "Temperature:"};
     for (int i = 0; i < 4; ++i) {
         Control(m_gribBar, 0, new QLabel(labels[i]));

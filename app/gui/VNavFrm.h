@@ -53,6 +53,19 @@ public:
     /// When set, the set-waypoint pop-up is handed here instead of being shown (tests).
     std::function<void(QMenu*)> m_popupHook;
 
+    /// Controls of the GRIB View bar (their numbers are their object names).
+    enum GribBarControl : int {
+        kGribFileButton = 1408,
+        kGribTimes = 1409,
+        kGribWind = 1410,
+        kGribPressure = 1411,
+        kGribCurrent = 1412,
+        kGribTemperature = 1413,
+        kGribOptions = 1419,
+        kGribWindContours = 1427,
+        kGribCurrentContours = 1428,
+    };
+
     /// Command buttons of the chart toolbar, planning off and on (0 separator).
     static const std::vector<int>& ToolbarCommands(bool planning);
 

@@ -5,6 +5,8 @@
 #include "PlotLayer.h"
 #include "layers/BoatLayers.h"
 #include "layers/CompetitorsLayer.h"
+#include "layers/GribViewLayer.h"
+#include "layers/IsochroneLayer.h"
 #include "layers/LaylineLayers.h"
 #include "layers/MarkLayers.h"
 #include "layers/ShorelineLayer.h"
@@ -40,10 +42,10 @@ std::unique_ptr<PlotLayer> NewBoatLayer(ChartPlot& owner, const char* name, int 
     return std::make_unique<BoatLayer>(&owner, name, index);
 }
 std::unique_ptr<PlotLayer> NewGribViewLayer(ChartPlot& owner, const char* name, int index) {
-    return std::make_unique<GribViewLayerBase>(&owner, name, index);
+    return std::make_unique<GribViewLayer>(&owner, name, index);
 }
 std::unique_ptr<PlotLayer> NewIsochroneLayer(ChartPlot& owner, const char* name, int index) {
-    return std::make_unique<IsochroneLayerBase>(&owner, name, index);
+    return std::make_unique<IsochroneLayer>(&owner, name, index);
 }
 std::unique_ptr<PlotLayer> NewJoinWaypointsLayer(ChartPlot& owner, const char* name, int index) {
     return std::make_unique<JoinWaypointsLayer>(&owner, name, index);

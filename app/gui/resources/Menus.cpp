@@ -122,6 +122,16 @@ std::vector<MenuItemDef> SetWaypointItems() {
             {"&Ww/Lw from windward", 34201, {}}};
 }
 
+// "Get GRIB file": the weather-file service window, the mailed request over a dragged area, and
+// a GRIB or grid file from disk.
+std::vector<MenuItemDef> GetGribFileItems() {
+    return {{"Zelor &Corvane", 34220, {}},
+            Separator(),
+            {"&zoom Saildocs area", 34223, {}},
+            Separator(),
+            {"&Find file...", 34221, {}}};
+}
+
 // The navigation window's pop-up: view and zoom, layers, chart and waypoints.
 std::vector<MenuItemDef> ChartPopupItems() {
     return {{"&view",
@@ -149,6 +159,20 @@ std::vector<MenuItemDef> ChartPopupItems() {
               {"nord&lyx  ...", 32810, {}},
               {"&hydrographic ...", 32812, {}},
               {"i&sochrones ...", 32865, {}}}},
+            {"&planning",
+             0,
+             {{"&do isochrones", 32783, {}},
+              {"op&timum details ...", 32784, {}},
+              {"&setup plan", 32869, {}},
+              Separator(),
+              {"show current", 32866, {}},
+              {"show wind", 32867, {}},
+              {"show isochrones", 32868, {}},
+              {"show animation", 32885, {}},
+              {"edit GRIBs", 32893, {}},
+              Separator(),
+              {"&GRIB View", 34003, {}},
+              {"Get GRIB file", 0, GetGribFileItems()}}},
             {"&chart",
              0,
              {{"&colour ...", 32808, {}},
@@ -186,6 +210,7 @@ std::vector<MenuItemDef> ChartPopupItems() {
 void RegisterProgramMenus() {
     RegisterMenu(kMenuChart, {{"chart", 0, ChartPopupItems()}});
     RegisterMenu(kMenuSetWaypoint, {{"set waypoint", 0, SetWaypointItems()}});
+    RegisterMenu(kMenuGetGribFile, {{"Get GRIB file", 0, GetGribFileItems()}});
     RegisterMenu(kMenuMain, MainMenu());
     RegisterMenu(kMenuNextLeg, NextLegMenu());
     RegisterMenu(kMenuPolarEditor, WindowMenu(PolarEditorFileMenu()));

@@ -10,6 +10,7 @@ enum ProgramMenu : int {
     kMenuChart = 187,  ///< the chart window's pop-up (its commands come with the chart plot)
     kMenuData = 188,   ///< icon bar "data" pop-up
     kMenuGlobal = 190, ///< icon bar "gmenu" pop-up
+    kMenuGetGribFile = 2033,  ///< "Get GRIB file": the weather-file window, the mailed request, Find file
     kMenuSetWaypoint = 194,  ///< the chart toolbar's set-waypoint pop-up (its commands come with the chart plot)
 };
 

@@ -22,12 +22,12 @@ void ChartExtent::Insert(ChartExtent& root, std::unique_ptr<ChartExtent> node) {
     }
 }
 
-float ChartExtent::Coverage(const ExtentBox& box) const {
+float ChartExtent::Coverage(const FolioBox& box) const {
     if (west > box.west || east < box.east || north < box.north || south > box.south) return 0.0f;
     return coverage;
 }
 
-const ChartExtent* ChartExtent::SideFor(const ExtentBox& box) const {
+const ChartExtent* ChartExtent::SideFor(const FolioBox& box) const {
     if (axis == 1) {
         if (east < box.west) return after.get();
         if (box.east < west) return before.get();
@@ -38,7 +38,7 @@ const ChartExtent* ChartExtent::SideFor(const ExtentBox& box) const {
     return nullptr;
 }
 
-const ChartExtent* ChartExtent::FindBest(const ExtentBox& box, float& best) const {
+const ChartExtent* ChartExtent::FindBest(const FolioBox& box, float& best) const {
     float value = best;
     const ChartExtent* result = nullptr;
     auto search = [&](const ChartExtent* child) {
@@ -59,7 +59,7 @@ const ChartExtent* ChartExtent::FindBest(const ExtentBox& box, float& best) cons
     return result;
 }
 
-void ChartExtent::ForEachOverlapping(const ExtentBox& box,
+void ChartExtent::ForEachOverlapping(const FolioBox& box,
                                      const std::function<void(const ChartExtent&)>& visit) const {
     const bool lon = axis == 1;
     const bool onlyAfter = lon ? east < box.west : north < box.south;

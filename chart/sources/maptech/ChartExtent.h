@@ -11,7 +11,7 @@
 #include <string>
 
 /// A box in 1/360000 degree.
-struct ExtentBox {
+struct FolioBox {
     int32_t west = 0, north = 0, east = 0, south = 0;
 };
 
@@ -30,12 +30,12 @@ public:
     /// Puts node into the tree under root.
     static void Insert(ChartExtent& root, std::unique_ptr<ChartExtent> node);
     /// The coverage value when this chart holds the whole box (edges included), else 0.
-    float Coverage(const ExtentBox& box) const;
+    float Coverage(const FolioBox& box) const;
     /// The node of the highest coverage value above best that holds box, or null; best becomes
     /// that value. Of equal values the one found first wins.
-    const ChartExtent* FindBest(const ExtentBox& box, float& best) const;
+    const ChartExtent* FindBest(const FolioBox& box, float& best) const;
     /// Calls visit for every node in the subtrees that may overlap box, and for this node.
-    void ForEachOverlapping(const ExtentBox& box, const std::function<void(const ChartExtent&)>& visit) const;
+    void ForEachOverlapping(const FolioBox& box, const std::function<void(const ChartExtent&)>& visit) const;
 
     int32_t west, north, east, south;
     float coverage;
@@ -47,5 +47,5 @@ public:
 private:
     /// The child on the far side of box along the axis (after or before), or null when box
     /// overlaps this node's range on the axis.
-    const ChartExtent* SideFor(const ExtentBox& box) const;
+    const ChartExtent* SideFor(const FolioBox& box) const;
 };

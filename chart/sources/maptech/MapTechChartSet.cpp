@@ -60,7 +60,7 @@ void MapTechChartSet::DrawOutlines(QPainter* dc, int32_t west, int32_t north, in
     dc->save();
     dc->setPen(QPen(QColor(255, 0, 255), 1, Qt::SolidLine));
     dc->setBrush(Qt::NoBrush);
-    const ExtentBox box{west, north, east, south};
+    const FolioBox box{west, north, east, south};
     folioRoot->ForEachOverlapping(box, [&](const ChartExtent& node) {
         const int32_t w = std::max(node.west, box.west), e = std::min(node.east, box.east);
         const int32_t s = std::max(node.south, box.south), n = std::min(node.north, box.north);

@@ -157,7 +157,7 @@ TEST(ViewFontSet, DamagedOrMissingRecordsTakeThePaintersFont) {
 
 TEST(ViewFontFile, FileFormatCodeHasNoQt) {
     for (const char* name : {"ViewFontFile.h", "ViewFontFile.cpp"}) {
-        const std::string text = ReadFile(SourceDir() / "app" / "widgets" / name);
+        const std::string text = ReadFile(SourceDir() / "platform" / "widgets" / name);
         ASSERT_FALSE(text.empty()) << name;
         EXPECT_EQ(text.find("#include <Q"), std::string::npos) << name;
     }

@@ -1,0 +1,251 @@
+// The planning commands in the running program over the sample chart off Hanko: a GRIB file in
+// the GRIB view, a plan set up in its dialog, the isochrones from the boat to the first mark,
+// the route text saved, the animation, and the mailed GRIB request.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
+
+#include "ChartViewProgram.h"
+#include "GribDecoder.h"
+#include "GribViewLayer.h"
+#include "IsochroneLayer.h"
+#include "MailSender.h"
+#include "PlanFile.h"
+#include "PlanningDialogs.h"
+#include "Profile.h"
+#include "VNavFrm.h"
+#include "Waypoint.h"
+#include "WaypointStore.h"
+
+namespace {
+
+template <typename W>
+W* Bar(CVeltraneView* view, int id) {
+    auto* frame = dynamic_cast<VNavFrm*>(view->GetParentFrame());
+    return frame != nullptr ? frame->GribBar()->findChild<W*>(QString::number(id)) : nullptr;
+}
+
+int DifferentPixels(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+    return n;
+}
+
+struct RecordingSender : MailSender {
+    bool Available() const override { return true; }
+    Result Send(const MailMessage& m) override {
+        sent.push_back(m);
+        return answer;
+    }
+    std::vector<MailMessage> sent;
+    Result answer = kSuccess;
+};
+
+}  // namespace
+
+class ChartViewPlanning : public ChartViewProgram {
+protected:
+    void PrepareData() override {
+        grib = data.Path() / "weather" / "hanko.grb";
+        std::filesystem::create_directories(grib.parent_path());
+        std::filesystem::copy_file(std::filesystem::path(WEATHER_TEST_DATA) / "hanko.grb", grib);
+    }
+    /// "&Find file..." answered with path; gives the folder the chooser started in.
+    std::string FindFile(const std::filesystem::path& path) {
+        std::string started = "-";
+        view->m_chooseGribFile = [&](const std::string& folder) {
+            started = folder;
+            return std::optional<std::string>(path.string());
+        };
+        view->OnCmdMsg(34221, nullptr);
+        QApplication::processEvents();
+        return started;
+    }
+    GribViewLayer* Layer() { return dynamic_cast<GribViewLayer*>(g_chartPlot->GribLayer()); }
+    std::filesystem::path grib;
+};
+
+TEST_F(ChartViewPlanning, GribFileInTheGribViewThenARouteFromTheBoatToTheFirstMarkIsDrawnAndSaved) {
+    g_waypointStore.GetRouteStep(1, g_navWaypoint);  // the first mark after the start
+    view->OnCmdMsg(32835, nullptr);  // the whole sample chart, then out to see the grid's rows
+    view->OnCmdMsg(32805, nullptr);
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    Drag(view, centre - QPoint(view->width() / 6, view->height() / 6), centre + QPoint(view->width() / 6, view->height() / 6));
+    view->OnCmdMsg(32805, nullptr);
+    auto* frame = dynamic_cast<VNavFrm*>(view->GetParentFrame());
+    // "&GRIB View" switches the layer and its bar off and on (the sample settings show it).
+    if (g_chartPlot->GribLayerShown()) {
+        view->OnCmdMsg(34003, nullptr);
+        EXPECT_TRUE(frame->GribBar()->parentWidget()->isHidden());
+    }
+    view->OnCmdMsg(34003, nullptr);
+    ASSERT_TRUE(g_chartPlot->GribLayerShown());
+    EXPECT_FALSE(frame->GribBar()->parentWidget()->isHidden());
+    const QImage chartOnly = view->BackBuffer().copy();
+
+    EXPECT_EQ(FindFile(grib), "");
+    ASSERT_TRUE(Layer()->HasGridData());
+    EXPECT_EQ(Bar<QPushButton>(view, VNavFrm::kGribFileButton)->text().toStdString(), ShortenPath(grib.string()));
+    EXPECT_EQ(Bar<QComboBox>(view, VNavFrm::kGribTimes)->count(), 17);  // every 3 hours for 48
+    // Wind, pressure and temperature decoded: only the wind is switched on.
+    EXPECT_TRUE(Bar<QCheckBox>(view, VNavFrm::kGribWind)->isChecked());
+    EXPECT_TRUE(Bar<QCheckBox>(view, VNavFrm::kGribPressure)->isEnabled());
+    EXPECT_FALSE(Bar<QCheckBox>(view, VNavFrm::kGribPressure)->isChecked());
+    EXPECT_FALSE(Bar<QCheckBox>(view, VNavFrm::kGribCurrent)->isEnabled());
+    EXPECT_EQ((*Layer()->Data().FieldFlags())[2], 0);
+    EXPECT_GT(DifferentPixels(chartOnly, view->BackBuffer()), 200) << "wind vectors drawn";
+
+    // "Options...": isobars every 2 hPa, written to GribView.d whatever closes the dialog.
+    view->m_gribOptionsDialog = [](GribViewPropertiesDialog& d) {
+        d.show();
+        d.findChild<QLineEdit*>(QString::number(GribViewPropertiesDialog::kPressureSpacing))->setText("2");
+        d.accept();
+    };
+    Bar<QPushButton>(view, VNavFrm::kGribOptions)->click();
+    EXPECT_EQ(ParseGribViewSettings(ReadFile(data.Path() / "GribView.d")).pressureSpacing, 2);
+    // Isobars on through their box: more is drawn over the same chart.
+    const QImage windOnly = view->BackBuffer().copy();
+    Bar<QCheckBox>(view, VNavFrm::kGribPressure)->click();
+    EXPECT_EQ((*Layer()->Data().FieldFlags())[2], 1);
+    EXPECT_GT(DifferentPixels(windOnly, view->BackBuffer()), 50) << "isobars drawn";
+
+    // The plan: the leg to the mark on the wind of the decoded file, chosen in its dialog.
+    data.Write("plan3.d", "0\n1240615 1200 10 18\n200 05 10\n\n1\n1200 10 0\n\n0 0\n");
+    const std::string windFile = CutFileName(CutFileBase(grib), 'w').string();
+    view->m_planningSetupDialog = [&] {
+        PlanningSetupDialog d(view);
+        d.m_chooseFile = [&](const std::string&) { return std::optional<std::string>(windFile); };
+        d.findChild<QRadioButton*>(QString::number(PlanningSetupDialog::kWindGrib))->click();
+        d.findChild<QPushButton*>(QString::number(PlanningSetupDialog::kWindFile))->click();
+        d.accept();
+    };
+    view->OnCmdMsg(32869, nullptr);
+    EXPECT_EQ(ParsePlanFile(ReadFile(data.Path() / "plan3.d")).windFile.value_or(""), windFile);
+
+    view->OnCmdMsg(32775, nullptr);  // the view from the boat to the mark
+    const QImage beforeRoute = view->BackBuffer().copy();
+    view->OnCmdMsg(32783, nullptr);  // do isochrones
+    ASSERT_TRUE(g_chartPlot->IsochronesActive());
+    auto* layer = dynamic_cast<IsochroneLayer*>(g_chartPlot->IsochroneLayer());
+    ASSERT_NE(layer, nullptr);
+    IsochroneRouter* router = layer->Router();
+    ASSERT_NE(router, nullptr);
+    EXPECT_NE(g_chartPlot->UsesWindGrid(), 0);
+    ASSERT_TRUE(router->RouteDrawn()) << "the mark is reached within the plan's steps";
+    EXPECT_GT(router->CountRoutePoints(), 1);
+    EXPECT_GT(DifferentPixels(beforeRoute, view->BackBuffer()), 100) << "isochrones and route drawn";
+    EXPECT_TRUE(view->Snapshot().Valid());
+    EXPECT_EQ(frame->MainToolBar()->actions().size(), 24) << "planning buttons shown";
+
+    // "op&timum details ...": the route as a table, saved as text.
+    const auto saved = data.Path() / "route.txt";
+    int listed = -1;
+    IsochroneLayer::s_optimumRouteDialog = [&](IsochroneRouter& r) {
+        OptimumRouteDialog d(r, view);
+        listed = d.List()->count();
+        d.m_chooseSavePath = [&] { return std::optional<std::string>(saved.string()); };
+        d.OnSave();
+    };
+    view->OnCmdMsg(32784, nullptr);
+    EXPECT_EQ(listed, static_cast<int>(router->RouteLines().size()));
+    const std::string text = ReadFile(saved);
+    EXPECT_EQ(text.rfind("   time\tCD\tCR\tTWD\tTWS\tTWA\tTGA\tCse\tTrk\tVS\n", 0), 0u);
+    EXPECT_EQ(text, router->RouteText());
+}
+
+TEST_F(ChartViewPlanning, AnimationFramesReachTheViewUntilItIsSwitchedOff) {
+    g_waypointStore.GetRouteStep(1, g_navWaypoint);
+    const std::string windFile = CutFileName(CutFileBase(grib), 'w').string();
+    ASSERT_GT(ProcessGRIB(grib, nullptr, 2), 0);
+    data.Write("plan3.d", "0\n1240615 1200 10 18\n200 05 10\n\n1\n1200 10 0\n\n0 0\nwindfile=" + windFile + "\n");
+    view->OnCmdMsg(32783, nullptr);
+    ASSERT_TRUE(g_chartPlot->IsochronesActive());
+    view->OnCmdMsg(32885, nullptr);  // show animation
+    auto* frame = dynamic_cast<VNavFrm*>(view->GetParentFrame());
+    EXPECT_FALSE(frame->TimeBar()->isHidden());
+    view->OnCmdMsg(32882, nullptr);  // play
+    QElapsedTimer t;
+    t.start();
+    while (view->AnimationFrames() < 3 && t.elapsed() < 5000) QTest::qWait(50);
+    EXPECT_GE(view->AnimationFrames(), 3);
+    EXPECT_FALSE(frame->TimeText()->text().isEmpty());
+    view->OnCmdMsg(32885, nullptr);  // off: the thread stops
+    QTest::qWait(300);
+    const int stopped = view->AnimationFrames();
+    QTest::qWait(600);
+    EXPECT_EQ(view->AnimationFrames(), stopped);
+    EXPECT_TRUE(frame->TimeBar()->isHidden());
+}
+
+TEST_F(ChartViewPlanning, GridFileLoadsAloneAndADownloadStartsInTheDownloadFolder) {
+    ASSERT_GT(ProcessGRIB(grib, nullptr, 2), 0);
+    const auto pressure = CutFileName(CutFileBase(grib), 'p');
+    if (!g_chartPlot->GribLayerShown()) view->OnCmdMsg(34003, nullptr);
+    FindFile(pressure);
+    ASSERT_TRUE(Layer()->HasGridData());
+    EXPECT_EQ(Layer()->Data().LoadedBits(), 1 << 2) << "the one .cgf file, not the four cut files";
+    EXPECT_FALSE(Bar<QCheckBox>(view, VNavFrm::kGribWind)->isEnabled());
+    EXPECT_TRUE(Bar<QCheckBox>(view, VNavFrm::kGribPressure)->isChecked());
+
+    // The weather-file window's message: Find file starts in the download folder, once.
+    WriteProfileString("data files", "zelor", grib.parent_path().string());
+    std::string started;
+    view->m_chooseGribFile = [&](const std::string& folder) {
+        started = folder;
+        return std::optional<std::string>(grib.string());
+    };
+    EXPECT_EQ(view->OnDownloadFinished(), 1);
+    EXPECT_EQ(started, grib.parent_path().string());
+    EXPECT_TRUE(Bar<QCheckBox>(view, VNavFrm::kGribWind)->isChecked());
+    EXPECT_EQ(FindFile(grib), "");
+}
+
+TEST_F(ChartViewPlanning, DraggedAreaMailsTheGribRequest) {
+    auto* sender = new RecordingSender;
+    auto previous = SetMailSender(std::unique_ptr<MailSender>(sender));
+    std::vector<int> area;
+    CVeltraneView::s_gribRequestDialog = [&](int w, int n, int e, int s, std::string* text) {
+        area = {w, n, e, s};
+        *text = "send gfs:" + std::to_string(n) + "N," + std::to_string(s) + "N";
+        return true;
+    };
+    struct Case {
+        QPoint from, to;
+        MailSender::Result answer;
+        size_t mails;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {{100, 100}, {104, 160}, MailSender::kSuccess, 0, {}},  // 5 pixels wide: nothing sent
+        {{100, 100}, {200, 160}, MailSender::kSuccess, 1, {}},
+        {{100, 100}, {200, 160}, MailSender::kUserAbort, 1, {}},
+        {{100, 100}, {200, 160}, MailSender::kFailure, 1, {"Send Mail failed to send message."}},
+    };
+    for (const auto& c : cases) {
+        sender->sent.clear();
+        sender->answer = c.answer;
+        view->OnCmdMsg(34223, nullptr);
+        ASSERT_EQ(view->Modes().Current(), kModeGribArea);
+        Drag(view, c.from, c.to);
+        EXPECT_EQ(view->Modes().Current(), kModeNone) << "the mode ends either way";
+        ASSERT_EQ(sender->sent.size(), c.mails);
+        EXPECT_EQ(ui.TakeTexts(), c.messages);
+        if (c.mails == 0) continue;
+        const position nw = Under(c.from), se = Under(c.to);
+        EXPECT_EQ(area, (std::vector<int>{static_cast<int>(std::floor(nw.Lon() / 360000.0)),
+                                          static_cast<int>(std::floor(nw.Lat() / 360000.0)) + 1,
+                                          static_cast<int>(std::floor(se.Lon() / 360000.0)) + 1,
+                                          static_cast<int>(std::floor(se.Lat() / 360000.0))}));
+        EXPECT_EQ(sender->sent[0].subject, "grib request");
+        EXPECT_EQ(sender->sent[0].to, "query@saildocs.com");
+        EXPECT_EQ(sender->sent[0].body.rfind("send gfs:", 0), 0u);
+    }
+    CVeltraneView::s_gribRequestDialog = nullptr;
+    SetMailSender(std::move(previous));
+}

@@ -1,0 +1,163 @@
+// The planning layers drawn offscreen: the GRIB view's vectors, contours and high/low marks,
+// the vector symbols' geometry, and the vector animation's frames and stop.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+#include "ChartPlotTestSupport.h"
+#include "DrawContext.h"
+#include "GribDecoder.h"
+#include "GribViewLayer.h"
+#include "IsochroneRouter.h"
+#include "LayerTable.h"
+#include "VectorAnimation.h"
+#include "VectorSymbol.h"
+
+namespace {
+
+constexpr int32_t kDeg = 360000;
+
+int CountColour(const QImage& image, QColor colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
+    return n;
+}
+
+// A 12 x 12 field over 55 to 66 N, 18 to 29 E: wind of 12 knots from the west, and pressure with
+// a low of 980 hPa in the middle.
+void WriteForecast(const std::filesystem::path& base) {
+    CgfFile wind, pressure;
+    wind.kind = kCgfKindWind;
+    pressure.kind = kCgfKindPressure;
+    CgfRecord r;
+    r.validTime = 1718409600;
+    r.rows = 12, r.columns = 12;
+    r.west = 18 * kDeg, r.north = 66 * kDeg, r.east = 29 * kDeg, r.south = 55 * kDeg;
+    CgfRecord p = r;
+    for (int row = 0; row < 12; ++row)
+        for (int c = 0; c < 12; ++c) {
+            r.cells.emplace_back(12.0f, 270.0f);
+            const float d = std::hypot(row - 5.5f, c - 5.5f);
+            p.cells.emplace_back(98000.0f + 400.0f * d * d, 0.0f);
+        }
+    wind.records.push_back(r);
+    pressure.records.push_back(p);
+    ASSERT_TRUE(WriteCgf(CutFileName(base, 'w'), wind));
+    ASSERT_TRUE(WriteCgf(CutFileName(base, 'p'), pressure));
+}
+
+class PlanningLayersTest : public ChartPlotFixture {};
+
+}  // namespace
+
+TEST_F(PlanningLayersTest, GribViewDrawsVectorsContoursAndTheLow) {
+    auto plot = std::make_unique<ChartPlot>();
+    plot->SetViewEnds(position(63 * kDeg, 26 * kDeg), position(58 * kDeg, 21 * kDeg), ViewFixedArea);
+    plot->FitToClient(client);
+    auto* layer = dynamic_cast<GribViewLayer*>(plot->GribLayer());
+    ASSERT_NE(nullptr, layer);
+    WriteForecast(data.Path() / "forecast");
+    layer->LoadCutFiles(data.Path() / "forecast");
+    EXPECT_EQ(40u, data.Read("GribView.d").size());
+    layer->SetTimeIndex(0);
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        CurrentDCScope scope(&p);
+        layer->Render(&p);
+    }
+    EXPECT_GT(CountColour(image, QColor(255, 0, 15)), 50) << "wind arrows of class 1";
+    EXPECT_GT(CountColour(image, QColor(0, 0, 230)), 200) << "isobars";
+    ASSERT_EQ(1u, layer->LastLows().size());
+    EXPECT_TRUE(layer->LastHighs().empty());
+    EXPECT_GT(CountColour(image, Qt::black), 20) << "the L mark";
+    // The picture under the fields comes back whole.
+    ASSERT_TRUE(layer->HasBackground());
+    QPainter p(&image);
+    layer->RestoreBackground(&p);
+    p.end();
+    EXPECT_EQ(800 * 600, CountColour(image, Qt::white));
+}
+
+TEST(VectorSymbolTest, ArrowLengthAndSpeedClasses) {
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(Qt::NoPen);
+    ArrowSymbol(0, 1.0f, 1.0f).Draw(p, 100, 50, 0.0f, 10.0f);  // 14 pixels down
+    p.end();
+    EXPECT_NE(QColor(Qt::white), image.pixelColor(100, 62));
+    EXPECT_EQ(QColor(Qt::white), image.pixelColor(100, 66));
+    EXPECT_EQ(QColor(Qt::white), image.pixelColor(100, 40));
+    ArrowSymbol wind(0, 1, 1), current(3, 1, 1);
+    struct Case {
+        const VectorSymbol& s;
+        float speed;
+        int speedClass;
+    } cases[] = {{wind, 4.9f, 0}, {wind, 10, 1}, {wind, 100, 15}, {current, 0.2f, 0}, {current, 1.0f, 1}};
+    for (const auto& c : cases) EXPECT_EQ(c.speedClass, c.s.SpeedClass(c.speed)) << c.speed;
+}
+
+TEST_F(PlanningLayersTest, AnimationStepsEveryQuarterSecondAndStopsWithinAFrame) {
+    data.CopySample("navpol.d");
+    g_navPolar.Load((data.Path() / "navpol.d").string());
+    g_currentPosition.load()->SetLat(0);
+    g_navWaypoint.SetLat(0);
+    g_navWaypoint.SetLon(30 * kMinute);
+    data.Write("plan3.d", "0\n1240615 1200 30 4\n090 05 5\n\n1\n1200 10 0\n\n3 0\n");
+    IsochroneRouter router(nullptr);
+    ASSERT_EQ(0, router.Setup());
+    router.Compute();
+    ASSERT_GT(router.ComputedCount(), 1);
+    VectorAnimation animation(router);
+    animation.SetArea(-kDeg, kDeg, kDeg, -kDeg);
+    std::mutex lock;
+    std::vector<std::chrono::steady_clock::time_point> frames;
+    std::vector<std::string> labels;
+    VectorAnimation::Chart chart;
+    chart.toScreen = [](const position& p, int* x, int* y) { *x = 100 + p.Lon() / 6000; *y = 100 - p.Lat() / 6000; };
+    chart.showFrame = [&](const QImage&, const std::string& label) {
+        std::lock_guard<std::mutex> hold(lock);
+        frames.push_back(std::chrono::steady_clock::now());
+        labels.push_back(label);
+    };
+    QImage view(200, 200, QImage::Format_RGB32);
+    view.fill(Qt::white);
+    animation.Begin(view, chart);
+    EXPECT_EQ("24/06/15 12:00:00", labels.at(0));
+    animation.Play();
+    EXPECT_TRUE(animation.Playing());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    animation.Stop();
+    EXPECT_FALSE(animation.Playing());
+    const long drawn = animation.FramesDrawn();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(drawn, animation.FramesDrawn()) << "no frame after the stop";
+    std::lock_guard<std::mutex> hold(lock);
+    ASSERT_GE(frames.size(), 3u);
+    for (std::size_t i = 2; i < frames.size(); ++i)
+        EXPECT_GE(frames[i] - frames[i - 1], std::chrono::milliseconds(245)) << i;
+    EXPECT_EQ("24/06/15 12:30:00", labels.at(1));
+}
+
+TEST_F(PlanningLayersTest, AnimationFrameCommandsStayWithinTheComputedFronts) {
+    IsochroneRouter router(nullptr);
+    VectorAnimation animation(router);
+    animation.OnCommand(VectorAnimation::kGoBack);
+    EXPECT_EQ(0, animation.Frame());
+    animation.OnCommand(VectorAnimation::kGoForward);
+    EXPECT_EQ(0, animation.Frame());
+    EXPECT_EQ(1, animation.IsChecked(VectorAnimation::kWindVectors));
+    animation.OnCommand(VectorAnimation::kWindVectors);  // already wind: nothing
+    EXPECT_EQ(0, animation.Style());
+    animation.OnCommand(VectorAnimation::kCurrentVectors);
+    EXPECT_EQ(3, animation.Style());
+    EXPECT_EQ("3 1.000000 1.000000\n", data.Read("vecfield.d"));
+}

@@ -1,0 +1,566 @@
+// The isochrone computation: the first fan, each later front, the cleaning of a front, the
+// enclosure test, the change of mark when routing to the finish, and the best node.
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "IsochroneRouter.h"
+#include "SplineTables.h"
+#include "UiServices.h"
+#include "WaypointStore.h"
+
+namespace {
+
+constexpr double kRadiansPerDegree = 1.0 / 57.29578;
+// The fan loops step 5 degrees at a time round at most one turn; this bounds them whatever the
+// close-hauled corrections do.
+constexpr int kMaxFanSteps = 80;
+
+float Range(const position& from, const position& to) { return (to - from).Range(); }
+float BearingTo(const position& from, const position& to) { return (to - from).Bearing(); }
+
+bool RelativeChangeBelow(float u, float v) {
+    const float delta = v - u;
+    const float change = std::fabs(u) <= 0.0001f ? std::fabs(delta) : std::fabs(delta / u);
+    return change < 0.01f;
+}
+
+// The heading square to the front at n: half way between the chords to its neighbours, turned
+// 90 degrees anticlockwise (the front runs clockwise as seen from the start).
+float NormalHeading(const IsochroneNode* before, const IsochroneNode* n, const IsochroneNode* after) {
+    float h;
+    if (after == nullptr || after == n) {
+        h = before == n ? 0.0f : BearingTo(before->Position(), n->Position()) - 90.0f;
+    } else if (before == n) {
+        h = BearingTo(n->Position(), after->Position()) - 90.0f;
+    } else {
+        const float s1 = BearingTo(before->Position(), n->Position());
+        const float s2 = BearingTo(n->Position(), after->Position());
+        h = s1 + Normalise180(s2 - s1) / 2.0f - 90.0f;
+    }
+    return Normalise360(h);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- nodes and lists
+
+IsochroneNode* IsochroneRouter::NewNode() {
+    if (m_failed) return nullptr;
+    IsochroneNode* n = nullptr;
+    if (m_nodeLimit < 0 || m_nodesMade < m_nodeLimit) n = new (std::nothrow) IsochroneNode;
+    if (n == nullptr) {
+        Fail();
+        return nullptr;
+    }
+    ++m_nodesMade;
+    return n;
+}
+
+void IsochroneRouter::Fail() {
+    if (m_failed) return;
+    m_failed = true;
+    Ui().MessageBox("ERROR: no memory left", MB_OK | MB_ICONWARNING);
+}
+
+void IsochroneRouter::FreeNode(IsochroneNode* node) {
+    delete node;
+    --m_nodesMade;
+}
+
+void IsochroneRouter::FreeList(int k) {
+    if (k < 0 || k >= static_cast<int>(m_heads.size())) return;
+    for (IsochroneNode* n = m_heads[static_cast<std::size_t>(k)]; n != nullptr;) {
+        IsochroneNode* next = n->next;
+        if (n == m_best) m_best = nullptr;
+        FreeNode(n);
+        n = next;
+    }
+    m_heads[static_cast<std::size_t>(k)] = m_tails[static_cast<std::size_t>(k)] = nullptr;
+}
+
+IsochroneNode* IsochroneRouter::List(int k) const {
+    return k >= 0 && k < static_cast<int>(m_heads.size()) ? m_heads[static_cast<std::size_t>(k)] : nullptr;
+}
+
+void IsochroneRouter::ProjectNode(IsochroneNode* node) {
+    int x = 0, y = 0;
+    if (m_host != nullptr) m_host->ToScreen(node->Position(), &x, &y);
+    node->screenX = static_cast<int16_t>(std::clamp(x, -32768, 32767));
+    node->screenY = static_cast<int16_t>(std::clamp(y, -32768, 32767));
+}
+
+// Puts one or two new nodes of a call into list k, at its head or at its end; the second node
+// goes after the first, or before it.
+void IsochroneRouter::InsertGroup(int k, bool atHead, IsochroneNode* first, IsochroneNode* second,
+                                  bool secondBefore) {
+    IsochroneNode* a = first;
+    IsochroneNode* b = second;
+    if (b != nullptr && secondBefore) std::swap(a, b);
+    IsochroneNode* last = b != nullptr ? b : a;
+    if (b != nullptr) a->next = b;
+    auto& head = m_heads[static_cast<std::size_t>(k)];
+    auto& tail = m_tails[static_cast<std::size_t>(k)];
+    if (head == nullptr) {
+        head = a;
+        tail = last;
+    } else if (atHead) {
+        last->next = head;
+        head = a;
+    } else {
+        tail->next = a;
+        tail = last;
+    }
+}
+
+// The node's leg from its parent: signed true wind angle s, distance d through the water, and,
+// unless on land, the parent's current drift over the step.
+void IsochroneRouter::PlaceNode(IsochroneNode* node, IsochroneNode* parent, float s, float d, bool drift) {
+    const float a = std::fabs(s);
+    node->parent = parent;
+    float optimum = a < 90.0f ? m_beatAngle : m_runAngle;
+    node->optimumAngle = s < 0 ? -optimum : optimum;
+    node->heading = Normalise360(parent->windDirection - s);
+    node->boatSpeed = d * 60.0f / static_cast<float>(m_step);
+    node->twa = s;
+    const double h = node->heading * kRadiansPerDegree;
+    double north = d * std::cos(h), east = d * std::sin(h);
+    if (drift) {
+        const double c = parent->currentSet * kRadiansPerDegree;
+        const double drag = static_cast<double>(m_step) * parent->currentRate / 60.0;
+        north += drag * std::cos(c);
+        east += drag * std::sin(c);
+    }
+    const double length = std::hypot(north, east);
+    const float cog = static_cast<float>(std::atan2(east, north) / kRadiansPerDegree);
+    node->courseOverGround = Normalise360(cog);
+    const position p = parent->Position() + vec(static_cast<float>(length), node->courseOverGround);
+    node->lat = p.Lat();
+    node->lon = p.Lon();
+    ProjectNode(node);
+}
+
+// ---------------------------------------------------------------- the first fan
+
+void IsochroneRouter::Expand(IsochroneNode* parent, bool atHead, float* h) {
+    const float rel = Normalise180(parent->windDirection - *h);
+    float a = std::fabs(rel);
+    int state = 0;
+    if (a < m_beatAngle) {
+        a = m_beatAngle;
+        state = rel >= 0 ? 2 : 1;
+    } else if (a > m_runAngle) {
+        a = m_runAngle;
+        state = rel >= 0 ? 4 : 3;
+    }
+    const float d = g_navPolar.ValueAt(a, m_windSpeed) * static_cast<float>(m_step) / 60.0f;
+    IsochroneNode* first = NewNode();
+    if (first == nullptr) return;
+    PlaceNode(first, parent, rel < 0 ? -a : a, d, true);
+    *h = first->heading;
+    if (state == 0) {
+        InsertGroup(1, atHead, first, nullptr, false);
+        return;
+    }
+    IsochroneNode* second = NewNode();
+    if (second == nullptr) {
+        InsertGroup(1, atHead, first, nullptr, false);
+        return;
+    }
+    PlaceNode(second, parent, -first->twa, d, true);
+    const bool before = state == 1 || state == 4;
+    InsertGroup(1, atHead, first, second, before);
+    if (!before) *h = second->heading;
+}
+
+void IsochroneRouter::FirstStep() {
+    IsochroneNode* root = m_heads[0];
+    FillEnvironment(root, m_startTime);
+    SetWindSpeed(root->windSpeed);
+    float h = Normalise360(m_firstHeading);
+    Expand(root, true, &h);
+    const float b = BearingTo(root->Position(), m_target);
+    float q = h;
+    for (int i = 0; i < kMaxFanSteps && !m_failed && Normalise180(q + 60.0f - b) >= 0; ++i) {
+        const float c = Normalise360(q - 5.0f);
+        q = c;
+        Expand(root, true, &q);
+        if (Normalise180(q - c) > 0) q = c;
+    }
+    for (int i = 1; i < m_headingCount && i < 3600 && !m_failed; ++i) {
+        const float p = Normalise360(m_firstHeading + static_cast<float>(i) * m_headingIncrement);
+        if (Normalise180(p - h) > 0) {
+            h = p;
+            Expand(root, false, &h);
+        }
+    }
+    q = h;
+    for (int i = 0; i < kMaxFanSteps && !m_failed && Normalise180(q - 60.0f - b) < 0; ++i) {
+        q = Normalise360(q + 5.0f);
+        Expand(root, false, &q);
+    }
+    if (m_failed) return;
+    if (m_heads[1] != nullptr) m_referenceStep = Range(root->Position(), m_heads[1]->Position());
+    const int32_t t = TimeOf(1);
+    for (IsochroneNode* n = m_heads[1]; n != nullptr; n = n->next) FillEnvironment(n, t);
+    if (m_host != nullptr) m_host->FrontDone(1);
+}
+
+// ---------------------------------------------------------------- later fronts
+
+float IsochroneRouter::BestAngle() const {
+    const auto negativeVmg = [this](float x) {
+        return -g_navPolar.ValueAt(x, m_windSpeed) *
+               static_cast<float>(std::cos((x - m_twa) * kRadiansPerDegree));
+    };
+    const auto search = [&](float start, float step, float* value) {
+        float x = start, fx = 0;
+        int iterations = 0, status = 0;
+        BracketMinimiser* work = g_minimiser ? g_minimiser.get() : const_cast<BracketMinimiser*>(&m_work);
+        Minimise(negativeVmg, RelativeChangeBelow, start, step, 20, &x, &fx, &iterations, work, &status);
+        if (!std::isfinite(x)) x = start;
+        *value = negativeVmg(x);
+        return x;
+    };
+    float x, v1, v2;
+    if (m_twa < 40.0f) {
+        x = search(40.0f, 10.0f, &v1);
+    } else if (m_twa > 150.0f) {
+        x = search(180.0f, -10.0f, &v1);
+    } else {
+        const float x1 = search(40.0f, 10.0f, &v1);
+        const float x2 = search(180.0f, -10.0f, &v2);
+        x = v2 > v1 ? x1 : x2;
+    }
+    return std::clamp(x, m_beatAngle, std::max(m_beatAngle, m_runAngle));
+}
+
+void IsochroneRouter::ExpandVmg(IsochroneNode* parent, bool atHead, float* h, int side) {
+    // The list being made is the one after the parent's.
+    const int k = m_currentList;
+    const float rel = Normalise180(parent->windDirection - *h);
+    m_twa = std::fabs(rel);
+    int state = 0;
+    if (std::fabs(rel) < m_beatAngle) {
+        if (side == 0 && rel < 0) state = 1;
+        else if (side == 1 && rel >= 0) state = 2;
+        else if (m_lastTackSide == 1 && rel < 0) state = 1;
+        m_lastTackSide = rel < 0 ? -1 : 1;
+    } else if (std::fabs(rel) > m_runAngle) {
+        if (side == 0 && rel >= 0) state = 4;
+        else if (side == 1 && rel < 0) state = 3;
+        else if (m_lastTackSide == -1 && rel >= 0) state = 4;
+        m_lastTackSide = rel < 0 ? -1 : 1;
+    } else {
+        m_lastTackSide = 0;
+    }
+    if (side == 1) m_lastTackSide = 0;
+
+    float x = BestAngle();
+    m_chosenAngle = x;
+    const auto distance = [this](float angle, bool land) {
+        if (m_windSpeed < 0.0001f || land) return 0.0f;
+        return g_navPolar.ValueAt(angle, m_windSpeed) * static_cast<float>(m_step) / 60.0f;
+    };
+    bool land = false;
+    if (m_host != nullptr) land = m_host->IsLandAt(parent->screenX, parent->screenY);
+    const float d = distance(x, land);
+    IsochroneNode* first = NewNode();
+    if (first == nullptr) return;
+    PlaceNode(first, parent, rel < 0 ? -x : x, d, !land);
+    const auto track = [&](const IsochroneNode* n) {
+        if (n->boatSpeed * static_cast<float>(m_step) / 60.0f > 0.1f && m_windSpeed > 5.0f)
+            m_referenceStep = Range(parent->Position(), n->Position());
+    };
+    track(first);
+    *h = first->heading;
+    if (state == 0) {
+        InsertGroup(k, atHead, first, nullptr, false);
+        return;
+    }
+    x = state <= 2 ? m_beatAngle : m_runAngle;
+    IsochroneNode* second = NewNode();
+    if (second == nullptr) {
+        InsertGroup(k, atHead, first, nullptr, false);
+        return;
+    }
+    const float s = first->twa < 0 ? x : -x;
+    PlaceNode(second, parent, s, distance(x, land), !land);
+    track(second);
+    const bool before = state == 1 || state == 4;
+    InsertGroup(k, atHead, first, second, before);
+    if (!before) *h = second->heading;
+}
+
+int IsochroneRouter::Step(int k, float* winding) {
+    m_currentList = k;
+    IsochroneNode* first = m_heads[static_cast<std::size_t>(k - 1)];
+    if (first == nullptr) return 1;
+    SetWindSpeed(first->windSpeed);
+    float b = BearingTo(first->Position(), m_target);
+    float h = NormalHeading(first, first, first->next);
+    ExpandVmg(first, true, &h, 0);
+    float q = h;
+    for (int i = 0; i < kMaxFanSteps && !m_failed && Normalise180(q - b) >= 0; ++i) {
+        const float c = Normalise360(q - 5.0f);
+        q = c;
+        ExpandVmg(first, true, &q, 0);
+        if (Normalise180(q - c) > 0) q = c;
+    }
+    for (int i = 0; i < kMaxFanSteps && !m_failed && Normalise180(q + 60.0f - b) >= 0; ++i) {
+        const float c = Normalise360(q - 5.0f);
+        q = c;
+        ExpandVmg(first, true, &q, 0);
+        if (Normalise180(q - c) > 0) q = c;
+    }
+    IsochroneNode* before = first;
+    for (IsochroneNode* n = first->next; n != nullptr && !m_failed; before = n, n = n->next) {
+        SetWindSpeed(n->windSpeed);
+        float hn = NormalHeading(before, n, n->next != nullptr ? n->next : n);
+        if (n->next != nullptr) {
+            ExpandVmg(n, false, &hn, 2);
+            continue;
+        }
+        ExpandVmg(n, false, &hn, 1);
+        b = BearingTo(n->Position(), m_target);
+        q = hn;
+        for (int i = 0; i < kMaxFanSteps && !m_failed && Normalise180(q - b) < 0; ++i) {
+            q = Normalise360(q + 5.0f);
+            ExpandVmg(n, false, &q, 1);
+        }
+        for (int i = 0; i < kMaxFanSteps && !m_failed && Normalise180(q - 60.0f - b) < 0; ++i) {
+            q = Normalise360(q + 5.0f);
+            ExpandVmg(n, false, &q, 1);
+        }
+    }
+    if (m_failed) return 0;
+    Prune(k);
+    Densify(k);
+    TrimEnds(k);
+    if (m_failed) return 0;
+    const int32_t t = TimeOf(k);
+    for (IsochroneNode* n = m_heads[static_cast<std::size_t>(k)]; n != nullptr; n = n->next) FillEnvironment(n, t);
+    if (m_host != nullptr) m_host->FrontDone(k);
+    return CheckEnclosure(k, winding);
+}
+
+// ---------------------------------------------------------------- cleaning a front
+
+// Unlinks the node after previous (the head when previous is null) and frees it; a filler that
+// hung on it takes its parent. False when there is no such node.
+bool IsochroneRouter::RemoveAfter(int k, IsochroneNode* previous) {
+    auto& head = m_heads[static_cast<std::size_t>(k)];
+    auto& tail = m_tails[static_cast<std::size_t>(k)];
+    IsochroneNode* gone = previous == nullptr ? head : previous->next;
+    if (gone == nullptr) return false;
+    IsochroneNode* next = gone->next;
+    if (next != nullptr && next->parent == gone) next->parent = gone->parent;
+    if (previous == nullptr) head = next;
+    else previous->next = next;
+    if (tail == gone) tail = previous;
+    if (m_best == gone) m_best = nullptr;
+    FreeNode(gone);
+    return true;
+}
+
+void IsochroneRouter::Prune(int k) {
+    const position root = m_pruningRoot->Position();
+    const float a = BearingTo(root, m_target);
+    const auto backward = [&](const IsochroneNode* n, float fromRoot) {
+        const position p = n->parent->Position();
+        const float toTarget = BearingTo(p, m_target);
+        const float toNode = BearingTo(p, n->Position());
+        return std::fabs(Normalise180(toTarget - toNode)) > 110.0f &&
+               std::fabs(Normalise180(a - fromRoot)) > 20.0f;
+    };
+    for (int pass = 0; pass < 100000; ++pass) {
+        bool again = false;
+        IsochroneNode* previous = nullptr;
+        IsochroneNode* e = m_heads[static_cast<std::size_t>(k)];
+        while (e != nullptr) {
+            IsochroneNode* f = e->next;
+            const float r = BearingTo(root, e->Position());
+            if (e->parent != nullptr && backward(e, r)) {
+                RemoveAfter(k, previous);
+                e = f;
+                continue;
+            }
+            if (f == nullptr) break;
+            const float s = BearingTo(root, f->Position());
+            if (f->parent != nullptr && backward(f, s)) {
+                RemoveAfter(k, e);
+                continue;
+            }
+            if (Normalise180(s - r) <= 0 || Range(e->Position(), f->Position()) < 0.1f * m_referenceStep) {
+                again = true;
+                if (Range(root, e->Position()) >= Range(root, f->Position())) {
+                    RemoveAfter(k, e);
+                } else {
+                    RemoveAfter(k, previous);
+                    e = f;
+                }
+                continue;
+            }
+            previous = e;
+            e = f;
+        }
+        if (!again) break;
+    }
+}
+
+void IsochroneRouter::Densify(int k) {
+    // Without a step distance there is nothing to measure a gap by.
+    if (!(m_referenceStep > 0.0f)) return;
+    for (IsochroneNode* n = m_heads[static_cast<std::size_t>(k)]; n != nullptr && n->next != nullptr;) {
+        IsochroneNode* m = n->next;
+        const vec d = m->Position() - n->Position();
+        const double ratio = d.Range() / m_referenceStep;
+        int j = ratio >= 1.0 ? static_cast<int>(std::min(ratio, 3.0)) : 0;
+        if (j > 0) {
+            j = std::min(j, 2);
+            IsochroneNode* previous = n;
+            for (int i = 0; i < j; ++i) {
+                IsochroneNode* filler = NewNode();
+                if (filler == nullptr) return;
+                const position p = previous->Position() + vec(d.Range() / static_cast<float>(j + 1), d.Bearing());
+                filler->lat = p.Lat();
+                filler->lon = p.Lon();
+                filler->parent = previous;
+                filler->boatSpeed = -1.0f;
+                filler->next = previous->next;
+                previous->next = filler;
+                ProjectNode(filler);
+                previous = filler;
+            }
+        }
+        n = m;
+    }
+    // The end of the list is unchanged: fillers only go between two nodes.
+}
+
+void IsochroneRouter::TrimEnds(int k) {
+    auto& head = m_heads[static_cast<std::size_t>(k)];
+    while (head != nullptr && head->boatSpeed < 0.0001f) RemoveAfter(k, nullptr);
+    // The run of stopped nodes at the tail: cut after the last node that moves.
+    IsochroneNode* lastMoving = nullptr;
+    for (IsochroneNode* n = head; n != nullptr; n = n->next)
+        if (n->boatSpeed >= 0.0001f) lastMoving = n;
+    if (lastMoving == nullptr) return;
+    while (lastMoving->next != nullptr) RemoveAfter(k, lastMoving);
+}
+
+int IsochroneRouter::CheckEnclosure(int k, float* winding) const {
+    const IsochroneNode* list = m_heads[static_cast<std::size_t>(k)];
+    const IsochroneNode* previous = m_heads[static_cast<std::size_t>(k - 1)];
+    if (list == nullptr || previous == nullptr) return 1;
+    const auto angle = [this](const IsochroneNode* p, const IsochroneNode* q) {
+        return Normalise180(BearingTo(m_target, p->Position()) - BearingTo(m_target, q->Position()));
+    };
+    const IsochroneNode* lastPrevious = previous;
+    while (lastPrevious->next != nullptr) lastPrevious = lastPrevious->next;
+    float s = 0;
+    const IsochroneNode* last = list;
+    for (const IsochroneNode* n = list; n->next != nullptr; n = n->next) {
+        s += angle(n->next, n);
+        last = n->next;
+    }
+    const float a = angle(list, previous);
+    const float b = angle(lastPrevious, last);
+    if (s + a + b - *winding > 359.0f) return 1;
+    *winding = s;
+    return 0;
+}
+
+int IsochroneRouter::NextMark(int k) {
+    if (m_target.GetRouteIndex() >= g_waypointStore.RouteStepCount() - 1) return 0;
+    IsochroneNode* head = m_heads[static_cast<std::size_t>(k)];
+    if (head == nullptr) return 0;
+    IsochroneNode* nearest = head;
+    float best = Range(head->Position(), m_target);
+    for (IsochroneNode* n = head->next; n != nullptr; n = n->next) {
+        const float d = Range(n->Position(), m_target);
+        if (d < best) {
+            best = d;
+            nearest = n;
+        }
+    }
+    if (m_rounding == 1) {
+        while (nearest->next != nullptr) RemoveAfter(k, nearest);
+    } else {
+        while (m_heads[static_cast<std::size_t>(k)] != nearest) RemoveAfter(k, nullptr);
+    }
+    m_pruningRoot = nearest;
+    m_target.LoadNext();
+    m_rounding = g_waypointStore.GetRounding();
+    return 1;
+}
+
+void IsochroneRouter::FindBestNode() {
+    if (m_best == nullptr && !m_heads.empty() && m_heads[0] != nullptr) {
+        m_best = m_heads[0];
+        float best = Range(m_best->Position(), m_target);
+        for (int k = 1; k < static_cast<int>(m_heads.size()); ++k)
+            for (IsochroneNode* n = m_heads[static_cast<std::size_t>(k)]; n != nullptr; n = n->next) {
+                const float d = Range(n->Position(), m_target);
+                if (d < best) {
+                    best = d;
+                    m_best = n;
+                }
+            }
+    }
+    m_routeDrawn = 1;
+    if (m_host != nullptr) m_host->RouteFound();
+}
+
+// ---------------------------------------------------------------- the whole computation
+
+int IsochroneRouter::Compute() {
+    if (m_heads.empty() || m_heads[0] == nullptr) return 1;
+    IsochroneNode* root = m_heads[0];
+    root->lat = m_start.Lat();
+    root->lon = WrapLongitude(m_start.Lon());
+    ProjectNode(root);
+    m_computedCount = 0;
+    if (m_steps >= 1) {
+        FirstStep();
+        if (m_host != nullptr) m_host->BeginLandTest();
+        float winding = 0;
+        m_computedCount = m_steps;
+        int k = 2;
+        for (; k <= m_steps && !m_failed; ++k) {
+            const int r = Step(k, &winding);
+            if (m_failed) break;
+            if (r == 1 && (m_routeToFinish == 0 || NextMark(k) == 0)) break;
+            const IsochroneNode* h = m_heads[static_cast<std::size_t>(k)];
+            if (h == nullptr || h->next == nullptr) break;
+        }
+        if (m_failed) {
+            // The front being made is dropped; the fronts before it stay.
+            if (k <= m_steps) FreeList(k);
+            m_computedCount = std::max(1, k - 1);
+            if (m_heads[1] == nullptr) m_computedCount = 0;
+        } else if (k < m_steps) {
+            m_computedCount = k;
+        }
+        if (m_host != nullptr) m_host->EndLandTest();
+    }
+    m_failed = false;
+    FindBestNode();
+    return 1;
+}
+
+void IsochroneRouter::Recompute() {
+    if (m_heads.empty() || m_heads[0] == nullptr) return;
+    for (int k = 1; k < static_cast<int>(m_heads.size()); ++k) FreeList(k);
+    IsochroneNode* root = m_heads[0];
+    root->next = nullptr;
+    root->parent = nullptr;
+    m_best = nullptr;
+    m_routeDrawn = 0;
+    m_pruningRoot = root;
+    const int steps = m_steps;
+    if (ReadPlanHead() != 0) return;
+    // The list array was made for the plan's step count; a changed count keeps the old one.
+    m_steps = std::min(m_steps, steps);
+    Compute();
+}

@@ -1,0 +1,245 @@
+#pragma once
+// The isochrone router: the fastest route from a start point toward a target mark through wind
+// and current that change with place and time. Isochrone k is the front of positions the boat
+// can reach k steps after the start time: isochrone 1 comes from a fan of headings out of the
+// start point, every later one from the previous front, each node sailing on at the true wind
+// angle that makes best speed toward the front's outward normal. Fronts are cleaned after each
+// step (crossing and backward nodes pruned, gaps filled, stopped ends trimmed); the computation
+// stops when the target lies between two successive fronts, when the steps are used up or when a
+// front collapses. The node of all fronts nearest the target ends the optimum route, read back
+// through the parent links.
+//
+// Times are local clock minutes since 1900-01-01 00:00 (DateToMinutes); grid times are compared
+// as seconds since 1970 (minutes x 60 - 2,208,988,800, in 64 bits). Positions are 1/360000
+// degree, speeds knots, directions degrees true. Wind directions are where the wind comes from,
+// current sets where the water goes.
+//
+// The router is logic: what it needs of the chart (window points of positions, the land test
+// on the chart picture, drawing a finished front or the route) comes through RouterHost.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GribGrid.h"
+#include "Position.h"
+#include "Solvers.h"
+#include "Vec.h"
+#include "Waypoint.h"
+
+/// One node of an isochrone.
+struct IsochroneNode {
+    int32_t lat = 0;
+    int32_t lon = 0;
+    /// The node of the previous isochrone it was reached from (null for the root); a filler's
+    /// parent is the node before it in its own isochrone.
+    IsochroneNode* parent = nullptr;
+    IsochroneNode* next = nullptr;  ///< next node of the same isochrone
+    int16_t screenX = 0, screenY = 0;
+    float windSpeed = 0, windDirection = 0;  ///< wind over the water at the isochrone's time
+    float currentRate = 0, currentSet = 0;
+    float boatSpeed = 0;       ///< knots on the leg from the parent; -1 in a filler
+    float heading = 0;         ///< degrees true steered on that leg
+    float courseOverGround = 0;
+    float twa = 0;             ///< signed true wind angle
+    float optimumAngle = 0;    ///< beat angle below 90 degrees, else run angle, signed like twa
+
+    position Position() const { return position(lat, lon); }
+    /// Filler hop: this node's parent is the node just before it in the same front.
+    bool IsFiller() const { return parent != nullptr && parent->next == this; }
+};
+
+/// An entry of the wind or current table.
+struct VectorTableEntry {
+    int32_t time = 0;       ///< minutes since 1900
+    float speed = 0;        ///< knots
+    float direction = 0;    ///< degrees true
+};
+
+/// One row of the optimum route (a leg from q to p).
+struct RouteRow {
+    int day = 0, hour = 0, minute = 0;   ///< start of the leg, local clock
+    float currentSet = 0, currentRate = 0, windDirection = 0, windSpeed = 0;  ///< at q
+    float twa = 0, optimumAngle = 0, heading = 0, courseOverGround = 0, boatSpeed = 0;  ///< of p
+};
+
+/// What the router asks of the chart it plans on.
+class RouterHost {
+public:
+    virtual ~RouterHost() = default;
+    /// Window pixel of a position.
+    virtual void ToScreen(const position& p, int* x, int* y) = 0;
+    /// True when the chart picture shows land at the window pixel; false outside the view's
+    /// client area or without a picture.
+    virtual bool IsLandAt(int x, int y) { (void)x, (void)y; return false; }
+    /// The land picture is read between these two calls.
+    virtual void BeginLandTest() {}
+    virtual void EndLandTest() {}
+    /// Isochrone k is complete.
+    virtual void FrontDone(int k) { (void)k; }
+    /// The best node was found (the route can be drawn).
+    virtual void RouteFound() {}
+};
+
+/// Source flags of the router.
+enum RouterSources : int {
+    kSourceDiamonds = 1,
+    kSourceServer = 2,
+    kSourceCurrentGrid = 4,
+    kSourceWindGrid = 8,
+};
+
+/// Display bits of the router and the commands that toggle them.
+enum RouterDisplay : int {
+    kShowFronts = 1,
+    kShowLinks = 2,
+    kShowCurrent = 4,
+    kShowWind = 8,
+    kShowAnimation = 0x40,
+    kEditGribs = 0x80,
+};
+
+class IsochroneRouter {
+public:
+    explicit IsochroneRouter(RouterHost* host);
+    ~IsochroneRouter();
+    IsochroneRouter(const IsochroneRouter&) = delete;
+    IsochroneRouter& operator=(const IsochroneRouter&) = delete;
+
+    // ---- set-up (plan3.d, wind and current)
+    /// Reads the plan and the vector colours: 0 ready, -1 failed (a message was shown).
+    int Setup();
+    /// Re-reads the leg, date, time, step and steps; -1 when the plan is missing.
+    int ReadPlanHead();
+    /// Frees every node, the tables and the grids.
+    void Clear();
+    /// Wind at a place and time (minutes since 1900): (speed, direction from) and 0, or
+    /// (1e-6, 0) and 1 where the wind grid has no value.
+    int WindAt(const position& at, int32_t minutes, vec* wind) const;
+    /// Current at a place and time as north and east components (knots); (0, 0) without one.
+    vec CurrentAt(const position& at, int32_t minutes) const;
+    /// Stores the wind over the water and the current at the node.
+    void FillEnvironment(IsochroneNode* node, int32_t minutes) const;
+    /// The wind speed of the polar lookups; sets the beat and run angles for it.
+    void SetWindSpeed(float knots);
+
+    // ---- computation
+    /// Runs the whole computation on a set-up router; 1.
+    int Compute();
+    /// Frees every node but the root and computes again (the wind grid changed).
+    void Recompute();
+    /// Nodes on the optimum route from the best node back to the root, filler hops not counted.
+    int CountRoutePoints() const;
+    /// The route's legs, earliest first (empty until the route is found).
+    std::vector<RouteRow> RouteRows() const;
+    /// RouteRows formatted "%02d %02ld:%02ld\t%03.0f\t%4.1f\t..." (directions magnetic).
+    std::vector<std::string> RouteLines() const;
+    /// The route text: header line, then the rows.
+    std::string RouteText() const;
+    /// Writes the route text; nothing before the route is found. "cannot open file <path>" when
+    /// the file cannot be written (false then).
+    bool SaveRoute(const std::filesystem::path& path) const;
+
+    // ---- display options
+    void ToggleDisplayOption(int command);
+    int IsDisplayOptionOn(int command) const;
+    int DisplayBits() const { return m_display; }
+    void SetDisplayBits(int bits) { m_display = static_cast<int16_t>(bits); }
+    /// The wind grid's value of the selected record at a position, "%03.0f° %3.0fk"; empty
+    /// while no record is selected.
+    std::string FormatVectorAt(const position& at) const;
+    int SelectedRecord() const { return m_selectedRecord; }
+    void SetSelectedRecord(int record) { m_selectedRecord = record; }
+
+    // ---- what the layer and the animation read
+    IsochroneNode* List(int k) const;
+    IsochroneNode* Root() const { return List(0); }
+    int Steps() const { return m_steps; }
+    int ComputedCount() const { return m_computedCount; }
+    int32_t StartTime() const { return m_startTime; }
+    int32_t Step() const { return m_step; }
+    /// Minutes of isochrone k.
+    int32_t TimeOf(int k) const { return m_startTime + (m_reverse ? -k : k) * m_step; }
+    bool Reverse() const { return m_reverse; }
+    int SourceFlags() const { return m_sources; }
+    const GribGrid* WindGrid() const { return m_windGrid.get(); }
+    GribGrid* WindGrid() { return m_windGrid.get(); }
+    const IsochroneNode* BestNode() const { return m_best; }
+    bool RouteDrawn() const { return m_routeDrawn != 0; }
+    const Waypoint& Start() const { return m_start; }
+    const Waypoint& Target() const { return m_target; }
+    float ReferenceStepDistance() const { return m_referenceStep; }
+    float BeatAngle() const { return m_beatAngle; }
+    float RunAngle() const { return m_runAngle; }
+    float CurrentVectorScale() const { return m_currentScale; }
+    float WindVectorScale() const { return m_windScale; }
+    /// Tests: at most this many nodes can be made (an allocation failure after that).
+    void SetNodeLimit(long limit) { m_nodeLimit = limit; }
+
+private:
+    int ReadPlan(bool headOnly);
+    void ResetLists(int steps);
+    IsochroneNode* NewNode();
+    void FreeNode(IsochroneNode* node);
+    void FreeList(int k);
+    void ProjectNode(IsochroneNode* node);
+    void FirstStep();
+    int Step(int k, float* winding);
+    void Expand(IsochroneNode* parent, bool atHead, float* heading);
+    void ExpandVmg(IsochroneNode* parent, bool atHead, float* heading, int side);
+    void PlaceNode(IsochroneNode* node, IsochroneNode* parent, float signedAngle, float distance,
+                   bool drift);
+    void InsertGroup(int k, bool atHead, IsochroneNode* first, IsochroneNode* second,
+                     bool secondBefore);
+    float BestAngle() const;
+    void Prune(int k);
+    void Densify(int k);
+    void TrimEnds(int k);
+    int CheckEnclosure(int k, float* winding) const;
+    int NextMark(int k);
+    void FindBestNode();
+    bool RemoveAfter(int k, IsochroneNode* previous);
+    void Fail();
+
+    RouterHost* m_host;
+    int m_sources = 0;
+    int16_t m_display = 3;
+    Waypoint m_start, m_target, m_finish;
+    int32_t m_startTime = 0;
+    int32_t m_step = 30;
+    int32_t m_steps = 0;
+    float m_firstHeading = 0, m_headingIncrement = 5;
+    int32_t m_headingCount = 0;
+    std::vector<VectorTableEntry> m_windTable;
+    std::vector<VectorTableEntry> m_currentTable;
+    std::unique_ptr<GribGrid> m_windGrid;
+    std::unique_ptr<GribGrid> m_currentGrid;
+    int32_t m_routeToFinish = 0;
+    bool m_reverse = false;
+    int32_t m_rounding = 0;
+    std::vector<IsochroneNode*> m_heads;
+    std::vector<IsochroneNode*> m_tails;
+    IsochroneNode* m_pruningRoot = nullptr;
+    float m_referenceStep = 0;
+    IsochroneNode* m_best = nullptr;
+    int32_t m_routeDrawn = 0;
+    int32_t m_computedCount = 0;
+    float m_currentScale = 20.0f, m_windScale = 2.0f;
+    float m_beatAngle = 40.0f, m_runAngle = 150.0f;
+    float m_chosenAngle = 40.0f;
+    float m_windSpeed = 15.0f;  ///< wind speed of the polar lookups
+    float m_twa = 40.0f;        ///< working true wind angle of the minimiser
+    int16_t m_lastTackSide = 0;
+    int m_currentList = 1;      ///< the isochrone being made
+    int m_selectedRecord = -1;
+    long m_nodeLimit = -1;
+    long m_nodesMade = 0;
+    bool m_failed = false;
+    BracketMinimiser m_work;
+};
+
+/// (a - b) brought into [-180, 180).
+float Normalise180(float deg);
+/// deg brought into [0, 360).
+float Normalise360(float deg);

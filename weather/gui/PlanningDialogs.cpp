@@ -1,0 +1,591 @@
+#include "PlanningDialogs.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QCursor>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "DialogButtons.h"
+#include "IsochroneRouter.h"
+#include "UiServices.h"
+#include "VariableTable.h"
+#include "Waypoint.h"
+#include "WaypointStore.h"
+
+namespace {
+
+template <typename W>
+W* Named(W* w, int id) {
+    w->setObjectName(QString::number(id));
+    return w;
+}
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+std::string ShortName(int variable) {
+    const char* s = g_variables.ShortName(variable);
+    return s != nullptr ? s : "";
+}
+
+// The framework's question before changes are dropped.
+int AskToSave(const std::string& what) {
+    return Ui().MessageBox("Save changes to " + what + "?", MB_YESNOCANCEL | MB_ICONQUESTION);
+}
+
+std::optional<std::string> ChooseGridFile(QWidget* parent, const std::string& start) {
+    const QString f = QFileDialog::getOpenFileName(parent, {}, Q(start),
+                                                   "GRIB files (*.cgf);;All files (*)");
+    if (f.isEmpty()) return std::nullopt;
+    return f.toStdString();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Planning Setup
+
+PlanningSetupDialog::PlanningSetupDialog(QWidget* parent)
+    : QDialog(parent), m_doc(std::make_unique<VPlnStpDoc>()) {
+    setWindowTitle("Planning Setup");
+    m_chooseFile = [this](const std::string& start) { return ChooseGridFile(this, start); };
+    m_editTable = [this](VPlnStpDoc& doc, bool current) {
+        VectorTableDialog d(doc, "time", ShortName(current ? 32 : 11), ShortName(current ? 33 : 10),
+                            current ? "Current table" : "wind", this);
+        d.exec();
+    };
+    auto* grid = new QGridLayout(this);
+    m_legs = Named(new QComboBox, kLegList);
+    grid->addWidget(new QLabel("leg"), 0, 0);
+    grid->addWidget(m_legs, 0, 1, 1, 3);
+    grid->addWidget(new QLabel("range"), 1, 0);
+    grid->addWidget(Named(new QLabel, kRangeText), 1, 1);
+    grid->addWidget(new QLabel("bearing"), 1, 2);
+    grid->addWidget(Named(new QLabel, kBearingText), 1, 3);
+    const std::pair<int, const char*> currents[] = {{kTidal, "use &tidal database"},
+                                                    {kCurrentGrib, "use &current GRIB"},
+                                                    {kServer, "use &Local Knowledge server"},
+                                                    {kCurrentTable, "&use current table"}};
+    int row = 2;
+    for (int i = 0; i < 4; ++i) {
+        auto* r = Named(new QRadioButton(currents[i].second), currents[i].first);
+        grid->addWidget(r, row++, 0, 1, 2);
+        connect(r, &QRadioButton::clicked, this, [this, i] { OnCurrentSource(i); });
+    }
+    auto* winds = new QWidget;
+    auto* wl = new QVBoxLayout(winds);
+    const std::pair<int, const char*> windRadios[] = {{kWindGrib, "use wind &GRIB forecast"},
+                                                      {kWindTable, "use &wind table"}};
+    for (int i = 0; i < 2; ++i) {
+        auto* r = Named(new QRadioButton(windRadios[i].second), windRadios[i].first);
+        wl->addWidget(r);
+        connect(r, &QRadioButton::clicked, this, [this, i] { OnWindSource(i); });
+    }
+    grid->addWidget(winds, 2, 2, 2, 2);
+    const std::pair<int, const char*> buttons[] = {
+        {kWindFile, "wind &file ..."},       {kCurrentFile, "current &file ..."},
+        {kPredictWind, "predict &wind ..."}, {kPredictCurrent, "predict current ..."},
+        {kConfigure, "con&figure ..."},      {kReset, "&reset"}};
+    for (int i = 0; i < 6; ++i) {
+        auto* b = Named(new QPushButton(buttons[i].second), buttons[i].first);
+        grid->addWidget(b, row + i / 2, (i % 2) * 2, 1, 2);
+        const int id = buttons[i].first;
+        connect(b, &QPushButton::clicked, this, [this, id] {
+            switch (id) {
+            case kWindFile: OnChooseFile(false); break;
+            case kCurrentFile: OnChooseFile(true); break;
+            case kPredictWind:
+            case kPredictCurrent:
+                if (id == kPredictWind) m_doc->EditWindList();
+                else m_doc->EditCurrentList();
+                if (m_editTable) m_editTable(*m_doc, id == kPredictCurrent);
+                break;
+            case kConfigure:
+                if (m_configure) m_configure(*m_doc);
+                break;
+            case kReset: OnReset(); break;
+            }
+        });
+    }
+    row += 3;
+    grid->addWidget(Named(new QLabel, kWindFileText), row++, 0, 1, 4);
+    grid->addWidget(Named(new QLabel, kCurrentFileText), row++, 0, 1, 4);
+    auto* finish = Named(new QCheckBox("Route to finish"), kRouteToFinish);
+    grid->addWidget(finish, row++, 0, 1, 2);
+    connect(finish, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_loading) return;
+        m_doc->routeToFinish = on ? 1 : 0;
+        m_doc->SetModified();
+    });
+    grid->addWidget(OkCancelButtons(this), row, 0, 1, 4);
+
+    // The plan as the file holds it, reduced to what can be used now.
+    m_doc->Load();
+    m_currentSource = m_doc->currentMode;
+    if (!IsCurrentServerLoaded()) {
+        findChild<QRadioButton*>(QString::number(kServer))->setEnabled(false);
+        if (m_currentSource == VPlnStpDoc::kServer) m_currentSource = VPlnStpDoc::kDiamonds;
+    }
+    if (m_currentSource == VPlnStpDoc::kGrid && m_doc->currentFile.empty())
+        m_currentSource = VPlnStpDoc::kDiamonds;
+    else
+        m_currentFileText = m_doc->currentFile;
+    if (m_currentSource < 0 || m_currentSource > 3) m_currentSource = VPlnStpDoc::kDiamonds;
+    m_windSource = m_doc->windFile.empty() ? 1 : 0;
+    if (m_windSource == 0) m_windFileText = m_doc->windFile;
+    FillLegList();
+    connect(m_legs, &QComboBox::currentIndexChanged, this, [this](int line) {
+        if (!m_loading) OnLegChanged(line);
+    });
+    ShowLegRangeBearing();
+    Refresh();
+    if (parent != nullptr) {
+        // Centred on the mouse, kept 20 pixels inside the main window.
+        adjustSize();
+        const QRect main = parent->window()->frameGeometry().adjusted(20, 20, -20, -20);
+        QRect r(QPoint(0, 0), size());
+        r.moveCenter(QCursor::pos());
+        if (r.right() > main.right()) r.moveRight(main.right());
+        if (r.bottom() > main.bottom()) r.moveBottom(main.bottom());
+        if (r.left() < main.left()) r.moveLeft(main.left());
+        if (r.top() < main.top()) r.moveTop(main.top());
+        move(r.topLeft());
+    }
+}
+
+PlanningSetupDialog::~PlanningSetupDialog() = default;
+
+void PlanningSetupDialog::FillLegList() {
+    m_loading = true;
+    m_legs->clear();
+    m_legs->addItem(Q(std::string("boat to ") + g_navWaypoint.Name()));
+    Waypoint w = g_navWaypoint;
+    const int steps = g_waypointStore.RouteStepCount();
+    while (w.GetRouteIndex() < steps - 1) {
+        std::string line = std::string(w.Name()) + " to ";
+        const int before = w.GetRouteIndex();
+        if (!w.LoadNext() || w.GetRouteIndex() <= before) break;
+        m_legs->addItem(Q(line + w.Name()));
+    }
+    m_legCount = m_legs->count();
+    m_legs->setCurrentIndex(std::clamp(m_doc->legOffset, 0, m_legCount - 1));
+    m_loading = false;
+}
+
+void PlanningSetupDialog::ShowLegRangeBearing() {
+    findChild<QLabel*>(QString::number(kRangeText))->setText(Q(g_variables.Format(m_doc->legRange, 30, 5)));
+    findChild<QLabel*>(QString::number(kBearingText))
+        ->setText(Q(g_variables.Format(m_doc->legBearing, 29, 5)));
+}
+
+void PlanningSetupDialog::Refresh() {
+    m_loading = true;
+    const int currentIds[] = {kTidal, kCurrentGrib, kServer, kCurrentTable};
+    for (int i = 0; i < 4; ++i)
+        findChild<QRadioButton*>(QString::number(currentIds[i]))->setChecked(i == m_currentSource);
+    findChild<QRadioButton*>(QString::number(kWindGrib))->setChecked(m_windSource == 0);
+    findChild<QRadioButton*>(QString::number(kWindTable))->setChecked(m_windSource == 1);
+    findChild<QWidget*>(QString::number(kPredictCurrent))->setEnabled(m_currentSource == 3);
+    findChild<QWidget*>(QString::number(kPredictWind))->setEnabled(m_windSource == 1);
+    findChild<QWidget*>(QString::number(kWindFile))->setEnabled(m_windSource == 0);
+    findChild<QWidget*>(QString::number(kCurrentFile))->setEnabled(m_currentSource == 1);
+    findChild<QLabel*>(QString::number(kWindFileText))->setText(Q(m_windFileText));
+    findChild<QLabel*>(QString::number(kCurrentFileText))->setText(Q(m_currentFileText));
+    findChild<QCheckBox*>(QString::number(kRouteToFinish))->setChecked(m_doc->routeToFinish != 0);
+    m_loading = false;
+}
+
+void PlanningSetupDialog::OnLegChanged(int line) {
+    if (line <= 0) {
+        m_doc->legOffset = 0;
+    } else {
+        m_doc->legOffset = line;
+    }
+    m_doc->ComputeLeg();
+    m_doc->SetModified();
+    ShowLegRangeBearing();
+}
+
+void PlanningSetupDialog::OnCurrentSource(int source) {
+    if (source == VPlnStpDoc::kServer && !IsCurrentServerLoaded()) {
+        Ui().MessageBox("Local Knowledge current server not loaded", MB_OK);
+        Refresh();
+        return;
+    }
+    m_currentSource = source;
+    if (source == VPlnStpDoc::kGrid) m_currentFileText = m_doc->currentFile;
+    m_doc->SetModified();
+    Refresh();
+}
+
+void PlanningSetupDialog::OnWindSource(int source) {
+    m_windSource = source;
+    m_windFileText = source == 0 ? m_doc->windFile : std::string();
+    m_doc->SetModified();
+    Refresh();
+}
+
+void PlanningSetupDialog::OnChooseFile(bool current) {
+    if (!m_chooseFile) return;
+    std::string& file = current ? m_doc->currentFile : m_doc->windFile;
+    const auto chosen = m_chooseFile(file);
+    if (!chosen) return;
+    file = *chosen;
+    (current ? m_currentFileText : m_windFileText) = *chosen;
+    m_doc->SetModified();
+    Refresh();
+}
+
+void PlanningSetupDialog::OnReset() {
+    m_doc->legOffset = 0;
+    m_doc->ComputeLeg();
+    m_doc->SetModified();
+    m_loading = true;
+    m_legs->setCurrentIndex(std::clamp(m_doc->legOffset, 0, std::max(0, m_legCount - 1)));
+    m_loading = false;
+    ShowLegRangeBearing();
+}
+
+void PlanningSetupDialog::accept() {
+    m_doc->SetModified();
+    m_doc->Save(m_windSource, m_currentSource);
+    QDialog::accept();
+}
+
+void PlanningSetupDialog::reject() {
+    if (m_doc->IsModified()) {
+        const int answer = AskToSave("new plan");
+        if (answer == IDCANCEL) return;
+        if (answer == IDYES) m_doc->Save(m_windSource, m_currentSource);
+    }
+    QDialog::reject();
+}
+
+// ---------------------------------------------------------------- Vector Table
+
+VectorTableDialog::VectorTableDialog(VPlnStpDoc& doc, const std::string& timeCaption,
+                                     const std::string& firstCaption,
+                                     const std::string& secondCaption, const std::string& title,
+                                     QWidget* parent)
+    : QDialog(parent), m_doc(doc) {
+    setWindowTitle(Q(title));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Named(new QLabel(Q(title)), kTitle));
+    m_table = Named(new QTableWidget(0, 3), kTable);
+    m_table->setHorizontalHeaderLabels({Q(timeCaption), Q(firstCaption), Q(secondCaption)});
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    layout->addWidget(m_table);
+    auto* row = new QHBoxLayout;
+    const std::pair<int, const char*> buttons[] = {{kCut, "&cut"}, {kPaste, "&paste"}, {kInsert, "&insert"}};
+    for (const auto& [id, text] : buttons) {
+        auto* b = Named(new QPushButton(text), id);
+        row->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, id = id] {
+            if (id == kCut) OnCut();
+            else if (id == kPaste) OnPaste();
+            else OnInsert();
+        });
+    }
+    layout->addLayout(row);
+    layout->addWidget(OkCancelButtons(this));
+    connect(m_table, &QTableWidget::cellChanged, this, &VectorTableDialog::CellEdited);
+    connect(m_table, &QTableWidget::itemSelectionChanged, this, &VectorTableDialog::UpdateButtons);
+    m_doc.BeginListEdit();
+    Fill();
+}
+
+void VectorTableDialog::Fill() {
+    m_filling = true;
+    const auto& list = m_doc.ListUnderEdit();
+    m_table->setRowCount(static_cast<int>(list.size()) + 1);  // one empty row to add to
+    for (int r = 0; r <= static_cast<int>(list.size()); ++r) {
+        const bool entry = r < static_cast<int>(list.size());
+        m_table->setItem(r, 0, new QTableWidgetItem(entry ? Q(list[r].time) : QString()));
+        m_table->setItem(r, 1, new QTableWidgetItem(entry ? Q(list[r].SpeedText()) : QString()));
+        m_table->setItem(r, 2, new QTableWidgetItem(entry ? Q(list[r].DirectionText()) : QString()));
+    }
+    m_filling = false;
+    UpdateButtons();
+}
+
+void VectorTableDialog::CellEdited(int row, int column) {
+    if (m_filling) return;
+    auto& list = m_doc.ListUnderEdit();
+    if (row == static_cast<int>(list.size())) m_doc.AddEntry(PlanEntry{});
+    if (row >= static_cast<int>(list.size())) return;
+    const std::string text = m_table->item(row, column)->text().toStdString();
+    PlanEntry& e = list[row];
+    float value = 0;
+    if (column == 0) e.time = text.substr(0, 15);
+    else if (std::sscanf(text.c_str(), "%f", &value) == 1) (column == 1 ? e.speed : e.direction) = value;
+    m_doc.SetListModified();
+    Fill();
+}
+
+void VectorTableDialog::UpdateButtons() {
+    const int row = m_table->currentRow();
+    const bool selected = !m_table->selectedItems().isEmpty() && row >= 0;
+    findChild<QWidget*>(QString::number(kCut))->setEnabled(selected);
+    findChild<QWidget*>(QString::number(kInsert))->setEnabled(selected);
+    findChild<QWidget*>(QString::number(kPaste))->setEnabled(selected && m_doc.HasCutEntry());
+}
+
+void VectorTableDialog::OnCut() {
+    const int row = m_table->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_doc.ListUnderEdit().size())) return;
+    m_doc.CutEntry(row);
+    m_doc.SetListModified();
+    Fill();
+}
+
+void VectorTableDialog::OnPaste() {
+    const int row = m_table->currentRow();
+    if (row < 0 || !m_doc.HasCutEntry()) return;
+    if (auto e = m_doc.TakeCutEntry()) m_doc.InsertEntry(*e, row);
+    m_doc.SetListModified();
+    Fill();
+}
+
+void VectorTableDialog::OnInsert() {
+    const int row = m_table->currentRow();
+    if (row < 0) return;
+    m_doc.InsertEntry(PlanEntry{}, row);
+    m_doc.SetListModified();
+    Fill();
+}
+
+void VectorTableDialog::accept() {
+    const bool edited = m_doc.ListModified();
+    m_doc.CommitListEdit();
+    if (edited) m_doc.SetModified();
+    QDialog::accept();
+}
+
+void VectorTableDialog::reject() {
+    if (m_doc.ListModified()) {
+        const int answer = AskToSave("new data");
+        if (answer == IDCANCEL) return;
+        if (answer == IDYES) {
+            m_doc.CommitListEdit();
+            m_doc.SetModified();
+        } else {
+            m_doc.CancelListEdit();
+        }
+    } else {
+        m_doc.CommitListEdit();
+    }
+    QDialog::reject();
+}
+
+// ---------------------------------------------------------------- Grib View Properties
+
+GribViewPropertiesDialog::GribViewPropertiesDialog(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("Grib View Properties");
+    m_chooseColour = [this](ColourRef c) -> std::optional<ColourRef> {
+        QColorDialog d(QColor(RedOf(c), GreenOf(c), BlueOf(c)), this);
+        d.setOption(QColorDialog::DontUseNativeDialog);
+        if (d.exec() != QDialog::Accepted) return std::nullopt;
+        const QColor q = d.selectedColor();
+        return Rgb(q.red(), q.green(), q.blue());
+    };
+    m_chooseVectorColours = [this](VectorColourTable& table) {
+        for (int i = 0; i < 16; ++i)
+            QColorDialog::setCustomColor(i, QColor(RedOf(table[i]), GreenOf(table[i]), BlueOf(table[i])));
+        QColorDialog d(this);
+        if (d.exec() != QDialog::Accepted) return false;
+        for (int i = 0; i < 16; ++i) {
+            const QColor q = QColorDialog::customColor(i);
+            table[i] = Rgb(q.red(), q.green(), q.blue());
+        }
+        return true;
+    };
+    auto* grid = new QGridLayout(this);
+    int row = 0;
+    auto edit = [&](const char* caption, int id) {
+        grid->addWidget(new QLabel(caption), row, 0, Qt::AlignRight);
+        grid->addWidget(Named(new QLineEdit, id), row++, 1);
+    };
+    edit("Contour Line Thickness", kThickness);
+    grid->addWidget(new QLabel("Contour Colours"), row++, 0, 1, 2, Qt::AlignCenter);
+    const std::pair<int, const char*> colours[] = {{kWindColour, "Wind..."},
+                                                   {kTemperatureColour, "Temperature..."},
+                                                   {kPressureColour, "Pressure..."},
+                                                   {kCurrentColour, "Current..."}};
+    for (int i = 0; i < 4; ++i) {
+        auto* b = Named(new QPushButton(colours[i].second), colours[i].first);
+        grid->addWidget(b, row + i / 2, i % 2);
+        const int id = colours[i].first;
+        connect(b, &QPushButton::clicked, this, [this, id] { OnColour(id); });
+    }
+    row += 2;
+    grid->addWidget(new QLabel("Arrow Colour"), row, 0, Qt::AlignRight);
+    auto* choose = Named(new QPushButton("Choose..."), kChoose);
+    connect(choose, &QPushButton::clicked, this, [this] { OnChoose(); });
+    grid->addWidget(choose, row++, 1);
+    grid->addWidget(new QLabel("Arrow Type"), row, 0, Qt::AlignRight);
+    auto* types = Named(new QComboBox, kArrowType);
+    types->addItems({"Arrowhead", "Arrowpoint", "Feather"});
+    grid->addWidget(types, row++, 1);
+    edit("Pressure Contour Spacing", kPressureSpacing);
+    edit("Wind Contour Spacing", kWindSpacing);
+    edit("Temperature Contour Spacing", kTemperatureSpacing);
+    edit("Current Contour Spacing", kCurrentSpacing);
+    grid->addWidget(OkCancelButtons(this), row, 0, 1, 2);
+}
+
+void GribViewPropertiesDialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (m_started) return;
+    m_started = true;
+    m_thickness = m_record.thickness;
+    m_pressureSpacing = m_record.pressureSpacing;
+    m_temperatureSpacing = m_record.temperatureSpacing;
+    m_windSpacing = m_record.windSpacing;
+    m_currentSpacing = m_record.currentSpacing;
+    m_colours[0] = m_record.windColour;
+    m_colours[1] = m_record.temperatureColour;
+    m_colours[2] = m_record.pressureColour;
+    m_colours[3] = m_record.currentColour;
+    auto* types = findChild<QComboBox*>(QString::number(kArrowType));
+    types->setCurrentIndex(m_record.arrowType >= 0 && m_record.arrowType < 3 ? m_record.arrowType : -1);
+    auto set = [this](int id, const QString& text) {
+        findChild<QLineEdit*>(QString::number(id))->setText(text);
+    };
+    set(kThickness, QString::number(m_thickness));
+    set(kPressureSpacing, QString::number(m_pressureSpacing));
+    set(kTemperatureSpacing, QString::number(m_temperatureSpacing));
+    set(kWindSpacing, QString::number(m_windSpacing));
+    set(kCurrentSpacing, QString::number(m_currentSpacing));
+    findChild<QLineEdit*>(QString::number(kThickness))->setFocus();
+}
+
+void GribViewPropertiesDialog::OnColour(int control) {
+    const int slot = control == kWindColour ? 0 : control == kTemperatureColour ? 1
+                     : control == kPressureColour ? 2 : 3;
+    if (!m_chooseColour) return;
+    if (auto c = m_chooseColour(m_colours[slot])) m_colours[slot] = *c;
+}
+
+void GribViewPropertiesDialog::OnChoose() {
+    if (!m_chooseVectorColours || !m_chooseVectorColours(g_vectorColours)) return;
+    if (SaveVectorColours()) ReadBoxes();
+}
+
+bool GribViewPropertiesDialog::ReadBoxes() {
+    struct Box {
+        int id;
+        double low, high;
+        bool integer;
+    };
+    const Box boxes[] = {{kThickness, 1, 5, true},
+                         {kPressureSpacing, 0, 500, true},
+                         {kTemperatureSpacing, 0, 20, true},
+                         {kWindSpacing, 0, 50, true},
+                         {kCurrentSpacing, 0, 100, false}};
+    double values[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        auto* edit = findChild<QLineEdit*>(QString::number(boxes[i].id));
+        bool ok = false;
+        const QString text = edit->text().trimmed();
+        const double v = boxes[i].integer ? text.toInt(&ok) : text.toFloat(&ok);
+        if (!ok || v < boxes[i].low || v > boxes[i].high) {
+            char message[96];
+            std::snprintf(message, sizeof message,
+                          boxes[i].integer ? "Please enter an integer between %.0f and %.0f."
+                                           : "Please enter a number between %g and %g.",
+                          boxes[i].low, boxes[i].high);
+            Ui().MessageBox(message, MB_OK | MB_ICONWARNING);
+            edit->setFocus();
+            edit->selectAll();
+            return false;
+        }
+        values[i] = v;
+    }
+    m_thickness = static_cast<int32_t>(values[0]);
+    m_pressureSpacing = static_cast<int32_t>(values[1]);
+    m_temperatureSpacing = static_cast<int32_t>(values[2]);
+    m_windSpacing = static_cast<int32_t>(values[3]);
+    m_currentSpacing = static_cast<float>(values[4]);
+    return true;
+}
+
+void GribViewPropertiesDialog::accept() {
+    if (!ReadBoxes()) return;
+    m_record.thickness = m_thickness;
+    m_record.temperatureSpacing = m_temperatureSpacing;
+    m_record.pressureSpacing = m_pressureSpacing;
+    m_record.windSpacing = m_windSpacing;
+    m_record.currentSpacing = m_currentSpacing;
+    m_record.windColour = m_colours[0];
+    m_record.temperatureColour = m_colours[1];
+    m_record.pressureColour = m_colours[2];
+    m_record.currentColour = m_colours[3];
+    m_record.arrowType = findChild<QComboBox*>(QString::number(kArrowType))->currentIndex();
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------- Optimum Route
+
+OptimumRouteDialog::OptimumRouteDialog(IsochroneRouter& router, QWidget* parent)
+    : QDialog(parent), m_router(router) {
+    setWindowTitle("Optimum Route");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel("time\tCD\tCR\tTWD\tTWS\tTWA\tTGA\tCse\tTrk\tVS"));
+    m_list = Named(new QListWidget, kList);
+    layout->addWidget(m_list);
+    auto* save = Named(new QPushButton("Save"), kSave);
+    connect(save, &QPushButton::clicked, this, [this] { OnSave(); });
+    layout->addWidget(save);
+    auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok);
+    ok->button(QDialogButtonBox::Ok)->setObjectName("1");
+    connect(ok, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(ok);
+    m_chooseSavePath = [this]() -> std::optional<std::string> {
+        const QString f = QFileDialog::getSaveFileName(this, {}, {}, "Text files (*.txt);;All files (*)");
+        if (f.isEmpty()) return std::nullopt;
+        std::string path = f.toStdString();
+        if (std::filesystem::path(path).extension().empty()) path += ".txt";
+        return path;
+    };
+    if (m_router.RouteDrawn())
+        for (const std::string& line : m_router.RouteLines()) m_list->addItem(Q(line));
+}
+
+void OptimumRouteDialog::OnSave() {
+    if (!m_router.RouteDrawn() || !m_chooseSavePath) return;
+    if (auto path = m_chooseSavePath()) m_router.SaveRoute(*path);
+}
+
+// ---------------------------------------------------------------- Select Isochrone Layers
+
+SelectIsochroneLayersDialog::SelectIsochroneLayersDialog(bool choices[3], QWidget* parent)
+    : QDialog(parent), m_choices(choices) {
+    setWindowTitle("Select Isochrone Layers");
+    auto* layout = new QVBoxLayout(this);
+    m_list = Named(new QListWidget, kList);
+    m_list->setSelectionMode(QAbstractItemView::MultiSelection);
+    m_list->addItems({"wind", "tide or current", "vector animation"});
+    for (int i = 0; i < 3; ++i) m_list->item(i)->setSelected(choices[i]);
+    layout->addWidget(m_list);
+    layout->addWidget(OkCancelButtons(this));
+}
+
+void SelectIsochroneLayersDialog::accept() {
+    for (int i = 0; i < 3; ++i) m_choices[i] = m_list->item(i)->isSelected();
+    QDialog::accept();
+}

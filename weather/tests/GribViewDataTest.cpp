@@ -1,0 +1,186 @@
+#include "GribViewData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "FieldContour.h"
+#include "GribDecoder.h"
+#include "TestSupport.h"
+
+namespace {
+
+constexpr int32_t kDeg = 360000;
+
+CgfFile Field(uint8_t kind, float value, int records = 2) {
+    CgfFile f;
+    f.kind = kind;
+    for (int k = 0; k < records; ++k) {
+        CgfRecord r;
+        r.validTime = 3600 * k;
+        r.rows = 3;
+        r.columns = 3;
+        r.west = 0, r.north = 2 * kDeg, r.east = 2 * kDeg, r.south = 0;
+        r.cells.assign(9, vec(value, IsVectorKind(kind) ? 270.0f : 0.0f));
+        f.records.push_back(r);
+    }
+    return f;
+}
+
+}  // namespace
+
+TEST(GribViewSettingsTest, MissingFileIsWrittenWithTheExactDefaults) {
+    TempDataFolder data;
+    const GribViewSettings s = LoadGribViewSettings();
+    EXPECT_EQ(1, s.thickness);
+    const std::string bytes = data.Read("GribView.d");
+    const unsigned char expected[40] = {1, 0, 0, 0, 5, 0, 0, 0, 200, 0, 0, 0, 5, 0, 0, 0,
+                                        0x9a, 0x99, 0x99, 0x3e,  // 0.3f
+                                        230, 0, 230, 0, 230, 0, 0, 0, 0, 0, 230, 0, 0, 30, 255, 0,
+                                        0, 0, 0, 0};
+    ASSERT_EQ(40u, bytes.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(expected), 40), bytes);
+}
+
+TEST(GribViewSettingsTest, ShortFileReplacesOnlyTheFieldsItHolds) {
+    TempDataFolder data;
+    GribViewSettings mine;
+    mine.thickness = 3;
+    mine.pressureSpacing = 400;
+    mine.currentSpacing = 0.25f;
+    mine.windColour = Rgb(1, 2, 3);
+    data.Write("GribView.d", FormatGribViewSettings(mine).substr(0, 20));
+    const GribViewSettings s = LoadGribViewSettings();
+    EXPECT_EQ(3, s.thickness);
+    EXPECT_EQ(400, s.pressureSpacing);
+    EXPECT_EQ(0.25f, s.currentSpacing);
+    EXPECT_EQ(Rgb(230, 0, 230), s.windColour);
+}
+
+TEST(GribViewDataTest, CutFilesLoadWhatIsThere) {
+    RecordingUi ui;
+    TempDataFolder data;
+    const auto base = data.Path() / "forecast";
+    ASSERT_TRUE(WriteCgf(CutFileName(base, 'w'), Field(0, 10)));
+    ASSERT_TRUE(WriteCgf(CutFileName(base, 'p'), Field(2, 101325, 1)));
+    GribViewData v;
+    EXPECT_FALSE(v.HasData());
+    v.LoadCutFiles(base);
+    EXPECT_TRUE(v.HasData());
+    EXPECT_EQ(5, v.LoadedBits());
+    EXPECT_EQ((std::array<int32_t, 6>{1, 0, 1, 0, 0, 0}), *v.FieldFlags());
+    EXPECT_EQ(2u, v.TimeList().size());
+    v.SetTimeIndex(0);
+    const auto texts = v.FormatValuesAt(position(kDeg, kDeg));
+    EXPECT_EQ("270\xC2\xB0 10.0", texts[0].value_or("none"));
+    EXPECT_FALSE(texts[1]);
+    EXPECT_EQ("1013", texts[2].value_or("none"));
+    EXPECT_FALSE(texts[3]);
+    // Record 1 exists in the wind grid only: the pressure grid reads nothing there.
+    v.SetTimeIndex(1);
+    EXPECT_FALSE(v.FormatValuesAt(position(kDeg, kDeg))[2]);
+    EXPECT_FALSE(v.FormatValuesAt(position(3 * kDeg, kDeg))[0]);
+}
+
+TEST(GribViewDataTest, SingleFileGoesToTheSlotOfItsKind) {
+    RecordingUi ui;
+    TempDataFolder data;
+    struct Case {
+        uint8_t kind;
+        int bits;
+        std::size_t times;
+    } cases[] = {{0, 1, 2}, {255, 2, 2}, {2, 4, 0}, {11, 8, 0}, {7, 0, 0}};
+    for (const auto& c : cases) {
+        const auto path = data.Path() / "one.cgf";
+        ASSERT_TRUE(WriteCgf(path, Field(c.kind, 290)));
+        GribViewData v;
+        v.LoadFile(path);
+        EXPECT_EQ(c.bits, v.LoadedBits()) << int(c.kind);
+        EXPECT_EQ(c.times, v.TimeList().size()) << int(c.kind);
+        if (c.kind == 11) {
+            v.SetTimeIndex(0);
+            EXPECT_EQ("17.0", v.FormatValuesAt(position(kDeg, kDeg))[3].value_or(""));
+        }
+    }
+}
+
+TEST(FieldContourTest, ConeHasOneHighAtItsPeak) {
+    Array2D<float> values(10, 10);
+    Array2D<ContourPoint> points(10, 10);
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) {
+            values.Item(r, c) = 100.0f - 10.0f * std::hypot(r - 5.0f, c - 5.0f);
+            points.Item(r, c) = {r * 20, c * 20};
+        }
+    FieldContour f(values, points, 9, 9, 10.0f);
+    ASSERT_EQ(1u, f.Highs().size());
+    EXPECT_EQ(100, f.Highs()[0].x);
+    EXPECT_EQ(100, f.Highs()[0].y);
+    EXPECT_TRUE(f.Lows().empty());
+    std::vector<ContourSegment> segments;
+    f.BuildSegments(&segments);
+    EXPECT_FALSE(segments.empty());
+    for (const auto& s : segments) {
+        EXPECT_GE(std::min(s.x1, s.x2), 0.0f);
+        EXPECT_LE(std::max(s.y1, s.y2), 180.0f);
+    }
+    FieldContour zero(values, points, 9, 9, 0.0f);
+    segments.clear();
+    zero.BuildSegments(&segments);
+    EXPECT_TRUE(segments.empty());
+}
+
+TEST(FieldContourTest, LevelsRunFromTheMultipleBelowTheMinimum) {
+    // One cell from 1000.4 to 1003 with interval 1: levels 1000 to 1005; an edge of the cell
+    // crosses 1001, 1002 and 1003.
+    Array2D<float> values(2, 2);
+    Array2D<ContourPoint> points(2, 2);
+    values.Item(0, 0) = 1000.4f, values.Item(1, 0) = 1003.0f, values.Item(0, 1) = 1000.4f, values.Item(1, 1) = 1003.0f;
+    points.Item(0, 0) = {0, 0}, points.Item(1, 0) = {100, 0}, points.Item(0, 1) = {0, 100}, points.Item(1, 1) = {100, 100};
+    FieldContour f(values, points, 1, 1, 1.0f);
+    std::vector<ContourSegment> segments;
+    f.BuildSegments(&segments);
+    std::vector<float> xs;
+    for (const auto& s : segments)
+        if (s.y1 == 0 || s.y2 == 0) xs.push_back(s.y1 == 0 ? s.x1 : s.x2);
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    EXPECT_EQ((std::vector<float>{23, 62, 100}), xs);
+}
+
+TEST(GribViewDataTest, ContourBlockIsTheNodesInViewWithARingAround) {
+    RecordingUi ui;
+    TempDataFolder data;
+    CgfFile f = Field(2, 0, 1);
+    CgfRecord& r = f.records[0];
+    r.rows = 6, r.columns = 6;
+    r.north = 5 * kDeg, r.east = 5 * kDeg;
+    r.cells.assign(36, vec(100000, 0));
+    const auto path = data.Path() / "p.cgf";
+    ASSERT_TRUE(WriteCgf(path, f));
+    GribViewData v;
+    v.LoadFile(path);
+    v.SetTimeIndex(0);
+    // A view of degrees 1 to 3 both ways: nodes 1 to 3, 20 pixels a degree.
+    const auto project = [](const position& p, ContourPoint* w) {
+        const double lon = p.Lon() / double(kDeg), lat = p.Lat() / double(kDeg);
+        if (lon < 1 || lon > 3 || lat < 1 || lat > 3) return false;
+        *w = {static_cast<int32_t>(lon * 20), static_cast<int32_t>((5 - lat) * 20)};
+        return true;
+    };
+    const auto block = v.PrepareContours(GribViewData::kPressure, project);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(4, block->cellRows);     // rows 1 to 5 of the grid (latitude 4 to 0)
+    EXPECT_EQ(4, block->cellColumns);  // columns 0 to 4
+    EXPECT_EQ(5, block->points.Rows());
+    EXPECT_EQ(6, block->points.Columns());
+    EXPECT_EQ(0, block->points.Item(0, 0).x);   // extrapolated west of the view
+    EXPECT_EQ(20, block->points.Item(0, 0).y);  // and north of it
+    EXPECT_EQ(1000.0f, block->values.Item(2, 2));
+    // Fewer than two columns in view: no block.
+    const auto narrow = [](const position& p, ContourPoint* w) {
+        *w = {0, 0};
+        return p.Lon() == kDeg;
+    };
+    EXPECT_FALSE(v.PrepareContours(GribViewData::kPressure, narrow));
+}

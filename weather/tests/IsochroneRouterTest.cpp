@@ -1,0 +1,276 @@
+#include "IsochroneRouter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "DataFolder.h"
+#include "PlanFile.h"
+#include "RouterTestSupport.h"
+#include "SplineTables.h"
+#include "TideTables.h"
+
+namespace {
+
+constexpr int32_t kDeg = 360000;
+constexpr double kRad = 57.29578;
+
+float Polar(float twa, float tws = 10.0f) { return g_navPolar.ValueAt(twa, tws); }
+
+// The route time through the best node: its isochrone's time (minutes).
+double RouteMinutes(const IsochroneRouter& r) {
+    return (r.CountRoutePoints() - 1) * static_cast<double>(r.Step());
+}
+
+// How far the target lies from the best node's front: the distance to the nearest of the
+// front's segments, in a flat frame around the target (nautical miles).
+double MissNm(const IsochroneRouter& r) {
+    const int k = r.CountRoutePoints() - 1;
+    const double lat0 = r.Target().Lat() / 6000.0, lon0 = r.Target().Lon() / 6000.0;
+    const double c = std::cos(lat0 / 60.0 / kRad);
+    const auto xy = [&](const IsochroneNode* n) {
+        return std::pair<double, double>((n->lon / 6000.0 - lon0) * c, n->lat / 6000.0 - lat0);
+    };
+    double best = 1e9;
+    for (const IsochroneNode* n = r.List(k); n != nullptr; n = n->next) {
+        const auto [x1, y1] = xy(n);
+        best = std::min(best, std::hypot(x1, y1));
+        if (n->next == nullptr) break;
+        const auto [x2, y2] = xy(n->next);
+        const double dx = x2 - x1, dy = y2 - y1, l2 = dx * dx + dy * dy;
+        if (l2 <= 0) continue;
+        const double t = std::clamp(-(x1 * dx + y1 * dy) / l2, 0.0, 1.0);
+        best = std::min(best, std::hypot(x1 + t * dx, y1 + t * dy));
+    }
+    return best;
+}
+
+struct Analytic {
+    const char* name;
+    float windFrom;     ///< degrees
+    float courseDeg;    ///< bearing from boat to target
+    float currentRate;  ///< knots, setting north
+    double speed;       ///< analytic best speed toward the target
+};
+
+class IsochroneRouterTest : public ::testing::Test {
+protected:
+    RecordingUi ui;
+    TempDataFolder data;
+    MaskHost host;
+};
+
+}  // namespace
+
+// Three cases with answers from the polar alone: a beam reach in a steady wind (straight at
+// the polar speed), a dead beat (the best upwind VMG, with tacks), and a reach across a steady
+// current (the heading that cancels it). With the default 30-minute steps the route reaches the
+// target in 8 steps, within 1% of the optimum time.
+TEST_F(IsochroneRouterTest, AnalyticRoutesWithinOnePercent) {
+    // Best upwind speed made good and the ground speed of the heading that cancels a current of
+    // 1.5 knots setting north on an easterly course, from the polar. The wind of 10 knots from
+    // the north blows at 11.5 knots over water that moves north.
+    PrepareRouting(data, 0, 0, 0, 0);
+    double vmg = 0;
+    for (float a = 20; a <= 90; a += 0.01f) vmg = std::max(vmg, Polar(a) * std::cos(a / kRad));
+    double crossSpeed = 0;
+    for (float h = 90; h <= 179; h += 0.001f) {
+        const double north = Polar(h, 11.5f) * std::cos(h / kRad) + 1.5;
+        if (std::fabs(north) < 0.002) crossSpeed = std::max(crossSpeed, Polar(h, 11.5f) * std::sin(h / kRad));
+    }
+    ASSERT_GT(crossSpeed, 0);
+    const Analytic cases[] = {
+        {"beam reach", 0, 90, 0, Polar(90)},
+        {"dead beat", 0, 0, 0, vmg},
+        {"cross current", 0, 90, 1.5f, crossSpeed},
+    };
+    for (const auto& c : cases) {
+        const double distance = c.speed * 4.0;  // four hours, eight steps
+        const position target = position(0, 0) + vec(static_cast<float>(distance), c.courseDeg);
+        PrepareRouting(data, 0, 0, target.Lat(), target.Lon());
+        const std::vector<std::string> current =
+            c.currentRate > 0 ? std::vector<std::string>{"1200 1.5 0"} : std::vector<std::string>{};
+        data.Write("plan3.d", PlanText(12, c.courseDeg - 10, {"1200 10 0"}, 3, current));
+        IsochroneRouter r(&host);
+        ASSERT_EQ(0, r.Setup()) << c.name;
+        r.Compute();
+        ASSERT_TRUE(r.RouteDrawn()) << c.name;
+        ASSERT_NE(nullptr, r.BestNode());
+        const double optimum = distance / c.speed * 60.0;
+        EXPECT_NEAR(optimum, RouteMinutes(r), optimum * 0.01) << c.name;
+        EXPECT_LT(MissNm(r), distance * 0.01) << c.name;
+    }
+}
+
+TEST_F(IsochroneRouterTest, HeadToWindFirstHeadingGivesBothTacks) {
+    PrepareRouting(data, 0, 0, 10 * 6000, 0);
+    data.Write("plan3.d", PlanText(1, 0, {"1200 10 0"}, 3, {}));
+    IsochroneRouter r(&host);
+    ASSERT_EQ(0, r.Setup());
+    r.Compute();
+    // The first two nodes the fan made from heading 0: close-hauled on either tack.
+    std::vector<float> twas;
+    for (IsochroneNode* n = r.List(1); n != nullptr; n = n->next) twas.push_back(n->twa);
+    const float beat = r.BeatAngle();
+    const auto port = std::find_if(twas.begin(), twas.end(), [&](float a) { return std::fabs(a - beat) < 1e-3f; });
+    const auto starboard = std::find_if(twas.begin(), twas.end(), [&](float a) { return std::fabs(a + beat) < 1e-3f; });
+    EXPECT_NE(twas.end(), port);
+    EXPECT_NE(twas.end(), starboard);
+    for (float a : twas) EXPECT_GE(std::fabs(a), beat - 1e-3f);
+    EXPECT_EQ(1, r.ComputedCount());
+}
+
+TEST_F(IsochroneRouterTest, LandNodesStopAndAreTrimmedFromTheEnds) {
+    // A coast two miles north of the start: the northern end of the fan stands on land after
+    // step 1 and makes no progress; the front's ends keep moving nodes only.
+    PrepareRouting(data, 0, 0, 0, 40 * 6000);
+    data.Write("plan3.d", PlanText(4, 90, {"1200 10 0"}, 3, {}));
+    host.land.push_back({-100, -100, 100, -1});
+    IsochroneRouter r(&host);
+    ASSERT_EQ(0, r.Setup());
+    r.Compute();
+    bool landInFirst = false;
+    for (IsochroneNode* n = r.List(1); n != nullptr; n = n->next) landInFirst |= host.IsLandAt(n->screenX, n->screenY);
+    ASSERT_TRUE(landInFirst);
+    for (int k = 2; k <= r.ComputedCount(); ++k) {
+        IsochroneNode* head = r.List(k);
+        ASSERT_NE(nullptr, head);
+        IsochroneNode* tail = head;
+        while (tail->next != nullptr) tail = tail->next;
+        EXPECT_GE(head->boatSpeed, 0.0001f) << k;
+        EXPECT_GE(tail->boatSpeed, 0.0001f) << k;
+        for (IsochroneNode* n = head; n != nullptr; n = n->next)
+            if (n->parent != nullptr && !n->IsFiller() && host.IsLandAt(n->parent->screenX, n->parent->screenY)) {
+                EXPECT_EQ(n->parent->Position(), n->Position()) << "a node on land moved";
+            }
+    }
+}
+
+TEST_F(IsochroneRouterTest, MissingPlanIsReported) {
+    PrepareRouting(data, 0, 0, 0, kDeg);
+    IsochroneRouter r(&host);
+    EXPECT_EQ(-1, r.Setup());
+    EXPECT_EQ(std::vector<std::string>{"Error: use <Setup Plan> before <Do Isochrones>"}, ui.TakeTexts());
+}
+
+TEST_F(IsochroneRouterTest, WindTableAcrossMidnightInterpolatesTheShortWay) {
+    PrepareRouting(data, 0, 0, 0, kDeg);
+    data.Write("plan3.d", PlanText(2, 90, {"2300 10 350", "0100 20 10"}, 3, {}));
+    IsochroneRouter r(&host);
+    ASSERT_EQ(0, r.Setup());
+    const int32_t day = ParseDateText("1240615");
+    vec w;
+    r.WindAt(position(), day + 24 * 60, &w);  // midnight, between the two entries
+    EXPECT_NEAR(15.0, w.Range(), 1e-3);
+    EXPECT_NEAR(0.0, Normalise180(w.Bearing()), 1e-3);
+    r.WindAt(position(), day, &w);
+    EXPECT_NEAR(10.0, w.Range(), 1e-3);  // before the first entry: the first entry
+    r.WindAt(position(), day + 3 * 1440, &w);
+    EXPECT_NEAR(20.0, w.Range(), 1e-3);  // after the last: the last
+}
+
+TEST_F(IsochroneRouterTest, EmptyWindTableWithoutGridIsCalmAndSaysSo) {
+    PrepareRouting(data, 0, 0, 0, kDeg);
+    data.Write("plan3.d", PlanText(2, 90, {}, 3, {}));
+    IsochroneRouter r(&host);
+    ASSERT_EQ(0, r.Setup());
+    const auto texts = ui.TakeTexts();
+    ASSERT_EQ(1u, texts.size());
+    EXPECT_NE(std::string::npos, texts[0].find("calm"));
+    vec w;
+    EXPECT_EQ(0, r.WindAt(position(), 0, &w));
+    EXPECT_EQ(0.0f, w.Range());
+    r.Compute();  // no progress, and no crash
+    EXPECT_TRUE(r.RouteDrawn());
+}
+
+TEST_F(IsochroneRouterTest, CurrentSources) {
+    PrepareRouting(data, 0, 0, 0, kDeg);
+    struct Case {
+        const char* name;
+        std::string keys;
+        int mode;
+        int flags;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"missing mode reads diamonds", "", -1, kSourceDiamonds, {}},
+        {"server not loaded", "", 2, 0, {"Cannot use the Local Knowledge Current Server"}},
+        {"current grid that does not load", "currfile=nothing.cgf\n", 1, kSourceDiamonds,
+         {"WARNING: cannot use current grid\nusing diamonds."}},
+        {"currfile outside mode 1 is ignored", "currfile=nothing.cgf\n", 0, kSourceDiamonds, {}},
+        {"table", "", 3, 0, {}},
+    };
+    for (const auto& c : cases) {
+        std::string plan = PlanText(2, 90, {"1200 10 0"}, c.mode, {}, c.keys);
+        if (c.mode < 0) plan = "0\n1240615 1200 30 2\n090 05 5\n\n1\n1200 10 0\n";
+        data.Write("plan3.d", plan);
+        IsochroneRouter r(&host);
+        ASSERT_EQ(0, r.Setup()) << c.name;
+        EXPECT_EQ(c.flags, r.SourceFlags()) << c.name;
+        EXPECT_EQ(c.messages, ui.TakeTexts()) << c.name;
+    }
+}
+
+TEST_F(IsochroneRouterTest, BackwardPlanSwapsTheLegAndStartsAtTheArrival) {
+    PrepareRouting(data, 0, 0, 0, kDeg);
+    data.Write("plan3.d", PlanText(4, 90, {"1200 10 0"}, 3, {}, "routetofinish=1\n", -30));
+    IsochroneRouter r(&host);
+    ASSERT_EQ(0, r.Setup());
+    EXPECT_TRUE(r.Reverse());
+    EXPECT_EQ(30, r.Step());
+    EXPECT_EQ(kDeg, r.Start().Lon());
+    EXPECT_EQ(0, r.Target().Lon());
+    EXPECT_EQ(ParseDateText("1240615") + 12 * 60 + 4 * 30, r.StartTime());
+    IsochroneNode n;
+    r.FillEnvironment(&n, r.StartTime());
+    EXPECT_NEAR(180.0, n.windDirection, 1e-3);
+}
+
+TEST_F(IsochroneRouterTest, RouteTextHasItsHeaderAndOneRowPerLeg) {
+    PrepareRouting(data, 0, 0, 0, 0);  // the polar first: the target is two hours of it away
+    const position target = position(0, 0) + vec(static_cast<float>(Polar(90) * 2.0), 90.0f);
+    PrepareRouting(data, 0, 0, target.Lat(), target.Lon());
+    data.Write("plan3.d", PlanText(10, 80, {"1200 10 0"}, 3, {}));
+    IsochroneRouter r(&host);
+    EXPECT_EQ("   time\tCD\tCR\tTWD\tTWS\tTWA\tTGA\tCse\tTrk\tVS\n", r.RouteText());  // before any route
+    ASSERT_EQ(0, r.Setup());
+    r.Compute();
+    const auto lines = r.RouteLines();
+    ASSERT_EQ(static_cast<std::size_t>(r.CountRoutePoints() - 1), lines.size());
+    ASSERT_EQ(4u, lines.size());
+    EXPECT_EQ("15 12:00\t000\t 0.0\t000\t10.0\t -90\t-150\t090\t090\t 7.86", lines[0]);
+    EXPECT_EQ(0, lines[3].rfind("15 13:30\t", 0)) << lines[3];
+    const auto path = data.Path() / "route.txt";
+    ASSERT_TRUE(r.SaveRoute(path));
+    EXPECT_EQ(r.RouteText(), ReadFile(path));
+    EXPECT_FALSE(r.SaveRoute(data.Path() / "no such folder" / "route.txt"));
+    ASSERT_EQ(1u, ui.TakeTexts().size());
+}
+
+TEST_F(IsochroneRouterTest, AllocationFailureEndsTheComputationKeepingEarlierFronts) {
+    PrepareRouting(data, 0, 0, 0, 60 * 6000);
+    data.Write("plan3.d", PlanText(10, 80, {"1200 10 0"}, 3, {}));
+    IsochroneRouter r(&host);
+    ASSERT_EQ(0, r.Setup());
+    r.SetNodeLimit(120);
+    r.Compute();
+    EXPECT_EQ(std::vector<std::string>{"ERROR: no memory left"}, ui.TakeTexts());
+    EXPECT_TRUE(r.RouteDrawn());
+    EXPECT_LT(r.ComputedCount(), 10);
+    for (int k = 1; k <= r.ComputedCount(); ++k) EXPECT_NE(nullptr, r.List(k)) << k;
+    EXPECT_EQ(nullptr, r.List(r.ComputedCount() + 1));
+}
+
+TEST_F(IsochroneRouterTest, DisplayOptionsToggle) {
+    IsochroneRouter r(&host);
+    EXPECT_EQ(3, r.IsDisplayOptionOn(32868));
+    r.ToggleDisplayOption(32868);
+    EXPECT_EQ(0, r.IsDisplayOptionOn(32868));
+    r.ToggleDisplayOption(32868);
+    EXPECT_EQ(3, r.IsDisplayOptionOn(32868));
+    r.ToggleDisplayOption(32885);
+    EXPECT_EQ(0x40, r.IsDisplayOptionOn(32885));
+    r.ToggleDisplayOption(12345);
+    EXPECT_EQ(0x43, r.DisplayBits());
+    EXPECT_EQ("", r.FormatVectorAt(position()));
+}

@@ -1,0 +1,42 @@
+#pragma once
+// What the router tests share: a plan written into a temporary data folder, the sample
+// navigation polar, the boat and the target, and a chart host with a plain projection and a
+// land mask of window rectangles.
+#include <string>
+#include <vector>
+
+#include "IsochroneRouter.h"
+#include "TestSupport.h"
+
+/// x = longitude in minutes, y = minus latitude in minutes (1 pixel per nautical mile of
+/// latitude); land is any pixel inside one of the mask's rectangles.
+class MaskHost : public RouterHost {
+public:
+    struct Box {
+        int left, top, right, bottom;
+    };
+    void ToScreen(const position& p, int* x, int* y) override {
+        *x = p.Lon() / 6000;
+        *y = -p.Lat() / 6000;
+    }
+    bool IsLandAt(int x, int y) override {
+        for (const Box& b : land)
+            if (x >= b.left && x < b.right && y >= b.top && y < b.bottom) return true;
+        return false;
+    }
+    void FrontDone(int k) override { fronts.push_back(k); }
+    void RouteFound() override { ++routes; }
+    std::vector<Box> land;
+    std::vector<int> fronts;
+    int routes = 0;
+};
+
+/// The sample polar as the navigation polar, no magnetic variation, the boat at (lat, lon) and
+/// the active waypoint at the target; every count in 1/360000 degree.
+void PrepareRouting(const TempDataFolder& data, int32_t boatLat, int32_t boatLon,
+                    int32_t targetLat, int32_t targetLon);
+/// A plan of the leg from the boat: default timing (30-minute steps), the given steps, heading
+/// fan and tables ("time speed direction" lines), current mode and extra key lines.
+std::string PlanText(int steps, float firstHeading, const std::vector<std::string>& wind,
+                     int currentMode, const std::vector<std::string>& current,
+                     const std::string& keys = {}, int step = 30);
