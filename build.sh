@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build ccache g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev fonts-dejavu-core libbz2-dev libeccodes-tools libeccodes-dev cdo
-          libgdal-dev gdal-bin)
+          libgdal-dev gdal-bin libsecret-1-dev gnome-keyring dbus)
 BUILD_DIR=${VELTRANE_BUILD_DIR:-build}
 JOBS=${VELTRANE_JOBS:-$(nproc)}
 

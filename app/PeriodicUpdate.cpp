@@ -7,7 +7,7 @@
 #include "CurrentServer.h"
 #include "DataLog.h"
 #include "FloatValue.h"
-#include "LaserInput.h"
+#include "LaserPlotData.h"
 #include "LogDefinition.h"
 #include "MagneticModel.h"
 #include "RaceGlobals.h"

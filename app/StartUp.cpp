@@ -10,7 +10,7 @@
 #include "DataLog.h"
 #include "FloatValue.h"
 #include "InstrumentSystem.h"
-#include "LaserInput.h"
+#include "LaserPlotData.h"
 #include "LogDefinition.h"
 #include "MagneticModel.h"
 #include "NavPositions.h"
@@ -137,6 +137,7 @@ void StartUp() {
 
 void ShutDown() {
     g_laserPlotData.Detach();
+    g_laserInput.Stop();
     g_logDefinition.reset();
     DestroyTwoBoatLink();
     DestroyWindAverages();

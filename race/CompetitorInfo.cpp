@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "DataFolder.h"
+#include "RaceTime.h"
 #include "Tokenizers.h"
 #include "VariableDescriptor.h"
 #include "fleetpos.h"
@@ -19,8 +20,8 @@ constexpr int kMaxFields = 20;
 constexpr int kFixBytes = 12;
 constexpr float kNoOwnDistance = 20000.0f;
 
-// Bearings that would round to 360.0 show below zero instead.
-double ShownBearing(float b) { return b >= 359.95f ? b - 360.0 : b; }
+// A bearing that would round to 360.0 is shown as 000.0.
+double ShownBearing(float b) { return b >= 359.95f ? 0.0 : b; }
 
 void PutI32(unsigned char* p, int32_t v) {
     const auto u = static_cast<uint32_t>(v);
@@ -33,17 +34,10 @@ int32_t GetI32(const unsigned char* p) {
                                 static_cast<uint32_t>(p[3]) << 24);
 }
 
-// The report time as local time, in seconds since 1970.
-int32_t LocalSeconds(const SystemTime& t) {
-    std::tm tm{};
-    tm.tm_year = t.year - 1900;
-    tm.tm_mon = t.month - 1;
-    tm.tm_mday = t.day;
-    tm.tm_hour = t.hour;
-    tm.tm_min = t.minute;
-    tm.tm_sec = t.second;
-    tm.tm_isdst = -1;
-    return static_cast<int32_t>(std::mktime(&tm));
+// The report time in seconds since 1970: position reports give local time, positions typed in
+// are kept in UTC (the time the enter-positions dialog starts from).
+int32_t FixSeconds(const CompetitorRecord& r) {
+    return static_cast<int32_t>(r.utcTime ? UtcSeconds(r.reportTime) : LocalSeconds(r.reportTime));
 }
 
 // "dd/mm/yy  hh:mm:ss": six parts, the year after 2000.
@@ -81,6 +75,7 @@ bool ReadCompetitorList(const std::filesystem::path& file, std::vector<Competito
         CompetitorListEntry e;
         e.id = std::atoi(fields[0]);
         e.name = fields[1];
+        std::replace(e.name.begin(), e.name.end(), '_', ' ');  // written with '_' for blanks
         e.file = fields[2];
         e.code = fields[3];
         e.own = std::atoi(fields[4]) == 1;
@@ -146,6 +141,7 @@ CompetitorInfo::LoadResult CompetitorInfo::LoadFile(const std::filesystem::path&
                        &r.windSpeed, &r.distanceToFinish, &r.spare);
             r.reportTime = {t.wYear, t.wMonth, t.wDayOfWeek, t.wDay,
                             t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
+            r.utcTime = false;
             listed.push_back(&r);
         } else if (fields == 4) {
             char copy[255];
@@ -161,7 +157,7 @@ CompetitorInfo::LoadResult CompetitorInfo::LoadFile(const std::filesystem::path&
             p.SetLongitudeText(parts[2]);
             r.lat = p.Lat();
             r.lon = p.Lon();
-            ParseManualTime(parts[3], r.reportTime);
+            if (ParseManualTime(parts[3], r.reportTime)) r.utcTime = true;
             listed.push_back(&r);
         }
     }
@@ -191,7 +187,7 @@ void CompetitorInfo::StoreFix(CompetitorRecord& r) const {
     r.previousTime = 0;
     if (!IsPlainFileName(r.entry.file)) return;
     const std::filesystem::path path = ResolveIn(ResolveIn(m_folder, "boats"), r.entry.file);
-    const int32_t time = LocalSeconds(r.reportTime);
+    const int32_t time = FixSeconds(r);
     unsigned char fix[kFixBytes];
     PutI32(fix, time);
     PutI32(fix + 4, r.lat);
@@ -251,7 +247,7 @@ void CompetitorInfo::FillRows(const std::vector<CompetitorRecord*>& listed, cons
             const vec run = at - position(r.previousLat, r.previousLon);
             row[5] = FormatText("%6.2f", run.Range());
             row[6] = FormatText("%05.1f", ShownBearing(run.Bearing()));
-            const double seconds = static_cast<double>(LocalSeconds(r.reportTime)) - r.previousTime;
+            const double seconds = static_cast<double>(FixSeconds(r)) - r.previousTime;
             row[7] = FormatText("%5.2f", run.Range() * 3600.0 / seconds);
         }
         row[8] = FormatText("%03.0f\xC2\xB0 %4.1f", static_cast<double>(r.windDirection),

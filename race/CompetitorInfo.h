@@ -17,7 +17,8 @@
 #include "Position.h"
 #include "RaceGlobals.h"
 
-/// One boat of "competitors.txt".
+/// One boat of "competitors.txt". The name is read with its '_' shown as blanks, as the list
+/// dialog wrote the blanks of a name.
 struct CompetitorListEntry {
     int id = 0;
     std::string name, file, code;
@@ -37,6 +38,7 @@ struct CompetitorRecord {
     CompetitorListEntry entry;
     int16_t placing = -1;
     SystemTime reportTime;
+    bool utcTime = false;  ///< the report time is UTC (typed in), not local
     int32_t lat = 0, lon = 0;
     int32_t previousTime = 0;  ///< 0: no previous fix
     int32_t previousLat = 0, previousLon = 0;

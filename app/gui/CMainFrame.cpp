@@ -30,6 +30,7 @@
 #include "ShellLinks.h"
 #include "Profile.h"
 #include "StringTable.h"
+#include "TimeOnTimeDialog.h"
 #include "UiServices.h"
 #include "VDataBar.h"
 #include "View.h"
@@ -47,6 +48,10 @@ CMainFrame::CMainFrame() : MainFrame(kMenuMain) {
               [this](CmdUI& ui) { ui.SetCheck(m_iconBar != nullptr && m_iconBar->isVisible()); });
     OnCommand(61186, [this](int) { showMinimized(); });
     OnCommand(34218, [](int) {});
+    OnCommand(34217, [this](int) {
+        TimeOnTimeDialog dlg(this);
+        dlg.exec();
+    });
     OnCommand(34016,
               [this](int) {
                   if (g_instrumentSystem != nullptr) ShowIncomingData(this, *g_instrumentSystem);

@@ -49,10 +49,15 @@
 #include "TableCommands.h"
 #include "CommsGlobals.h"
 #include "InstrumentWindow.h"
+#include "LaserWindow.h"
+#include "TwoBoatView.h"
 #include "PolarEditor.h"
 #include "Ticker.h"
 #include "VNavFrm.h"
 #include "VT_MDIChildWnd.h"
+#include "VZeloDoc.h"
+#include "VZeloMainFrame.h"
+#include "VZeloViews.h"
 #include "VariableTable.h"
 #include "View.h"
 #include "WorkerThreads.h"
@@ -230,7 +235,7 @@ bool CVeltraneApp::InitInstance() {
     TickHooks hooks;
     hooks.refreshMainWindows = [this] {
         for (Document* doc : {m_navDoc, m_nextLegDoc, m_windDoc, m_listRouteDoc, m_showDataDoc,
-                              m_instrumentsDoc, m_startDoc, m_twoBoatDoc})
+                              m_instrumentsDoc, m_startDoc, m_laserDoc, m_twoBoatDoc})
             if (doc != nullptr) doc->UpdateAllViews(nullptr, 1);
         if (m_timeSeriesTemplate != nullptr)
             for (const auto& d : m_timeSeriesTemplate->Documents()) d->UpdateAllViews(nullptr, 1);
@@ -306,10 +311,24 @@ void CVeltraneApp::AddTemplates() {
         }));
     VInstrDoc::s_closed = [this](Document* doc, int reopen) { OnMainDocumentClosed(doc, reopen); };
     m_startTemplate = AddDocTemplate(Unavailable(167, "Start\nStart\n\n"));
-    m_laserTemplate = AddDocTemplate(Unavailable(170, "Laser\nLaser\n\n"));
-    m_twoBoatTemplate = AddDocTemplate(Unavailable(171, "Two Boat\nTwo Boat\n\n"));
+    m_laserTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
+        170, "Laser\nLaser\n\n", [] { return std::make_unique<VLaserDoc>(); },
+        [] { return new VLaserFm; }, [] { return new VLaserView; }));
+    RaceWindowDoc::s_closed = [this](Document* doc, int reopen) { OnMainDocumentClosed(doc, reopen); };
+    m_twoBoatTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
+        171, "Two Boat\nTwo Boat\n\n", [] { return std::make_unique<VTwoBtDoc>(); },
+        [] { return new VT_MDIChildWnd; }, [] { return new VTwoBtView; }));
     m_reportTemplate = AddDocTemplate(Unavailable(2042, ""));
-    m_weatherTemplate = AddDocTemplate(Unavailable(2041, ""));
+    m_weatherTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
+        2041, "", [] { return std::make_unique<VZeloDoc>(); }, [] { return new VZeloMainFrame; },
+        [] { return new VZeloTreeView; }));
+    VZeloDoc::s_closed = [this](Document* doc, int reopen) { OnMainDocumentClosed(doc, reopen); };
+    // A finished download goes to the chart view, which takes the new files.
+    VZeloMainFrame::s_downloadFinished = [this] {
+        auto* view = m_navDoc != nullptr ? dynamic_cast<CVeltraneView*>(m_navDoc->FirstView())
+                                         : nullptr;
+        if (view != nullptr) PostCall(view, [view] { view->OnDownloadFinished(); });
+    };
     for (const auto& m : kKeptDocuments) this->*m.doc = nullptr;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "LaserInput.h"
+#include "LaserPlotData.h"
 #include "Profile.h"
 #include "RaceGlobals.h"
 #include "ShellLinks.h"

@@ -82,6 +82,8 @@ public:
     void operator()() const {
         m_handed.load(std::memory_order_acquire);
         if (m_call) m_call();
+        // Handed back: the poster may be the one that destroys the call once it has run.
+        m_handed.store(true, std::memory_order_release);
     }
 
 private:
@@ -92,7 +94,7 @@ private:
     }
 
     std::function<void()> m_call;
-    std::atomic<bool> m_handed{false};
+    mutable std::atomic<bool> m_handed{false};
 };
 
 void Queue(QObject* receiver, std::function<void()> f) {

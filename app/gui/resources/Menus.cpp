@@ -213,6 +213,17 @@ void RegisterProgramMenus() {
     RegisterMenu(kMenuGetGribFile, {{"Get GRIB file", 0, GetGribFileItems()}});
     RegisterMenu(kMenuMain, MainMenu());
     RegisterMenu(kMenuNextLeg, NextLegMenu());
+    RegisterMenu(kMenuLaser, WindowMenu({"&Laser",
+                                         0,
+                                         {{"&change units", 32915, {}},
+                                          {"&reset plot", 32916, {}},
+                                          {"&options ...", 32917, {}},
+                                          {"change &TWD time", 32918, {}}}}));
+    RegisterMenu(kMenuTwoBoat, WindowMenu({"&Two-Boat",
+                                           0,
+                                           {{"show &all boats", 32920, {}},
+                                            {"show &text", 32921, {}},
+                                            {"&fonts ...", 32922, {}}}}));
     RegisterMenu(kMenuPolarEditor, WindowMenu(PolarEditorFileMenu()));
     RegisterMenu(kMenuPolars, {{"polars", 0, PolarItems()}});
     RegisterMenu(kMenuData,

@@ -6,6 +6,8 @@ class QIcon;
 enum ProgramMenu : int {
     kMenuMain = 2,     ///< the main frame's and the navigation window's menu bar
     kMenuNextLeg = 115, ///< the next-leg window's menu bar
+    kMenuLaser = 170,  ///< the laser display's menu bar
+    kMenuTwoBoat = 171, ///< the two-boat view's menu bar
     kMenuPolars = 184, ///< icon bar "polars" pop-up
     kMenuChart = 187,  ///< the chart window's pop-up (its commands come with the chart plot)
     kMenuData = 188,   ///< icon bar "data" pop-up

@@ -30,6 +30,8 @@
 #include "WaypointStore.h"
 #include "WindowLayout.h"
 #include "WorkerThreads.h"
+#include "VZeloMainFrame.h"
+#include "VZeloViews.h"
 #include <QMenu>
 #include <QMenuBar>
 
@@ -119,7 +121,7 @@ TEST_F(VeltraneAppTest, WindowCommandOpensOnceThenBringsTheWindowForward) {
 
 TEST_F(VeltraneAppTest, CommandsOfWindowsNotYetInTheProgramAreGreyed) {
     ProgramRun run;
-    for (int id : {32807, 32896, 32914, 32919, 34000, 34220}) {
+    for (int id : {32807, 32896, 34000}) {
         CmdUI ui(id);
         theApp.RouteUpdate(ui);
         EXPECT_FALSE(ui.Enabled()) << id;
@@ -133,6 +135,34 @@ TEST_F(VeltraneAppTest, CommandsOfWindowsNotYetInTheProgramAreGreyed) {
         EXPECT_TRUE(ui.Enabled()) << id;
     }
     EXPECT_TRUE(theApp.m_instrumentsTemplate->IsAvailable());
+}
+
+// "Zelor &Corvane" opens the weather-file service window once, over the catalogue of the data
+// folder; closing it by hand keeps it closed at the next start.
+TEST_F(VeltraneAppTest, WeatherFileServiceWindowOpensFromItsCommand) {
+    m_data.Write("zlx.ini", "[Category.1]\nName=Weather\n");
+    ProgramRun run;
+    CmdUI ui(34220);
+    theApp.RouteUpdate(ui);
+    EXPECT_TRUE(ui.Enabled());
+    ASSERT_TRUE(theApp.RouteCommand(34220));
+    Document* doc = theApp.m_weatherDoc;
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "Corvane file grabber");
+    auto* frame = dynamic_cast<VZeloMainFrame*>(ProgramRun::FrameOf(doc));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(1, frame->TreeView()->Tree()->topLevelItemCount());
+    EXPECT_EQ("Weather", frame->TreeView()->Tree()->topLevelItem(0)->text(0));
+    ASSERT_TRUE(theApp.RouteCommand(34220));
+    EXPECT_EQ(theApp.m_weatherTemplate->Documents().size(), 1u) << "no second window";
+    EXPECT_TRUE(VZeloMainFrame::s_downloadFinished) << "downloads are passed to the chart view";
+
+    frame->close();
+    Settle();
+    EXPECT_EQ(theApp.m_weatherDoc, nullptr);
+    const auto r = Record(kKeyWeatherFile);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->reopen, 0);
 }
 
 TEST_F(VeltraneAppTest, TheTableEditorsMenuStandsInTheMainMenuBarWhileItIsActive) {

@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "CompetitorListDialog.h"
 #include "TestSupport.h"
 
 namespace {
@@ -132,6 +133,24 @@ TEST_F(CompetitorInfoTest, DialogShowsTheListLoadsAndKeepsItsGrid) {
     CompetitorInfoDialog none(mark);
     EXPECT_EQ(none.Grid()->rowCount(), 0);
     EXPECT_EQ(ui.TakeTexts(), (std::vector<std::string>{"Competitors file not found"}));
+}
+
+TEST_F(CompetitorInfoTest, ANameWithBlanksComesBackAsTyped) {
+    {
+        CompetitorListDialog list;
+        list.show();
+        auto* grid = list.findChild<QTableWidget*>("1404");
+        list.OnNew();
+        grid->setItem(0, 0, new QTableWidgetItem("Blue  Moon"));
+        QTest::mouseClick(list.findChild<QPushButton*>("1"), Qt::LeftButton);
+        ASSERT_EQ(list.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(data.Read("competitors.txt").substr(0, 16), "  1 Blue__Moon b");
+    CompetitorInfoDialog info(mark);
+    ASSERT_EQ(info.Grid()->rowCount(), 1);
+    EXPECT_EQ(info.Grid()->item(0, 1)->text(), "Blue  Moon");
+    EnterPositionsDialog enter;
+    EXPECT_EQ(enter.findChild<QTableWidget*>("1406")->item(0, 0)->text(), "Blue  Moon");
 }
 
 TEST_F(CompetitorInfoTest, EnterPositionsWritesTheManualFile) {

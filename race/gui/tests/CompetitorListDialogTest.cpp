@@ -34,16 +34,25 @@ TEST_F(CompetitorListDialogTest, OkWritesTheListWithDefaultsAndOneOwnBoat) {
                {"Kestrel", "", "200", "10", "", "yes"}});
     QTest::mouseClick(dlg.findChild<QPushButton*>("1"), Qt::LeftButton);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    const std::string text = data.Read("competitors.txt");
-    const std::string boats =
+    const std::string whole =
         "  1 Blue_Moon moon.dat   1 0  5 0 0 255 \n"
         "  2 boat2 boat2.dat   2 1  5 0 0 0 \n"
         "  3 Kestrel boat3.dat   3 0  5 200 10 0 \n"
-        "\n" +
-        std::string(73, '=') + "\nParameters:\n1 ID\n";
-    EXPECT_EQ(text.substr(0, boats.size()), boats);
-    EXPECT_NE(text.find("\nNote for colours (0,0,0) is black and (255,255,255) is white\n"),
-              std::string::npos);
+        "\n"
+        "=========================================================================\n"
+        "Parameters:\n"
+        "1 ID\n"
+        "2 boat name (this is displayed in the dialog and used for file naming)\n"
+        "3 file of position data for boat\n"
+        "4 boat code for file decoding\n"
+        "5 enter 1 to mark own boat; else 0 (can only be one '1')\n"
+        "6 position symbol (1 circle, 2 square, 3 up tri, 4 down tri, 5 diamond)\n"
+        "7 RGB colour red (0 ... 255)\n"
+        "8            green\n"
+        "9            blue.\n"
+        "\n"
+        "Note for colours (0,0,0) is black and (255,255,255) is white\n";
+    EXPECT_EQ(data.Read("competitors.txt"), whole);
 }
 
 TEST_F(CompetitorListDialogTest, WithoutRowsTheFileIsLeftAlone) {

@@ -31,6 +31,7 @@ QString Text(const LineEndDialog& dlg, int id) {
 
 TEST(LineEndDialog, LaserFormShowsTheLastShotThenEachNewShotAlone) {
     LaserInput input;
+    input.Start();
     Counting shared;
     shared.Attach(input);
     input.Deliver(Shot(100, 45));  // taken before the dialog opened
@@ -69,6 +70,7 @@ TEST(LineEndDialog, LaserFormShowsTheLastShotThenEachNewShotAlone) {
 
 TEST(LineEndDialog, WithoutAShotNothingIsReceived) {
     LaserInput input;
+    input.Start();
     LineEndDialog dlg(nullptr, input);
     dlg.laserMode = true;
     dlg.show();
@@ -83,6 +85,7 @@ TEST(LineEndDialog, WithoutAShotNothingIsReceived) {
 
 TEST(LineEndDialog, PlainFormShowsOnlyItsButtonsAndListensToNothing) {
     LaserInput input;
+    input.Start();
     input.Deliver(Shot(100, 45));
     LineEndDialog dlg(nullptr, input);
     dlg.prompt = "Set Port End";

@@ -7,7 +7,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "DriverFixture.h"
 #include "ScriptedPeer.h"
@@ -68,14 +72,18 @@ TEST_F(KrxFileDialogTest, FetchEditAndStoreAFile) {
     QTest::mouseClick(ButtonOf(dlg, 1200), Qt::LeftButton);
     EXPECT_TRUE(text->toPlainText().isEmpty());
     EXPECT_FALSE(ButtonOf(dlg, 1200)->isEnabled());
-    // The store ends with "E" and "Q" after the last line: wait for the end, not the last line.
-    EXPECT_TRUE(peer.WaitFor("Q"));
+    // The store ends with "E" and "Q" after the last line: wait for the end, not the last line
+    // (the fetch before it ended with a "Q" of its own).
+    const auto store = [&peer] {
+        const auto heard = peer.Heard();
+        const auto at = std::find(heard.begin(), heard.end(), "GF4");
+        return at == heard.end() ? std::vector<std::string>{} : std::vector<std::string>(at, heard.end());
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (store().size() < 5 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     peer.Stop();
-    const auto heard = peer.Heard();
-    const auto at = std::find(heard.begin(), heard.end(), "GF4");
-    ASSERT_NE(at, heard.end());
-    EXPECT_EQ(std::vector<std::string>(at, heard.end()),
-              (std::vector<std::string>{"GF4", "1 0 0 10 30", "2 0 0", "E", "Q"}));
+    EXPECT_EQ(store(), (std::vector<std::string>{"GF4", "1 0 0 10 30", "2 0 0", "E", "Q"}));
     EXPECT_TRUE(LockIsFree(system));
 }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -179,6 +180,10 @@ TEST_F(PolarEditorHerculesTest, PolarGoesDownAndComesBackThroughTheEditor) {
         EXPECT_NEAR(back.At(r, 8), original.At(r, 8), 0.02) << r;
         EXPECT_NEAR(back.At(r, 9), original.At(r, 9), 0.5) << r;
     }
+    // The upload's last line reaches the peer's thread after the command has returned.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Count(peer.Heard(), "#OS,1") < 2 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     peer.Stop();
     EXPECT_EQ(Count(peer.Heard(), "#OS,1"), 2);
     EXPECT_TRUE(m_ui.TakeTexts().empty());

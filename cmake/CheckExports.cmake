@@ -1,5 +1,6 @@
-# Fails unless the shared library LIBRARY defines exactly the three FP_ functions in its dynamic
-# symbol table. Run with: cmake -DNM=<nm> -DLIBRARY=<libfleetpos.so> -P CheckExports.cmake
+# Fails unless the shared library LIBRARY defines exactly the names in EXPECTED (a list) in its
+# dynamic symbol table.
+# Run with: cmake -DNM=<nm> -DLIBRARY=<lib.so> "-DEXPECTED=a;b;c" -P CheckExports.cmake
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -12,7 +13,8 @@ foreach(line IN LISTS lines)
     list(APPEND names ${name})
 endforeach()
 list(SORT names)
-set(expected FP_getboatID FP_getdata FP_storestring)
+set(expected ${EXPECTED})
+list(SORT expected)
 if(NOT names STREQUAL expected)
     message(FATAL_ERROR "exported: ${names}; expected: ${expected}")
 endif()
