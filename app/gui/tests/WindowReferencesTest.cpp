@@ -100,6 +100,8 @@ TEST_F(WindowReferencesTest, EveryKeptWindowLetsGoOfItsDocumentWhenClosed) {
         {32809, &CVeltraneApp::m_showDataDoc},   {32814, &CVeltraneApp::m_navPolarDoc},
         {32815, &CVeltraneApp::m_perfPolarDoc},  {32818, &CVeltraneApp::m_windAngleDoc},
         {32822, &CVeltraneApp::m_windSpeedDoc},  {32831, &CVeltraneApp::m_instrumentsDoc},
+        {32914, &CVeltraneApp::m_laserDoc},      {32919, &CVeltraneApp::m_twoBoatDoc},
+        {34220, &CVeltraneApp::m_weatherDoc},
     };
     for (const auto& w : windows) {
         theApp.RouteCommand(w.command);
