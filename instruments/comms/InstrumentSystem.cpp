@@ -120,8 +120,8 @@ NmeaXmlInput* InstrumentSystem::NmeaOut() const {
 
 void InstrumentSystem::Poll() {
     m_gpsPaneFlag = (m_hasGpsPort || Type() == kKrx) ? 1 : 0;
-    std::unique_lock<InstrumentLock> hold(m_lock, std::defer_lock);
-    if (!hold.try_lock_for(std::chrono::milliseconds(kPollLockWaitMs))) return;
+    if (!TryLockWithin(m_lock, kPollLockWaitMs)) return;
+    std::unique_lock<InstrumentLock> hold(m_lock, std::adopt_lock);
     if (Type() == kSimulation) {
         if (m_simulator) m_simulator->Step();
         return;
@@ -135,8 +135,8 @@ void InstrumentSystem::Poll() {
 
 void InstrumentSystem::SendOutputs() {
     if (m_tcpClient || Type() == kSimulation || Type() == kNmea) return;
-    std::unique_lock<InstrumentLock> hold(m_lock, std::defer_lock);
-    if (!hold.try_lock_for(std::chrono::milliseconds(kPollLockWaitMs))) return;
+    if (!TryLockWithin(m_lock, kPollLockWaitMs)) return;
+    std::unique_lock<InstrumentLock> hold(m_lock, std::adopt_lock);
     if (NmeaXmlInput* out = NmeaOut()) out->SendOutputs();
     else if (m_driver) m_driver->SendOutputs();
 }

@@ -38,12 +38,7 @@ bool TcpSession::CheckGreeting() {
 }
 
 bool TcpSession::TakeLockWithin(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!m_lock->try_lock()) {
-        if (std::chrono::steady_clock::now() >= end || StopEvent().IsSignalled()) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return TryLockWithin(*m_lock, ms, [this] { return StopEvent().IsSignalled(); });
 }
 
 void TcpSession::ReleaseLock() {

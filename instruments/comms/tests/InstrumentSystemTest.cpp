@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "CommsFixture.h"
 #include "IncomingData.h"
@@ -113,6 +117,63 @@ TEST_F(InstrumentSystemTest, PollGivesWayWhileAnotherPartyHoldsTheInstruments) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_FLOAT_EQ(Var(6), 123.4f) << "the next poll after the release reads again";
+}
+
+TEST_F(InstrumentSystemTest, ThePollAndAClientHoldingTheLockShareThePortLineByLine) {
+    // A client PC served by this one reads the instrument port under the instrument lock while
+    // the instruments thread keeps polling: each line goes to one of them, whole and once.
+    InstrumentSystem system(kNmea);
+    struct Polled : IncomingDataMonitor {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+        std::atomic<int> count{0};
+        void AddLine(const std::string& text, int) override {
+            std::lock_guard hold(mutex);
+            lines.push_back(text);
+            ++count;
+        }
+        void RequestClose() override {}
+    } polled;
+    system.AttachMonitor(&polled);
+    std::vector<std::string> clientRead;
+    std::atomic<int> clientCount{0};
+    std::atomic<bool> done{false};
+    std::thread instruments([&] {
+        while (!done) {
+            system.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::thread client([&] {
+        char buffer[kLineBufferSize];
+        while (!done) {
+            {
+                std::lock_guard<InstrumentLock> hold(system.Lock());
+                for (int n; (n = system.InstrumentPort()->ReadLine(buffer)) > 0; ++clientCount)
+                    clientRead.emplace_back(buffer, static_cast<std::size_t>(n - 1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    std::vector<std::string> sent;
+    for (int i = 0; i < 200; ++i) {
+        sent.push_back("$IIHDM," + std::to_string(100 + i) + ".5,M");
+        m_line.Send(sent.back() + "\r");
+        if (i % 10 == 9) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (polled.count + clientCount < 200 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    done = true;
+    client.join();
+    instruments.join();
+    system.DetachMonitor();
+    std::vector<std::string> received = clientRead;
+    received.insert(received.end(), polled.lines.begin(), polled.lines.end());
+    std::sort(received.begin(), received.end());
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(received, sent);
 }
 
 TEST_F(InstrumentSystemTest, EchoedLinesAreCleanedAndGoToTheAttachedWindowOnly) {
