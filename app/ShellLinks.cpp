@@ -5,6 +5,7 @@
 #include "BoatLinkPorts.h"
 #include "CommsProfile.h"
 #include "InstrumentSystem.h"
+#include "ProcessorDrivers.h"
 #include "TwoBoatLink.h"
 #include "NavPositions.h"
 #include "NavValues.h"
@@ -77,6 +78,7 @@ void LoadWaypointStore() {
 }
 void SetNavWaypointToRouteStep(int step) { g_waypointStore.GetRouteStep(step, g_navWaypoint); }
 void CreateInstrumentSystem(int type) {
+    InstallProcessorDrivers();
     delete g_instrumentSystem;
     g_instrumentSystem = new InstrumentSystem(type);
     SetInstrumentCommands(&g_managerCommands);

@@ -15,6 +15,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <chrono>
+
 #include "DialogButtons.h"
 #include "Profile.h"
 #include "UiServices.h"
@@ -106,6 +109,7 @@ class GeoRefWindow::View : public QWidget {
 public:
     View(GeoRefWindow* window, IF_UnreferencedDisplay* mode) : QWidget(window), m_window(window), m_mode(mode) {
         setMinimumSize(200, 150);
+        setMouseTracking(true);  // the projection is asked on the first movement
     }
     CRect Client() const { return CRect(0, 0, width(), height()); }
 
@@ -125,6 +129,7 @@ protected:
         }
     }
     void mouseMoveEvent(QMouseEvent* e) override {
+        m_window->MoveAt(e->position().toPoint());
         if (m_band && m_band->isVisible()) m_band->setGeometry(QRect(m_start, e->position().toPoint()).normalized());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
@@ -165,6 +170,11 @@ GeoRefWindow::GeoRefWindow(IF_UnreferencedDisplay* mode, int kind) : m_mode(mode
                                              : "Veltrane Rvx - Georeference...");
     setGeometry(30, 30, 670, 420);
     askProjection = [this] { return AskProjectionDialog(this); };
+    nowMs = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
     askPoint = [this](double& lat, double& lon) { return AskPointDialog(this, lat, lon); };
     auto* toolbar = new QToolBar(this);
     const char* kModes[] = {"Zoom In", "Zoom Out", "Pan"};
@@ -208,6 +218,7 @@ void GeoRefWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (m_shown) return;
     m_shown = true;
+    m_openedMs = nowMs();
     if (m_kind == IF_ROTATION_POINT)
         Ui().MessageBox("You need to choose two points.\nThe first will be the centre of the projection.\n"
                         "Choose the second to appear directly below the first when the chart is drawn.",
@@ -219,23 +230,44 @@ void GeoRefWindow::showEvent(QShowEvent* e) {
     Notice(0);
 }
 
+bool GeoRefWindow::WithinOpeningPause() const {
+    // The click or movement that opened the window is not the user's first point.
+    return !m_shown || nowMs() - m_openedMs < 2000;
+}
+
+void GeoRefWindow::MoveAt(QPoint) {
+    if (m_complete || m_asking || m_kind == IF_ROTATION_POINT || m_mode->targetType != 0) return;
+    if (WithinOpeningPause()) return;
+    m_asking = true;
+    const int chosen = askProjection();
+    m_asking = false;
+    // Not chosen: asked again at the next movement.
+    if (chosen != 0) m_mode->targetType = static_cast<e_IF_Display_Type>(chosen);
+}
+
 void GeoRefWindow::ClickAt(QPoint p) {
-    if (m_complete) return;
-    if (m_mode->targetType == 0) {
-        const int chosen = askProjection();
-        if (chosen == 0) return;
-        m_mode->targetType = static_cast<e_IF_Display_Type>(chosen);
-    }
+    if (m_complete || WithinOpeningPause()) return;
+    // Before the projection is known a click adds no point.
+    if (m_kind != IF_ROTATION_POINT && m_mode->targetType == 0) return;
     int x = p.x(), y = p.y();
     m_mode->ClientToWorld(x, y);
     double lat = 0, lon = 0;
     if (m_kind != IF_ROTATION_POINT && !askPoint(lat, lon)) return;
-    m_view->update();
     if (m_mode->AddGeoRef(POINT{x, y}, static_cast<float>(lat), static_cast<float>(lon))) {
         m_complete = true;  // the owner has its new mode object: this window's work is done
         m_mode->window = nullptr;
+        Ui().MessageBox("Georeferencing Complete", MB_OK);
+        // The host redraws with the georeferenced image in its place (a warp's chooser has
+        // notices of its own).
+        if (m_kind != IF_ROTATION_POINT) Notice(0);
         close();
+        return;
     }
+    const int needed =
+        m_mode->targetType == IF_MERCATOR || m_kind == IF_ROTATION_POINT ? 2 : 3;
+    setWindowTitle(QStringLiteral("Georeferencing. %1 points remaining.")
+                       .arg(std::max(needed - m_mode->pointCount, 0)));
+    m_view->update();
 }
 
 void GeoRefWindow::closeEvent(QCloseEvent* e) {

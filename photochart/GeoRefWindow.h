@@ -5,6 +5,7 @@
 // the projection was chosen) or taken as they are (kind 7). The window closes itself when the
 // points are complete; closed before, the georeferencing is abandoned.
 
+#include <cstdint>
 #include <functional>
 
 #include <QWidget>
@@ -26,7 +27,14 @@ public:
     std::function<int()> askProjection;
     std::function<bool(double& latDeg, double& lonDeg)> askPoint;
 
-    /// A left click at a window point of the view, as the mouse gives it.
+    /// Milliseconds of a steady clock (replaceable by tests).
+    std::function<int64_t()> nowMs;
+
+    /// The mouse moving over the view: until a projection is chosen (an image's window), each
+    /// movement asks for it, once the window has been open for two seconds.
+    void MoveAt(QPoint p);
+    /// A left click at a window point of the view, as the mouse gives it: a point, once the
+    /// window has been open for two seconds and the projection is known.
     void ClickAt(QPoint p);
 
 protected:
@@ -39,8 +47,11 @@ private:
     IF_UnreferencedDisplay* m_mode;
     int m_kind;
     int m_mouseMode = 3;
+    bool WithinOpeningPause() const;
     bool m_shown = false;
     bool m_complete = false;
+    bool m_asking = false;       // the projection question is open
+    int64_t m_openedMs = 0;      // when the window was first shown
     View* m_view = nullptr;
     QAction* m_modeActions[3] = {};
 };

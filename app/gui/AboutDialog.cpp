@@ -9,7 +9,7 @@
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("100");
-    setWindowTitle("About Ravelin for Windows");
+    setWindowTitle("About Veltrane");
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     auto* icon = new QLabel;

@@ -1,5 +1,5 @@
 #pragma once
-// "About Ravelin for Windows" (dialog 100): the program's icon, name and version, one OK button.
+// "About Veltrane" (dialog 100): the program's icon, name and version, one OK button.
 
 #include <QDialog>
 

@@ -202,10 +202,10 @@ bool CVeltraneApp::InitInstance() {
         if (splash) splash->repaint();
     }
     g_displayFonts = std::make_unique<DisplayFonts>(*main);
+    // A data folder that is not there is made, and what start-up and the first windows could not
+    // read in it is told in one message.
+    std::unique_ptr<MissingFilesReport> report;
     if (m_runShell) {
-        // A data folder that is not there is made, and the files start-up could not read in
-        // it are told in one message.
-        std::unique_ptr<MissingFilesReport> report;
         const std::filesystem::path folder = DataFolder();
         std::error_code ec;
         if (!std::filesystem::is_directory(folder, ec)) {
@@ -213,7 +213,6 @@ bool CVeltraneApp::InitInstance() {
             report = std::make_unique<MissingFilesReport>(folder, created, ec.message());
         }
         StartUp();
-        if (report) report->Finish();
         m_shellStarted = true;
         SetVariables(&ProgramVariables());
     }
@@ -227,6 +226,8 @@ bool CVeltraneApp::InitInstance() {
     main->LoadDataBarLayout();
     main->RestorePlacement(m_showCmd);
     RestoreLayout();
+    if (report) report->Finish();
+    report.reset();
     splash.reset();
     main->update();
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 
 #include "CMainFrame.h"
@@ -511,15 +512,45 @@ void CVeltraneView::OnMouseMove(QPoint point) {
 }
 
 void CVeltraneView::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) OnLButtonDown(e->position().toPoint());
+    if (e->button() != Qt::LeftButton) return;
+    const QPoint point = e->position().toPoint();
+    // The second press of a double click comes before the double click itself; in a quick
+    // route it would start a drag of the point the first click made (or hit).
+    const bool second =
+        m_lastPressTime != 0 &&
+        e->timestamp() - m_lastPressTime <= static_cast<unsigned long>(QApplication::doubleClickInterval()) &&
+        (point - m_lastPress).manhattanLength() <= QApplication::startDragDistance();
+    m_lastPressTime = second ? 0 : e->timestamp();
+    m_lastPress = point;
+    if (second && m_modes.Current() == kModeQuickRoute) {
+        m_ignoreRelease = true;
+        return;
+    }
+    OnLButtonDown(point);
 }
 
 void CVeltraneView::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) OnLButtonUp(e->position().toPoint());
+    if (e->button() != Qt::LeftButton) return;
+    if (m_finishOnRelease) {
+        m_finishOnRelease = m_ignoreRelease = false;
+        const QPoint point = e->position().toPoint();
+        QTimer::singleShot(0, this, [this, point] { OnLButtonDblClk(point); });
+        return;
+    }
+    if (m_ignoreRelease) {
+        m_ignoreRelease = false;
+        return;
+    }
+    OnLButtonUp(e->position().toPoint());
 }
 
 void CVeltraneView::mouseMoveEvent(QMouseEvent* e) { OnMouseMove(e->position().toPoint()); }
 
 void CVeltraneView::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) OnLButtonDblClk(e->position().toPoint());
+    if (e->button() != Qt::LeftButton) return;
+    if (m_modes.Current() == kModeQuickRoute && (e->buttons() & Qt::LeftButton)) {
+        m_finishOnRelease = true;  // finished when the button is up
+        return;
+    }
+    OnLButtonDblClk(e->position().toPoint());
 }

@@ -209,6 +209,13 @@ private:
     bool m_hasFocus = false;
     bool m_recaptureChart = true;
     bool m_capture = false;
+    // A double click ending a quick route: the second press of the pair is no new point and no
+    // drag, and the route is finished once the button is up again, so that the dialog asked
+    // then cannot take the rest of the click.
+    unsigned long m_lastPressTime = 0;
+    QPoint m_lastPress{-1000, -1000};
+    bool m_ignoreRelease = false;
+    bool m_finishOnRelease = false;
 
     std::unique_ptr<QuickRoute> m_quickRoute;
     QImage m_backBuffer;

@@ -17,15 +17,21 @@ MissingFilesReport::~MissingFilesReport() {
 }
 
 bool MissingFilesReport::Gathered(const std::string& text, unsigned style) {
-    // Only the plain "cannot find" notices are gathered; questions and other errors still ask.
-    if ((style & 0xF) != MB_OK || text.rfind(kCannotFind, 0) != 0) return false;
+    // Plain notices are gathered: "cannot find" ones into the list of files, others as they
+    // are (such as the chart layer's own word on a chart it does not find); questions still ask.
+    if ((style & 0xF) != MB_OK) return false;
+    std::lock_guard lock(m_filesLock);
+    if (text.rfind(kCannotFind, 0) != 0) {
+        if (std::find(m_notes.begin(), m_notes.end(), text) == m_notes.end())
+            m_notes.push_back(text);
+        return true;
+    }
     std::filesystem::path file(text.substr(sizeof kCannotFind - 1));
     std::error_code ec;
     const auto relative = std::filesystem::relative(file, m_folder, ec);
     const std::string name = !ec && !relative.empty() && *relative.begin() != ".."
                                  ? relative.generic_string()
                                  : file.string();
-    std::lock_guard lock(m_filesLock);
     if (std::find(m_files.begin(), m_files.end(), name) == m_files.end()) m_files.push_back(name);
     return true;
 }
@@ -63,6 +69,7 @@ std::string MissingFilesReport::Text() const {
         text += "\n\nThese files could not be read:";
         for (const std::string& f : m_files) text += "\n    " + f;
     }
+    for (const std::string& note : m_notes) text += "\n\n" + note;
     return text;
 }
 

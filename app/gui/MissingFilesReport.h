@@ -1,6 +1,7 @@
 #pragma once
 // Start-up on a data folder that was not there: the loaders' "cannot find" boxes, one for each
-// file, are gathered while the report is installed and told once, with the folder, at the end.
+// file, and the other plain notices of start-up (the chart layer finding no chart) are gathered
+// while the report is installed and told once, with the folder, at the end.
 
 #include <filesystem>
 #include <mutex>
@@ -33,7 +34,7 @@ public:
     void EndProgress() override;
 
 private:
-    /// True when text is a "cannot find" notice, now on the list.
+    /// True when text is a plain notice, now on the list of files or of notes.
     bool Gathered(const std::string& text, unsigned style);
 
     UiServices& m_next;
@@ -42,5 +43,6 @@ private:
     std::string m_error;
     mutable std::mutex m_filesLock;  ///< a worker thread's notice may come in meanwhile
     std::vector<std::string> m_files;
+    std::vector<std::string> m_notes;  ///< other plain notices, each once
     bool m_installed = true;
 };

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QToolBar>
 #include <memory>
 
@@ -48,7 +49,7 @@ ActionSource Actions() {
 
 QWidget* MakeBar(int id, QWidget* parent) {
     auto* bar = new QWidget(parent);
-    bar->setObjectName(QString::number(id));
+    if (id != 0) bar->setObjectName(QString::number(id));
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(4, 2, 4, 2);
     return bar;
@@ -100,21 +101,34 @@ bool VNavFrm::OnCreateClient() {
     m_mainToolbar->setMovable(false);
     Inner()->addToolBar(Qt::TopToolBarArea, m_mainToolbar);
 
-    // GRIB bar and mesh bar along the bottom.
-    m_gribBar = MakeBar(1307, Inner());
-    Control(m_gribBar, kGribFileButton, new QPushButton("Select GRIB File"));
-    Control(m_gribBar, kGribTimes, new QComboBox)->setEnabled(false);
+    // GRIB bar and mesh bar along the bottom. The GRIB bar takes two rows, its controls above
+    // the values at the cursor, so that it shows whole in a window of the usual width.
+    m_gribBar = new QWidget(Inner());
+    m_gribBar->setObjectName(QString::number(1307));
+    auto* gribRows = new QVBoxLayout(m_gribBar);
+    gribRows->setContentsMargins(0, 0, 0, 0);
+    gribRows->setSpacing(0);
+    QWidget* gribControls = MakeBar(0, m_gribBar);
+    QWidget* gribValues = MakeBar(0, m_gribBar);
+    gribRows->addWidget(gribControls);
+    gribRows->addWidget(gribValues);
+    Control(gribControls, kGribFileButton, new QPushButton("Select GRIB File"));
+    Control(gribControls, kGribTimes, new QComboBox)->setEnabled(false);
     // The field boxes, each speed-contour box beside its vector box.
     const std::pair<int, const char*> boxes[] = {{kGribWind, "W"},     {kGribWindContours, ""},
                                                  {kGribCurrent, "C"},  {kGribCurrentContours, ""},
                                                  {kGribPressure, "P"}, {kGribTemperature, "T"}};
-    for (const auto& [id, text] : boxes) Control(m_gribBar, id, new QCheckBox(text))->setEnabled(false);
-    Control(m_gribBar, kGribOptions, new QPushButton("Options..."));
+    for (const auto& [id, text] : boxes)
+        Control(gribControls, id, new QCheckBox(text))->setEnabled(false);
+    Control(gribControls, kGribOptions, new QPushButton("Options..."));
+    static_cast<QHBoxLayout*>(gribControls->layout())->addStretch();
     const char* labels[] = {"Wind:", "Current:", "Pressure:", "Temperature:"};
     for (int i = 0; i < 4; ++i) {
-        Control(m_gribBar, 0, new QLabel(labels[i]));
-        Control(m_gribBar, 1429 + i, new QLabel);
+        Control(gribValues, 0, new QLabel(labels[i]));
+        auto* value = Control(gribValues, 1429 + i, new QLabel);
+        value->setMinimumWidth(value->fontMetrics().horizontalAdvance("1013.2 hPa"));
     }
+    static_cast<QHBoxLayout*>(gribValues->layout())->addStretch();
     m_meshBar = MakeBar(1311, Inner());
     Control(m_meshBar, 0, new QPushButton("Actions..."));
     Control(m_meshBar, 0, new QLabel("Speed"));

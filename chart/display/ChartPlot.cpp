@@ -29,6 +29,8 @@ constexpr float kNone = -999.0f;  // an instrument variable without a value
 // Margins of a fit, pixels: the ends are kept this far inside the window.
 constexpr int kFitMargin = 72;
 constexpr int kHalfMargin = 36;
+// The first view with the boat on the first mark: from the boat to the top of the view, NM.
+constexpr float kFirstViewRangeNm = 2.0f;
 
 bool IsNoValue(float v) { return v == kNone; }
 
@@ -59,6 +61,14 @@ ChartPlot::ChartPlot(ChartPlotSetup setup) : m_setup(std::move(setup)) {
         g_waypointStore.GetRouteStep(0, g_navWaypoint);
         markEnd = g_navWaypoint;
         boatEnd = BoatPosition();
+        // A first start may find the boat on (or next to) the route's first mark: the view
+        // between the two would be a few metres across, far inside the finest scale of any
+        // chart. It opens on the boat instead, a few miles across.
+        if (!found && (markEnd - boatEnd).Range() < kFirstViewRangeNm) {
+            viewMode = ViewOnBoat;
+            viewSpan = kFirstViewRangeNm;
+            markEnd = boatEnd + vec(kFirstViewRangeNm, 0.0f);
+        }
         SaveSettings();
     }
     sample = std::make_unique<ReplaySample>();

@@ -60,6 +60,12 @@ public:
     virtual void SendPair(int, int) {}
 };
 
-/// The driver of instrument system type 1 (B&G Hercules), 3 (Ockam) or 7 (KRX); null for every
-/// other type. Built by the drivers library.
-std::unique_ptr<InstrumentDriver> MakeProcessorDriver(int type, InstrumentSystem& manager);
+/// Makes the driver of instrument system type 1 (B&G Hercules), 3 (Ockam) or 7 (KRX); null for
+/// every other type.
+using ProcessorDriverMaker = std::unique_ptr<InstrumentDriver> (*)(int type, InstrumentSystem& manager);
+
+/// The drivers stand on the manager, so the manager cannot name them: the drivers library hands
+/// its maker over (InstallProcessorDrivers) before the program builds its first manager. Without
+/// a maker a processor type has no driver: its ports open and nothing is read from them.
+void SetProcessorDriverMaker(ProcessorDriverMaker maker);
+ProcessorDriverMaker GetProcessorDriverMaker();

@@ -1,5 +1,6 @@
 #include "InstrumentSystem.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,14 @@ bool WriteInstrumentSystemType(int type) {
     return WriteFileAtomically(DataFile("instrsys.d"), std::to_string(type) + "\n");
 }
 
+namespace {
+std::atomic<ProcessorDriverMaker> g_driverMaker{nullptr};
+}  // namespace
+
+void SetProcessorDriverMaker(ProcessorDriverMaker maker) { g_driverMaker = maker; }
+
+ProcessorDriverMaker GetProcessorDriverMaker() { return g_driverMaker.load(); }
+
 InstrumentSystem::InstrumentSystem(int type) { Build(type); }
 
 InstrumentSystem::~InstrumentSystem() {
@@ -63,7 +72,9 @@ void InstrumentSystem::Build(int type) {
     case kSilvaNmea: m_nmea = std::make_unique<SilvaNmeaInput>(*this); break;
     case kNkeNmea: m_nmea = std::make_unique<NkeNmeaInput>(*this); break;
     case kNmea: m_nmea = std::make_unique<NmeaInput>(*this); break;
-    default: m_driver = MakeProcessorDriver(type, *this); break;
+    default:
+        if (ProcessorDriverMaker make = GetProcessorDriverMaker()) m_driver = make(type, *this);
+        break;
     }
     m_tcpClient = CommNetType() == kNetworkClient ? 1 : 0;
     if (type != kSimulation) OpenPorts();

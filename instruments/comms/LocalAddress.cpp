@@ -83,7 +83,7 @@ int ResolveLocalAddress() {
     if (DetectLocalIp() == 0) {
         if (last == kDefaultLastLocalIp || last.empty()) {
             lock.unlock();
-            Ui().PostMessage("Ravelin for Windows is configured to use the\n"
+            Ui().PostMessage("Veltrane is configured to use the\n"
                              "IP Address set in veltrane.ini but there is no address set.\n"
                              "No data will be broadcast. (UDP)",
                              MB_OK, "Error");

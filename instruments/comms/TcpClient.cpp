@@ -55,7 +55,7 @@ int TcpClient::Connect() {
     }
     if (result != 0) {
         CloseSocket();
-        Ui().PostMessage("Cannot connect to Ravelin for Windows Server", MB_OK | MB_ICONWARNING);
+        Ui().PostMessage("Cannot connect to Veltrane Server", MB_OK | MB_ICONWARNING);
         return -1;
     }
     m_connected = true;

@@ -15,7 +15,7 @@ public:
     /// host name). 1 when ready to connect; 0 with "Network initialisation failed..." shown.
     int Create(int port, const std::string& serverAddress);
     /// Connects (waiting at most 5 s) and sends the greeting: 1 when connected, -1 otherwise
-    /// ("Cannot connect to Ravelin for Windows Server").
+    /// ("Cannot connect to Veltrane Server").
     int Connect();
     bool Connected() const { return m_connected && IsOpen(); }
     void Close() override;

@@ -58,6 +58,8 @@ EditHighWaterDialog::EditHighWaterDialog(std::filesystem::path file, QWidget* pa
     m_date = new QLineEdit(this);
     m_date->setObjectName(QString::number(kIdDate));
     m_date->setMaxLength(8);
+    // Room for the longest date it takes, whatever the dialog's width.
+    m_date->setMinimumWidth(m_date->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 12);
     auto* date = new QHBoxLayout;
     date->addWidget(new QLabel(QStringLiteral("Date"), this));
     date->addWidget(m_date);

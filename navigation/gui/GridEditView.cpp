@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "UiServices.h"
 
@@ -125,7 +126,7 @@ GridEditView::GridEditView(std::vector<GridColumn> columns, QWidget* parent)
     : QAbstractScrollArea(parent), m_columns(std::move(columns)) {
     const QFontMetrics fm(font());
     m_h = fm.lineSpacing();
-    m_w = fm.averageCharWidth();
+    m_w = std::max(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0')));
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);
@@ -360,6 +361,26 @@ void GridEditView::scrollContentsBy(int, int) {
         m_edit->move(m_editCell->Rect().left() + 2,
                      m_editCell->Rect().top() + 2 - verticalScrollBar()->value());
     viewport()->update();
+}
+
+std::vector<GridEditView::TextBox> GridEditView::TextBoxes() const {
+    std::vector<TextBox> boxes;
+    if (m_model == nullptr) return boxes;
+    const QFontMetrics fm(font());
+    const QPoint scroll(0, -verticalScrollBar()->value());
+    for (const auto& row : m_rows) {
+        if (row->Record() < 0) continue;
+        for (const auto& cell : row->Cells()) {
+            const QString text = m_model->Text(row->Record(), cell->Column());
+            if (text.isEmpty()) continue;
+            const QRect room = cell->Rect().translated(scroll);
+            boxes.push_back({text,
+                             fm.boundingRect(room.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                                             text),
+                             room});
+        }
+    }
+    return boxes;
 }
 
 void GridEditView::paintEvent(QPaintEvent*) {

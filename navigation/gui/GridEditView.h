@@ -106,6 +106,7 @@ public:
     bool selected = false;
     GridSelectorCell& Selector() { return *m_selector; }
     std::vector<std::unique_ptr<GridTextCell>>& Cells() { return m_cells; }
+    const std::vector<std::unique_ptr<GridTextCell>>& Cells() const { return m_cells; }
     GridCell* HitTest(QPainter* dc, QPoint p);
     void Draw(QPainter& dc);
     QRect Rect() const { return m_rect; }
@@ -154,12 +155,23 @@ public:
     QLineEdit* Editor() const { return m_edit; }
     const std::vector<GridColumn>& Columns() const { return m_columns; }
     int LineHeight() const { return m_h; }
+    /// The character width w the columns are measured in: the font's average character width,
+    /// or its digit width where that is wider, so that a column of n characters holds n digits.
     int CharWidth() const { return m_w; }
     int RowPitch() const { return m_h * 3 / 2; }
     /// The grid's width in pixels (the columns, without the scroll bar).
     int GridWidth() const;
     /// The size the grid asks for: its width plus the scroll bar, 10 rows.
     QSize sizeHint() const override;
+    /// A text the grid draws: where its characters go and the cell it belongs to, in viewport
+    /// coordinates.
+    struct TextBox {
+        QString text;
+        QRect ink;
+        QRect cell;
+    };
+    /// The texts of the rows as they are drawn now.
+    std::vector<TextBox> TextBoxes() const;
     /// The cell under a point of the viewport, hover included (a move to (-1, -1) ends it).
     void MouseMoveTo(QPoint viewportPoint);
     void Changed() {

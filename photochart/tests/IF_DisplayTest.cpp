@@ -301,8 +301,10 @@ TEST_F(IF_DisplayTest, SyntheticWarpPutsTheChosenCentreNearTheTop) {
         // 40 rows below it.
         auto* chooser = static_cast<IF_UnreferencedDisplay*>(warp.current);
         ASSERT_NE(chooser->window, nullptr);
+        chooser->window->nowMs = [t = chooser->window->nowMs() + 2500] { return t; };
         chooser->window->ClickAt(QPoint(100, 50));
         chooser->window->ClickAt(QPoint(100, 90));
+        EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"Georeferencing Complete"});
         EXPECT_EQ(std::filesystem::file_size(m_data.Path() / "WARPTEMP.geo"), 68u + 2 * 40u + 12u);
         ASSERT_EQ(warp.current->type, IF_WARP);
         EXPECT_EQ(notices.codes, (std::vector<int>{0, 1}));
@@ -364,6 +366,8 @@ TEST_F(IF_DisplayTest, GeoreferencingWindowCollectsClickedPointsAndCloses) {
     EXPECT_EQ(notices.codes, std::vector<int>{0});
 
     GeoRefWindow* window = unref->window;
+    int64_t now = window->nowMs();
+    window->nowMs = [&] { return now; };
     int projectionAsked = 0;
     window->askProjection = [&] { return ++projectionAsked == 1 ? 0 : int(IF_MERCATOR); };
     const std::pair<double, double> answers[] = {{59.0, 22.0}, {60.0, 24.0}};
@@ -374,18 +378,38 @@ TEST_F(IF_DisplayTest, GeoreferencingWindowCollectsClickedPointsAndCloses) {
         ++asked;
         return true;
     };
-    window->ClickAt(QPoint(50, kImageH - 40));  // projection dialog left without a choice
+    // In its first two seconds the window takes neither the movement nor the click that opened
+    // it.
+    window->MoveAt(QPoint(50, 50));
+    window->ClickAt(QPoint(50, kImageH - 40));
+    EXPECT_EQ(projectionAsked, 0);
+    now += 2000;
+    // A click before the projection is chosen adds no point and asks nothing.
+    window->ClickAt(QPoint(50, kImageH - 40));
+    EXPECT_EQ(projectionAsked, 0);
+    EXPECT_EQ(asked, 0);
     EXPECT_EQ(unref->pointCount, 0);
+    // The projection is asked as the mouse moves, again after a question left without a choice.
+    window->MoveAt(QPoint(60, 60));
+    EXPECT_EQ(projectionAsked, 1);
+    EXPECT_EQ(unref->targetType, 0);
+    window->MoveAt(QPoint(61, 60));
+    EXPECT_EQ(projectionAsked, 2);
+    EXPECT_EQ(unref->targetType, IF_MERCATOR);
+    window->MoveAt(QPoint(62, 60));
+    EXPECT_EQ(projectionAsked, 2) << "asked until chosen, then no more";
     window->ClickAt(QPoint(50, kImageH - 40));
     EXPECT_EQ(unref->pointCount, 1);
+    EXPECT_EQ(window->windowTitle(), "Georeferencing. 1 points remaining.");
     window->ClickAt(QPoint(350, kImageH - 160));
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"Georeferencing Complete"});
     EXPECT_EQ(d.current->type, IF_MERCATOR);  // complete: the window closed itself
     EXPECT_EQ(unref->window, nullptr);
     EXPECT_EQ(unref->abandoned, 0);
     position p;
     ASSERT_EQ(d.IF_win_to_pos(&p, 50, kImageH - 40), 1);
     EXPECT_NEAR(p.Lon(), 22 * 360000, 1);
-    EXPECT_EQ(notices.codes, std::vector<int>{0});
+    EXPECT_EQ(notices.codes, (std::vector<int>{0, 0})) << "opened, then complete: redraw";
 }
 
 TEST_F(IF_DisplayTest, ClosingTheGeoreferencingWindowEarlyAbandonsIt) {

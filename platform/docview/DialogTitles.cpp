@@ -21,9 +21,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // Only a dialog on the screen has its real size: before its first showing it still has
+        // the size every new widget starts with, and a minimum width set then would keep its
+        // layout from giving it its natural size.
         if (event->type() == QEvent::Show || event->type() == QEvent::WindowTitleChange)
-            if (auto* dialog = qobject_cast<QDialog*>(watched); dialog != nullptr &&
-                                                                dialog->isWindow())
+            if (auto* dialog = qobject_cast<QDialog*>(watched);
+                dialog != nullptr && dialog->isWindow() && dialog->isVisible())
                 Widen(dialog);
         return false;
     }

@@ -13,8 +13,14 @@
 /// area.
 std::vector<QRect> CascadeRects(QSize area, const std::vector<QSize>& useful, int step);
 
-/// Tile: windows in rows and columns filling the area, as near a square grid as the windows'
-/// useful widths allow (fewer columns when a column would be too narrow); a window whose useful
-/// size exceeds its cell is made that size and moved back inside the area (it then overlaps its
-/// neighbour).
+/// Tile: windows in rows and columns filling the area without overlapping, as near a square grid
+/// as the windows' useful widths allow (fewer columns when a column would be too narrow). A row
+/// is as high as its tallest window needs and a window as wide as it needs, where the area has
+/// room for that, and the rest is shared out equally; where it has not, the area is shared in
+/// proportion to the needs.
 std::vector<QRect> TileRects(QSize area, const std::vector<QSize>& useful);
+
+/// Splits total into one part per need: each at least its need when the needs add up to no more
+/// than total (the parts above an equal share keep their need, the others share the rest
+/// equally), else in proportion to the needs. The parts add up to total.
+std::vector<int> ShareOut(int total, const std::vector<int>& needs);

@@ -53,6 +53,15 @@ int ComNumberOfDevice(const fs::path& device) {
     return 0;
 }
 
+std::vector<MappedComNumber> MappedComNumbers() {
+    std::vector<MappedComNumber> mapped;
+    for (int n = 1; n <= kMaxComNumber; ++n) {
+        const std::string device = GetProfileString("serial devices", "COM" + std::to_string(n), "");
+        if (!device.empty()) mapped.push_back({n, device});
+    }
+    return mapped;
+}
+
 int MapComNumber(const fs::path& device) {
     if (const int n = ComNumberOfDevice(device)) return n;
     // COM1 to COM10 stay the first serial ports of the machine.

@@ -19,6 +19,15 @@ inline constexpr int kMaxComNumber = 99;
 /// /dev/ttyS<n-1> when that key is not set), or 0 when none does.
 int ComNumberOfDevice(const std::filesystem::path& device);
 
+/// A COM number the user mapped by hand in the profile section "serial devices", and its device.
+struct MappedComNumber {
+    int com = 0;
+    std::filesystem::path device;
+};
+/// Every COM number from 1 to kMaxComNumber that "serial devices" maps to a device, in number
+/// order, whether or not that device is present now (a pseudo-terminal, an adapter unplugged).
+std::vector<MappedComNumber> MappedComNumbers();
+
 /// ComNumberOfDevice; when no number names the device yet, maps the first COM number from 11 up
 /// without a mapping of its own to it ("serial devices"/"COMn" = device). 0 when every number up
 /// to kMaxComNumber is taken or the profile cannot be written.

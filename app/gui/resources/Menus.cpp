@@ -90,7 +90,7 @@ std::vector<MenuItemDef> MainMenu() {
          {{"&Contents", 57666, {}},
           {"&Using Help", 57668, {}},
           Separator(),
-          {"&About Ravelin for Windows...", 57664, {}}}},
+          {"&About Veltrane...", 57664, {}}}},
     };
 }
 

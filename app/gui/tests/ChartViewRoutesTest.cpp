@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -18,8 +19,10 @@
 #include "LaserInput.h"
 #include "LayerTable.h"
 #include "LineEndDialog.h"
+#include "ModalHelper.h"
 #include "NavPositions.h"
 #include "QuickRoute.h"
+#include "QuickRouteDialog.h"
 #include "RaceGlobals.h"
 #include "Waypoint.h"
 #include "WaypointStore.h"
@@ -139,6 +142,92 @@ TEST_F(ChartViewRoutes, QuickRouteDrawnDraggedAndMergedIsSavedAsTheRoute) {
     EXPECT_EQ(g_waypointStore.WaypointCount(), 8);
     EXPECT_EQ(g_waypointStore.RouteStepCount(), 3);
     (void)before;
+}
+
+// Mouse events as the window system gives them to the program: a press, a release and the
+// double click the application makes of two quick presses, with the times they carry, spaced in
+// real time as a user's hand spaces them.
+class UserHand {
+public:
+    explicit UserHand(QWidget* view) : m_view(view) {}
+    void Move(QPoint p) { Send(p, Qt::NoButton, Qt::NoButton, QEvent::MouseMove, 0); }
+    void Click(QPoint p, int holdMs = 70) {
+        Send(p, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, 0);
+        Send(p, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, holdMs);
+    }
+    void Wait(int ms) { Send({}, Qt::NoButton, Qt::NoButton, QEvent::None, ms); }
+
+private:
+    void Send(QPoint p, Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+              int afterMs) {
+        if (afterMs > 0) QTest::qWait(afterMs);
+        m_time += static_cast<ulong>(std::max(afterMs, 1));
+        if (type == QEvent::None) return;
+        QWidget* top = m_view->window();
+        const QPoint local = m_view->mapTo(top, p);
+        qt_handleMouseEvent(top->windowHandle(), local, top->mapToGlobal(local), state, button,
+                            type, Qt::NoModifier, static_cast<int>(m_time));
+        QApplication::processEvents();
+    }
+    QWidget* m_view;
+    ulong m_time = 1'000'000;
+};
+
+// A quick route ended by a double click on its last point is saved, however the user spaces the
+// two clicks: the second press is no new point and starts no drag, and the dialog comes once
+// the button is up, so it stays until it is answered.
+TEST_F(ChartViewRoutes, QuickRouteEndedByADoubleClickOnItsLastPointIsSavedEveryTime) {
+    view->window()->show();
+    Settle();
+    UserHand hand(view);
+    for (int gapMs : {60, 90, 120, 150}) {
+        view->OnCmdMsg(32836, nullptr);
+        view->OnUpdate(nullptr, 1, nullptr);
+        ASSERT_TRUE(view->Modes().Is(kModeQuickRoute)) << gapMs;
+        const auto pts = FreePoints();
+        ASSERT_GE(pts.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            hand.Move(pts[i] + QPoint(5, 5));
+            hand.Move(pts[i]);
+            hand.Wait(200);
+            hand.Click(pts[i]);
+            hand.Wait(350);
+        }
+        ASSERT_NE(view->CurrentQuickRoute(), nullptr) << gapMs;
+        EXPECT_EQ(view->CurrentQuickRoute()->Points().size(), 3u) << gapMs;
+
+        // The dialog is answered as a user answers it, once it is up and has stayed up a while.
+        bool asked = false;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* dlg = dynamic_cast<QuickRouteDialog*>(QApplication::activeModalWidget());
+            if (dlg == nullptr || asked) return;
+            asked = true;
+            watch.stop();
+            EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton)
+                << gapMs << " ms: the dialog comes once the button is up";
+            QTest::qWait(150);
+            EXPECT_TRUE(dlg->isVisible()) << gapMs << " ms: the dialog closed by itself";
+            dlg->findChildren<QRadioButton*>()[2]->setChecked(true);  // save as route
+            dlg->accept();
+        });
+        watch.start();
+        hand.Click(pts[2], 40);  // the two presses gapMs apart
+        hand.Wait(gapMs - 40);
+        hand.Click(pts[2], 40);
+        hand.Wait(300);
+        watch.stop();
+        EXPECT_TRUE(asked) << gapMs;
+        EXPECT_EQ(view->CurrentQuickRoute(), nullptr) << gapMs;
+        EXPECT_TRUE(view->Modes().Is(kModeNone)) << gapMs;
+        const std::string marks = data.Read("j_way01.d");
+        const auto q = marks.find("qkroute\n");
+        ASSERT_NE(q, std::string::npos) << gapMs;
+        EXPECT_NE(marks.find(" q3 ", q), std::string::npos) << gapMs << ": three new marks\n" << marks;
+        EXPECT_EQ(marks.find(" q4 ", q), std::string::npos) << gapMs << ": no fourth\n" << marks;
+        EXPECT_EQ(g_waypointStore.RouteStepCount(), 3) << gapMs;
+    }
 }
 
 TEST_F(ChartViewRoutes, QuickRouteOfOnePointStartsAgainAndCancelStoresNothing) {

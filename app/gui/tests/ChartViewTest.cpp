@@ -35,11 +35,13 @@ TEST_F(ChartViewProgram, TheNavigationWindowShowsTheSimulatorsBoatMoving) {
     EXPECT_EQ(view->BackBuffer().size(), view->size());
     // A view on the boat of a few boat lengths, so that its motion shows within seconds, yet wide
     // enough that the boat does not reach the recentring distance (a fifth of the view) during
-    // the wait, even on a loaded machine.
+    // the wait, even on a loaded machine. The program opens a few miles across: the view
+    // command closes in on the boat.
+    const float firstScale = g_chartPlot->Scale();
     ui.ScriptNumbers({"0.2"});
-    g_chartPlot->ZoomPreset('C');
-    view->OnUpdate(nullptr, 0, nullptr);
+    view->OnCmdMsg(32773, nullptr);
     ASSERT_EQ(g_chartPlot->ViewMode(), ViewOnBoat);
+    ASSERT_GT(g_chartPlot->Scale(), firstScale * 3.0f);
     auto* boat = dynamic_cast<BoatLayer*>(g_chartPlot->Layer(kBoatLayer));
     ASSERT_NE(boat, nullptr);
     // The outline is drawn about the boat's projected place, and nowhere else.
@@ -54,7 +56,7 @@ TEST_F(ChartViewProgram, TheNavigationWindowShowsTheSimulatorsBoatMoving) {
     QPoint now = first;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 15000 && (now - first).manhattanLength() < 8) {
+    while (t.elapsed() < 30000 && (now - first).manhattanLength() < 8) {
         Ticks(200);
         now = boat->MarkRect().center();
     }

@@ -6,9 +6,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <filesystem>
+#include <string>
 
 #include "CMainFrame.h"
 #include "CVeltraneApp.h"
@@ -23,6 +28,7 @@
 #include "SeaChartLayer.h"
 #include "SeaChartLibrary.h"
 #include "TestSupport.h"
+#include "TextGeometry.h"
 #include "Waypoint.h"
 #include "WaypointStore.h"
 
@@ -69,6 +75,19 @@ protected:
         std::filesystem::current_path(m_cwd, ec);  // seachart moves to its chart folder
     }
     void ShowHanko() { ShowSampleWaters(*m_view); }
+    // Chooses a plain dark red picture of the given size, without a ".geo" file, as the chart
+    // ("use image as chart"); the window that asks for its reference points opens.
+    void UseNewImageAsChart(QSize size) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(QColor(120, 20, 20));
+        const std::string image = (m_data.Path() / "harbour.png").string();
+        ASSERT_TRUE(picture.save(QString::fromStdString(image)));
+        PhotoChartLayer::SetImageChooser([image] { return std::optional<std::string>(image); });
+        m_view->OnCmdMsg(1325, nullptr);
+        PhotoChartLayer::SetImageChooser({});
+        Settle();
+        m_ui.TakeTexts();  // the unreferenced image asks for its reference points
+    }
     bool Enabled(int id) {
         CmdUI ui(id);
         m_view->OnCmdMsg(id, &ui);
@@ -158,15 +177,7 @@ TEST_F(SeaChartView, TheMenusDropTheOtherSourcesEntries) {
 TEST_F(SeaChartView, AnImageAsTheChartAndTheWarpOfTheChartOnScreen) {
     ShowHanko();
     // An image chosen as the chart is shown whole.
-    QImage picture(200, 120, QImage::Format_RGB32);
-    picture.fill(QColor(120, 20, 20));
-    const std::string image = (m_data.Path() / "harbour.png").string();
-    ASSERT_TRUE(picture.save(QString::fromStdString(image)));
-    PhotoChartLayer::SetImageChooser([image] { return std::optional<std::string>(image); });
-    m_view->OnCmdMsg(1325, nullptr);
-    PhotoChartLayer::SetImageChooser({});
-    Settle();
-    m_ui.TakeTexts();  // the unreferenced image asks for its reference points
+    UseNewImageAsChart(QSize(200, 120));
     EXPECT_EQ(g_chartPlot->ImageShown(), 1);
     EXPECT_EQ(Checked(1325), std::optional<bool>(true));
     CloseChooserWindows();
@@ -194,3 +205,104 @@ TEST_F(SeaChartView, AnImageAsTheChartAndTheWarpOfTheChartOnScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+int CountRgb(const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) n += (image.pixel(x, y) & 0xFFFFFF) == colour;
+    return n;
+}
+
+// The georeferencing window's view (its child that is no tool bar).
+QWidget* GeoRefView() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle().startsWith("Veltrane Rvx - Georeference"))
+            for (QWidget* child : top->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (qobject_cast<QToolBar*>(child) == nullptr) return child;
+    return nullptr;
+}
+
+void Mouse(QWidget* w, QEvent::Type type, QPoint at) {
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+// An image used as the chart, georeferenced by clicks as a user makes them: a click before the
+// projection is chosen adds no point; the projection is asked as the mouse moves; after each
+// point, and once the image is georeferenced, the chart view stays drawn.
+TEST_F(SeaChartView, GeoreferencingAnImageKeepsTheChartDrawnAfterEachPoint) {
+    ShowHanko();
+    UseNewImageAsChart(QSize(300, 200));
+    QWidget* geo = GeoRefView();
+    ASSERT_NE(geo, nullptr);
+    const QImage before = m_view->BackBuffer();
+    const int drawn = (before.width() / 2) * (before.height() / 2) - CountRgb(before, 0xFFFFFF);
+    ASSERT_GT(drawn, 100) << "the chart is drawn when the window opens";
+
+    // The dialogs are answered as a user answers them: Mercator, and the points' positions.
+    // Each shows its texts whole, the positions typed into it too.
+    const char* positions[][2] = {{"5951.00N", "02324.00E"}, {"5953.00N", "02330.00E"}};
+    int projectionAsked = 0, pointsAsked = 0;
+    std::string faults;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dlg == nullptr) return;
+        const auto checkTexts = [&] {
+            for (const auto& f : TextGeometryFaults(*dlg))
+                faults += dlg->windowTitle().toStdString() + ": " + f + "\n";
+        };
+        if (dlg->windowTitle() == "Which projection?") {
+            ++projectionAsked;
+            for (auto* b : dlg->findChildren<QAbstractButton*>())
+                if (b->text() == "Mercator") b->setChecked(true);
+            checkTexts();
+        } else if (dlg->windowTitle() == "Georeference...") {
+            const auto edits = dlg->findChildren<QLineEdit*>();
+            if (edits.size() == 2 && pointsAsked < 2) {
+                edits[0]->setText(positions[pointsAsked][0]);
+                edits[1]->setText(positions[pointsAsked][1]);
+            }
+            checkTexts();
+            ++pointsAsked;
+        }
+        dlg->accept();
+    });
+    answer.start(20);
+    QTest::qWait(2100);  // the window's first two seconds take nothing
+    Mouse(geo, QEvent::MouseButtonPress, {40, 40});
+    Mouse(geo, QEvent::MouseButtonRelease, {40, 40});
+    Settle();
+    EXPECT_EQ(projectionAsked, 0);
+    EXPECT_EQ(pointsAsked, 0) << "a click before the projection adds no point";
+    Mouse(geo, QEvent::MouseMove, {60, 60});
+    Settle();
+    EXPECT_EQ(projectionAsked, 1) << "asked as the mouse moves";
+
+    const QPoint clicks[] = {{60, 150}, {220, 60}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        Mouse(geo, QEvent::MouseButtonPress, clicks[i]);
+        Mouse(geo, QEvent::MouseButtonRelease, clicks[i]);
+        Settle();
+        m_view->OnUpdate(nullptr, 0, nullptr);
+        Settle();
+        const QImage& now = m_view->BackBuffer();
+        const int area = (now.width() / 2) * (now.height() / 2);
+        EXPECT_LT(CountRgb(now, 0xFFFFFF), area * 9 / 10) << "the chart view is not left white";
+    }
+    answer.stop();
+    EXPECT_EQ(pointsAsked, 2);
+    EXPECT_EQ(faults, "");
+    EXPECT_EQ(GeoRefView(), nullptr) << "complete: the window closed";
+    EXPECT_EQ(g_chartPlot->ImageShown(), 1);
+    const QImage& shown = m_view->BackBuffer();
+    EXPECT_GT(CountRgb(shown, 0x781414), 100) << "the georeferenced image is drawn";
+    m_ui.TakeTexts();
+}

@@ -149,3 +149,46 @@ TEST_F(ChartPlotFixture, ViewBoxAcrossTheDateLineAcceptsBothSides) {
 }
 
 }  // namespace
+
+// The first view of a plot that finds no settings file: between the boat and the route's first
+// mark, unless the boat lies on (or next to) that mark, when a view from boat to mark would be a
+// few metres across: then a view on the boat, 2 NM from the boat to its top edge.
+TEST_F(ChartPlotFixture, FirstViewOnTheFirstMarkIsAFewMilesAroundTheBoat) {
+    data.Write("j_way01.d",
+               "Course\n   1 Start      ST   5951.0000N  02324.0000E\n"
+               "   2 Windward   WW   5956.0000N  02324.0000E\n===========\n");
+    data.Write("selseq.d", "0 0 Course Start\n0 1 Course Windward\n");
+    g_waypointStore.SetPaths(data.Path(), data.Path());
+    g_waypointStore.Load();
+    g_waypointStore.GetRouteStep(0, g_navWaypoint);
+    const position start = g_navWaypoint;
+    struct Case {
+        const char* name;
+        vec boatFromStart;
+        int mode;
+    } cases[] = {
+        {"on the mark", vec(0.0f, 0.0f), ViewOnBoat},
+        {"a cable off", vec(0.1f, 200.0f), ViewOnBoat},
+        {"three miles off", vec(3.0f, 200.0f), ViewBoatToMark},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(data.Path() / "j_nav31.d");
+        const position boat = start + c.boatFromStart;
+        g_currentPosition.load()->CopyLatLon(boat);
+        auto plot = MakePlot();
+        EXPECT_EQ(plot->ViewMode(), c.mode) << c.name;
+        EXPECT_EQ(plot->BoatEnd(), boat) << c.name;
+        plot->FitToClient(client);
+        position corner;
+        plot->WinToPos(&corner, 0, 0);
+        const float across = (corner - plot->BoatEnd()).Range() * 2.0f;
+        if (c.mode == ViewOnBoat) {
+            EXPECT_EQ(Pixel(*plot, boat), (std::pair{400, 300})) << c.name;
+            EXPECT_GT(across, 3.0f) << c.name << ": a few miles across";
+            EXPECT_LT(across, 8.0f) << c.name;
+        } else {
+            EXPECT_EQ(plot->MarkEnd(), start) << c.name;
+        }
+    }
+    g_waypointStore.Close();
+}

@@ -14,4 +14,7 @@ region=${2:-22.5/24.5/59.5/60.2}
 tool="$build/bin/make_shore"
 [ -x "$tool" ] || { echo "make_shore.sh: build the make_shore target first ($tool)" >&2; exit 1; }
 command -v gmt >/dev/null || { echo "make_shore.sh: gmt is not installed (apt-get install gmt gmt-gshhg-high)" >&2; exit 1; }
-gmt coast -R"$region" -Dh -W -M | "$tool" "$top/resources/data/shore.d"
+# gmt keeps a session file in the folder it runs in: run it in a folder of its own, removed after.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+(cd "$work" && gmt coast -R"$region" -Dh -W -M) | "$tool" "$top/resources/data/shore.d"

@@ -45,6 +45,10 @@ PhotoChartLayer& OutsideChartLayer::PhotoLayer() {
     return *photoLayer;
 }
 
+bool OutsideChartLayer::Image() const {
+    return imageInUse != 0 && photoLayer != nullptr && photoLayer->Georeferenced();
+}
+
 int OutsideChartLayer::UseImageAsChart(ChartWindowHandle view) {
     imageInUse = PhotoLayer().LoadImage(view);
     if (imageInUse != 0) display = this;

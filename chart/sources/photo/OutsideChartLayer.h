@@ -39,7 +39,9 @@ public:
     int MapTechShown() const { return mapTechShown; }
 
 protected:
-    bool Image() const { return imageInUse != 0 && photoLayer != nullptr; }
+    /// The image takes the chart's place once it is georeferenced; until then the chart (and
+    /// the boat and marks on it) stays drawn.
+    bool Image() const;
     bool MapTechInView() const { return mapTechShown != 0 && mapTechLayer != nullptr; }
     /// The photo sub-layer, made and opened at the first image command.
     PhotoChartLayer& PhotoLayer();

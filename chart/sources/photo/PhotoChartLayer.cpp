@@ -78,6 +78,12 @@ void PhotoChartLayer::Open(ChartWindowHandle, ChartRect) {
     if (imageDisplay == nullptr) imageDisplay = NewDisplay();
 }
 
+bool PhotoChartLayer::Georeferenced() const {
+    if (imageDisplay == nullptr || imageDisplay->current == nullptr) return false;
+    const int type = imageDisplay->current->type;
+    return type != IF_UNREFERENCED && type != IF_ROTATION_POINT;
+}
+
 void PhotoChartLayer::Render(QPainter* dc) {
     if (imageDisplay != nullptr && dc != nullptr) imageDisplay->IF_Show(dc);
 }

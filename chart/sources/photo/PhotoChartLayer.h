@@ -66,6 +66,10 @@ public:
             float* scale) override;
     int FixZoom(ChartRect client, position boatEnd, position markEnd, float* scale) override;
 
+    /// Whether the image shown can place positions: false while it is still being
+    /// georeferenced (or its rotation point chosen), when the chart beneath stays in view.
+    bool Georeferenced() const;
+
     /// A new image display in place of the old; the user picks an image file ("*.jpg",
     /// "*.gif"). window (or null) receives photochart's notices. Non-zero when an image was
     /// loaded and has a display mode; 0 when cancelled (the layer then shows nothing).

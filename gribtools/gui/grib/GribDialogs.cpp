@@ -49,6 +49,7 @@ SelectGribDialog::SelectGribDialog(const std::vector<std::string>& lines, QWidge
     for (const auto& line : lines) m_list->addItem(QString::fromStdString(line));
     m_list->setCurrentIndex(-1);
     m_list->setMinimumContentsLength(40);
+    m_list->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // a whole line shows
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel("Forecast"));
     row->addWidget(m_list, 1);

@@ -26,6 +26,7 @@
 #include "GuiTestUtil.h"
 #include "Profile.h"
 #include "TestSupport.h"
+#include "TextGeometry.h"
 
 using namespace grib_viewer;
 namespace fs = std::filesystem;
@@ -330,6 +331,24 @@ TEST_F(GribViewerTest, SelectionLeavesOutAnotherGridWhileTheQuestionStaysOn) {
     ASSERT_TRUE(m_app->RouteCommand(ID_VIEW_SELECT_DATA));
     EXPECT_EQ(offered, 0);
     EXPECT_EQ(ActiveView()->GetMode(), CGribView::kListing) << "nothing chosen";
+}
+
+// The "Select Grib" drop-down and the Print dialog open at least at their natural size: every
+// text of them shows whole, and a whole listing line shows in the drop-down.
+TEST_F(GribViewerTest, SelectGribAndPrintDialogsShowTheirTextsWhole) {
+    Start(Fixture("wind.grb").string());
+    for (int command : {ID_VIEW_SELECT_DATA, ID_FILE_PRINT}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> faults{"no dialog"};
+        WhenModal([&faults](QWidget* w) {
+            faults = TextGeometryFaults(*w);
+            w->close();
+        });
+        ASSERT_TRUE(m_app->RouteCommand(command));
+        std::string all;
+        for (const auto& f : faults) all += f + "\n";
+        EXPECT_TRUE(faults.empty()) << all;
+    }
 }
 
 TEST_F(GribViewerTest, PrintingDrawsTheListingPageAfterPage) {

@@ -1,9 +1,12 @@
-#include "InstrumentDriver.h"
-#include "InstrumentSystem.h"
+#include "ProcessorDrivers.h"
 
 #include "HerculesInput.h"
+#include "InstrumentDriver.h"
+#include "InstrumentSystem.h"
 #include "KrxLink.h"
 #include "OckamInput.h"
+
+namespace {
 
 std::unique_ptr<InstrumentDriver> MakeProcessorDriver(int type, InstrumentSystem& manager) {
     switch (type) {
@@ -13,3 +16,7 @@ std::unique_ptr<InstrumentDriver> MakeProcessorDriver(int type, InstrumentSystem
     default: return nullptr;
     }
 }
+
+}  // namespace
+
+void InstallProcessorDrivers() { SetProcessorDriverMaker(&MakeProcessorDriver); }

@@ -197,7 +197,7 @@ GpsPage::GpsPage(CommsPortSettings& record, bool& onInstruments, QWidget* parent
     auto* inner = new QHBoxLayout(box);
     m_where = new QButtonGroup(this);
     AddRadio(box, inner, m_where, "Instrument System", wizard_ids::kGpsOnInstruments, 1);
-    AddRadio(box, inner, m_where, "Ravelin for Windows", wizard_ids::kGpsOwnPort, 0);
+    AddRadio(box, inner, m_where, "Veltrane", wizard_ids::kGpsOwnPort, 0);
     layout->addWidget(box);
     m_serial.Build(this, layout);
     m_serial.Show(record);

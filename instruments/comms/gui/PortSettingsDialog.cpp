@@ -89,32 +89,45 @@ void PortSettingsDialog::Exchange(bool save) {
         const int row = current != nullptr && current->isSelected() ? m_ports->currentRow() : -1;
         m_choice.portIndex = row;
         if (row >= kPortCount) {
-            // A device by name: the COM number that names it, mapped now when it has none.
-            const int com = MapComNumber(m_rowDevices[static_cast<std::size_t>(row - kPortCount)]);
+            // A mapped number as it stands; a device by name gets its number now.
+            const ExtraRow& extra = m_extraRows[static_cast<std::size_t>(row - kPortCount)];
+            const int com = extra.com > 0 ? extra.com : MapComNumber(extra.device);
             m_choice.portIndex = com - 1;
         }
         return;
     }
     m_filled = true;
     m_ports->clear();
-    m_rowDevices.clear();
-    // The COM numbers of the present devices; one named COM1 to COM10 shows on that row.
-    std::vector<int> deviceCom;
-    for (const auto& device : m_devices) deviceCom.push_back(ComNumberOfDevice(device));
-    for (int i = 1; i <= kPortCount; ++i) {
-        QString text = QStringLiteral("COM%1").arg(i);
-        for (std::size_t d = 0; d < m_devices.size(); ++d)
-            if (deviceCom[d] == i) text += QStringLiteral("  ") + QString::fromStdString(m_devices[d].string());
-        m_ports->addItem(text);
+    m_extraRows.clear();
+    const auto text = [](int com, const std::filesystem::path& device) {
+        QString t = QStringLiteral("COM%1").arg(com);
+        if (!device.empty()) t += QStringLiteral("  ") + QString::fromStdString(device.string());
+        return t;
+    };
+    // COM1 to COM10, each with the device it names: one mapped by hand, or its ttyS port when
+    // that is present.
+    std::vector<std::filesystem::path> named(kPortCount + 1);
+    for (const auto& device : m_devices)
+        if (const int com = ComNumberOfDevice(device); com >= 1 && com <= kPortCount)
+            named[static_cast<std::size_t>(com)] = device;
+    for (const MappedComNumber& m : MappedComNumbers()) {
+        if (m.com <= kPortCount) named[static_cast<std::size_t>(m.com)] = m.device;
+        else m_extraRows.push_back({m.com, m.device});
     }
-    int selected = m_choice.portIndex >= 0 && m_choice.portIndex < kPortCount ? m_choice.portIndex : -1;
-    for (std::size_t d = 0; d < m_devices.size(); ++d) {
-        if (deviceCom[d] >= 1 && deviceCom[d] <= kPortCount) continue;
-        const QString name = QString::fromStdString(m_devices[d].string());
-        m_ports->addItem(deviceCom[d] > 0 ? QStringLiteral("COM%1  %2").arg(deviceCom[d]).arg(name) : name);
-        m_rowDevices.push_back(m_devices[d]);
-        if (deviceCom[d] > 0 && deviceCom[d] == m_choice.portIndex + 1) selected = m_ports->count() - 1;
-    }
+    for (int i = 1; i <= kPortCount; ++i)
+        m_ports->addItem(text(i, named[static_cast<std::size_t>(i)]));
+    for (const ExtraRow& extra : m_extraRows) m_ports->addItem(text(extra.com, extra.device));
+    // The devices present that no number names yet, by name.
+    for (const auto& device : m_devices)
+        if (ComNumberOfDevice(device) == 0) {
+            m_extraRows.push_back({0, device});
+            m_ports->addItem(QString::fromStdString(device.string()));
+        }
+    int selected =
+        m_choice.portIndex >= 0 && m_choice.portIndex < kPortCount ? m_choice.portIndex : -1;
+    for (std::size_t r = 0; r < m_extraRows.size(); ++r)
+        if (m_extraRows[r].com > 0 && m_extraRows[r].com == m_choice.portIndex + 1)
+            selected = kPortCount + static_cast<int>(r);
     m_ports->setCurrentRow(selected);
     setWindowTitle(QString::fromStdString(m_choice.caption));
     SetGroupIndex(m_baud, m_choice.baudIndex);

@@ -1,8 +1,9 @@
 #pragma once
 // "Communications": new settings for a serial port that could not be opened: baud rate, parity,
-// data bits, stop bits and the COM port: COM1 to COM10, then the serial devices present on this
-// machine by name. A device chosen by name is stored as the COM number mapped to it in the
-// profile section "serial devices" (the first free number from 11 when it has none yet).
+// data bits, stop bits and the COM port: COM1 to COM10, then the COM numbers the user mapped by
+// hand in the profile section "serial devices" (each with its device, present or not), then the
+// serial devices present on this machine that no number names yet. A device chosen by name is
+// stored as the COM number mapped to it (the first free number from 11).
 
 #include <QDialog>
 
@@ -48,7 +49,13 @@ private:
     QButtonGroup* m_dataBits = nullptr;
     QButtonGroup* m_stop = nullptr;
     QListWidget* m_ports = nullptr;
-    std::vector<std::filesystem::path> m_rowDevices; ///< device of each row after COM10
+    /// The rows after COM10: a mapped COM number with its device, or (com 0) a device present
+    /// that no number names yet.
+    struct ExtraRow {
+        int com = 0;
+        std::filesystem::path device;
+    };
+    std::vector<ExtraRow> m_extraRows;
     bool m_filled = false;
 };
 

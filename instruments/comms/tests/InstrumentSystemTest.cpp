@@ -12,6 +12,7 @@
 
 #include "CommsFixture.h"
 #include "IncomingData.h"
+#include "InstrumentDriver.h"
 #include "Profile.h"
 #include "PtyFixture.h"
 
@@ -51,23 +52,56 @@ TEST_F(InstrumentSystemTest, TypeFileGivesTheSystemOrSimulation) {
     EXPECT_EQ(m_data.Read("instrsys.d"), "4\n");
 }
 
-TEST_F(InstrumentSystemTest, ProcessorTypesBuildTheirDriversQuietly) {
-    for (int type : {kHercules, kOckam, kKrx}) {
-        {
-            InstrumentSystem system(type);
-            EXPECT_TRUE(m_ui.TakeTexts().empty()) << type;
-            ASSERT_NE(system.Driver(), nullptr) << type;
-            EXPECT_EQ(system.KrxDriver() != nullptr, type == kKrx);
-            m_line.Send("$IIHDM,123.4,M\r\n");
+namespace {
+
+// A processor driver that counts the manager's calls.
+struct CountingDriver : InstrumentDriver {
+    int receives = 0, outputs = 0;
+    void Receive() override { ++receives; }
+    void SendOutputs() override { ++outputs; }
+    void SetOutputVariable(int, int) override {}
+    void SetOutputChannel(int, int) override {}
+};
+
+std::vector<int> g_typesAsked;
+std::unique_ptr<InstrumentDriver> CountingMaker(int type, InstrumentSystem&) {
+    g_typesAsked.push_back(type);
+    return type == kOckam ? std::make_unique<CountingDriver>() : nullptr;
+}
+
+}  // namespace
+
+// The manager builds a processor's driver through the maker handed to it, and only for the
+// processor types; without a maker those types run with their ports open and no driver.
+TEST_F(InstrumentSystemTest, ProcessorTypesTakeTheirDriverFromTheInstalledMaker) {
+    const ProcessorDriverMaker before = GetProcessorDriverMaker();
+    SetProcessorDriverMaker(nullptr);
+    {
+        InstrumentSystem system(kHercules);
+        EXPECT_EQ(system.Driver(), nullptr);
+        EXPECT_NE(system.InstrumentPort(), nullptr);
+        m_line.Send("$IIHDM,123.4,M\r\n");
+        system.Poll();
+        system.SendOutputs();
+        EXPECT_EQ(system.CalibrationCount(), 0);
+    }
+    m_line.Drain(5);
+
+    SetProcessorDriverMaker(&CountingMaker);
+    g_typesAsked.clear();
+    for (int type : {kSimulation, kNmea, kHercules, kOckam, kKrx}) {
+        InstrumentSystem system(type);
+        EXPECT_EQ(system.Driver() != nullptr, type == kOckam) << type;
+        if (auto* d = dynamic_cast<CountingDriver*>(system.Driver())) {
             system.Poll();
             system.SendOutputs();
-            EXPECT_EQ(system.CalibrationCount(), 0);
-            EXPECT_EQ(system.BoundCount(), 0);
-            EXPECT_EQ(system.GpsPaneFlag(), type == kKrx ? 1 : 0);
+            EXPECT_EQ(d->receives, 1);
+            EXPECT_EQ(d->outputs, 1);
         }
-        m_line.Drain(5);
     }
-    EXPECT_EQ(Var(6), 0.0f);
+    EXPECT_EQ(g_typesAsked, (std::vector<int>{kHercules, kOckam, kKrx}));
+    SetProcessorDriverMaker(before);
+    EXPECT_TRUE(m_ui.TakeTexts().empty());
 }
 
 TEST_F(InstrumentSystemTest, CommandsGoOutWholeAndWaitForThePoll) {

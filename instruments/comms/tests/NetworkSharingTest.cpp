@@ -183,7 +183,7 @@ TEST_F(NetworkSharingTest, ClientSurvivesTheServerGoingAwayAndComingBack) {
         const auto texts = childUi.TakeTexts();
         CHILD_CHECK(texts == std::vector<std::string>(
                                  {"The TCP Connection has been lost so your data has not been sent.",
-                                  "Cannot connect to Ravelin for Windows Server",
+                                  "Cannot connect to Veltrane Server",
                                   "Network connection to Rvx Server Failed."}),
                     6);
         server = std::make_unique<CommsChannel>();

@@ -299,7 +299,7 @@ TEST(TcpClientTest, NoServerGivesMinusOneAndTheMessage) {
     TcpClient client;
     ASSERT_EQ(client.Create(port, "127.0.0.1"), 1);
     EXPECT_EQ(client.Connect(), -1);
-    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"Cannot connect to Ravelin for Windows Server"});
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"Cannot connect to Veltrane Server"});
     // A host name is never looked up.
     ASSERT_EQ(client.Create(port, "localhost"), 1);
     EXPECT_EQ(client.Connect(), -1);

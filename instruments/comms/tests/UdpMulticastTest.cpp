@@ -107,7 +107,7 @@ TEST(LocalAddressTest, ChoiceByDetectionAndLastAddress) {
     const std::vector<LocalAddressCandidate> two = {{"eth0", "10.1.1.5"}, {"wlan0", "10.2.2.7"}};
     const Case cases[] = {
         {"no detection, no address", 0, "0", two, std::nullopt, 0, "0", 0,
-         "Ravelin for Windows is configured to use the\nIP Address set in veltrane.ini but there "
+         "Veltrane is configured to use the\nIP Address set in veltrane.ini but there "
          "is no address set.\nNo data will be broadcast. (UDP)"},
         {"no detection, last address", 0, "10.9.9.9", two, std::nullopt, 1, "10.9.9.9", 0, ""},
         {"one interface", 1, "0", {{"eth0", "10.1.1.5"}}, std::nullopt, 1, "10.1.1.5", 0, ""},

@@ -9,10 +9,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "CommsChannel.h"
@@ -54,6 +56,24 @@ BoatSpeedCalibrationDialog::BoatSpeedCalibrationDialog(InstrumentSystem& system,
     m_runs->setRootIsDecorated(false);
     m_runs->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_runs->header()->setStretchLastSection(true);
+    // Each column as wide as a sample of its text or its heading, whichever is wider; the list
+    // is as wide as its columns, so that every one shows.
+    {
+        const QFontMetrics fm(m_runs->font());
+        const QFontMetrics hm(m_runs->header()->font());
+        const int margin = 2 * m_runs->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+        const char* samples[] = {" ww ", " ww:ww:ww ", " w.wwww ", " w.wwww ", " w.wwww ",
+                                 " ww:ww ", " www "};
+        int total = 0;
+        for (int c = 0; c < m_runs->columnCount(); ++c) {
+            const int w = std::max(fm.horizontalAdvance(samples[c]),
+                                   hm.horizontalAdvance(m_runs->headerItem()->text(c))) + margin;
+            m_runs->setColumnWidth(c, w);
+            total += w;
+        }
+        m_runs->setMinimumWidth(total + 2 * m_runs->frameWidth() +
+                                m_runs->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+    }
     layout->addWidget(m_runs);
 
     auto* lower = new QGridLayout;

@@ -1,7 +1,9 @@
 #include "InstrumentLines.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "DisplayFonts.h"
@@ -250,6 +252,88 @@ void InstrumentLines::DrawHeading(QPainter& dc, const InstrumentSources& s, int 
     const int under = RowY(0) - 4;
     DrawLineRop(kLineCopyPen, 0, dc, static_cast<std::int16_t>(2 * c), static_cast<std::int16_t>(under),
                 static_cast<std::int16_t>(clientWidth - 2 * c), static_cast<std::int16_t>(under), Qt::black);
+}
+
+std::vector<InstrumentTextBox> InstrumentLines::TextBoxes(const InstrumentSources& s,
+                                                          const QFont& viewFont,
+                                                          const QFont& dataFont,
+                                                          int clientWidth) const {
+    std::vector<InstrumentTextBox> boxes;
+    if (m_mode < 0) return boxes;
+    const QFontMetrics fm(viewFont), dm(dataFont);
+    // Where DrawAlignedText puts a text: its top at y, starting or ending at x.
+    auto ink = [&](const QFontMetrics& m, unsigned align, int x, int y, const QString& t) {
+        const int w = m.horizontalAdvance(t);
+        return QRect((align & TA_RIGHT) != 0 ? x - w : x, y, w, m.height());
+    };
+    auto add = [&](const QString& t, const QRect& r, const QRect& room) {
+        if (!t.isEmpty()) boxes.push_back({t.toStdString(), r, room});
+    };
+    // The headings: each only has to stay clear of the others.
+    const int c = m_c, y = m_h / 4;
+    std::vector<std::pair<unsigned, std::pair<int, const char*>>> headings;
+    switch (m_mode) {
+    case kModeOutput:
+        headings = {{TA_LEFT, {2 * c + 2, "variables"}}, {TA_RIGHT, {19 * c - 2, "chan"}},
+                    {TA_RIGHT, {24 * c, "data"}}};
+        if (HasNameColumn(s.type)) headings.push_back({TA_RIGHT, {32 * c, "Name"}});
+        break;
+    case kModeBounds:
+        headings = {{TA_LEFT, {2 * c + 2, "variables"}}, {TA_RIGHT, {19 * c - 2, "bound"}},
+                    {TA_RIGHT, {24 * c, "data"}}};
+        break;
+    case kModeWindTable:
+        break;
+    default: {
+        int x = 19;
+        if (!m_userVariables) {
+            if (s.type == 2 || s.type == 4 || s.type == 5 || s.type == 6) x = 25;
+            else if (s.type == 3) x = 21;
+        }
+        headings = {{TA_LEFT, {2 * c + 2, "variables"}}, {TA_RIGHT, {x * c, "data"}}};
+        break;
+    }
+    }
+    for (const auto& [align, at] : headings) {
+        const QRect r = ink(fm, align, at.first, y, at.second);
+        add(at.second, r, r);
+    }
+    if (m_mode == kModeWindTable && s.table != nullptr)
+        for (int j = 0; j < s.table->Columns(); ++j) {
+            const QString t = Q(TrueWindCorrectionTable::ColumnName(j));
+            const QRect r = ink(fm, TA_RIGHT, (15 + 6 * j) * c - 2, y, t);
+            add(t, r, r);
+        }
+    for (const InstrumentLine& line : m_lines) {
+        const QRect band(0, line.bandTop, clientWidth, line.bandBottom - line.bandTop);
+        for (const InstrumentCell& cell : line.cells) {
+            const QString t = Q(CellText(cell, s));
+            const QRect& r = cell.rect;
+            QRect at;
+            switch (cell.kind) {
+            case CellKind::kOutputVariable: at = ink(fm, TA_LEFT, r.left() + 2, r.top() + 2, t); break;
+            case CellKind::kCalibrationSend:
+                at = ink(fm, TA_RIGHT, r.right() - r.width() / 3, r.top() + 2, t);
+                break;
+            default: at = ink(fm, TA_RIGHT, r.right() - 2, r.top() + 2, t); break;
+            }
+            add(t, at, r);
+        }
+        // The name has the room up to the next thing drawn to its right.
+        const QString name = Q(LineName(line, s));
+        int right = clientWidth;
+        for (const InstrumentCell& cell : line.cells)
+            if (cell.rect.left() > line.name.x()) right = std::min(right, cell.rect.left());
+        if (!line.data.isEmpty() && line.data.left() > line.name.x())
+            right = std::min(right, line.data.left());
+        add(name, ink(fm, TA_LEFT, line.name.x(), line.name.y(), name),
+            QRect(line.name.x(), band.top(), right - line.name.x(), band.height()));
+        if (!line.data.isEmpty() && DataVariable(line, s) >= 0) {
+            for (const QString& t : {Q(DataText(line, s)), QStringLiteral("-8888")})
+                add(t, ink(dm, TA_RIGHT, line.data.right() - 1, line.data.top(), t), line.data);
+        }
+    }
+    return boxes;
 }
 
 void InstrumentLines::Draw(QPainter& dc, const InstrumentSources& s, int clientWidth, int currentLine,

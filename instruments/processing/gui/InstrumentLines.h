@@ -9,6 +9,7 @@
 // y(i) - 2 to y(i) + h + 2 with y(i) = h/4 + 3h/2 + i x 3h/2, below a heading row at h/4.
 
 #include <QColor>
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 
@@ -56,6 +57,14 @@ struct InstrumentSources {
     int type = 0;  ///< the instrument-system type
 };
 
+/// A text the window draws: where its characters go and the room it has (its cell, the space
+/// before the next column, its live-data rectangle); logical coordinates.
+struct InstrumentTextBox {
+    std::string text;
+    QRect ink;
+    QRect room;
+};
+
 class InstrumentLines {
 public:
     /// The yellow of the cell under the mouse.
@@ -87,6 +96,11 @@ public:
     /// (line/cell -1: none). face is the window's background colour.
     void Draw(QPainter& dc, const InstrumentSources& sources, int clientWidth, int currentLine,
               int currentCell, const QColor& face) const;
+    /// Every text Draw and DrawData put on the window, with the room each has: the view font is
+    /// the painter's, dataFont the display font of the live data. A live value is measured at
+    /// its widest ("-8888") as well as at its value now.
+    std::vector<InstrumentTextBox> TextBoxes(const InstrumentSources& sources, const QFont& viewFont,
+                                             const QFont& dataFont, int clientWidth) const;
     /// Draws one line's live data into its rectangle.
     void DrawData(QPainter& dc, const InstrumentLine& line, const InstrumentSources& sources,
                   const QColor& face) const;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
@@ -16,11 +17,13 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "App.h"
 #include "BoatSpeedCalibrationDialog.h"
 #include "CommsChannel.h"
+#include "DisplayFonts.h"
 #include "InstrumentLinePorts.h"
 #include "InstrumentSystem.h"
 #include "InstrumentWindowLayout.h"
@@ -302,10 +305,12 @@ void VInstrView::SwitchMode(int mode) {
     m_built = false;
     TearDown();
     m_mode = mode;
-    Build();
-    m_built = true;
+    // The bounds state's toolbar comes first: the window is sized to the larger of it and the
+    // lines.
     if (boundsChange)
         if (auto* frame = dynamic_cast<VInstrFrm*>(GetParentFrame())) frame->SetButtons();
+    Build();
+    m_built = true;
     update();
 }
 
@@ -364,16 +369,63 @@ void VInstrView::Build() {
     }
     }
     m_lines.Build(m_mode, rows, Sources(), m_c, m_h);
+    FitTexts(rows);
     const int pageChars = m_mode == kModeOutput ? nameWidth + 20 : (m_mode == kModeWindTable ? 30 : 20);
     FitFrame(static_cast<int>(m_lines.Lines().size()),
              InstrumentWindowWidth(m_mode, type, m_userVariables, nameWidth), pageChars);
+}
+
+namespace {
+// The display font the live data is drawn in.
+QFont DataFont(const QWidget& view) {
+    if (g_displayFonts) return g_displayFonts->Font(1);
+    return DisplayFonts(view).Font(1);
+}
+}  // namespace
+
+std::vector<InstrumentTextBox> VInstrView::TextBoxes() const {
+    const int width = std::max(ClientRect().width(), TotalSize().width());
+    auto boxes = m_lines.TextBoxes(Sources(), font(), DataFont(*this), width);
+    const QPoint offset = -GetScrollPosition();
+    for (auto& b : boxes) {
+        b.ink.translate(offset);
+        b.room.translate(offset);
+    }
+    return boxes;
+}
+
+void VInstrView::FitTexts(int rows) {
+    // The columns are set in character widths of the window's font and the rows in its line
+    // height; the names, values and the live data in their larger font need more in some fonts.
+    // Widen the character and heighten the line until every text has its room.
+    const QFont data = DataFont(*this);
+    for (int pass = 0; pass < 4; ++pass) {
+        double wider = 1.0, higher = 1.0;
+        for (const auto& b : m_lines.TextBoxes(Sources(), font(), data, 1 << 20)) {
+            if (b.room == b.ink) continue;  // a heading: room is what it takes
+            if (b.ink.right() > b.room.right() || b.ink.left() < b.room.left())
+                wider = std::max(wider, double(b.ink.width() + 4) / std::max(b.room.width(), 1));
+            if (b.ink.bottom() > b.room.bottom())
+                higher = std::max(higher, double(b.ink.bottom() - b.room.top() + 2) /
+                                              std::max(b.room.height(), 1));
+        }
+        if (wider <= 1.0 && higher <= 1.0) return;
+        m_c = static_cast<int>(std::ceil(m_c * wider));
+        m_h = static_cast<int>(std::ceil(m_h * higher));
+        m_lines.Build(m_mode, rows, Sources(), m_c, m_h);
+    }
 }
 
 void VInstrView::FitFrame(int rows, int widthChars, int pageChars) {
     const int step = 3 * m_h / 2;
     auto* frame = dynamic_cast<VInstrFrm*>(GetParentFrame());
     const int toolbar = frame != nullptr ? frame->ToolbarWidth() : 0;
-    const QSize total(std::max(toolbar, widthChars * m_c), (rows + 1) * step);
+    // Wide enough for every heading too (the output names' heading stands beyond a short name
+    // column).
+    int texts = 0;
+    for (const auto& b : m_lines.TextBoxes(Sources(), font(), DataFont(*this), 1 << 20))
+        texts = std::max(texts, b.ink.right() + 1 + m_c);
+    const QSize total(std::max({toolbar, widthChars * m_c, texts}), (rows + 1) * step);
     const QScreen* s = screen();
     const int screenRows = std::max(1, (s != nullptr ? s->availableGeometry().height() : 768) / step);
     SetScrollSizes(total, QSize(pageChars * m_c, screenRows * step), QSize(m_c, step));
@@ -508,6 +560,8 @@ void VInstrFrm::SetButtons() {
 
 int VInstrFrm::ToolbarWidth() const {
     if (m_toolbar == nullptr || m_toolbar->actions().isEmpty()) return 0;
+    // The buttons may have changed just now: measure them afresh.
+    m_toolbar->layout()->invalidate();
     return m_toolbar->sizeHint().width() + 8;
 }
 

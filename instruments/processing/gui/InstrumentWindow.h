@@ -65,6 +65,8 @@ public:
     bool ClientPort() const;
     QString StatusText() const { return m_statusText; }
     const InstrumentLines& Lines() const { return m_lines; }
+    /// The texts the window draws now, in the view's coordinates.
+    std::vector<InstrumentTextBox> TextBoxes() const;
     InstrumentSources Sources() const;
     /// The cell under the mouse (-1, -1: none).
     int CurrentLine() const { return m_currentLine; }
@@ -84,6 +86,7 @@ private:
     void TearDown();
     void Build();
     void FitFrame(int rows, int widthChars, int pageChars);
+    void FitTexts(int rows);
     void ResizeFrame();
     void SetStatus(const std::string& text);
     void Hover(QPoint logical);

@@ -1,6 +1,7 @@
 #include "PolarEditor.h"
 
 #include <QFileDialog>
+#include <QImage>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -253,10 +255,69 @@ const PolarSheet* VSpreadgrid::Sheet() const {
 void VSpreadgrid::OnInitialUpdate() {
     const QFontMetrics metrics = fontMetrics();
     m_layout.SetCharSize(metrics.averageCharWidth(), metrics.height() + metrics.leading());
+    FitCharSize();
     Fit(false);
 }
 
+namespace {
+// The display font the values are drawn in.
+QFont ValueFont(const QWidget& view) {
+    if (g_displayFonts) return g_displayFonts->Font(1);
+    return DisplayFonts(view).Font(1);
+}
+}  // namespace
+
+std::vector<VSpreadgrid::TextBox> VSpreadgrid::TextBoxes() const {
+    std::vector<TextBox> boxes;
+    if (Sheet() == nullptr) return boxes;
+    const QFontMetrics view(font()), values(ValueFont(*this));
+    const QRect visible(0, 0, width() - (m_vbar->isVisible() ? m_vbar->width() : 0),
+                        height() - (m_hbar->isVisible() ? m_hbar->height() : 0));
+    for (int i = 0; i < m_layout.GridRows(); ++i)
+        for (int j = 0; j < m_layout.GridColumns(); ++j) {
+            const SheetCellPlace cell = m_layout.Cell(i, j);
+            if (cell.kind == SheetCellKind::kNone) continue;
+            const QString text = QString::fromStdString(Text(i, j));
+            if (text.trimmed().isEmpty()) continue;
+            const QFontMetrics& fm = cell.kind == SheetCellKind::kValue ? values : view;
+            const int w = fm.horizontalAdvance(text);
+            const QRect ink(cell.centred ? cell.x - w / 2 : cell.x - w, cell.y, w, fm.height());
+            const QRect room(m_layout.ColumnLeft(j), m_layout.RowTop(i),
+                             m_layout.ColumnLeft(j + 1) - m_layout.ColumnLeft(j),
+                             m_layout.RowTop(i + 1) - m_layout.RowTop(i));
+            // A column or row only partly in the window is reached by scrolling.
+            if (!visible.contains(room)) continue;
+            boxes.push_back({text.toStdString(), ink, room});
+        }
+    return boxes;
+}
+
+void VSpreadgrid::FitCharSize() {
+    // The columns are set in character widths of the window's font and the values drawn in a
+    // larger one: the character width grows until the widest value keeps a character's gap to
+    // the next column, the line height until a value fits its row.
+    const PolarSheet* sheet = Sheet();
+    if (sheet == nullptr) return;
+    const QFontMetrics view(font()), values(ValueFont(*this));
+    int widest = 0, keys = 0;
+    for (int r = 0; r < sheet->Rows(); ++r) {
+        keys = std::max(keys, view.horizontalAdvance(QString::fromStdString(sheet->KeyText(r))));
+        for (int k = 0; k < sheet->Columns(); ++k)
+            widest = std::max(widest,
+                              values.horizontalAdvance(QString::fromStdString(sheet->CellText(r, k))));
+    }
+    for (int k = 0; k < sheet->Columns(); ++k)
+        widest = std::max(widest, view.horizontalAdvance(QString::fromStdString(sheet->ColumnName(k))));
+    // A value ends one character before its column's right edge: 6 characters of room, less a
+    // little; a key ends at 6c in a column 7c wide.
+    const int c = std::max({m_layout.C(), (widest + 4 + 5) / 6, (keys + 4 + 5) / 6});
+    // A value's top stands a quarter line below its row's top.
+    const int h = std::max(m_layout.H(), (4 * (values.height() + 1) + 4) / 5);
+    m_layout.SetCharSize(c, h);
+}
+
 void VSpreadgrid::OnUpdate(View*, long, void*) {
+    FitCharSize();
     Fit(false);
     update();
     // The plot beside the grid shows the change too.
@@ -406,6 +467,16 @@ void VSpreadplt::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     if (m_plot) m_plot->Draw(painter, rect());
+}
+
+std::vector<PolarPlot::PlotText> VSpreadplt::TextBoxes() const {
+    std::vector<PolarPlot::PlotText> texts;
+    if (!m_plot) return texts;
+    QImage scratch(size(), QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    painter.setFont(font());
+    m_plot->Draw(painter, rect(), &texts);
+    return texts;
 }
 
 void VSpreadplt::SelectWindSpeeds() {

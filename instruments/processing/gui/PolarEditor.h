@@ -7,15 +7,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <QRect>
 
 #include "ChildFrame.h"
 #include "Document.h"
 #include "MenuTable.h"
+#include "PolarPlot.h"
 #include "PolarSheet.h"
 #include "SpreadGridLayout.h"
 #include "View.h"
 
-class PolarPlot;
 class QMenu;
 class QScrollBar;
 
@@ -115,6 +118,13 @@ public:
     /// The text drawn at a shown grid position ("" where there is none).
     std::string Text(int gridRow, int gridColumn) const;
     const SpreadGridLayout& Layout() const { return m_layout; }
+    /// A text the grid draws: where its characters go and its cell, in the view's coordinates.
+    struct TextBox {
+        std::string text;
+        QRect ink;
+        QRect room;
+    };
+    std::vector<TextBox> TextBoxes() const;
     QScrollBar* HorizontalBar() const { return m_hbar; }
     QScrollBar* VerticalBar() const { return m_vbar; }
 
@@ -129,6 +139,7 @@ private:
     void Fit(bool sizeChange);
     void PlaceBars();
     void OnBarAction(QScrollBar* bar, int action);
+    void FitCharSize();
     SpreadGridLayout m_layout;
     QScrollBar* m_hbar = nullptr;
     QScrollBar* m_vbar = nullptr;
@@ -143,6 +154,9 @@ public:
     /// "s&elect wind speeds ...": the sheet's wind speeds in a pick list; the picked ones, in
     /// the order picked, become the plotted curves (nothing picked keeps the choice).
     void SelectWindSpeeds();
+    /// The texts the pane draws at its present size: where their characters go, in the pane's
+    /// coordinates.
+    std::vector<PolarPlot::PlotText> TextBoxes() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

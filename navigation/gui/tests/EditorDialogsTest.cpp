@@ -4,12 +4,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QApplication>
 #include <QTest>
 
 #include "EditHighWaterDialog.h"
 #include "EditMarksDialog.h"
 #include "GridEditView.h"
+#include "SelectRouteDialog.h"
 #include "TestSupport.h"
+#include "TextGeometry.h"
 
 namespace {
 
@@ -24,6 +27,20 @@ void ClickCell(GridEditView* grid, int row, int column) {
 }
 
 QPushButton* Button(QWidget& w, int id) { return w.findChild<QPushButton*>(QString::number(id)); }
+
+// The geometry check over a dialog and the texts its grid draws.
+std::string Faults(QDialog& dlg, GridEditView* grid) {
+    std::vector<DrawnTexts> drawn;
+    if (grid != nullptr) {
+        DrawnTexts d{grid->viewport(), {}};
+        for (const auto& box : grid->TextBoxes())
+            d.texts.push_back({box.text.toStdString(), box.ink, box.cell});
+        drawn.push_back(d);
+    }
+    std::string all;
+    for (const auto& f : TextGeometryFaults(dlg, drawn)) all += f + "\n";
+    return all;
+}
 
 constexpr const char* kMarks =
     "Start\n"
@@ -45,6 +62,32 @@ protected:
     TempDataFolder tmp;
     RecordingUi ui;
 };
+
+// "Edit Marks", "Edit High Water" and "Select Route" open at a size that shows every text whole:
+// the grid's columns with their labels, the row and area buttons, the date.
+TEST_F(EditMarksTest, EditorDialogsShowTheirTextsWhole) {
+    const auto marks = tmp.Write("j_way01.d", kMarks);
+    {
+        EditMarksDialog dlg(marks);
+        dlg.show();
+        QApplication::processEvents();
+        EXPECT_GE(dlg.width(), dlg.Grid()->width()) << "the dialog grows to fit its grid";
+        EXPECT_EQ(Faults(dlg, dlg.Grid()), "");
+    }
+    {
+        const auto tides = tmp.Write("tides.d", "  1 Dover  6.7  5.3 260105\n 0930 1145\n 10.0  5.3\n\n"
+                                                "=================================================\n");
+        EditHighWaterDialog dlg(tides);
+        dlg.show();
+        QApplication::processEvents();
+        EXPECT_EQ(Faults(dlg, dlg.Grid()), "");
+    }
+    tmp.Write("selseq.d", "  1   2 Solent Bramble\n  0   3 Solent Calshot\n");
+    SelectRouteDialog dlg(tmp.Path());
+    dlg.show();
+    QApplication::processEvents();
+    EXPECT_EQ(Faults(dlg, nullptr), "");
+}
 
 TEST_F(EditMarksTest, AnEditIsWrittenExactlyAndReadBack) {
     const auto file = tmp.Write("j_way01.d", kMarks);

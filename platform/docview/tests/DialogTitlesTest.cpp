@@ -35,6 +35,23 @@ TEST(DialogTitles, NarrowDialogsAreWidenedForTheirTitle) {
     }
 }
 
+// A dialog titled before its controls are laid out (the usual order in a constructor) still
+// opens at its natural size: the widening waits for the dialog to be shown.
+TEST(DialogTitles, DialogTitledBeforeItsLayoutOpensAtItsNaturalSize) {
+    KeepDialogTitlesWhole();
+    QWidget parent;
+    QDialog dlg(&parent);
+    dlg.setWindowTitle("Print");
+    auto* layout = new QVBoxLayout(&dlg);
+    auto* label = new QLabel("Location of the output file, and the printer to print on");
+    layout->addWidget(label);
+    dlg.show();
+    QApplication::processEvents();
+    EXPECT_GE(dlg.width(), dlg.sizeHint().width());
+    EXPECT_GE(label->width(), label->sizeHint().width()) << "the text is not cut";
+    EXPECT_GE(dlg.width(), TitleBarWidthFor(&dlg));
+}
+
 TEST(DialogTitles, WideDialogsKeepTheirSize) {
     KeepDialogTitlesWhole();
     QDialog dlg;

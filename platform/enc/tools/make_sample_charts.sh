@@ -8,6 +8,7 @@ out=resources/data/charts
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$out"
-gmt grdlandmask -R22.5/24.5/59.5/60.2 -Dh -I0.001 -N0/1/0/1/0 -r -G"$tmp/mask.tif=gd:GTiff"
-gmt coast -R22.5/24.5/59.5/60.2 -Dh -W -M > "$tmp/coast.txt"
+# gmt keeps a session file in the folder it runs in: it runs in the temporary folder.
+(cd "$tmp" && gmt grdlandmask -R22.5/24.5/59.5/60.2 -Dh -I0.001 -N0/1/0/1/0 -r -Gmask.tif=gd:GTiff)
+(cd "$tmp" && gmt coast -R22.5/24.5/59.5/60.2 -Dh -W -M > coast.txt)
 "$build/bin/make_sample_charts" "$tmp/mask.tif" "$tmp/coast.txt" "$out"

@@ -65,3 +65,19 @@ TEST(SerialDeviceListTest, AChosenDeviceKeepsItsComNumberOrGetsTheFirstFreeFromE
     EXPECT_EQ(ComDevicePath(13), "/dev/serial/by-id/x");
     EXPECT_EQ(ComNumberOfDevice(m.dev / "ttyUSB1"), 0);
 }
+
+TEST(SerialDeviceListTest, NumbersMappedByHandAreListedWhetherOrNotTheirDeviceIsPresent) {
+    FakeMachine m;
+    EXPECT_TRUE(MappedComNumbers().empty());
+    WriteProfileString("serial devices", "COM12", "/dev/pts/7");
+    WriteProfileString("serial devices", "COM3", (m.dev / "ttyACM0").string());
+    WriteProfileString("serial devices", "com40", "/dev/ttyUSB5");  // keys match in any case
+    WriteProfileString("serial devices", "COM100", "/dev/ttyUSB6");  // beyond the numbers looked at
+    const std::vector<MappedComNumber> mapped = MappedComNumbers();
+    ASSERT_EQ(mapped.size(), 3u);
+    EXPECT_EQ(mapped[0].com, 3);
+    EXPECT_EQ(mapped[0].device, m.dev / "ttyACM0");
+    EXPECT_EQ(mapped[1].com, 12);
+    EXPECT_EQ(mapped[1].device, "/dev/pts/7");
+    EXPECT_EQ(mapped[2].com, 40);
+}

@@ -3,14 +3,15 @@
 // make_sample_charts.sh beside it).
 //
 //   nordlyx_make_chart chart <out.b> <NAME> <west> <south> <east> <north> <scale> <title>
-//                      <land.txt> <lakes.txt> <coast.txt> <grid minutes> [<lon> <lat> <label>]...
+//                      <fills.txt> <coast.txt> <grid minutes> [<lon> <lat> <label>]...
 //   nordlyx_make_chart folio <folder>
 //
-// Positions are decimal degrees. land.txt holds closed land polygons (lakes included), lakes.txt
-// the lakes' polygons (drawn over the land in the sea's colour) and coast.txt coastlines,
-// both as multi-segment text: a line starting with '>' begins a segment, other lines are
-// "lon lat". The chart shows sea (slot 9), land (slot 14), the coastline (slot 0), the grid and
-// the labelled places (a disc and its text).
+// Positions are decimal degrees. fills.txt holds closed polygons, each segment's header ending
+// in its shoreline level (1 land, 2 lake, 3 island in a lake, 4 pond: coast_polygons.py makes
+// them), and coast.txt the shorelines, both as multi-segment text: a line starting with '>'
+// begins a segment, other lines are "lon lat". The chart shows sea (slot 9), each level's
+// polygons over the level before it (land slot 14, water slot 9), the shorelines (slot 0), the
+// grid and the labelled places (a disc and its text).
 
 #include <algorithm>
 #include <cmath>
@@ -33,21 +34,28 @@ constexpr size_t kMaxItemPoints = 4000;  // well inside the drawing's point buff
 
 using Segment = std::vector<std::pair<double, double>>;
 
-std::vector<Segment> ReadSegments(const std::string& file) {
-    std::vector<Segment> segments;
+struct LevelSegment {
+    int level = 0;  ///< the number that ends the segment's header line, 0 without one
+    Segment points;
+};
+
+std::vector<LevelSegment> ReadSegments(const std::string& file) {
+    std::vector<LevelSegment> segments;
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty()) continue;
         if (line[0] == '>') {
             segments.emplace_back();
+            const auto last = line.find_last_of(" \t");
+            segments.back().level = std::atoi(line.c_str() + (last == std::string::npos ? 1 : last + 1));
             continue;
         }
         std::istringstream ls(line);
         double lon, lat;
         if (!(ls >> lon >> lat)) continue;
         if (segments.empty()) segments.emplace_back();
-        segments.back().emplace_back(lon, lat);
+        segments.back().points.emplace_back(lon, lat);
     }
     return segments;
 }
@@ -81,24 +89,14 @@ std::vector<ChartPoint> Points(const Frame& f, const Segment& s) {
     return out;
 }
 
-// Keeps every n-th point so that a polygon fits one item.
-std::vector<ChartPoint> Decimate(std::vector<ChartPoint> pts, size_t max) {
-    if (pts.size() <= max) return pts;
-    const size_t step = (pts.size() + max - 1) / max;
-    std::vector<ChartPoint> out;
-    for (size_t i = 0; i < pts.size(); i += step) out.push_back(pts[i]);
-    return out;
-}
-
 void Append(std::vector<uint16_t>& items, const std::vector<uint16_t>& item) {
     items.insert(items.end(), item.begin(), item.end());
 }
 
 int MakeChart(int argc, char** argv) {
-    if (argc < 14 || (argc - 14) % 3 != 0) {
+    if (argc < 13 || (argc - 13) % 3 != 0) {
         std::cerr << "usage: nordlyx_make_chart chart <out.b> <NAME> <west> <south> <east> <north>"
-                     " <scale> <title> <land.txt> <lakes.txt> <coast.txt> <grid minutes>"
-                     " [lon lat label]...\n";
+                     " <scale> <title> <fills.txt> <coast.txt> <grid minutes> [lon lat label]...\n";
         return 2;
     }
     const Frame f{std::atof(argv[4]), std::atof(argv[5]), std::atof(argv[6]), std::atof(argv[7])};
@@ -106,7 +104,7 @@ int MakeChart(int argc, char** argv) {
     ChartDescription desc = MakeChartDescription(argv[3], e7(f.west), e7(f.south), e7(f.east), e7(f.north),
                                    std::atoi(argv[8]));
     desc.title = argv[9];
-    const double gridMinutes = std::atof(argv[13]);
+    const double gridMinutes = std::atof(argv[12]);
     if (gridMinutes > 0) {
         desc.hasGrid = true;
         desc.gridFlags = 3;
@@ -120,30 +118,43 @@ int MakeChart(int argc, char** argv) {
     // Every layer is fixed (always drawn): the sample charts have no feature groups to choose.
     LayerDescription sea{50, kLayerDrawable, true, 9, 0, "sea", {}};
     Append(sea.items, AreaItem(0x1000, 9, {{0, 0}, {65535, 0}, {65535, 65535}, {0, 65535}}));
-    LayerDescription land{51, kLayerDrawable, true, 14, 0, "land", {}};
-    for (const auto& s : ReadSegments(argv[10])) {
-        auto pts = Decimate(Points(f, s), kMaxItemPoints);
-        if (pts.size() >= 3) Append(land.items, AreaItem(0, 0, pts));
-    }
-    LayerDescription lakes{54, kLayerDrawable, true, 9, 0, "lakes", {}};
-    for (const auto& s : ReadSegments(argv[11])) {
-        auto pts = Decimate(Points(f, s), kMaxItemPoints);
-        if (pts.size() >= 3) Append(lakes.items, AreaItem(0, 0, pts));
+    // Land and water by shoreline level, each drawn over the one before: the polygons and the
+    // shorelines are the same points, so fill and outline meet at every zoom.
+    const auto fills = ReadSegments(argv[10]);
+    std::vector<LayerDescription> levels;
+    const char* kLevelNames[] = {"land", "lakes", "lake islands", "ponds"};
+    for (int level = 1; level <= 4; ++level) {
+        const uint8_t colour = level % 2 == 1 ? 14 : 9;
+        LayerDescription layer{uint16_t(level == 1 ? 51 : 53 + level), kLayerDrawable, true, colour,
+                               0, kLevelNames[level - 1], {}};
+        for (const auto& s : fills) {
+            if (s.level != level) continue;
+            const auto pts = Points(f, s.points);
+            if (pts.size() > kMaxItemPoints) {
+                std::cerr << "a polygon of " << pts.size() << " points does not fit one item\n";
+                return 1;
+            }
+            if (pts.size() >= 3) Append(layer.items, AreaItem(0, 0, pts));
+        }
+        levels.push_back(std::move(layer));
     }
     LayerDescription coast{52, kLayerDrawable, true, 0, 0, "coastline", {}};
-    for (const auto& s : ReadSegments(argv[12])) {
-        auto pts = Points(f, s);
+    for (const auto& s : ReadSegments(argv[11])) {
+        auto pts = Points(f, s.points);
         for (size_t i = 0; i + 1 < pts.size(); i += kMaxItemPoints - 1) {
             const size_t end = std::min(pts.size(), i + kMaxItemPoints);
             Append(coast.items, LineItem({pts.begin() + long(i), pts.begin() + long(end)}));
         }
     }
     LayerDescription places{53, kLayerDrawable, true, 0, 0, "places", {}};
-    for (int i = 14; i + 2 < argc; i += 3) {
+    for (int i = 13; i + 2 < argc; i += 3) {
         const ChartPoint p = f.Map(std::atof(argv[i]), std::atof(argv[i + 1]));
         Append(places.items, SymbolItem(8, uint16_t(p.x), uint16_t(p.y), 0, argv[i + 2]));
     }
-    desc.layers = {sea, land, lakes, coast, places};
+    desc.layers = {sea};
+    for (auto& layer : levels) desc.layers.push_back(std::move(layer));
+    desc.layers.push_back(coast);
+    desc.layers.push_back(places);
     if (!WriteChart(argv[2], desc)) {
         std::cerr << "cannot write " << argv[2] << "\n";
         return 1;

@@ -219,10 +219,12 @@ TEST_F(PhotoChartLayerTest, SyntheticWarpDrawsThroughTheLayer) {
     ASSERT_EQ(layer.WarpStep(&window), 1);
     EXPECT_TRUE(layer.WarpUnderWay());
     ChooseWarpPoints(QPoint(100, 50), QPoint(100, 90));
-    // photochart's own message reaches the program's services.
+    // photochart's own messages reach the program's services: the points asked for, then the
+    // georeferencing done.
     const std::vector<std::string> texts = m_ui.TakeTexts();
-    ASSERT_EQ(texts.size(), 1u);
+    ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].rfind("You need to choose two points.", 0), 0u);
+    EXPECT_EQ(texts[1], "Georeferencing Complete");
     ASSERT_EQ(window.codes, (std::vector<int>{0, 1}));  // opened, then calibrated
     ASSERT_EQ(layer.WarpStep(nullptr), 1);
     EXPECT_FALSE(layer.WarpUnderWay());

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 #include <QToolBar>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -67,10 +68,13 @@ void CloseChooserWindows() {
 void ChooseWarpPoints(QPoint centre, QPoint below) {
     QWidget* view = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top->windowTitle().contains("Choose Rotation Point"))
+        if (top->isVisible() && top->windowTitle().contains("Choose Rotation Point")) {
             for (QWidget* child : top->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                 if (qobject_cast<QToolBar*>(child) == nullptr) view = child;
+        }
     ASSERT_NE(view, nullptr) << "the chooser window is open";
+    // The window takes no click in its first two seconds (the click that opened it).
+    QTest::qWait(2100);
     for (QPoint at : {centre, below})
         for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QMouseEvent e(t, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::LeftButton,

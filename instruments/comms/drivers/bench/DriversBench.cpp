@@ -26,12 +26,16 @@
 #include "KrxLink.h"
 #include "PolarSheet.h"
 #include "PolarTable.h"
+#include "ProcessorDrivers.h"
 #include "Profile.h"
 #include "ScriptedHercules.h"
 #include "VariableAccess.h"
 #include "VariableTable.h"
 
 namespace {
+
+// The managers below run the processors' drivers.
+[[maybe_unused]] const bool kDriversInstalled = (InstallProcessorDrivers(), true);
 
 // Sends the burst, then polls until its last record (variable 9 = marker) has arrived.
 void PollBurst(benchmark::State& state, int type, const std::string& section,

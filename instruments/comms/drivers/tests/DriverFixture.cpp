@@ -3,11 +3,13 @@
 #include <future>
 
 #include "DataFolder.h"
+#include "ProcessorDrivers.h"
 #include "Profile.h"
 #include "ScriptedPeer.h"
 #include "VariableTable.h"
 
 DriverFixture::DriverFixture() {
+    InstallProcessorDrivers();
     EXPECT_TRUE(m_line.Ok());
     m_line.MapCom(2);
     WriteProfileString("comms", "port", "2,4800,N,8,1");

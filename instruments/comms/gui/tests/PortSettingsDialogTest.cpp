@@ -11,6 +11,7 @@
 #include "CommsProfile.h"
 #include "ModalHelper.h"
 #include "Profile.h"
+#include "PtyFixture.h"
 #include "SerialPort.h"
 #include "TestSupport.h"
 
@@ -120,6 +121,37 @@ TEST(PortSettingsDialog, DevicesPresentAreListedAndAChosenOneIsStoredAsAComNumbe
     ResetAppProfile();
 }
 
+// The README's way to name a device by hand: map a COM number to it in [serial devices] and
+// choose that number. A pseudo-terminal is no device the machine lists, yet its number is offered.
+TEST(PortSettingsDialog, NumbersMappedByHandAreListedWithTheirDeviceAndCanBeChosen) {
+    TempDataFolder data;
+    ResetAppProfile();
+    PtyLine pty;
+    ASSERT_TRUE(pty.Ok());
+    pty.MapCom(12);
+    WriteProfileString("serial devices", "COM4", "/dev/serial/by-id/usb-Prolific-if00");
+    PortSettingsDialog dlg;
+    dlg.m_devices = {"/dev/ttyUSB0"};
+    dlg.m_choice.portIndex = 11;  // COM12, as the profile's port text carries it
+    dlg.show();
+    auto* list = dlg.findChild<QListWidget*>("connection");
+    ASSERT_EQ(list->count(), 12);
+    EXPECT_EQ(list->item(3)->text(), "COM4  /dev/serial/by-id/usb-Prolific-if00");
+    EXPECT_EQ(list->item(10)->text().toStdString(), "COM12  " + pty.SlavePath());
+    EXPECT_EQ(list->item(11)->text(), "/dev/ttyUSB0");
+    EXPECT_EQ(list->currentRow(), 10) << "the port's own number is selected";
+
+    list->setCurrentRow(3);
+    Click(dlg, "1");
+    EXPECT_EQ(dlg.m_choice.ToSettings(SerialSettings{}).port, 4);
+    dlg.show();
+    list->setCurrentRow(10);
+    Click(dlg, "1");
+    EXPECT_EQ(dlg.m_choice.ToSettings(SerialSettings{}).port, 12);
+    EXPECT_EQ(GetProfileString("serial devices", "COM13"), "") << "a mapped number maps nothing new";
+    ResetAppProfile();
+}
+
 // A GPS port that cannot be opened asks on the dialog; the settings chosen are stored under its
 // profile key and asked again from there.
 TEST(PortSettingsDialog, SerialPortRetryReadsAndWritesTheProfileKey) {
@@ -143,7 +175,11 @@ TEST(PortSettingsDialog, SerialPortRetryReadsAndWritesTheProfileKey) {
     WhenModalShows<PortSettingsDialog>([&](PortSettingsDialog& dlg) {
         ++asked;
         EXPECT_EQ(dlg.windowTitle(), "Communications: GPS");
-        EXPECT_EQ(dlg.findChild<QListWidget*>("connection")->selectedItems().size(), 0);
+        // COM12 is mapped by hand: listed after COM10 with its device, and selected.
+        auto* list = dlg.findChild<QListWidget*>("connection");
+        EXPECT_EQ(list->currentRow(), 10);
+        EXPECT_EQ(list->item(10)->text().toStdString(),
+                  "COM12  " + (data.Root() / "no-such-tty").string());
         EXPECT_TRUE(Checked(dlg, "parity2"));
         Click(dlg, "baud2");
         Click(dlg, "parity0");

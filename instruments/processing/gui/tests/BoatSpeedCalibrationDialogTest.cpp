@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -9,10 +10,27 @@
 #include "InstrumentCommands.h"
 #include "NavPositions.h"
 #include "ScriptedPeer.h"
+#include "TextGeometry.h"
 
 namespace {
 
 class BoatSpeedCalibrationDialogTest : public DriverFixture {};
+
+// The dialog opens showing every label, button and all the columns of its list of runs, with a
+// run in the list.
+TEST_F(BoatSpeedCalibrationDialogTest, OpensShowingItsTextsAndEveryColumnWhole) {
+    ScriptedPeer peer(m_line, [](const std::string&) -> std::vector<std::string> { return {}; });
+    InstrumentSystem system(kKrx);
+    ManagerCommands commands(system);
+    BoatSpeedCalibrationDialog dialog(system);
+    dialog.StartRun();
+    dialog.show();
+    QApplication::processEvents();
+    std::string all;
+    for (const auto& f : TextGeometryFaults(dialog)) all += f + "\n";
+    EXPECT_EQ(all, "");
+    peer.Stop();
+}
 
 TEST_F(BoatSpeedCalibrationDialogTest, RunSurvivesARestartAndEndsThroughTheKrx) {
     std::atomic<int> count{600};

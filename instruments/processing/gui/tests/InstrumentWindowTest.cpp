@@ -25,6 +25,7 @@
 #include "ModalHelper.h"
 #include "ProcessingGlobals.h"
 #include "ScriptedPeer.h"
+#include "TextGeometry.h"
 #include "UserVariables.h"
 #include "VariableDampingDialog.h"
 #include "VariableTable.h"
@@ -82,6 +83,15 @@ QAction* ItemOf(QMenu* menu, int command) {
 
 VInstrFrm* FrameOf(VInstrView* view) { return dynamic_cast<VInstrFrm*>(view->GetParentFrame()); }
 
+// The geometry check over the window and the texts its view draws.
+std::string WindowFaults(QWidget& frame, const VInstrView& view) {
+    DrawnTexts drawn{&view, {}};
+    for (const auto& b : view.TextBoxes()) drawn.texts.push_back({b.text, b.ink, b.room});
+    std::string all;
+    for (const auto& f : TextGeometryFaults(frame, {drawn})) all += f + "\n";
+    return all;
+}
+
 // A point of a cell clear of its border and of its text.
 QPoint Inside(const QRect& r) { return QPoint(r.left() + 3, r.top() + 1); }
 
@@ -128,6 +138,10 @@ TEST_F(InstrumentWindowTest, EachSystemTypeShowsItsModesAndMenus) {
             EXPECT_EQ(ItemOf(menu, kCmdResetBounds) != nullptr && ItemOf(menu, kCmdResetBounds)->isEnabled(),
                       mode == kModeBounds && ItemOf(menu, kCmdResetBounds) != nullptr);
             EXPECT_EQ(frame->ToolbarCommands(), InstrumentToolbar(type, false, false, mode == kModeBounds));
+            // Every text of the window shows whole: the toolbar, the headings, names, values and
+            // the live data.
+            QApplication::processEvents();
+            EXPECT_EQ(WindowFaults(*frame, *view), "");
             const auto& lines = view->Lines().Lines();
             const InstrumentSources sources = view->Sources();
             switch (mode) {

@@ -59,9 +59,13 @@ TEST_F(PolarPlotTest, PolarAxesScaleOnTheDeadRunAndDrawTheCurves) {
 
     const QImage image = Render(plot);
     const QFontMetrics fm(QFont{});
-    const QRect area(QPoint(9 * fm.averageCharWidth(), 0), image.rect().bottomRight());
-    const auto f = PolarPlot::PolarAxesFrame(area, high);
+    const auto f = plot.PolarLayout(fm, image.rect());
     EXPECT_EQ(f.rings, 9);
+    EXPECT_EQ(f.step, 2);
+    EXPECT_EQ(f.outer, 10);
+    // The outer ring and the label over it stay inside the image.
+    EXPECT_GE(f.y0 - f.outer * f.scale - 4 - fm.ascent(), 0);
+    EXPECT_LE(f.y0 + f.outer * f.scale, image.height() - 1);
     EXPECT_TRUE(Black(image, f.x0, 3));              // the vertical axis over the full height
     EXPECT_TRUE(Black(image, f.x0, image.height() - 3));
     EXPECT_TRUE(Black(image, image.width() - 3, f.y0));  // and the horizontal one to the right edge
@@ -84,7 +88,7 @@ TEST_F(PolarPlotTest, PolarAxesScaleOnTheDeadRunAndDrawTheCurves) {
     const QImage one = Render(plot);
     plot.Range(&low, &high);
     EXPECT_LT(high, 7.0);
-    const auto g = PolarPlot::PolarAxesFrame(area, high);
+    const auto g = plot.PolarLayout(fm, image.rect());
     const int x78 = g.x0 + static_cast<int>(std::lround(7.8 * g.scale));
     const int x65 = g.x0 + static_cast<int>(std::lround(6.5 * g.scale));
     EXPECT_TRUE(Black(one, x65 + 2, g.y0 - 2));
@@ -103,6 +107,46 @@ TEST_F(PolarPlotTest, AngleAxesDrawASolidZeroLineOnlyWhenTheValuesStraddleIt) {
     const PolarSheet positive = Sheet(" a b c d\n 6 1.2 60 1.4 120\n 10 1.1 60 1.3 120\n", 2, 4);
     PolarPlot speed(positive, 4);
     EXPECT_EQ(SolidRows(Render(speed), 330, 390, 25, 295), 0);
+}
+
+// The heading, the wind speeds and the axes' labels stand inside the plot and clear of each
+// other, in a small pane and a large one, for a polar and for adjustment tables with more wind
+// speeds than one column holds.
+TEST_F(PolarPlotTest, TextsStayInsideThePlotAndApart) {
+    const PolarSheet polar = Sheet(kPolar12, 2, 12);
+    const PolarSheet fast = Sheet(" Vb Ab V90 A90 Vr Ar\n"
+                                  "  6 5.1 44 6.5 90 5.4 150\n 10 6.4 41 7.8 90 6.9 155\n"
+                                  " 12.5 8.1 40 11.8 90 14.2 160\n 25 9.0 39 15.9 90 18.6 165\n",
+                                  4, 6);
+    const PolarSheet adjust = Sheet(" a b c d\n 5 2.0 30 -1.0 150\n 10 1.5 30 -1.5 150\n"
+                                    " 15 1.0 30 -2.0 150\n 20 0.5 30 -2.0 150\n"
+                                    " 25 0.0 30 -2.5 150\n 30 -0.5 30 -3.0 150\n"
+                                    " 35 -0.5 30 -3.5 150\n 40 -1.0 30 -4.0 150\n",
+                                    8, 4);
+    const struct {
+        const char* name;
+        const PolarSheet& sheet;
+        int kind;
+        std::size_t labels;  // at least: heading, wind speeds, axis labels
+    } cases[] = {{"polar", polar, 0, 1 + 2 + 2}, {"fast polar", fast, 0, 1 + 4 + 2},
+                 {"wind angle", adjust, 3, 1 + 8 + 5}, {"wind speed", adjust, 4, 1 + 8 + 5}};
+    for (const auto& c : cases)
+        for (const QSize size : {QSize(200, 150), QSize(312, 292), QSize(600, 400)}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.width()) + "x" +
+                         std::to_string(size.height()));
+            PolarPlot plot(c.sheet, c.kind);
+            QImage image(size, QImage::Format_RGB32);
+            QPainter painter(&image);
+            std::vector<PolarPlot::PlotText> texts;
+            plot.Draw(painter, image.rect(), &texts);
+            ASSERT_GE(texts.size(), c.labels);
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                EXPECT_TRUE(image.rect().contains(texts[i].ink)) << texts[i].text;
+                for (std::size_t j = i + 1; j < texts.size(); ++j)
+                    EXPECT_FALSE(texts[i].ink.intersects(texts[j].ink))
+                        << "'" << texts[i].text << "' over '" << texts[j].text << "'";
+            }
+        }
 }
 
 }  // namespace
