@@ -104,11 +104,11 @@ bool SplineTable::Validate() const {
     const std::string name = GetFileName();
     std::vector<std::string> lines;
     if (!ReadLines(name, &lines)) {
-        Ui().MessageBox("cannot find " + name);
+        Ui().PostMessage("cannot find " + name);
         return false;
     }
     if (!CheckLines(lines, MinimumPairs())) {
-        Ui().MessageBox(kBadFormat);
+        Ui().PostMessage(kBadFormat);
         return false;
     }
     return true;
@@ -118,11 +118,11 @@ int SplineTable::Reload() {
     const std::string name = GetFileName();
     std::vector<std::string> lines;
     if (!ReadLines(name, &lines)) {
-        Ui().MessageBox("cannot find " + name);
+        Ui().PostMessage("cannot find " + name);
         return 0;
     }
     if (!CheckLines(lines, MinimumPairs())) {
-        Ui().MessageBox(kBadFormat);
+        Ui().PostMessage(kBadFormat);
         return 0;
     }
 

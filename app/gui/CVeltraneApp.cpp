@@ -99,6 +99,30 @@ const TableCommands kTableCommands[kTableKinds] = {
     {34105, 34106, 34112, 34113, 34114, &CVeltraneApp::m_windSpeedDoc},
 };
 
+// The documents the application keeps, one per main window, with their window keys.
+struct KeptDocument {
+    Document* CVeltraneApp::*doc;
+    int key;
+};
+constexpr KeptDocument kKeptDocuments[] = {
+    {&CVeltraneApp::m_navDoc, kKeyNavigation},
+    {&CVeltraneApp::m_windDoc, kKeyWindPlot},
+    {&CVeltraneApp::m_nextLegDoc, kKeyNextLeg},
+    {&CVeltraneApp::m_listRouteDoc, kKeyListRoute},
+    {&CVeltraneApp::m_showDataDoc, kKeyShowData},
+    {&CVeltraneApp::m_navPolarDoc, kKeyNavPolar},
+    {&CVeltraneApp::m_perfPolarDoc, kKeyPerfPolar},
+    {&CVeltraneApp::m_startPolarDoc, kKeyStartPolar},
+    {&CVeltraneApp::m_windAngleDoc, kKeyWindAngleAdjust},
+    {&CVeltraneApp::m_windSpeedDoc, kKeyWindSpeedAdjust},
+    {&CVeltraneApp::m_instrumentsDoc, kKeyInstruments},
+    {&CVeltraneApp::m_startDoc, kKeyStartDisplay},
+    {&CVeltraneApp::m_laserDoc, kKeyLaserDisplay},
+    {&CVeltraneApp::m_twoBoatDoc, kKeyTwoBoat},
+    {&CVeltraneApp::m_reportDoc, kKeyReportEditor},
+    {&CVeltraneApp::m_weatherDoc, kKeyWeatherFile},
+};
+
 }  // namespace
 
 CVeltraneApp::CVeltraneApp() {
@@ -314,6 +338,7 @@ void CVeltraneApp::AddTemplates() {
             const bool userVariables = std::exchange(m_userVarsRequest, 0) != 0;
             return new VInstrView(g_instrumentSystem, userVariables);
         }));
+    VInstrDoc::s_closed = [this](Document* doc, int reopen) { OnMainDocumentClosed(doc, reopen); };
     m_startTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
         167, "Start\nStart\n\n", [] { return std::make_unique<VStartDoc>(); },
         [] { return new VStartFrm; }, [] { return new VStartView; }));
@@ -353,15 +378,7 @@ void CVeltraneApp::AddTemplates() {
                                          : nullptr;
         if (view != nullptr) PostCall(view, [view] { view->OnDownloadFinished(); });
     };
-    for (Document* CVeltraneApp::*member :
-         {&CVeltraneApp::m_navDoc, &CVeltraneApp::m_windDoc, &CVeltraneApp::m_nextLegDoc,
-          &CVeltraneApp::m_listRouteDoc, &CVeltraneApp::m_showDataDoc,
-          &CVeltraneApp::m_navPolarDoc, &CVeltraneApp::m_perfPolarDoc,
-          &CVeltraneApp::m_startPolarDoc, &CVeltraneApp::m_windAngleDoc,
-          &CVeltraneApp::m_windSpeedDoc, &CVeltraneApp::m_instrumentsDoc,
-          &CVeltraneApp::m_startDoc, &CVeltraneApp::m_laserDoc, &CVeltraneApp::m_twoBoatDoc,
-          &CVeltraneApp::m_reportDoc, &CVeltraneApp::m_weatherDoc})
-        this->*member = nullptr;
+    for (const auto& m : kKeptDocuments) this->*m.doc = nullptr;
 }
 
 Document* CVeltraneApp::OpenDocumentFile(const std::string& path) {
@@ -437,36 +454,22 @@ void CVeltraneApp::StoreWindowPlacement(Document* doc, int key, int reopen) {
     if (GetFramePlacement(v->GetParentFrame(), p)) SaveWindowPlacement(p, key, reopen);
 }
 
+
 void CVeltraneApp::OnMainDocumentClosed(Document* doc, int reopen) {
-    struct Member {
-        Document* CVeltraneApp::*doc;
-        int key;
-    };
-    static const Member kMembers[] = {
-        {&CVeltraneApp::m_navDoc, kKeyNavigation},
-        {&CVeltraneApp::m_windDoc, kKeyWindPlot},
-        {&CVeltraneApp::m_nextLegDoc, kKeyNextLeg},
-        {&CVeltraneApp::m_listRouteDoc, kKeyListRoute},
-        {&CVeltraneApp::m_showDataDoc, kKeyShowData},
-        {&CVeltraneApp::m_navPolarDoc, kKeyNavPolar},
-        {&CVeltraneApp::m_perfPolarDoc, kKeyPerfPolar},
-        {&CVeltraneApp::m_startPolarDoc, kKeyStartPolar},
-        {&CVeltraneApp::m_windAngleDoc, kKeyWindAngleAdjust},
-        {&CVeltraneApp::m_windSpeedDoc, kKeyWindSpeedAdjust},
-        {&CVeltraneApp::m_instrumentsDoc, kKeyInstruments},
-        {&CVeltraneApp::m_startDoc, kKeyStartDisplay},
-        {&CVeltraneApp::m_laserDoc, kKeyLaserDisplay},
-        {&CVeltraneApp::m_twoBoatDoc, kKeyTwoBoat},
-        {&CVeltraneApp::m_reportDoc, kKeyReportEditor},
-        {&CVeltraneApp::m_weatherDoc, kKeyWeatherFile},
-    };
     if (doc == nullptr) return;
-    for (const auto& m : kMembers)
+    for (const auto& m : kKeptDocuments)
         if (this->*m.doc == doc) {
             StoreWindowPlacement(doc, m.key, reopen);
             this->*m.doc = nullptr;
             return;
         }
+}
+
+void CVeltraneApp::OnDocumentRemoved(Document* doc) {
+    // Whatever way a document goes, no pointer to it stays behind (its window's place was
+    // stored as it closed).
+    for (const auto& m : kKeptDocuments)
+        if (this->*m.doc == doc) this->*m.doc = nullptr;
 }
 
 void CVeltraneApp::RestoreLayout() {

@@ -46,6 +46,8 @@ public:
     /// A main window's document closes: its placement is stored with reopen and its pointer
     /// cleared.
     void OnMainDocumentClosed(Document* doc, int reopen);
+    /// Any document of the templates that goes: the pointer kept to it is cleared.
+    void OnDocumentRemoved(Document* doc) override;
     void RestoreLayout();
 
     // Time-series windows.

@@ -18,12 +18,11 @@ MissingFilesReport::~MissingFilesReport() {
     if (m_installed) SetUi(&m_next);
 }
 
-int MissingFilesReport::MessageBox(const std::string& text, unsigned style,
-                                   const std::string& caption) {
+bool MissingFilesReport::Gathered(const std::string& text, unsigned style) {
     // Plain notices are gathered: those of a missing file ("cannot find <file>", and the data
     // log's "datamgr: no <file> file") into the list of files, others as they are (such as the
     // chart layer's own word on a chart it does not find); questions still ask.
-    if ((style & 0xF) != MB_OK) return m_next.MessageBox(text, style, caption);
+    if ((style & 0xF) != MB_OK) return false;
     std::string missing;
     const std::size_t suffix = sizeof kDataLogSuffix - 1;
     if (text.rfind(kCannotFind, 0) == 0) {
@@ -33,10 +32,11 @@ int MissingFilesReport::MessageBox(const std::string& text, unsigned style,
         missing = text.substr(sizeof kDataLogNotice - 1,
                               text.size() - suffix - (sizeof kDataLogNotice - 1));
     }
+    std::lock_guard lock(m_filesLock);
     if (missing.empty()) {
         if (std::find(m_notes.begin(), m_notes.end(), text) == m_notes.end())
             m_notes.push_back(text);
-        return IDOK;
+        return true;
     }
     std::filesystem::path file(missing);
     std::error_code ec;
@@ -45,7 +45,18 @@ int MissingFilesReport::MessageBox(const std::string& text, unsigned style,
                                  ? relative.generic_string()
                                  : file.string();
     if (std::find(m_files.begin(), m_files.end(), name) == m_files.end()) m_files.push_back(name);
-    return IDOK;
+    return true;
+}
+
+int MissingFilesReport::MessageBox(const std::string& text, unsigned style,
+                                   const std::string& caption) {
+    if (Gathered(text, style)) return IDOK;
+    return m_next.MessageBox(text, style, caption);
+}
+
+void MissingFilesReport::PostMessage(const std::string& text, unsigned style,
+                                     const std::string& caption) {
+    if (!Gathered(text, style)) m_next.PostMessage(text, style, caption);
 }
 
 std::optional<std::string> MissingFilesReport::AskNumber(const std::string& prompt,
@@ -65,6 +76,7 @@ std::string MissingFilesReport::Text() const {
         text += "; it has been created, and what the program saves is kept there.";
     else
         text += " and could not be created (" + m_error + "): nothing the program saves is kept.";
+    std::lock_guard lock(m_filesLock);
     if (!m_files.empty()) {
         text += "\n\nThese files could not be read:";
         for (const std::string& f : m_files) text += "\n    " + f;

@@ -5,6 +5,7 @@
 // while the report is installed and told once, with the folder, at the end.
 
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ public:
     std::string Text() const;
 
     int MessageBox(const std::string& text, unsigned style, const std::string& caption) override;
+    void PostMessage(const std::string& text, unsigned style, const std::string& caption) override;
     std::optional<std::string> AskNumber(const std::string& prompt,
                                          const std::string& initial) override;
     void BeginProgress(const std::string& title, int range) override;
@@ -33,10 +35,14 @@ public:
     void EndProgress() override;
 
 private:
+    /// True when text is a plain notice, now on the list of files or of notes.
+    bool Gathered(const std::string& text, unsigned style);
+
     UiServices& m_next;
     std::filesystem::path m_folder;
     bool m_created;
     std::string m_error;
+    mutable std::mutex m_filesLock;  ///< a worker thread's notice may come in meanwhile
     std::vector<std::string> m_files;
     std::vector<std::string> m_notes;  ///< other plain notices, each once
     bool m_installed = true;

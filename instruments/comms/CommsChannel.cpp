@@ -1,9 +1,21 @@
 #include "CommsChannel.h"
 
+#include <chrono>
+#include <thread>
+
 #include "SerialChannel.h"
 #include "TcpClientChannel.h"
 #include "TcpServerChannel.h"
 #include "UiServices.h"
+
+bool TryLockWithin(InstrumentLock& lock, int ms, const std::function<bool()>& giveUp) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!lock.try_lock()) {
+        if (std::chrono::steady_clock::now() >= end || (giveUp && giveUp())) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 CommsChannel::~CommsChannel() = default;
 

@@ -8,13 +8,21 @@
 // operation's base behaviour below is the wrapper's: forward to the transport, or the stated
 // answer when there is none.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
 class SerialPort;
 
-/// The instrument lock: re-entrant within a thread.
-using InstrumentLock = std::recursive_mutex;
+/// The instrument lock: re-entrant within a thread, and timed, so that the instruments thread
+/// can give up waiting for it (a client PC may hold it through the server).
+using InstrumentLock = std::recursive_timed_mutex;
+
+/// Takes the instrument lock when it can be had within ms milliseconds, unless giveUp (when
+/// given) says to stop first; false when it was not taken. It tries at short steps rather than in
+/// one timed wait: the thread sanitizer of our compiler does not see a timed wait on the steady
+/// clock take a lock, and would report every access made under it as a race.
+bool TryLockWithin(InstrumentLock& lock, int ms, const std::function<bool()>& giveUp = {});
 
 /// What a user is told when another party (a client PC, or this PC's own users) holds the
 /// instruments.

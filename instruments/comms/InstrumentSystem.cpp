@@ -1,6 +1,7 @@
 #include "InstrumentSystem.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -130,7 +131,8 @@ NmeaXmlInput* InstrumentSystem::NmeaOut() const {
 
 void InstrumentSystem::Poll() {
     m_gpsPaneFlag = (m_hasGpsPort || Type() == kKrx) ? 1 : 0;
-    std::lock_guard<InstrumentLock> hold(m_lock);
+    if (!TryLockWithin(m_lock, kPollLockWaitMs)) return;
+    std::unique_lock<InstrumentLock> hold(m_lock, std::adopt_lock);
     if (Type() == kSimulation) {
         if (m_simulator) m_simulator->Step();
         return;
@@ -144,7 +146,8 @@ void InstrumentSystem::Poll() {
 
 void InstrumentSystem::SendOutputs() {
     if (m_tcpClient || Type() == kSimulation || Type() == kNmea) return;
-    std::lock_guard<InstrumentLock> hold(m_lock);
+    if (!TryLockWithin(m_lock, kPollLockWaitMs)) return;
+    std::unique_lock<InstrumentLock> hold(m_lock, std::adopt_lock);
     if (NmeaXmlInput* out = NmeaOut()) out->SendOutputs();
     else if (m_driver) m_driver->SendOutputs();
 }
@@ -159,7 +162,7 @@ int InstrumentSystem::SendCommand(const char* text) {
     int written = 0;
     {
         if (!port->TryLock()) {
-            Ui().MessageBox(kNoControl, MB_OK | MB_ICONWARNING);
+            Ui().PostMessage(kNoControl, MB_OK | MB_ICONWARNING);
         } else {
             for (int tries = 1;; ++tries) {
                 written = port->WriteLine(text);
@@ -363,7 +366,7 @@ void InstrumentSystem::WakeUp() {
     if (Type() != kHercules) return;
     std::lock_guard<InstrumentLock> hold(m_lock);
     if (!m_instrumentPort || !m_instrumentPort->TryLock()) {
-        Ui().MessageBox(kNoControl, MB_OK | MB_ICONWARNING);
+        Ui().PostMessage(kNoControl, MB_OK | MB_ICONWARNING);
         return;
     }
     if (m_driver) m_driver->RestartSetup();
@@ -372,6 +375,9 @@ void InstrumentSystem::WakeUp() {
 }
 
 namespace {
+// How often a wait for the KRX's answer looks at the port.
+constexpr int kAnswerStepMs = 5;
+
 // Writes a line, up to ten tries 50 ms apart while nothing could be written.
 int WriteWithRetries(CommsChannel& port, const char* text) {
     int written = 0;
@@ -388,7 +394,7 @@ int InstrumentSystem::ProbeKrx() {
     std::lock_guard<InstrumentLock> hold(m_lock);
     CommsChannel* port = m_instrumentPort.get();
     if (!port || !port->TryLock()) {
-        Ui().MessageBox(kNoControl, MB_OK | MB_ICONWARNING);
+        Ui().PostMessage(kNoControl, MB_OK | MB_ICONWARNING);
         return 1;
     }
     port->WriteLine("Q\r");
@@ -400,7 +406,7 @@ int InstrumentSystem::ProbeKrx() {
     }
     port->Unlock();
     if (answered) return 0;
-    Ui().MessageBox("No instruments connected", MB_OK);
+    Ui().PostMessage("No instruments connected", MB_OK);
     return 1;
 }
 
@@ -409,7 +415,7 @@ void InstrumentSystem::SendKrxText(const std::string& text) {
     std::lock_guard<InstrumentLock> hold(m_lock);
     CommsChannel* port = m_instrumentPort.get();
     if (!port || !port->TryLock()) {
-        Ui().MessageBox(kNoControl, MB_OK | MB_ICONWARNING);
+        Ui().PostMessage(kNoControl, MB_OK | MB_ICONWARNING);
         return;
     }
     std::string line = "O" + text;
@@ -422,7 +428,7 @@ void InstrumentSystem::SendKrxTable(const std::string& path, const std::string& 
     if (Type() != kKrx || !m_instrumentPort) return;
     CommsChannel& port = *m_instrumentPort;
     if (!port.Acquire(1, 0)) {
-        Ui().MessageBox("ERROR: Another user appears to own the KRX - cannot send table");
+        Ui().PostMessage("ERROR: Another user appears to own the KRX - cannot send table");
         return;
     }
     if (ProbeKrx()) {
@@ -433,7 +439,7 @@ void InstrumentSystem::SendKrxTable(const std::string& path, const std::string& 
     {
         std::lock_guard<InstrumentLock> hold(m_lock);
         if (!port.TryLock()) {
-            Ui().MessageBox(kNoControl, MB_OK | MB_ICONWARNING);
+            Ui().PostMessage(kNoControl, MB_OK | MB_ICONWARNING);
         } else {
             char buf[kLineBufferSize];
             port.WriteLine("S\r");
@@ -443,12 +449,19 @@ void InstrumentSystem::SendKrxTable(const std::string& path, const std::string& 
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             std::ifstream in(path);
             if (in) {
-                // One line of the table with the handshake: the KRX answers each with '#'.
+                // One line of the table with the handshake: the KRX answers each with '#'. The
+                // answer is taken as soon as it has come, within what ten reads 50 ms apart
+                // would allow (500 ms, ten lines).
                 const auto sendLine = [&](const std::string& line) {
                     WriteWithRetries(port, line.c_str());
-                    for (int i = 0; i < 10; ++i) {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                        if (port.ReadLine(buf) > 0 && buf[0] == '#') break;
+                    for (int waitedMs = 0, lines = 0; lines < 10 && waitedMs < 500;) {
+                        if (port.ReadLine(buf) > 0) {
+                            if (buf[0] == '#') break;
+                            ++lines;
+                            continue;
+                        }
+                        std::this_thread::sleep_for(std::chrono::milliseconds(kAnswerStepMs));
+                        waitedMs += kAnswerStepMs;
                     }
                 };
                 sendLine(letter + "\r");

@@ -61,6 +61,8 @@ public:
     static constexpr int kOutputRows = 14;
     static constexpr int kCommandTries = 10;
     static constexpr int kCommandRetryMs = 50;
+    /// How long the instruments thread waits for the instrument lock before it skips a step.
+    static constexpr int kPollLockWaitMs = 100;
 
     explicit InstrumentSystem(int type);
     ~InstrumentSystem();
@@ -72,9 +74,12 @@ public:
     /// exactly as if constructed with that type.
     void SetType(int type);
 
-    /// One receive step (instruments thread).
+    /// One receive step (instruments thread). Skipped when the instrument lock cannot be had
+    /// within kPollLockWaitMs (a client PC or a long exchange holds the instruments): the thread
+    /// goes on and tries again at its next poll.
     void Poll();
-    /// The driver's output step; nothing for types 0 and 6, or on a TCP client.
+    /// The driver's output step; nothing for types 0 and 6, or on a TCP client. Skipped as Poll
+    /// is when the instrument lock is held elsewhere.
     void SendOutputs();
     /// Writes one complete command line (terminator included) to the instruments; the count
     /// written by the last try, 0 when nothing was sent.

@@ -31,7 +31,7 @@ LocalAddressState& TheState() {
 constexpr std::size_t kMaxCandidates = 12;
 
 void ReportFailure(const char* verboseText) {
-    Ui().MessageBox(Verbose() ? verboseText : "Error Initialising UDP Broadcast", MB_OK, "Error");
+    Ui().PostMessage(Verbose() ? verboseText : "Error Initialising UDP Broadcast", MB_OK, "Error");
 }
 
 } // namespace
@@ -83,10 +83,10 @@ int ResolveLocalAddress() {
     if (DetectLocalIp() == 0) {
         if (last == kDefaultLastLocalIp || last.empty()) {
             lock.unlock();
-            Ui().MessageBox("Veltrane is configured to use the\n"
-                            "IP Address set in veltrane.ini but there is no address set.\n"
-                            "No data will be broadcast. (UDP)",
-                            MB_OK, "Error");
+            Ui().PostMessage("Veltrane is configured to use the\n"
+                             "IP Address set in veltrane.ini but there is no address set.\n"
+                             "No data will be broadcast. (UDP)",
+                             MB_OK, "Error");
             return 0;
         }
         s.address = last;

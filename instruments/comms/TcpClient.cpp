@@ -15,8 +15,8 @@ int TcpClient::Create(int port, const std::string& serverAddress) {
     m_connected = false;
     m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (m_fd < 0) {
-        Ui().MessageBox("Network initialisation failed.\nConnection not established.", MB_OK,
-                        "Error");
+        Ui().PostMessage("Network initialisation failed.\nConnection not established.", MB_OK,
+                         "Error");
         return 0;
     }
     m_port = port;
@@ -34,7 +34,7 @@ int TcpClient::Connect() {
     const bool addressOk = inet_pton(AF_INET, m_address.c_str(), &server.sin_addr) == 1;
     int result = addressOk ? connect(m_fd, reinterpret_cast<sockaddr*>(&server), sizeof server) : -1;
     if (!addressOk || (result != 0 && errno != EINPROGRESS)) {
-        if (Verbose()) Ui().MessageBox("Connection to the server failed.", MB_OK, "Error");
+        if (Verbose()) Ui().PostMessage("Connection to the server failed.", MB_OK, "Error");
         CloseSocket();
         return -1;
     }
@@ -55,7 +55,7 @@ int TcpClient::Connect() {
     }
     if (result != 0) {
         CloseSocket();
-        Ui().MessageBox("Cannot connect to Veltrane Server", MB_OK | MB_ICONWARNING);
+        Ui().PostMessage("Cannot connect to Veltrane Server", MB_OK | MB_ICONWARNING);
         return -1;
     }
     m_connected = true;

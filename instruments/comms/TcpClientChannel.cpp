@@ -67,10 +67,10 @@ int TcpClientChannel::Acquire(int quiet, int) {
     m_connection.reset();
     hold.unlock();
     if (!quiet) {
-        Ui().MessageBox(n >= 2 && std::strncmp(answer, "#2", 2) == 0
-                            ? kNoControl
-                            : "Network connection to Rvx Server Failed.",
-                        MB_OK | MB_ICONWARNING);
+        Ui().PostMessage(n >= 2 && std::strncmp(answer, "#2", 2) == 0
+                             ? kNoControl
+                             : "Network connection to Rvx Server Failed.",
+                         MB_OK | MB_ICONWARNING);
     }
     return 0;
 }

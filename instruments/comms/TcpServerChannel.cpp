@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <system_error>
 
 #include "CommsProfile.h"
 #include "LocalAddress.h"
@@ -113,7 +114,6 @@ void TcpServerChannel::AcceptLoop() {
             continue;
         }
         if (fd < 0 || !HandleConnection(fd)) {
-            if (fd >= 0) close(fd);
             std::lock_guard hold(m_sessionsLock);
             ++m_acceptFailures;
         }
@@ -124,33 +124,45 @@ void TcpServerChannel::AcceptLoop() {
         stopping = m_stopping;
     }
     if (!stopping) {
-        Ui().MessageBox("Warning: Repeated TCP/IP failures. This machine will no longer \n "
-                        "\t\t\t\t\t\t\t\t\t function as a server.",
-                        MB_OK | MB_ICONWARNING);
+        Ui().PostMessage("Warning: Repeated TCP/IP failures. This machine will no longer \n "
+                         "\t\t\t\t\t\t\t\t\t function as a server.",
+                         MB_OK | MB_ICONWARNING);
         m_listener->Close();
     }
 }
 
 bool TcpServerChannel::HandleConnection(int fd) {
     if (!Acquire(1, 1)) {
-        // Someone holds the instruments: say so and close.
+        // Someone holds the instruments: say so and close at once. The accept thread never
+        // waits on a refused client, whatever it sends or however long it stays.
         TcpSession refused;
         if (!refused.Attach(fd, nullptr, nullptr, nullptr)) return false;
         refused.SendMessage("#2\n\r");
-        refused.Close();
+        refused.CloseAtOnce();
         return true;
     }
     auto session = std::make_unique<TcpSession>();
-    if (!session->Attach(fd, m_serial.get(), this, m_sharedLock)) {
+    if (!session->Attach(fd, m_serial.get(), this, m_sharedLock.load())) {
         Release(1);
         return false;
     }
     session->OnEnd([this](TcpSession* s) { RemoveSession(s); });
-    std::lock_guard hold(m_sessionsLock);
+    std::unique_lock hold(m_sessionsLock);
     m_connections.push_back({std::move(session), std::thread(), false});
     Connection& c = m_connections.back();
+    try {
+        c.thread = std::thread([s = c.session.get()] { s->Run(); });
+    } catch (const std::system_error&) {
+        // No thread to serve it: the client is refused, at once.
+        std::unique_ptr<TcpSession> unserved = std::move(c.session);
+        m_connections.pop_back();
+        hold.unlock();
+        unserved->SendMessage("#2\n\r");
+        unserved->CloseAtOnce();
+        Release(1);
+        return false;
+    }
     m_current = c.session.get();
-    c.thread = std::thread([s = c.session.get()] { s->Run(); });
     return true;
 }
 
@@ -222,7 +234,7 @@ int TcpServerChannel::Acquire(int quiet, int exclusive) {
         return 1;
     }
     hold.unlock();
-    if (!quiet) Ui().MessageBox(kNoControl, MB_OK | MB_ICONWARNING);
+    if (!quiet) Ui().PostMessage(kNoControl, MB_OK | MB_ICONWARNING);
     return 0;
 }
 

@@ -16,6 +16,7 @@
 // the client addresses served (comma or space separated); empty serves any, and every address
 // that connects is kept in PeersSeen() for the comms status.
 
+#include <atomic>
 #include <condition_variable>
 #include <list>
 #include <memory>
@@ -52,7 +53,8 @@ public:
     void ApplySettings() override;
     char* SettingsText(char* buffer) override;
     SerialPort* GetSerialPort() override { return m_serial.get(); }
-    void SetSharedLock(InstrumentLock* lock) override { m_sharedLock = lock; }
+    /// The instrument lock the connections take (set after Open, while clients may connect).
+    void SetSharedLock(InstrumentLock* lock) override { m_sharedLock.store(lock); }
 
     /// A finished connection, from its own thread as its last step.
     void RemoveSession(TcpSession* session);
@@ -65,7 +67,8 @@ public:
 
 private:
     void AcceptLoop();
-    /// True when the socket was taken (served or answered "#2"), false when refused.
+    /// Takes the socket in every case: true when it is served or answered "#2" because
+    /// someone holds the instruments, false (a failure of the server) when it could not be.
     bool HandleConnection(int fd);
     bool PeerAllowed(const std::string& address);
 
@@ -73,7 +76,7 @@ private:
     std::unique_ptr<UdpSender> m_sender;
     std::unique_ptr<VTCPServer> m_listener;
     std::thread m_acceptThread;
-    InstrumentLock* m_sharedLock = nullptr;
+    std::atomic<InstrumentLock*> m_sharedLock{nullptr};
 
     struct Connection {
         std::unique_ptr<TcpSession> session;

@@ -1,6 +1,8 @@
 #include "TcpSession.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -36,12 +38,7 @@ bool TcpSession::CheckGreeting() {
 }
 
 bool TcpSession::TakeLockWithin(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!m_lock->try_lock()) {
-        if (std::chrono::steady_clock::now() >= end || StopEvent().IsSignalled()) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return TryLockWithin(*m_lock, ms, [this] { return StopEvent().IsSignalled(); });
 }
 
 void TcpSession::ReleaseLock() {
@@ -81,10 +78,18 @@ bool TcpSession::Serve(const char* request, int length) {
 void TcpSession::Run() {
     if (CheckGreeting()) {
         char buffer[kBufferSize];
+        // The idle time runs from the last whole request: a client that sends a byte now and
+        // then and never completes a message does not keep the server to itself.
+        auto lastRequest = std::chrono::steady_clock::now();
         for (;;) {
-            const SocketWait seen = Wait(m_idleTimeoutMs);
+            const auto idleMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - lastRequest)
+                                    .count();
+            const int leftMs = static_cast<int>(std::max<int64_t>(0, m_idleTimeoutMs - idleMs));
+            const SocketWait seen = Wait(leftMs);
             if (seen == SocketWait::kFailed) {
-                if (Verbose()) Ui().MessageBox("Wait for socket event failed. Error: 0", MB_OK, "Error");
+                if (Verbose())
+                    Ui().PostMessage("Wait for socket event failed. Error: 0", MB_OK, "Error");
                 Close();
                 break;
             }
@@ -96,7 +101,7 @@ void TcpSession::Run() {
                                   "There has been no data from a connected client for %d "
                                   "seconds\n%s",
                                   m_idleTimeoutMs / 1000, "The connection will now be reset.");
-                    Ui().MessageBox(text, MB_OK | MB_ICONINFORMATION);
+                    Ui().PostMessage(text, MB_OK | MB_ICONINFORMATION);
                 }
                 Close();
                 break;
@@ -104,6 +109,7 @@ void TcpSession::Run() {
             const int length = ReceiveMessage(buffer, 0);
             if (length < 0 || !IsOpen()) break;
             if (length == 0) continue;
+            lastRequest = std::chrono::steady_clock::now();
             if (!Serve(buffer, length)) break;
         }
     }

@@ -67,8 +67,8 @@ int TcpSocket::SelectReadClose() {
     const int flags = fcntl(m_fd, F_GETFL, 0);
     if (flags < 0 || fcntl(m_fd, F_SETFL, flags | O_NONBLOCK) < 0) {
         if (m_verbose)
-            Ui().MessageBox(Format("Event select failed. Error: %d", errno), MB_OK,
-                            "Error Initialising Socket");
+            Ui().PostMessage(Format("Event select failed. Error: %d", errno), MB_OK,
+                             "Error Initialising Socket");
         CloseSocket();
         return 0;
     }
@@ -108,10 +108,22 @@ void TcpSocket::Close() {
     CloseSocket();
 }
 
+void TcpSocket::CloseAtOnce() {
+    if (m_fd < 0) return;
+    shutdown(m_fd, SHUT_WR);
+    // Unread bytes at the close would reset the connection, and the peer might lose our last
+    // message with it: what waits now is read and dropped, without waiting for more.
+    char scrap[512];
+    for (int reads = 0; reads < 16 && recv(m_fd, scrap, sizeof scrap, MSG_DONTWAIT) > 0; ++reads) {
+    }
+    m_in.clear();
+    CloseSocket();
+}
+
 void TcpSocket::ReportNetworkError(int code) const {
     if (m_verbose)
-        Ui().MessageBox(Format("There has been a network related error, code: %d.", code),
-                        MB_OK | MB_ICONWARNING);
+        Ui().PostMessage(Format("There has been a network related error, code: %d.", code),
+                         MB_OK | MB_ICONWARNING);
 }
 
 bool TcpSocket::Gather() {
@@ -184,7 +196,7 @@ int TcpSocket::ReceiveMessage(char* buffer, int waitMs) {
         if (length == -2) {
             // A length field above 255: the stream cannot be followed any further.
             if (m_verbose)
-                Ui().MessageBox(Format("recv failed. Error: %d", 0), MB_OK, "Error");
+                Ui().PostMessage(Format("recv failed. Error: %d", 0), MB_OK, "Error");
             m_in.clear();
             PeerGone();
             return 0;
@@ -223,8 +235,8 @@ int TcpSocket::SendMessage(std::string_view text) {
         // A peer that closed right after answering (a refused greeting) has said what it had
         // to say: its answer is still to be read, and the loss is no news to report.
         if (!HasWholeMessage())
-            Ui().MessageBox("The TCP Connection has been lost so your data has not been sent.",
-                            MB_OK | MB_ICONWARNING);
+            Ui().PostMessage("The TCP Connection has been lost so your data has not been sent.",
+                             MB_OK | MB_ICONWARNING);
         shutdown(m_fd, SHUT_RDWR);
         CloseSocket();
         return 0;

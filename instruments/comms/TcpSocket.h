@@ -52,6 +52,10 @@ public:
     int SelectReadClose();
     /// Graceful close: shut down sending, then wait (at most 10 s) for the peer's close.
     virtual void Close();
+    /// Close without a wait: what was sent still goes out, ended by the close of sending, and
+    /// what the peer had sent is dropped. For a peer that is refused: however it behaves, it
+    /// cannot hold the closing thread.
+    void CloseAtOnce();
 
     /// Sends one message; the text is cut to 255 bytes. Returns the text length, 0 when the
     /// peer had closed ("The TCP Connection has been lost..."), -1 on failure.

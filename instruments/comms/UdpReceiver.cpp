@@ -32,7 +32,7 @@ int UdpReceiver::Open(const std::string& group, int port) {
     m_joinLater = 0;
     m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (m_fd < 0) {
-        if (m_verbose) Ui().MessageBox(WithCode("Allocating socket failed! Error: %d", errno), MB_OK, "Error");
+        if (m_verbose) Ui().PostMessage(WithCode("Allocating socket failed! Error: %d", errno), MB_OK, "Error");
         return 0;
     }
     const int on = 1;
@@ -43,7 +43,7 @@ int UdpReceiver::Open(const std::string& group, int port) {
     m_local.sin_addr.s_addr = htonl(INADDR_ANY);
     if (bind(m_fd, reinterpret_cast<sockaddr*>(&m_local), sizeof m_local) != 0) {
         if (m_verbose)
-            Ui().MessageBox(WithCode("Binding socket failed! Error: %d (UDPRecv)", errno), MB_OK, "Error");
+            Ui().PostMessage(WithCode("Binding socket failed! Error: %d (UDPRecv)", errno), MB_OK, "Error");
         CloseSocket();
         return 0;
     }
@@ -54,7 +54,7 @@ int UdpReceiver::Open(const std::string& group, int port) {
     ip_mreq membership{};
     if (inet_pton(AF_INET, group.c_str(), &membership.imr_multiaddr) != 1 ||
         inet_pton(AF_INET, LocalAddressText().c_str(), &membership.imr_interface) != 1) {
-        if (m_verbose) Ui().MessageBox(WithCode("setsockopt failed! Error: %d", EINVAL), MB_OK, "Error");
+        if (m_verbose) Ui().PostMessage(WithCode("setsockopt failed! Error: %d", EINVAL), MB_OK, "Error");
         CloseSocket();
         return 0;
     }
@@ -62,10 +62,10 @@ int UdpReceiver::Open(const std::string& group, int port) {
         const int error = errno;
         const bool later = error == EADDRNOTAVAIL || error == ENODEV;
         if (m_verbose) {
-            Ui().MessageBox(later ? std::string("You cannot join the broadcast group at this "
-                                                "time.\nTry again soon")
-                                  : WithCode("setsockopt failed! Error: %d", error),
-                            MB_OK, "Error");
+            Ui().PostMessage(later ? std::string("You cannot join the broadcast group at this "
+                                                 "time.\nTry again soon")
+                                   : WithCode("setsockopt failed! Error: %d", error),
+                             MB_OK, "Error");
         }
         CloseSocket();
         if (!later) return 0;
@@ -87,8 +87,8 @@ int UdpReceiver::Receive(char* buffer) {
     for (int skipped = 0; skipped < 64; ++skipped) {
         int waiting = 0;
         if (ioctl(m_fd, FIONREAD, &waiting) != 0) {
-            Ui().MessageBox("Error reading broadcast data.\nNo more data will be received",
-                            MB_OK | MB_ICONWARNING);
+            Ui().PostMessage("Error reading broadcast data.\nNo more data will be received",
+                             MB_OK | MB_ICONWARNING);
             CloseSocket();
             return -1;
         }
@@ -106,7 +106,7 @@ int UdpReceiver::Receive(char* buffer) {
             char text[120];
             std::snprintf(text, sizeof text, "Error reading broadcast data. %s %d\n",
                           "No more data will be received", errno);
-            Ui().MessageBox(text, MB_OK | MB_ICONWARNING);
+            Ui().PostMessage(text, MB_OK | MB_ICONWARNING);
             CloseSocket();
             return -1;
         }
@@ -115,10 +115,10 @@ int UdpReceiver::Receive(char* buffer) {
         if (m_pinned.empty()) m_pinned = sender;
         if (m_pinned != sender) {
             if (m_reported.insert(sender).second && m_reported.size() <= 16) {
-                Ui().MessageBox(std::string("Data from ") + sender +
-                                    " on the broadcast group is ignored: this port takes data from " +
-                                    m_pinned + ".",
-                                MB_OK | MB_ICONWARNING);
+                Ui().PostMessage(std::string("Data from ") + sender +
+                                     " on the broadcast group is ignored: this port takes data from " +
+                                     m_pinned + ".",
+                                 MB_OK | MB_ICONWARNING);
             }
             continue;
         }

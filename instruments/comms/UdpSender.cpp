@@ -14,7 +14,7 @@
 namespace {
 
 void Verbose(bool on, const std::string& text) {
-    if (on) Ui().MessageBox(text, MB_OK, "Error");
+    if (on) Ui().PostMessage(text, MB_OK, "Error");
 }
 
 std::string WithCode(const char* format, int code) {
@@ -36,7 +36,7 @@ int UdpSender::Open(const std::string& group, int port) {
     m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (m_fd < 0) {
         Verbose(m_verbose, WithCode("Allocating socket failed! (UDP) Error: %d", errno));
-        Ui().MessageBox(kNoBroadcast, MB_OK | MB_ICONWARNING);
+        Ui().PostMessage(kNoBroadcast, MB_OK | MB_ICONWARNING);
         return 0;
     }
     if (!ResolveLocalAddress()) {
@@ -52,25 +52,25 @@ int UdpSender::Open(const std::string& group, int port) {
     if (inet_pton(AF_INET, local.c_str(), &m_local.sin_addr) != 1 ||
         bind(m_fd, reinterpret_cast<sockaddr*>(&m_local), sizeof m_local) != 0) {
         Verbose(m_verbose, WithCode("Binding socket failed! Error: %d (UDP)", errno));
-        Ui().MessageBox(kNoBroadcast, MB_OK | MB_ICONWARNING);
+        Ui().PostMessage(kNoBroadcast, MB_OK | MB_ICONWARNING);
         CloseSocket();
         return 0;
     }
     if (setsockopt(m_fd, IPPROTO_IP, IP_MULTICAST_IF, &m_local.sin_addr, sizeof m_local.sin_addr) != 0) {
         Verbose(m_verbose, WithCode("setsockopt failed at IP_MULTICAST_IF! Error: %d\n", errno) +
                                "Local IP Thought to be: " + local);
-        Ui().MessageBox("UDP Network initialisation failed at Interface Stage.\nThis machine will "
-                        "not broadcast instrument or two-boat data",
-                        MB_OK | MB_ICONWARNING);
+        Ui().PostMessage("UDP Network initialisation failed at Interface Stage.\nThis machine will "
+                         "not broadcast instrument or two-boat data",
+                         MB_OK | MB_ICONWARNING);
         CloseSocket();
         return 0;
     }
     const unsigned char ttl = 1;
     if (setsockopt(m_fd, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl) != 0) {
         Verbose(m_verbose, WithCode("setsockopt failed (TTL)! Error: %d", errno));
-        Ui().MessageBox("Network initialisation failed (Broadcast) at TTL Stage.\nThis machine "
-                        "will not broadcast instrument data",
-                        MB_OK | MB_ICONWARNING);
+        Ui().PostMessage("Network initialisation failed (Broadcast) at TTL Stage.\nThis machine "
+                         "will not broadcast instrument data",
+                         MB_OK | MB_ICONWARNING);
         CloseSocket();
         return 0;
     }
@@ -101,16 +101,16 @@ int UdpSender::Send(int length, const char* bytes) {
     if (error == ENETUNREACH || error == EHOSTUNREACH || error == ENETDOWN) {
         if (m_delivering) {
             m_delivering = 0;
-            Ui().MessageBox("UDP Broadcast is Down.", MB_OK | MB_ICONWARNING);
+            Ui().PostMessage("UDP Broadcast is Down.", MB_OK | MB_ICONWARNING);
         }
         return 1;
     }
     if (m_verbose && m_delivering) {
-        Ui().MessageBox(WithCode("Data broadcast failed. \t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\tRvx will "
-                                 "not attempt to resend \t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\tError "
-                                 "Number: %d",
-                                 error),
-                        MB_OK, "Error");
+        Ui().PostMessage(WithCode("Data broadcast failed. \t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\tRvx will "
+                                  "not attempt to resend \t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\tError "
+                                  "Number: %d",
+                                  error),
+                         MB_OK, "Error");
         m_delivering = 0;
     }
     CloseSocket();

@@ -18,7 +18,7 @@ void ShowVerbose(bool verbose, const char* format, int code) {
     if (!verbose) return;
     char text[160];
     std::snprintf(text, sizeof text, format, code);
-    Ui().MessageBox(text, MB_OK, "Error");
+    Ui().PostMessage(text, MB_OK, "Error");
 }
 
 } // namespace
@@ -69,9 +69,9 @@ int VTCPServer::Accept(std::string* peerAddress) {
         const int n = poll(p, 2, -1);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            Ui().MessageBox("Error listening to incoming connections.\nServer functionality is "
-                            "disabled",
-                            MB_OK | MB_ICONWARNING, "Error");
+            Ui().PostMessage("Error listening to incoming connections.\nServer functionality is "
+                             "disabled",
+                             MB_OK | MB_ICONWARNING, "Error");
             CloseSocket();
             return -1;
         }
@@ -101,9 +101,9 @@ int VTCPServer::Accept(std::string* peerAddress) {
             if (poll(&s, 1, kBusyRetryMs) > 0) return -1;
             continue;
         }
-        Ui().MessageBox("Error receiving to incoming connections.\n "
-                        "\t\t\t\t\t\t\t\t\t\t\t\tServer functionality is disabled",
-                        MB_OK, "Error");
+        Ui().PostMessage("Error receiving to incoming connections.\n "
+                         "\t\t\t\t\t\t\t\t\t\t\t\tServer functionality is disabled",
+                         MB_OK, "Error");
         CloseSocket();
         return -1;
     }

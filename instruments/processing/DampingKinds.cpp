@@ -338,7 +338,9 @@ NonLinearExpFilter::NonLinearExpFilter(std::filesystem::path file, AngleMode mod
     ReadParameters(m_fileName, "%*d %f %f", &m_k, &m_s);
     if (m_mode == AngleMode::kPlain && !(m_s > 0.1f)) {
         m_s = 0.1f;
-        Ui().MessageBox("WARNING: 2nd parameter in nlexpfil looks bad\nparameter set to 0.1");
+        // Posted: the file is reread by the step that next runs the filter, on the instruments
+        // thread, which never waits for a person.
+        Ui().PostMessage("WARNING: 2nd parameter in nlexpfil looks bad\nparameter set to 0.1");
     }
 }
 

@@ -16,6 +16,24 @@ namespace {
 constexpr double kDegreesPerRadian = 57.29578;
 constexpr int kAttempts = 5;
 constexpr int kHerculesRows = 10;
+// How often a wait for the polar's answer looks at the port: the answer is taken as soon as it
+// has come, within the same bounds as 20 looks 100 ms apart (a written value) or 50 ms apart (a
+// read one) would give: that time, and 20 lines. The pauses before each command are the
+// Hercules' own pace and stay.
+constexpr int kAnswerStepMs = 5;
+constexpr int kAnswerLines = 20;
+constexpr int kWrittenAnswerMs = 20 * 100;
+constexpr int kReadAnswerMs = 20 * 50;
+
+// The next line within the time left (empty when none came); waitedMs counts the wait.
+std::string NextAnswer(InstrumentLinePort& port, int limitMs, int* waitedMs) {
+    for (;;) {
+        std::string line = port.ReadLine();
+        if (!line.empty() || *waitedMs >= limitMs) return line;
+        port.WaitMs(kAnswerStepMs);
+        *waitedMs += kAnswerStepMs;
+    }
+}
 
 // A line split at commas (at most 20 fields).
 std::vector<std::string> CommaFields(std::string line) {
@@ -42,7 +60,7 @@ std::string Printed(const char* format, double value) {
 
 HerculesHalt HaltHerculesOutput(InstrumentLinePort& port) {
     if (!port.TryLock()) {
-        Ui().MessageBox(kNoControlMessage, MB_OK | MB_ICONWARNING);
+        Ui().PostMessage(kNoControlMessage, MB_OK | MB_ICONWARNING);
         return HerculesHalt::kNoControl;
     }
     port.WriteLine("#OS,0\r");
@@ -120,7 +138,7 @@ bool TrueWindCorrectionTable::Read(InstrumentLinePort& port) {
     Ui().BeginProgress("", m_rows * m_columns);
     const HerculesHalt halt = HaltHerculesOutput(port);
     if (halt != HerculesHalt::kHalted) {
-        Ui().MessageBox(kCannotHaltMessage, MB_OK | MB_ICONERROR);
+        Ui().PostMessage(kCannotHaltMessage, MB_OK | MB_ICONERROR);
         if (halt == HerculesHalt::kStillSending) port.Unlock();
         Ui().EndProgress();
         return false;
@@ -131,7 +149,7 @@ bool TrueWindCorrectionTable::Read(InstrumentLinePort& port) {
             Ui().SetProgress(r * m_columns + j);
             float v = 0;
             if (!ReadValue(port, r, j, &v)) {
-                Ui().MessageBox(
+                Ui().PostMessage(
                     "ERROR: failure in reading true wind correction tables\nCheck connections and protocol",
                     MB_OK | MB_ICONERROR);
                 complete = false;
@@ -168,7 +186,7 @@ HerculesPolarTransfer::Result HerculesPolarTransfer::Run(InstrumentLinePort& por
     const HerculesHalt halt = HaltHerculesOutput(port);
     if (halt == HerculesHalt::kNoControl) return Result::kNoControl;
     if (halt == HerculesHalt::kStillSending) {
-        Ui().MessageBox(kCannotHaltMessage, MB_OK | MB_ICONERROR);
+        Ui().PostMessage(kCannotHaltMessage, MB_OK | MB_ICONERROR);
         port.Unlock();
         return Result::kCannotHalt;
     }
@@ -195,10 +213,9 @@ bool HerculesPolarTransfer::WriteValue(InstrumentLinePort& port, int row, int co
         const double expected = sent.size() > 3 ? Number(sent[3]) : value;
         port.WaitMs(100);
         port.WriteLine(ask);
-        for (int poll = 0; poll < 20; ++poll) {
-            port.WaitMs(100);
-            const std::string line = port.ReadLine();
-            if (line.empty()) continue;
+        for (int waited = 0, lines = 0; lines < kAnswerLines; ++lines) {
+            const std::string line = NextAnswer(port, kWrittenAnswerMs, &waited);
+            if (line.empty()) break;
             const auto f = CommaFields(line);
             if (f.size() != 3 || f[0][0] != 'P') continue;
             if (Number(f[1]) == m_rowWindSpeed && Number(f[2]) == expected) {
@@ -223,10 +240,9 @@ bool HerculesPolarTransfer::ReadValue(InstrumentLinePort& port, int row, int cod
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         port.WaitMs(100);
         port.WriteLine(ask);
-        for (int poll = 0; poll < 20; ++poll) {
-            port.WaitMs(50);
-            const std::string line = port.ReadLine();
-            if (line.empty()) continue;
+        for (int waited = 0, lines = 0; lines < kAnswerLines; ++lines) {
+            const std::string line = NextAnswer(port, kReadAnswerMs, &waited);
+            if (line.empty()) break;
             const auto f = CommaFields(line);
             if (f.size() != 3 || f[0][0] != 'P') continue;
             *windSpeed = Number(f[1]);
@@ -265,8 +281,8 @@ bool HerculesPolarTransfer::Download(InstrumentLinePort& port) {
                  WriteValue(port, r, 22, angle);
         }
         if (!ok) {
-            Ui().MessageBox("ERROR: failure in writing polar\nCheck connections and protocol",
-                            MB_OK | MB_ICONERROR);
+            Ui().PostMessage("ERROR: failure in writing polar\nCheck connections and protocol",
+                             MB_OK | MB_ICONERROR);
             return false;
         }
     }
@@ -328,7 +344,7 @@ bool HerculesPolarTransfer::Upload(InstrumentLinePort& port) {
         set(0, 3, 80);
     }
     if (!ok) {
-        Ui().MessageBox("ERROR: failure in reading polar\nCheck connections and protocol", MB_OK | MB_ICONERROR);
+        Ui().PostMessage("ERROR: failure in reading polar\nCheck connections and protocol", MB_OK | MB_ICONERROR);
         return false;
     }
     for (int r = kHerculesRows; r < m_sheet.Rows(); ++r) {

@@ -28,6 +28,10 @@ int DefaultAnswer(unsigned style) {
     return buttons[0];
 }
 
+void UiServices::PostMessage(const std::string& text, unsigned style, const std::string& caption) {
+    MessageBox(text, style, caption);
+}
+
 void UiServices::BeginProgress(const std::string&, int) {}
 void UiServices::SetProgress(int) {}
 void UiServices::EndProgress() {}

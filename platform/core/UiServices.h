@@ -42,6 +42,13 @@ public:
     /// A modal message box; returns the button pressed (IDOK, IDYES...).
     virtual int MessageBox(const std::string& text, unsigned style = MB_OK,
                            const std::string& caption = {}) = 0;
+    /// A message that needs no answer, for code that must never wait for a person: a thread
+    /// that serves a peer, a port or a timer, or code that holds a lock another thread needs.
+    /// The caller goes on at once, on any thread; the user-interface thread shows the message
+    /// when its loop next turns, and a message still showing is not shown a second time. The
+    /// default shows it as MessageBox does (right for services that never wait).
+    virtual void PostMessage(const std::string& text, unsigned style = MB_OK,
+                             const std::string& caption = {});
     /// The on-screen number keypad with a prompt and a starting text; nullopt when cancelled.
     virtual std::optional<std::string> AskNumber(const std::string& prompt,
                                                  const std::string& initial = {}) = 0;

@@ -106,6 +106,7 @@ int App::Run() {
 }
 
 DocTemplate* App::AddDocTemplate(std::unique_ptr<DocTemplate> t) {
+    t->OnRemove([this](Document* doc) { OnDocumentRemoved(doc); });
     m_templates.push_back(std::move(t));
     return m_templates.back().get();
 }

@@ -52,7 +52,10 @@ public:
     /// QApplication.
     int Run();
 
+    /// Adds a template; OnDocumentRemoved hears of each of its documents that goes.
     DocTemplate* AddDocTemplate(std::unique_ptr<DocTemplate> t);
+    /// A document of one of the templates is about to be deleted.
+    virtual void OnDocumentRemoved(class Document*) {}
     const std::vector<std::unique_ptr<DocTemplate>>& Templates() const { return m_templates; }
     /// The framework's file opening: the first template opens the file.
     virtual class Document* OpenDocumentFile(const std::string& path);

@@ -102,6 +102,7 @@ Document* DocTemplate::OpenDocumentFile(const std::string& path, bool visible) {
 void DocTemplate::RemoveDocument(Document* doc) {
     for (auto it = m_docs.begin(); it != m_docs.end(); ++it)
         if (it->get() == doc) {
+            if (m_removed) m_removed(doc);
             auto owned = std::move(*it);
             m_docs.erase(it);
             return;  // owned goes here

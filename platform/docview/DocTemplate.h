@@ -44,6 +44,9 @@ public:
     const std::vector<std::unique_ptr<Document>>& Documents() const { return m_docs; }
     /// Deletes doc (called by Document::OnCloseDocument).
     void RemoveDocument(Document* doc);
+    /// Told just before one of the template's documents is deleted, so that whoever keeps a
+    /// pointer to it lets go (the application object sets it for its templates).
+    void OnRemove(std::function<void(Document*)> removed) { m_removed = std::move(removed); }
     /// Closes every document of the template.
     void CloseAllDocuments();
 
@@ -54,5 +57,6 @@ private:
     FrameFactory m_frameFactory;
     ViewFactory m_viewFactory;
     std::vector<std::unique_ptr<Document>> m_docs;
+    std::function<void(Document*)> m_removed;
     int m_untitledCount = 0;
 };

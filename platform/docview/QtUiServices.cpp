@@ -52,9 +52,6 @@ QMessageBox::Icon IconOf(unsigned style) {
 
 }  // namespace
 
-QtUiServices::QtUiServices() : m_caption(QCoreApplication::applicationName().toStdString()) {}
-QtUiServices::~QtUiServices() { delete m_progress; }
-
 namespace {
 template <typename T>
 struct Pending {
@@ -103,12 +100,14 @@ private:
 void Queue(QObject* receiver, std::function<void()> f) {
     QMetaObject::invokeMethod(receiver, HandedCall(std::move(f)), Qt::QueuedConnection);
 }
-}  // namespace
 
+// Runs f on the user-interface thread and waits for its result; the way back goes through the
+// pending record's lock, which the sanitizer sees too. With stopping given, a wait that is still
+// going when it is set ends with fallback (and f, not yet run, never runs).
 template <typename T>
-T QtUiServices::OnUiThread(std::function<T()> f, T fallback) {
+T RunAndWait(std::function<T()> f, const std::atomic<bool>* stopping, T fallback) {
     if (OnUserInterfaceThread()) return f();
-    if (m_stopping) return fallback;
+    if (stopping != nullptr && *stopping) return fallback;
     auto pending = std::make_shared<Pending<T>>();
     Queue(QCoreApplication::instance(), [pending, f] {
         {
@@ -123,13 +122,31 @@ T QtUiServices::OnUiThread(std::function<T()> f, T fallback) {
     });
     std::unique_lock lock(pending->mutex);
     while (!pending->finished) {
-        if (m_stopping) {
+        if (stopping != nullptr && *stopping) {
             pending->abandoned = true;
             return fallback;
         }
         pending->done.wait_for(lock, std::chrono::milliseconds(100));
     }
-    return pending->result;
+    return std::move(pending->result);
+}
+}  // namespace
+
+QtUiServices::QtUiServices()
+    : m_caption(QCoreApplication::applicationName().toStdString()),
+      m_receiver(std::make_unique<QObject>()) {}
+
+QtUiServices::~QtUiServices() {
+    // The receiver first: posted messages not yet shown go with it, and no box that closes
+    // below calls back.
+    m_receiver.reset();
+    for (const QPointer<QMessageBox>& box : m_postedBoxes) delete box.data();
+    delete m_progress;
+}
+
+template <typename T>
+T QtUiServices::OnUiThread(std::function<T()> f, T fallback) {
+    return RunAndWait<T>(std::move(f), &m_stopping, std::move(fallback));
 }
 
 void QtUiServices::Post(std::function<void()> f) {
@@ -137,6 +154,15 @@ void QtUiServices::Post(std::function<void()> f) {
         f();
     else
         Queue(QCoreApplication::instance(), std::move(f));
+}
+
+void CallOnUiThread(const std::function<void()>& f) {
+    RunAndWait<bool>(
+        [&f] {
+            f();
+            return true;
+        },
+        nullptr, false);
 }
 
 int QtUiServices::MessageBox(const std::string& text, unsigned style, const std::string& caption) {
@@ -158,6 +184,47 @@ int QtUiServices::MessageBox(const std::string& text, unsigned style, const std:
                        : *last;
         },
         DefaultAnswer(style));
+}
+
+void QtUiServices::PostMessage(const std::string& text, unsigned style,
+                               const std::string& caption) {
+    const std::string title = caption.empty() ? m_caption : caption;
+    std::string key = title;
+    key.append(1, '\0').append(text);
+    {
+        std::lock_guard lock(m_postedLock);
+        if (!m_posted.emplace(key, nullptr).second) return;  // waiting or showing already
+    }
+    Queue(m_receiver.get(),
+          [this, key, text, style, title] { ShowPosted(key, text, style, title); });
+}
+
+void QtUiServices::ShowPosted(const std::string& key, const std::string& text, unsigned style,
+                              const std::string& title) {
+    auto* box = new QMessageBox(IconOf(style), QString::fromStdString(title),
+                                QString::fromStdString(text), QMessageBox::NoButton,
+                                QApplication::activeWindow());
+    const int* buttons = MessageBoxButtons(style);
+    for (int i = 0; buttons[i] != 0; ++i) box->addButton(ToQt(buttons[i]));
+    box->setDefaultButton(ToQt(DefaultAnswer(style)));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    // The message may show again once this box has been closed, or has gone with its parent
+    // window (and not before because of this box, once another shows it).
+    const auto gone = [this, key, box] {
+        std::lock_guard lock(m_postedLock);
+        const auto it = m_posted.find(key);
+        if (it != m_posted.end() && it->second == box) m_posted.erase(it);
+    };
+    {
+        std::lock_guard lock(m_postedLock);
+        m_posted[key] = box;
+    }
+    QObject::connect(box, &QDialog::finished, m_receiver.get(), gone);
+    QObject::connect(box, &QObject::destroyed, m_receiver.get(), gone);
+    std::erase_if(m_postedBoxes, [](const QPointer<QMessageBox>& b) { return b.isNull(); });
+    m_postedBoxes.emplace_back(box);
+    box->show();
 }
 
 std::optional<std::string> QtUiServices::AskNumber(const std::string& prompt,

@@ -1,19 +1,27 @@
 #pragma once
 // The program's UI services: message boxes, the number prompt and the progress bar on Qt. A
 // request from any thread runs on the user-interface thread; a worker thread that asks waits
-// there until the user has answered.
+// there until the user has answered. A posted message (PostMessage) is shown without a wait:
+// the caller, on any thread, goes on at once, the box stays up beside the windows until it is
+// closed, and the same message posted again meanwhile is not shown twice.
 //
 // While the program stops its worker threads the user-interface thread waits for them and can
 // show nothing: from SetStopping(true) on, a worker's request (and one already waiting) gets the
 // box's default answer, or a cancelled prompt, at once, so no thread hangs at exit.
 
+#include <QPointer>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "UiServices.h"
 
+class QMessageBox;
+class QObject;
 class QProgressDialog;
 class QWidget;
 
@@ -28,6 +36,7 @@ public:
     ~QtUiServices() override;
 
     int MessageBox(const std::string& text, unsigned style, const std::string& caption) override;
+    void PostMessage(const std::string& text, unsigned style, const std::string& caption) override;
     std::optional<std::string> AskNumber(const std::string& prompt,
                                          const std::string& initial) override;
     void BeginProgress(const std::string& title, int range) override;
@@ -47,12 +56,26 @@ private:
     T OnUiThread(std::function<T()> f, T fallback);
     /// Runs f on the user-interface thread without waiting (progress bar).
     void Post(std::function<void()> f);
+    /// Shows a posted message as a box that leaves the program running (user-interface thread).
+    void ShowPosted(const std::string& key, const std::string& text, unsigned style,
+                    const std::string& title);
 
     NumberPrompt m_prompt;
     std::string m_caption;
     QProgressDialog* m_progress = nullptr;
     std::atomic<bool> m_stopping{false};
+    /// Receives the posted messages; with it go those not yet shown.
+    std::unique_ptr<QObject> m_receiver;
+    std::mutex m_postedLock;
+    /// Posted messages queued (no box yet) or showing, by caption and text.
+    std::map<std::string, const QMessageBox*> m_posted;
+    std::vector<QPointer<QMessageBox>> m_postedBoxes;
 };
+
+/// Runs f on the user-interface thread and waits until it has run (at once when called there,
+/// or when there is no application object). For a question whose answer the caller's work
+/// needs; never for a thread that serves a peer, a port or a timer.
+void CallOnUiThread(const std::function<void()>& f);
 
 /// Runs f later on the user-interface thread, in receiver's context (dropped when the receiver
 /// has gone). f carries copies of its values, never pointers into the sender's memory.

@@ -8,16 +8,46 @@
 
 #include "Profile.h"
 
-RecordingUi::RecordingUi() { SetUi(this); }
+RecordingUi::RecordingUi() : m_owner(std::this_thread::get_id()) { SetUi(this); }
 
 RecordingUi::~RecordingUi() {
     SetUi(nullptr);
+    ReleaseWaiting();
+    std::unique_lock lock(m_mutex);
+    // Threads still waiting for an answer have gone on before the recorder goes.
+    m_released.wait(lock, [this] { return m_waiting == 0; });
+    for (const auto& text : m_unanswered)
+        ADD_FAILURE() << "a thread waited for an answer to: " << text;
     for (const auto& m : m_messages) ADD_FAILURE() << "unexpected message: " << m.text;
 }
 
-int RecordingUi::MessageBox(const std::string& text, unsigned style, const std::string&) {
+void RecordingUi::NeverAnswerOtherThreads() {
     std::lock_guard lock(m_mutex);
+    m_neverAnswer = true;
+}
+
+void RecordingUi::ReleaseWaiting() {
+    std::lock_guard lock(m_mutex);
+    m_ending = true;
+    m_released.notify_all();
+}
+
+void RecordingUi::PostMessage(const std::string& text, unsigned style, const std::string&) {
+    std::lock_guard lock(m_mutex);
+    m_messages.push_back({text, style, true});
+}
+
+int RecordingUi::MessageBox(const std::string& text, unsigned style, const std::string&) {
+    std::unique_lock lock(m_mutex);
     m_messages.push_back({text, style});
+    if (m_neverAnswer && std::this_thread::get_id() != m_owner) {
+        m_unanswered.push_back(text);
+        ++m_waiting;
+        m_released.wait(lock, [this] { return m_ending; });
+        --m_waiting;
+        m_released.notify_all();
+        return DefaultAnswer(style);
+    }
     if (!m_answers.empty()) {
         const int a = m_answers.front();
         m_answers.pop_front();

@@ -2,28 +2,32 @@
 // Test helpers shared by every module's tests: a recording UI, a temporary data folder with its
 // own profile, and the source tree's paths.
 
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "UiServices.h"
 
-/// Records every message box and keypad prompt and answers from a script. Installed on
-/// construction, removed on destruction; a message that the test did not take with
+/// Records every message box, posted message and keypad prompt and answers from a script.
+/// Installed on construction, removed on destruction; a message that the test did not take with
 /// TakeMessages() fails the test.
 class RecordingUi : public UiServices {
 public:
     struct Message {
         std::string text;
         unsigned style = 0;
+        bool posted = false;  ///< PostMessage: the caller did not wait for an answer
     };
     RecordingUi();
     ~RecordingUi() override;
 
     int MessageBox(const std::string& text, unsigned style, const std::string& caption) override;
+    void PostMessage(const std::string& text, unsigned style, const std::string& caption) override;
     std::optional<std::string> AskNumber(const std::string& prompt,
                                          const std::string& initial) override;
 
@@ -31,6 +35,14 @@ public:
     void ScriptAnswers(std::initializer_list<int> answers);
     /// The next keypad prompts answer with these texts (nullopt: cancelled).
     void ScriptNumbers(std::initializer_list<std::optional<std::string>> texts);
+    /// From now on a message box asked by any thread but the one that made the recorder is
+    /// recorded and never answered, as by a user who is away: the asking thread waits until the
+    /// recorder ends, and each such box fails the test. Posted messages are recorded as usual.
+    /// For tests of threads that must never wait for a person.
+    void NeverAnswerOtherThreads();
+    /// Lets the threads waiting for an answer go on with the default one, and those that ask
+    /// later (each still fails the test): for a test that must join such a thread.
+    void ReleaseWaiting();
 
     /// The messages shown so far, removed from the record.
     std::vector<Message> TakeMessages();
@@ -40,10 +52,16 @@ public:
 
 private:
     mutable std::mutex m_mutex;
+    std::condition_variable m_released;
     std::vector<Message> m_messages;
     std::vector<std::string> m_prompts;
     std::deque<int> m_answers;
     std::deque<std::optional<std::string>> m_numbers;
+    std::thread::id m_owner;
+    bool m_neverAnswer = false;
+    bool m_ending = false;
+    int m_waiting = 0;
+    std::vector<std::string> m_unanswered;
 };
 
 /// A temporary data folder with its own profile: sets VELTRANE_INI to a fresh profile whose

@@ -9,6 +9,9 @@ public:
     int MessageBox(const std::string& text, unsigned style, const std::string& caption) override {
         return Ui().MessageBox(text, style, caption);
     }
+    void PostMessage(const std::string& text, unsigned style, const std::string& caption) override {
+        Ui().PostMessage(text, style, caption);
+    }
     std::optional<std::string> AskNumber(const std::string& prompt,
                                          const std::string& initial) override {
         return Ui().AskNumber(prompt, initial);

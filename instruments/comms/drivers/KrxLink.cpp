@@ -218,7 +218,7 @@ void KrxLink::SendPair(int first, int second) {
 bool KrxLink::OpenTransfer() {
     CommsChannel* port = m_manager.InstrumentPort();
     if (!port || !port->TryLock()) {
-        Ui().MessageBox(kNoControl, MB_OK | MB_ICONWARNING);
+        Ui().PostMessage(kNoControl, MB_OK | MB_ICONWARNING);
         return false;
     }
     port->WriteLine("S\r");

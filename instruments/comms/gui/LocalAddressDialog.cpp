@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "DialogButtons.h"
-#include "UiThread.h"
+#include "QtUiServices.h"
 
 LocalAddressDialog::LocalAddressDialog(const std::vector<LocalAddressCandidate>& candidates,
                                        QWidget* parent)
@@ -62,7 +62,7 @@ void LocalAddressDialog::accept() {
 std::optional<std::string> ChooseLocalAddress(QWidget* parent,
                                               const std::vector<LocalAddressCandidate>& candidates) {
     std::optional<std::string> chosen;
-    RunOnUiThread([&] {
+    CallOnUiThread([&] {
         LocalAddressDialog dlg(candidates,
                                parent != nullptr ? parent : QApplication::activeWindow());
         if (dlg.exec() == QDialog::Accepted) chosen = dlg.ChosenAddress();

@@ -14,9 +14,9 @@
 #include "DialogButtons.h"
 #include "InstrumentSystem.h"
 #include "OckamInput.h"
+#include "QtUiServices.h"
 #include "StringTable.h"
 #include "UiServices.h"
-#include "UiThread.h"
 
 namespace {
 
@@ -174,7 +174,7 @@ void DisplayUnitDialog::accept() {
 
 void InstallOckamDialogs() {
     SetOckamControlHook([](OckamInput& driver) {
-        RunOnUiThread([&] {
+        CallOnUiThread([&] {
             OckamControlDialog dlg(driver.Manager(), QApplication::activeWindow());
             dlg.exec();
         });

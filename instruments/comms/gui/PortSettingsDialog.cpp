@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 
 #include "DialogButtons.h"
+#include "QtUiServices.h"
 #include "SerialDevice.h"
 #include "SerialDeviceList.h"
-#include "UiThread.h"
 
 namespace {
 
@@ -143,7 +143,7 @@ void PortSettingsDialog::accept() {
 
 bool QtPortSettingsPrompt::Ask(PortSettingsChoice& choice) {
     bool ok = false;
-    RunOnUiThread([&] {
+    CallOnUiThread([&] {
         PortSettingsDialog dlg(QApplication::activeWindow());
         dlg.m_choice = choice;
         if (dlg.exec() == QDialog::Accepted) {

@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <optional>
 
+#include "QtUiServices.h"
 #include "StringTable.h"
 #include "UiServices.h"
-#include "UiThread.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ void SimHeadingDialog::AskHeading() {
 
 std::optional<int> AskSimulatedHeading(int heading) {
     std::optional<int> result;
-    RunOnUiThread([&] {
+    CallOnUiThread([&] {
         SimHeadingDialog dlg(QApplication::activeWindow());
         dlg.m_heading = heading;
         if (dlg.exec() == QDialog::Accepted) result = dlg.m_heading;

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "CommsFixture.h"
 #include "IncomingData.h"
@@ -113,6 +119,95 @@ TEST_F(InstrumentSystemTest, CommandsGoOutWholeAndWaitForThePoll) {
     ui.join();
     EXPECT_EQ(result, 2);
     EXPECT_EQ(m_line.Receive(2), "D\r");
+}
+
+TEST_F(InstrumentSystemTest, PollGivesWayWhileAnotherPartyHoldsTheInstruments) {
+    WriteVars("HDM 1 0 6\n");
+    InstrumentSystem system(kNmea);
+    // A client PC served by this one holds the instruments (its connection took the lock).
+    std::atomic<bool> held{false}, release{false};
+    std::thread client([&] {
+        std::lock_guard<InstrumentLock> hold(system.Lock());
+        held = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_line.Send("$IIHDM,123.4,M\r\n");
+    // The instruments thread's steps come back within their bound instead of waiting.
+    std::atomic<bool> stepped{false};
+    std::thread instruments([&] {
+        system.Poll();
+        system.SendOutputs();
+        stepped = true;
+    });
+    for (int i = 0; i < 200 && !stepped; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(stepped) << "the poll waited for the holder of the instruments";
+    EXPECT_EQ(Var(6), 0.0f) << "nothing is read under another's control";
+    release = true;
+    client.join();
+    instruments.join();
+    for (int i = 0; i < 50 && Var(6) == 0.0f; ++i) {
+        system.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FLOAT_EQ(Var(6), 123.4f) << "the next poll after the release reads again";
+}
+
+TEST_F(InstrumentSystemTest, ThePollAndAClientHoldingTheLockShareThePortLineByLine) {
+    // A client PC served by this one reads the instrument port under the instrument lock while
+    // the instruments thread keeps polling: each line goes to one of them, whole and once.
+    InstrumentSystem system(kNmea);
+    struct Polled : IncomingDataMonitor {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+        std::atomic<int> count{0};
+        void AddLine(const std::string& text, int) override {
+            std::lock_guard hold(mutex);
+            lines.push_back(text);
+            ++count;
+        }
+        void RequestClose() override {}
+    } polled;
+    system.AttachMonitor(&polled);
+    std::vector<std::string> clientRead;
+    std::atomic<int> clientCount{0};
+    std::atomic<bool> done{false};
+    std::thread instruments([&] {
+        while (!done) {
+            system.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::thread client([&] {
+        char buffer[kLineBufferSize];
+        while (!done) {
+            {
+                std::lock_guard<InstrumentLock> hold(system.Lock());
+                for (int n; (n = system.InstrumentPort()->ReadLine(buffer)) > 0; ++clientCount)
+                    clientRead.emplace_back(buffer, static_cast<std::size_t>(n - 1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    std::vector<std::string> sent;
+    for (int i = 0; i < 200; ++i) {
+        sent.push_back("$IIHDM," + std::to_string(100 + i) + ".5,M");
+        m_line.Send(sent.back() + "\r");
+        if (i % 10 == 9) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (polled.count + clientCount < 200 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    done = true;
+    client.join();
+    instruments.join();
+    system.DetachMonitor();
+    std::vector<std::string> received = clientRead;
+    received.insert(received.end(), polled.lines.begin(), polled.lines.end());
+    std::sort(received.begin(), received.end());
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(received, sent);
 }
 
 TEST_F(InstrumentSystemTest, EchoedLinesAreCleanedAndGoToTheAttachedWindowOnly) {

@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "LocalAddress.h"
 #include "Profile.h"
@@ -40,6 +43,40 @@ int InPrivateNetwork(const std::function<int()>& body) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
+
+namespace {
+constexpr char kRerunVariable[] = "VELTRANE_PRIVATE_NETWORK_RERUN";
+}
+
+int RerunInPrivateNetwork(const std::string& testName) {
+    // Everything the child needs is made before the fork: between the fork and the exec of a
+    // process with threads only plain system calls are safe.
+    std::vector<std::string> arguments = {"/proc/self/exe", "--gtest_filter=" + testName};
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp(*e, kRerunVariable, sizeof kRerunVariable - 1) != 0)
+            environment.emplace_back(*e);
+    environment.push_back(std::string(kRerunVariable) + "=1");
+    std::vector<char*> argv, envp;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) return kNoPrivateNetwork;
+    if (child == 0) {
+        if (unshare(CLONE_NEWNET) != 0 || !SetLoopbackUp(true)) _exit(kNoPrivateNetwork);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+bool InPrivateNetworkRerun() { return std::getenv(kRerunVariable) != nullptr; }
 
 void PrivateNetworkTest::SetUp() {
     ResetLocalAddress();

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "TestSupport.h"
 
@@ -18,6 +19,14 @@ inline constexpr int kNoPrivateNetwork = 77;
 int InPrivateNetwork(const std::function<int()>& body);
 /// Brings the namespace's loopback interface up (with multicast) or down.
 bool SetLoopbackUp(bool up);
+
+/// Runs the test testName ("Suite.Name") of this test program again, in a new process inside a
+/// private namespace as above: for a test that needs a fresh process (a whole program with its
+/// threads), where forking this one will not do. The new process's exit code: 0 when the test
+/// passed, kNoPrivateNetwork when no namespace could be made.
+int RerunInPrivateNetwork(const std::string& testName);
+/// True in the process RerunInPrivateNetwork started.
+bool InPrivateNetworkRerun();
 
 #define CHILD_CHECK(cond, code)                                                               \
     do {                                                                                      \

@@ -18,6 +18,7 @@
 #include "NetworkNamespace.h"
 #include "Profile.h"
 #include "PtyFixture.h"
+#include "RawTcpPeer.h"
 #include "TcpClientChannel.h"
 #include "TcpServerChannel.h"
 #include "TestSupport.h"
@@ -249,6 +250,63 @@ TEST_F(NetworkSharingTest, AGpsServedByOnePcReachesTheOthers) {
         }
         CHILD_CHECK(atServer == "$GPGLL,5951.000,N,02324.000,E,120000,A\r", 4);
         CHILD_CHECK(atClient == atServer, 5);
+        return 0;
+    });
+}
+
+// Lets the threads a never-answering recorder holds go on before the objects they use go.
+struct ReleaseWaitingAtEnd {
+    RecordingUi& ui;
+    ~ReleaseWaitingAtEnd() { ui.ReleaseWaiting(); }
+};
+
+TEST_F(NetworkSharingTest, RefusedClientsNeverHoldUpTheAcceptThread) {
+    Run([] {
+        RecordingUi childUi;
+        childUi.NeverAnswerOtherThreads();
+        InstrumentLock lock;
+        CommsChannel server;
+        CHILD_CHECK(server.OpenByNetworkType(kNetworkServer) == 1, 1);
+        CHILD_CHECK(server.Open('\r') == 1, 2);
+        server.SetSharedLock(&lock);
+        ReleaseWaitingAtEnd release{childUi};
+        auto* tcp = dynamic_cast<TcpServerChannel*>(server.Transport());
+        CHILD_CHECK(tcp != nullptr && tcp->ListeningPort() > 0, 3);
+        const int port = tcp->ListeningPort();
+        // One client is served; every other is refused while it stays.
+        RawPeer holder(port);
+        CHILD_CHECK(holder.Send("VLT1") && holder.Answer() == "#1\n\r", 4);
+        const auto refusedAtOnce = [port] {
+            const auto start = std::chrono::steady_clock::now();
+            RawPeer next(port);
+            return next.Answer(1000ms) == "#2\n\r" &&
+                   std::chrono::steady_clock::now() - start < 1000ms;
+        };
+        // A refused client that has gone before its answer.
+        { RawPeer gone(port); }
+        std::this_thread::sleep_for(50ms);
+        CHILD_CHECK(refusedAtOnce(), 5);
+        // A refused client that stays and sends a byte a second.
+        RawPeer slow(port);
+        CHILD_CHECK(slow.Answer(1000ms) == "#2\n\r", 6);
+        for (int i = 0; i < 2; ++i) {
+            slow.Raw("x");
+            std::this_thread::sleep_for(1s);
+            slow.Raw("x");
+            CHILD_CHECK(refusedAtOnce(), 7);
+        }
+        // Once the holder has gone, the next client is served within a second.
+        holder.Close();
+        const auto left = std::chrono::steady_clock::now();
+        bool served = false;
+        while (!served && std::chrono::steady_clock::now() - left < 1s) {
+            RawPeer next(port);
+            served = next.Send("VLT1") && next.Answer(1000ms) == "#1\n\r";
+            if (!served) std::this_thread::sleep_for(20ms);
+        }
+        CHILD_CHECK(served, 8);
+        for (const auto& m : childUi.TakeMessages())
+            CHILD_CHECK(m.posted, 9);  // told, and nobody waited for an answer
         return 0;
     });
 }

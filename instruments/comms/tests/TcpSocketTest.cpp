@@ -14,6 +14,7 @@
 
 #include "Profile.h"
 #include "PtyFixture.h"
+#include "RawTcpPeer.h"
 #include "SerialPort.h"
 #include "TcpClient.h"
 #include "TcpSession.h"
@@ -23,68 +24,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string Frame(const std::string& text) {
-    std::string wire(4, '\0');
-    const auto n = static_cast<uint32_t>(text.size());
-    wire[0] = static_cast<char>(n >> 24);
-    wire[1] = static_cast<char>(n >> 16);
-    wire[2] = static_cast<char>(n >> 8);
-    wire[3] = static_cast<char>(n);
-    return wire + text;
-}
-
-// A plain blocking socket on loopback, writing raw bytes and reading framed answers: the far end
-// as another program would see it.
-class RawPeer {
-public:
-    explicit RawPeer(int port) {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_ok = connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    }
-    ~RawPeer() { Close(); }
-    bool Ok() const { return m_ok; }
-    void Raw(const std::string& bytes) const {
-        ASSERT_EQ(send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
-                  static_cast<ssize_t>(bytes.size()));
-    }
-    void Send(const std::string& text) const { Raw(Frame(text)); }
-    /// One framed answer within the timeout; "<closed>" when the other end closed, "<none>"
-    /// when nothing came.
-    std::string Answer(std::chrono::milliseconds timeout = 3000ms) {
-        while (true) {
-            if (m_in.size() >= 4) {
-                const auto* b = reinterpret_cast<const unsigned char*>(m_in.data());
-                const std::size_t n = (std::size_t{b[0]} << 24) | (std::size_t{b[1]} << 16) |
-                                      (std::size_t{b[2]} << 8) | b[3];
-                if (m_in.size() >= 4 + n) {
-                    std::string text = m_in.substr(4, n);
-                    m_in.erase(0, 4 + n);
-                    return text;
-                }
-            }
-            pollfd p{m_fd, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0) return "<none>";
-            char chunk[512];
-            const ssize_t got = recv(m_fd, chunk, sizeof chunk, 0);
-            if (got <= 0) return "<closed>";
-            m_in.append(chunk, static_cast<std::size_t>(got));
-        }
-    }
-    void Close() {
-        if (m_fd >= 0) close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd = -1;
-    bool m_ok = false;
-    std::string m_in;
-};
 
 // A server on a port of the system's choice whose connections run a TcpSession each over the
 // instrument serial port of a pseudo-terminal.
@@ -96,6 +35,7 @@ struct TcpSessionTest : ::testing::Test {
     InstrumentLock lock;
     VTCPServer server;
     int port = 0;
+    std::atomic<int> sessionsEnded{0};
 
     void SetUp() override {
         ASSERT_TRUE(pty.Ok());
@@ -115,7 +55,14 @@ struct TcpSessionTest : ::testing::Test {
             session.SetIdleTimeoutMs(idleMs);
             session.SetLockWaitMs(lockWaitMs);
             session.Run();
+            ++sessionsEnded;
         });
+    }
+    bool SessionEndsWithin(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (sessionsEnded.load() == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(5ms);
+        return sessionsEnded.load() > 0;
     }
 };
 
@@ -224,6 +171,47 @@ TEST_F(TcpSessionTest, BadInputEndsTheConnectionWithoutHangingAndFreesTheLock) {
         EXPECT_TRUE(lock.try_lock()) << c.name;
         lock.unlock();
     }
+}
+
+TEST_F(TcpSessionTest, ALockHolderLeavingBeforeTheAnswerEndsTheConnectionAndFreesTheLock) {
+    // Nobody is at the server PC to answer a box: the connection's thread must not ask.
+    ui.NeverAnswerOtherThreads();
+    std::thread t = ServeOne();
+    RawPeer peer(port);
+    ASSERT_TRUE(peer.Ok());
+    peer.Send("VLT1");
+    ASSERT_EQ(peer.Answer(), "#1\n\r");
+    peer.SendAndClose("L");
+    EXPECT_TRUE(SessionEndsWithin(3000ms)) << "the connection's thread waits for a person";
+    ui.ReleaseWaiting();
+    t.join();
+    EXPECT_TRUE(lock.try_lock()) << "the lock the client took is given back";
+    lock.unlock();
+    const auto told = ui.TakeMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, "The TCP Connection has been lost so your data has not been sent.");
+    EXPECT_TRUE(told[0].posted);
+}
+
+TEST_F(TcpSessionTest, AClientTricklingBytesIsDroppedAfterTheIdleTimeout) {
+    std::thread t = ServeOne(400);
+    RawPeer peer(port);
+    peer.Send("VLT1");
+    ASSERT_EQ(peer.Answer(), "#1\n\r");
+    // A message that never completes: a byte every 100 ms, for longer than the idle time-out.
+    peer.Raw(std::string("\0\0\0\x40", 4));
+    const auto start = std::chrono::steady_clock::now();
+    bool closed = false;
+    for (int i = 0; i < 30 && !closed; ++i) {
+        std::this_thread::sleep_for(100ms);
+        send(peer.Fd(), "x", 1, MSG_NOSIGNAL);
+        closed = peer.Answer(0ms) == "<closed>";
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms)
+        << "the trickle kept the connection beyond its idle time";
+    peer.Close();
+    t.join();
 }
 
 TEST_F(TcpSessionTest, LockHeldElsewhereIsAnsweredUAfterTheWait) {

@@ -36,6 +36,21 @@
 #include "VariableDampingDialog.h"
 #include "VariableTable.h"
 
+std::function<void(Document*, int)> VInstrDoc::s_closed;
+
+bool VInstrDoc::CanCloseFrame(ChildFrame* frame) {
+    m_reopen = 0;
+    return Document::CanCloseFrame(frame);
+}
+
+void VInstrDoc::OnCloseDocument() {
+    if (!m_closeReported) {
+        m_closeReported = true;
+        if (s_closed) s_closed(this, m_reopen);
+    }
+    Document::OnCloseDocument();
+}
+
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }

@@ -6,6 +6,7 @@
 // InstrumentLines, the cell under the mouse is drawn highlighted and a click edits its value.
 // While the window is active its "&Instruments" pop-up takes the place of the main menu's first.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +25,18 @@ class QToolBar;
 
 class VInstrDoc : public Document {
 public:
+    /// Told when the document closes (its window's X, the inactivity close, the main window
+    /// closing), with its reopen flag, so that the program lets go of it.
+    static std::function<void(Document* doc, int reopen)> s_closed;
+
+    bool CanCloseFrame(ChildFrame* frame) override;
+    void OnCloseDocument() override;
+
     /// Always 0 when the window closes: it is not opened again at the next start.
     int m_reopen = 0;
+
+private:
+    bool m_closeReported = false;
 };
 
 class VInstrView : public ScrollView {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Clock.h"
@@ -94,6 +96,32 @@ TEST(DampingFilterTest, NonLinearScaleNotAboveOneTenthIsWarnedAndRaised) {
     DampingFilter f(data.Write("Filters/f.txt", "11 0.5 0.05\n"), 1);
     EXPECT_EQ(ui.TakeTexts(),
               std::vector<std::string>{"WARNING: 2nd parameter in nlexpfil looks bad\nparameter set to 0.1"});
+    const auto* kind = dynamic_cast<const NonLinearExpFilter*>(f.Inner());
+    ASSERT_NE(kind, nullptr);
+    EXPECT_FLOAT_EQ(kind->Scale(), 0.1f);
+}
+
+TEST(DampingFilterTest, ABadScaleEditedInIsPostedByTheStepThatRereadsIt) {
+    // The window writes the file; the instruments thread's next step rereads it and must go on
+    // without waiting for anyone to read the warning.
+    TempDataFolder data;
+    RecordingUi ui;
+    ui.NeverAnswerOtherThreads();
+    DampingFilter f(data.Write("Filters/f.txt", "1 0.5\n"), 1);
+    ASSERT_TRUE(f.WriteText("11 0.5 0.05\n"));
+    std::atomic<bool> stepped{false};
+    std::thread instruments([&] {
+        f.Filter(4);
+        stepped = true;
+    });
+    for (int i = 0; i < 1000 && !stepped; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(stepped) << "the step waited for an answer";
+    ui.ReleaseWaiting();
+    instruments.join();
+    const auto told = ui.TakeMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, "WARNING: 2nd parameter in nlexpfil looks bad\nparameter set to 0.1");
+    EXPECT_TRUE(told[0].posted);
     const auto* kind = dynamic_cast<const NonLinearExpFilter*>(f.Inner());
     ASSERT_NE(kind, nullptr);
     EXPECT_FLOAT_EQ(kind->Scale(), 0.1f);

@@ -57,6 +57,8 @@ public:
         }
     }
     std::string ReadLine() override {
+        // A chattering Hercules, once the polar transfer has begun, talks without end.
+        if (chatter && !rowSpeed.empty()) return "$IIVHW,,,,,5.0,N,,*00\r";
         if (queue.empty()) return {};
         std::string line = queue.front();
         queue.pop_front();
@@ -71,7 +73,7 @@ public:
                                               [&](const std::string& w) { return w.rfind(prefix, 0) == 0; }));
     }
 
-    bool lockable = true, locked = false, silent = false, fourFields = false;
+    bool lockable = true, locked = false, silent = false, fourFields = false, chatter = false;
     int haltsNeeded = 1, haltsHeard = 0, unlocks = 0;
     long waited = 0;
     double drift = 0;
@@ -192,6 +194,10 @@ TEST_F(HerculesTablesTest, PolarGoesDownAndComesBack) {
     int shown = 0;
     down.OnShow([&](const HerculesPolarTransfer::Fields&) { ++shown; });
     ASSERT_EQ(down.Run(herc), HerculesPolarTransfer::Result::kDone);
+    // The peer answers at once: the transfer waits only for the halt (100 ms, then 200 ms of
+    // silence) and the pauses it keeps before each command (100 ms before a value, 100 ms before
+    // asking for it back), never for its own next look at the port.
+    EXPECT_EQ(herc.waited, 300 + 210 * 200);
     EXPECT_EQ(herc.Count("#PW,"), 10);
     EXPECT_EQ(herc.Count("#PI,"), 210);
     EXPECT_EQ(herc.Count("#PW,9,22.0\r"), 1);
@@ -206,7 +212,9 @@ TEST_F(HerculesTablesTest, PolarGoesDownAndComesBack) {
     for (int r = 0; r < 14; ++r)
         for (int c = 0; c < 12; ++c) copy.At(r, c) = 0;
     HerculesPolarTransfer up(copy, nullptr, HerculesPolarTransfer::kUpload);
+    herc.waited = 0;
     ASSERT_EQ(up.Run(herc), HerculesPolarTransfer::Result::kDone);
+    EXPECT_EQ(herc.waited, 300 + (10 * 7 + 1) * 100);  // 7 values a row, and row 0 at 80 degrees
     EXPECT_EQ(up.Mode(), HerculesPolarTransfer::kUploaded);
     for (int r = 0; r < 10; ++r) {
         EXPECT_FLOAT_EQ(copy.KeyAt(r), sheet.KeyAt(r)) << r;
@@ -228,21 +236,30 @@ TEST_F(HerculesTablesTest, PolarGoesDownAndComesBack) {
     }
 }
 
-TEST_F(HerculesTablesTest, ReadBackCatchesAPeerThatChangesAValue) {
+TEST_F(HerculesTablesTest, ReadBackCatchesAPeerThatChangesAValueOrNeverAnswers) {
     m_data.Write("p.d", Polar(3));
     PolarSheet sheet(Path("p.d"), 3, 12, 2);
     PolarTable table;
     ASSERT_EQ(table.Load(Path("p.d")), 1);
-    FakeHercules herc;
-    herc.drift = 0.1;
-    HerculesPolarTransfer down(sheet, &table, HerculesPolarTransfer::kDownload);
-    EXPECT_EQ(down.Run(herc), HerculesPolarTransfer::Result::kFailed);
-    EXPECT_EQ(herc.Count("#PI,0,02,"), 5);
-    EXPECT_EQ(herc.Count("#PI,"), 5);
-    EXPECT_EQ(herc.written.back(), "#OS,1\r");
-    EXPECT_FALSE(herc.locked);
-    EXPECT_EQ(m_ui.TakeTexts(),
-              std::vector<std::string>{"ERROR: failure in writing polar\nCheck connections and protocol"});
+    const struct {
+        const char* name;
+        double drift;
+        bool chatter;
+    } cases[] = {{"a changed value", 0.1, false}, {"lines that are no answer, without end", 0, true}};
+    for (const auto& c : cases) {
+        FakeHercules herc;
+        herc.drift = c.drift;
+        herc.chatter = c.chatter;
+        HerculesPolarTransfer down(sheet, &table, HerculesPolarTransfer::kDownload);
+        EXPECT_EQ(down.Run(herc), HerculesPolarTransfer::Result::kFailed) << c.name;
+        EXPECT_EQ(herc.Count("#PI,0,02,"), 5) << c.name;
+        EXPECT_EQ(herc.Count("#PI,"), 5) << c.name;
+        EXPECT_EQ(herc.written.back(), "#OS,1\r") << c.name;
+        EXPECT_FALSE(herc.locked) << c.name;
+        EXPECT_EQ(m_ui.TakeTexts(),
+                  std::vector<std::string>{"ERROR: failure in writing polar\nCheck connections and protocol"})
+            << c.name;
+    }
 }
 
 TEST_F(HerculesTablesTest, SilentPeerEndsAnUploadAndTheSheetKeepsItsValues) {

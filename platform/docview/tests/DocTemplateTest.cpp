@@ -41,6 +41,19 @@ TEST(DocTemplate, OpenMakesDocumentFrameAndViewAndCloseRemovesThem) {
     EXPECT_TRUE(app.Main()->ChildFrames().empty());
 }
 
+TEST(DocTemplate, TheApplicationHearsOfEveryDocumentBeforeItGoes) {
+    TestApp app;
+    Document* first = app.m_docs->OpenDocumentFile({});
+    ASSERT_NE(app.m_docs->OpenDocumentFile({}), nullptr);
+    ASSERT_NE(first, nullptr);
+    first->FirstView()->GetParentFrame()->close();
+    Settle();
+    EXPECT_EQ(app.m_removed, std::vector<std::string>{"Test1"});
+    app.CloseAllDocuments();
+    Settle();
+    EXPECT_EQ(app.m_removed, (std::vector<std::string>{"Test1", "Test2"}));
+}
+
 TEST(DocTemplate, DocumentThatRefusesKeepsItsFrame) {
     TestApp app;
     auto* doc = static_cast<TestDoc*>(app.m_docs->OpenDocumentFile({}));

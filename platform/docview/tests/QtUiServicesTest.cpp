@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -81,6 +82,90 @@ TEST(QtUiServices, NumberPromptGoesToTheInstalledKeypad) {
     worker.join();
     EXPECT_EQ(seenPrompt, "enter rate:");
     EXPECT_EQ(got, "12.5");
+}
+
+// The posted message boxes on screen with this text.
+std::vector<QMessageBox*> PostedBoxes(const QString& text) {
+    std::vector<QMessageBox*> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible() &&
+                                                       box->text() == text)
+            boxes.push_back(box);
+    return boxes;
+}
+
+TEST(QtUiServices, PostedMessagesLeaveTheWorkerGoingAndABurstShowsOnce) {
+    QtUiServices ui;
+    // The user-interface thread does not turn its loop while the worker posts: a worker that
+    // waited for a box would never come back.
+    std::thread worker([&] {
+        for (int i = 0; i < 50; ++i) {
+            ui.PostMessage("The TCP Connection has been lost so your data has not been sent.",
+                           MB_OK | MB_ICONWARNING, {});
+            ui.PostMessage("UDP Broadcast is Down.", MB_OK | MB_ICONWARNING, {});
+        }
+    });
+    worker.join();
+    const QString lost = "The TCP Connection has been lost so your data has not been sent.";
+    EXPECT_TRUE(RunUntil([&] { return PostedBoxes(lost).size() == 1; }));
+    QApplication::processEvents();
+    ASSERT_EQ(PostedBoxes(lost).size(), 1u);
+    ASSERT_EQ(PostedBoxes("UDP Broadcast is Down.").size(), 1u);
+    QMessageBox* box = PostedBoxes(lost).front();
+    EXPECT_FALSE(box->isModal()) << "the program goes on while it shows";
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // Once closed, the message shows again when it is posted again.
+    box->button(QMessageBox::Ok)->click();
+    EXPECT_TRUE(RunUntil([&] { return PostedBoxes(lost).empty(); }));
+    std::thread again([&] { ui.PostMessage(lost.toStdString(), MB_OK, {}); });
+    again.join();
+    EXPECT_TRUE(RunUntil([&] { return PostedBoxes(lost).size() == 1; }));
+
+    // Posted on the user-interface thread, as by code that holds a lock: no wait there either.
+    ui.PostMessage("No instruments connected", MB_OK, {});
+    EXPECT_TRUE(PostedBoxes("No instruments connected").empty()) << "shown when the loop turns";
+    EXPECT_TRUE(RunUntil([&] { return PostedBoxes("No instruments connected").size() == 1; }));
+}
+
+TEST(QtUiServices, BoxesStillShowingGoWithTheServices) {
+    QPointer<QMessageBox> box;
+    {
+        QtUiServices ui;
+        std::thread worker([&] { ui.PostMessage("Left open", MB_OK, {}); });
+        worker.join();
+        ASSERT_TRUE(RunUntil([&] { return PostedBoxes("Left open").size() == 1; }));
+        box = PostedBoxes("Left open").front();
+        // One posted after the services went never shows.
+        std::thread late([&] { ui.PostMessage("Never shown", MB_OK, {}); });
+        late.join();
+    }
+    EXPECT_TRUE(box.isNull());
+    QApplication::processEvents();
+    EXPECT_TRUE(PostedBoxes("Never shown").empty());
+}
+
+TEST(CallOnUiThread, RunsOnTheUserInterfaceThreadAndHandsTheResultBack) {
+    // Plain values written on either side are read on the other only after the hand-over.
+    int answer = 0;
+    QThread* ranOn = nullptr;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        int asked = 41;
+        CallOnUiThread([&] {
+            ranOn = QThread::currentThread();
+            answer = asked + 1;
+        });
+        answer *= 2;
+        done = true;
+    });
+    EXPECT_TRUE(RunUntil([&] { return done.load(); }));
+    worker.join();
+    EXPECT_EQ(answer, 84);
+    EXPECT_EQ(ranOn, QApplication::instance()->thread());
+    CallOnUiThread([&] { answer = 1; });  // on the user-interface thread: at once
+    EXPECT_EQ(answer, 1);
 }
 
 TEST(PostCall, CarriesACopyToTheUserInterfaceThreadLater) {

@@ -71,9 +71,12 @@ public:
         delete m_pMainWnd;
     }
     void Handle(int id) { OnCommand(id, [](int) { Handled().push_back("app"); }); }
+    /// The titles of the documents that went, each read as it was told.
+    void OnDocumentRemoved(Document* doc) override { m_removed.push_back(doc->GetTitle()); }
     void HandleUpdate(int id, UpdateHandler update) { OnUpdate(id, std::move(update)); }
     TestMainFrame* Main() const { return static_cast<TestMainFrame*>(m_pMainWnd); }
 
     DocTemplate* m_docs;
     DocTemplate* m_missing;
+    std::vector<std::string> m_removed;
 };

@@ -22,6 +22,14 @@ struct HerculesMemory {
         silent = newSilent;
     }
 
+    /// The value kept for a row and code, as the Hercules prints it ("" when none); read under
+    /// the lock, since the peer's thread may still be writing.
+    std::string Value(int row, int code) {
+        std::lock_guard<std::mutex> hold(mutex);
+        const auto it = polar.find({row, code});
+        return it != polar.end() ? it->second : std::string();
+    }
+
     /// The replies to one line the program sent.
     std::vector<std::string> Answer(const std::string& line);
 };

@@ -146,7 +146,7 @@ TEST_F(PolarEditorHerculesTest, PolarGoesDownAndComesBackThroughTheEditor) {
         // The last value written: row 1's run angle, read back.
         EXPECT_EQ(Text(dialog, 1159), "1");
         EXPECT_EQ(Text(dialog, 1160), "22");
-        EXPECT_EQ(Text(dialog, 1162).toStdString(), (m_herc.polar[{1, 22}]));
+        EXPECT_EQ(Text(dialog, 1162).toStdString(), m_herc.Value(1, 22));
         checked = true;
     });
     ASSERT_TRUE(EditorApp::Frame(doc)->RunCommand(kCmdHerculesDownload));
