@@ -360,6 +360,7 @@ TEST_F(MeshEditorTest, ThePreviewGridAndItsResolution) {
     editor->Triangulation()->GetBounds(&west, &east, &north, &south);
     EXPECT_EQ(grid.Columns(), static_cast<int>(std::ceil((east - west) / 360000.0)) + 1);
     EXPECT_EQ(grid.Rows(), static_cast<int>(std::ceil((north - south) / 360000.0)) + 1);
+    const int wholeDegreeColumns = grid.Columns();  // the next draw makes a new preview grid
     for (float r : {0.0f, -2.0f, std::nanf("")}) {
         editor->SetGridResolution(r);
         EXPECT_EQ(editor->Resolution(), 1.0f) << r;
@@ -368,7 +369,7 @@ TEST_F(MeshEditorTest, ThePreviewGridAndItsResolution) {
     editor->RestoreBackground(*painter);
     editor->Draw(*painter);
     EXPECT_EQ(editor->PreviewGrid()->Grid().Resolution(), 0.5f);
-    EXPECT_GT(editor->PreviewGrid()->Grid().Columns(), grid.Columns() > 0 ? 1 : 0);
+    EXPECT_GT(editor->PreviewGrid()->Grid().Columns(), wholeDegreeColumns);
     // The cursor readout: the mesh's vector under the mouse.
     Move({400, 300});
     EXPECT_EQ(editor->Readout().substr(0, 3), "045");
