@@ -52,7 +52,7 @@ void StartTimerWorker::Notify(const std::string& text, unsigned style) {
     if (notifier)
         notifier(text, style);
     else
-        Ui().MessageBox(text, style);
+        Ui().PostMessage(text, style);  // this thread never waits for a person
 }
 
 void StartTimerWorker::Run() {

@@ -302,6 +302,15 @@ TEST_F(StartCountdownTest, AnUnavailablePortIsSaidOnceAndNothingIsWritten) {
     EXPECT_EQ(m_line.Drain(30), "");
     g_startTimerWorker.SetNotifier({});
 
+    // With no start window to show it, the start-timer thread posts the message and goes on.
+    m_ui.NeverAnswerOtherThreads();
+    m_model->ResetCountdown();
+    Settle();
+    const auto messages = m_ui.TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Comport unavailable: Nothing will be written to the instruments");
+    EXPECT_TRUE(messages[0].posted);
+
     // The simulator has no port and is told nothing.
     m_system = std::make_unique<InstrumentSystem>(kSimulation);
     m_model->ResetCountdown();
