@@ -38,21 +38,8 @@ void StartTimerWorker::SetSystemSource(std::function<InstrumentSystem*()> source
     m_source = std::move(source);
 }
 
-void StartTimerWorker::SetNotifier(Notifier notifier) {
-    std::lock_guard<std::mutex> hold(m_mutex);
-    m_notifier = std::move(notifier);
-}
-
 void StartTimerWorker::Notify(const std::string& text, unsigned style) {
-    Notifier notifier;
-    {
-        std::lock_guard<std::mutex> hold(m_mutex);
-        notifier = m_notifier;
-    }
-    if (notifier)
-        notifier(text, style);
-    else
-        Ui().PostMessage(text, style);  // this thread never waits for a person
+    Ui().PostMessage(text, style);  // this thread never waits for a person
 }
 
 void StartTimerWorker::Run() {

@@ -23,7 +23,6 @@ class InstrumentSystem;
 class StartTimerWorker {
 public:
     using Job = std::function<void(InstrumentSystem*)>;
-    using Notifier = std::function<void(const std::string& text, unsigned style)>;
 
     StartTimerWorker() = default;
     ~StartTimerWorker();
@@ -40,9 +39,7 @@ public:
 
     /// Where the jobs find the instruments (default: the program's instrument system).
     void SetSystemSource(std::function<InstrumentSystem*()> source);
-    void SetNotifier(Notifier notifier);
-    /// A message for the user from a job: through the notifier, never waited on by a job that
-    /// has a notifier.
+    /// A message for the user from a job: posted, never waited on.
     void Notify(const std::string& text, unsigned style);
 
 private:
@@ -56,7 +53,6 @@ private:
     bool m_stopping = false;
     std::thread m_thread;
     std::function<InstrumentSystem*()> m_source;
-    Notifier m_notifier;
 };
 
 /// The program's one start-timer thread.

@@ -1,6 +1,5 @@
 #include "VStartView.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -12,7 +11,6 @@
 #include "InstrumentSystem.h"
 #include "LineEndCheckDialog.h"
 #include "LineEndDialog.h"
-#include "QtUiServices.h"
 #include "StartOptionsDialog.h"
 #include "StartTimerWorker.h"
 #include "StringTable.h"
@@ -35,10 +33,6 @@ float Latest(int n) {
 }  // namespace
 
 VStartView::VStartView() {
-    // The start-timer thread's messages are shown on this thread, never waited for.
-    g_startTimerWorker.SetNotifier([](const std::string& text, unsigned style) {
-        PostCall(qApp, [text, style] { Ui().MessageBox(text, style); });
-    });
     m_model.dialogs.lineEnd = [this](const std::string& title, bool laser) -> std::optional<LineEndAnswer> {
         LineEndDialog dlg(this);
         dlg.prompt = title;

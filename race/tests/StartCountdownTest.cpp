@@ -293,16 +293,7 @@ TEST_F(StartCountdownTest, OckamResetSendsItsCodes) {
 TEST_F(StartCountdownTest, AnUnavailablePortIsSaidOnceAndNothingIsWritten) {
     WriteProfileInt("comms", "comnettype", 7);  // an instrument port without a transport
     Instruments(kOckam);
-    std::vector<std::string> posted;
-    g_startTimerWorker.SetNotifier([&posted](const std::string& text, unsigned) { posted.push_back(text); });
-    m_model->ResetCountdown();
-    Settle();
-    EXPECT_EQ(posted, std::vector<std::string>{
-                          "Comport unavailable: Nothing will be written to the instruments"});
-    EXPECT_EQ(m_line.Drain(30), "");
-    g_startTimerWorker.SetNotifier({});
-
-    // With no start window to show it, the start-timer thread posts the message and goes on.
+    // The start-timer thread posts its message and goes on; nobody answers a box from it.
     m_ui.NeverAnswerOtherThreads();
     m_model->ResetCountdown();
     Settle();
@@ -310,6 +301,7 @@ TEST_F(StartCountdownTest, AnUnavailablePortIsSaidOnceAndNothingIsWritten) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "Comport unavailable: Nothing will be written to the instruments");
     EXPECT_TRUE(messages[0].posted);
+    EXPECT_EQ(m_line.Drain(30), "");
 
     // The simulator has no port and is told nothing.
     m_system = std::make_unique<InstrumentSystem>(kSimulation);

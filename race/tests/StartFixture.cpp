@@ -67,7 +67,6 @@ StartFixture::~StartFixture() {
     m_model.reset();
     Settle();
     g_startTimerWorker.SetSystemSource({});
-    g_startTimerWorker.SetNotifier({});
     g_waypointStore.Close();
     ResetNavWaypoint();
     ResetSplineTables();
