@@ -115,8 +115,10 @@ protected:
     // for as many bytes, then takes whatever follows them at once.
     ::testing::AssertionResult Sent(const std::string& expected) {
         Settle();
-        const std::string got =
-            m_line.Receive(expected.size(), std::chrono::seconds(10)) + m_line.Drain(30);
+        // Two statements: the operands of a '+' may be evaluated in either order, and a drain
+        // first would take the bytes the receive then waits 10 s for.
+        std::string got = m_line.Receive(expected.size(), std::chrono::seconds(10));
+        got += m_line.Drain(30);
         if (got == expected) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "sent " << ::testing::PrintToString(got)
                                              << ", expected " << ::testing::PrintToString(expected);
