@@ -25,6 +25,9 @@ targets="$*"
 if [ -z "$targets" ]; then
     targets=$(cd "$build/fuzz" && ls | grep -v '\.seeds$')
 fi
+# System libraries (fontconfig, Qt's font caches) keep memory until the process ends; only
+# those are suppressed, so that a leak of our own still fails the run.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/cmake/lsan-system.supp:print_suppressions=0}"
 status=0
 for target in $targets; do
     corpus="$build/fuzz-corpus/$target"
