@@ -2,6 +2,7 @@
 
 #include "TextUtil.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -47,7 +48,8 @@ std::string FormatText(const char* format, ...) {
 
 VariableDescriptor::VariableDescriptor(std::string_view name, std::string_view shortText,
                                        int flags, int decimals)
-    : m_flags(flags), m_value(ValueOfType((flags >> 1) & 7)), m_decimals(decimals),
+    : m_flags(flags), m_value(ValueOfType((flags >> 1) & 7)),
+      m_decimals(std::min(decimals, kMaxDecimals)),
       m_name(name.substr(0, kNameLength)), m_shortText(shortText.substr(0, kShortTextLength)) {}
 
 std::string VariableDescriptor::FormatValue(float x, int width) const {

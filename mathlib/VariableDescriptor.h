@@ -17,6 +17,10 @@ public:
     /// The longest name and short text a descriptor keeps (longer ones are cut).
     static constexpr std::size_t kNameLength = 10;
     static constexpr std::size_t kShortTextLength = 3;
+    /// The most decimals a descriptor keeps: more than a float holds, and every field is
+    /// narrower; a larger count in the file would only make the text's formatting ask for
+    /// gigabytes before the cut.
+    static constexpr int kMaxDecimals = 20;
 
     /// flags: bit 0 the row's flag, bits 1 to 3 the type (0 to 7). The value object is a
     /// RelAngle for type 1, a MagBearing for type 2 and a FloatValue otherwise.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -36,6 +37,7 @@ TEST(VariableDescriptor, Formats) {
         {"bearing in three", 2, 0, 45.2f, 3, " 45"},
         {"bearing wide", 2, 0, 7.0f, 6, "   007"},
         {"generic decimals", 0, 2, 7.456f, 6, "  7.46"},
+        {"generic decimals beyond any field", 0, INT_MAX, 1.5f, 8, "1.500000"},
         {"generic cut at width", 0, 1, 12345.67f, 4, "1234"},
         {"generic huge value cut", 6, 3, 1e30f, 5, "10000"},
         {"relative angle with decimals", 1, 1, -12.34f, 6, " -12.3"},
