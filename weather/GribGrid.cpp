@@ -342,6 +342,17 @@ std::vector<std::array<int32_t, 4>> GribGrid::GetBoundsList() const {
     return out;
 }
 
+namespace {
+
+// A record's time offset moved by `by` seconds, held within the +-2,000,000,000 s an edited time
+// can carry: a file's times may lie decades apart, and no neighbour is pushed past that.
+int32_t MovedOffset(int32_t offset, int64_t by) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(static_cast<int64_t>(offset) + by, -2000000000, 2000000000));
+}
+
+}  // namespace
+
 void GribGrid::ApplyEdit(int index, int flags, const GridEdit& edit) {
     if (!HasRecord(index)) return;
     const auto at = static_cast<std::size_t>(index);
@@ -355,13 +366,15 @@ void GribGrid::ApplyEdit(int index, int flags, const GridEdit& edit) {
             for (std::size_t k = at + 1; k < records.size(); ++k) {
                 const int64_t want = records[k - 1].EffectiveTime() + 3600;
                 if (records[k].EffectiveTime() < want)
-                    records[k].timeOffset += static_cast<int32_t>(want - records[k].EffectiveTime());
+                    records[k].timeOffset =
+                        MovedOffset(records[k].timeOffset, want - records[k].EffectiveTime());
             }
         } else if (now < old) {
             for (std::size_t k = at; k-- > 0;) {
                 const int64_t want = records[k + 1].EffectiveTime() - 3600;
                 if (records[k].EffectiveTime() > want)
-                    records[k].timeOffset -= static_cast<int32_t>(records[k].EffectiveTime() - want);
+                    records[k].timeOffset =
+                        MovedOffset(records[k].timeOffset, want - records[k].EffectiveTime());
             }
         }
     }

@@ -269,6 +269,24 @@ TEST_F(GribGridTest, SavedEditsReloadAsZeroEditsWithTheSameValues) {
     EXPECT_NEAR(edited.Bearing(), reread.Bearing(), 1e-3);
 }
 
+TEST_F(GribGridTest, RecordsPushedAlongByATimeEditMoveNoFurtherThanAnEditedTimeCan) {
+    // Times of a damaged file, decades apart and out of order.
+    CgfFile f;
+    f.records.push_back(Record(2000000000, 2, 2, 0, kDeg, kDeg, 0, Five, 0));
+    f.records.push_back(Record(-2000000000, 2, 2, 0, kDeg, kDeg, 0, Five, 0));
+    GribGrid g;
+    ASSERT_EQ(1, g.Load(f));
+    GridEdit e;
+    e.timeOffset = -1;
+    g.ApplyEdit(1, kEditTime, e);
+    EXPECT_EQ(-3600, g.Record(1).timeOffset);
+    EXPECT_EQ(-2000000000, g.Record(0).timeOffset) << "moved back as far as an edit can";
+    e.timeOffset = 1;
+    g.ApplyEdit(0, kEditTime, e);
+    EXPECT_EQ(3600, g.Record(0).timeOffset);
+    EXPECT_EQ(2000000000, g.Record(1).timeOffset) << "moved on as far as an edit can";
+}
+
 TEST_F(GribGridTest, TimeListShowsNumberAndLocalTime) {
     CgfFile f;
     f.records.push_back(Record(0, 2, 2, 0, kDeg, kDeg, 0, Five, 0));
