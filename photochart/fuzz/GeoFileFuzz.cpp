@@ -18,7 +18,10 @@ std::string g_image;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzPrepareOffscreen();
-    static QApplication app(*argc, *argv);
+    // Never destroyed: drawing leaves Qt's thread pool running, and an application torn down by
+    // the exit handlers under those threads crashes inside Qt after the last run.
+    static QApplication* app = new QApplication(*argc, *argv);
+    (void)app;
     QImage image(64, 32, QImage::Format_RGB32);
     image.fill(QColor(10, 120, 200));
     g_image = (FuzzDataFolder() / "bay.png").string();
