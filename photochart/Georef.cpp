@@ -63,6 +63,8 @@ int32_t ToInt(double v) {
     return static_cast<int32_t>(std::clamp(v, -1e9, 1e9));
 }
 
+int32_t FlipRow(int64_t height, int32_t y) { return ToInt(static_cast<double>(height - y)); }
+
 bool Calibrate(const GeoRefPoint& p0, const GeoRefPoint& p1, Mercator& m) {
     const double l0 = p0.pos.Lon() / 360000.0 / (180.0 / kPi);
     const double l1 = p1.pos.Lon() / 360000.0 / (180.0 / kPi);

@@ -10,6 +10,8 @@ namespace georef {
 /// +-1e9 (a point that far lies off any window and beyond every latitude and longitude, so no
 /// sum of it with a pixel offset overflows), not-a-number gives 0.
 int32_t ToInt(double v);
+/// Row y counted from the other edge of a window height rows high (height - y), held like ToInt.
+int32_t FlipRow(int64_t height, int32_t y);
 
 /// lat = L0 + L1 x + L2 y and lon = M0 + M1 x + M2 y through three points (world pixels,
 /// 1/360000 degree). false when the points cannot be solved (on one line, or two on one pixel).

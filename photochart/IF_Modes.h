@@ -148,8 +148,10 @@ public:
     int32_t cellSize = 0;
 
 protected:
-    void ClientToWorld(int&, int& y) override { y = (hostRect.bottom - hostRect.top) - y; }
-    void WorldToClient(int&, int& y) override { y = (hostRect.bottom - hostRect.top) - y; }
+    // Rows count up from the host's bottom edge; a point read from a file may lie on any row.
+    void ClientToWorld(int&, int& y) override { y = georef::FlipRow(HostHeight(), y); }
+    void WorldToClient(int&, int& y) override { y = georef::FlipRow(HostHeight(), y); }
+    int64_t HostHeight() const { return int64_t{hostRect.bottom} - hostRect.top; }
 
 private:
     void Init(QImage* img, const std::string& path) override;

@@ -1,3 +1,4 @@
+#include <climits>
 #include <cmath>
 #include <filesystem>
 
@@ -138,6 +139,25 @@ TEST_F(IF_DisplayTest, MercatorPointsWithoutAScaleLeaveTheChartUncalibrated) {
         EXPECT_EQ(d.IF_win_to_pos(&p, 10, 10), 0) << fixture;
         EXPECT_TRUE(p == position(5, 5)) << fixture;
     }
+}
+
+// The fuzzer's warp ".geo": its centre point on row -2^31. The warp display counts rows up from
+// the host's bottom edge; such a row lies far off any window and is held there like every
+// computed pixel (counting it from the other edge overflowed).
+TEST_F(IF_DisplayTest, AWarpPointOnAnyRowIsCountedFromTheOtherEdge) {
+    const struct {
+        int64_t height;
+        int32_t y;
+        int32_t expected;
+    } rows[] = {
+        {100, 30, 70}, {100, 130, -30}, {0, INT_MIN, 1000000000}, {100, INT_MAX, -1000000000}};
+    for (const auto& r : rows) EXPECT_EQ(georef::FlipRow(r.height, r.y), r.expected) << r.y;
+
+    std::filesystem::copy_file(SourceDir() / "photochart/tests/data/warp-row-beyond-int.geo", m_geo,
+                               std::filesystem::copy_options::overwrite_existing);
+    IF_Display d;
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    EXPECT_EQ(d.current->type, IF_WARP);
 }
 
 // Reference points 2.2e9 pixels apart (their difference beyond an int): the scale comes from the
