@@ -58,10 +58,10 @@ void ReadAway(CommsChannel& port) {
 
 // The Hercules's output stream off, with the lines it still sends read away; false (control
 // given back) when it will not stop.
-bool QuietInstruments(CommsChannel* port, StartTimerWorker& worker) {
+bool QuietInstruments(CommsChannel* port) {
     if (port == nullptr) return false;
     if (!port->TryLock()) {
-        worker.Notify(kNoControl, MB_OK | MB_ICONWARNING);
+        Ui().PostMessage(kNoControl, MB_OK | MB_ICONWARNING);  // the worker never waits for a person
         return false;
     }
     port->WriteLine("#OS,0\r");
@@ -155,7 +155,7 @@ void StartModel::ResetCountdown() {
         CommsChannel* port = system != nullptr ? system->InstrumentPort() : nullptr;
         const bool available = port != nullptr && port->Acquire(1, 0) != 0;
         if (!available && type != kSimulation)
-            g_startTimerWorker.Notify(kUnavailable, MB_OK | MB_ICONINFORMATION);
+            Ui().PostMessage(kUnavailable, MB_OK | MB_ICONINFORMATION);
         if (type == kKrx && available) Send(system, FormatText("B%d\r", length));
         if (type == kHercules && available) Send(system, "#TC,2" + Ending(ending));
         if (type == kOckam) {
@@ -234,7 +234,7 @@ void StartModel::QueryTimerFormat() {
         if (port == nullptr || !port->Acquire(0, 0)) return;
         {
             std::lock_guard<InstrumentLock> hold(system->Lock());
-            if (QuietInstruments(port, g_startTimerWorker)) {
+            if (QuietInstruments(port)) {
                 using Steady = std::chrono::steady_clock;
                 const Steady::time_point asked = Steady::now();
                 port->WriteLine("#TC\r");

@@ -1,7 +1,6 @@
 #include "StartTimerWorker.h"
 
 #include "CommsGlobals.h"
-#include "UiServices.h"
 
 StartTimerWorker g_startTimerWorker;
 
@@ -36,10 +35,6 @@ void StartTimerWorker::Stop() {
 void StartTimerWorker::SetSystemSource(std::function<InstrumentSystem*()> source) {
     std::lock_guard<std::mutex> hold(m_mutex);
     m_source = std::move(source);
-}
-
-void StartTimerWorker::Notify(const std::string& text, unsigned style) {
-    Ui().PostMessage(text, style);  // this thread never waits for a person
 }
 
 void StartTimerWorker::Run() {

@@ -7,15 +7,13 @@
 // instruments, and no paint sends anything itself.
 //
 // A job sees the instrument system as it is when the job runs. Messages a job has for the user
-// go to the notifier, which the program sets to post them to the user-interface thread (never
-// waited on); without one they go to the UI services directly.
+// are posted through the UI services (Ui().PostMessage), never waited on.
 
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <string>
 #include <thread>
 
 class InstrumentSystem;
@@ -39,8 +37,6 @@ public:
 
     /// Where the jobs find the instruments (default: the program's instrument system).
     void SetSystemSource(std::function<InstrumentSystem*()> source);
-    /// A message for the user from a job: posted, never waited on.
-    void Notify(const std::string& text, unsigned style);
 
 private:
     void Run();

@@ -23,13 +23,7 @@ void MeshTriangulation::Init(int n) {
 
 void MeshTriangulation::SetNode(int i, const MeshNode& node) {
     if (i < 0 || i >= NodeCount()) return;
-    MeshNode& slot = m_nodes[static_cast<std::size_t>(i)];
-    slot.screenX = node.screenX;
-    slot.screenY = node.screenY;
-    slot.direction = node.direction;
-    slot.speed = node.speed;
-    slot.pos = node.pos;
-    slot.serial = node.serial;
+    m_nodes[static_cast<std::size_t>(i)] = node;
 }
 
 void MeshTriangulation::GetBounds(int32_t* west, int32_t* east, int32_t* north, int32_t* south) const {
