@@ -229,11 +229,13 @@ bool MeshTriangulation::InTriangle(const Triangle& t, int32_t x, int32_t y) cons
     rel(t.a, &ax, &ay);
     rel(t.b, &bx, &by);
     rel(t.c, &cx, &cy);
-    const int t1 = ax * by - bx * ay <= 0 ? 1 : -1;
-    const int t2 = bx * cy - cx * by <= 0 ? 1 : -1;
-    const int t3 = cx * ay - ax * cy <= 0 ? 1 : -1;
-    const int sum = t1 + t2 + t3;
-    return sum == 3 || sum == -3;
+    // Inside when no two of the three turns have opposite signs. A turn of exactly 0 puts the
+    // point on that edge's line, which suits either winding: a point on an edge shared by two
+    // triangles belongs to both, so that the search finds one of them whichever way the mesh winds.
+    const float t1 = ax * by - bx * ay;
+    const float t2 = bx * cy - cx * by;
+    const float t3 = cx * ay - ax * cy;
+    return (t1 <= 0 && t2 <= 0 && t3 <= 0) || (t1 >= 0 && t2 >= 0 && t3 >= 0);
 }
 
 int MeshTriangulation::TreeSearch(int32_t x, int32_t y) const {

@@ -405,3 +405,39 @@ TEST(MeshTriangulationTest, EveryTriangleOfAMeshAcross180FindsItsOwnCentroid) {
             << "triangle " << tr.a << " " << tr.b << " " << tr.c;
     }
 }
+
+TEST(MeshTriangulationTest, APointOnAnEdgeBetweenTwoTrianglesFindsOneOfThem) {
+    // A lattice of whole degrees with two nodes nudged, so that the triangles wind the way that
+    // lost a point lying exactly on a shared edge to both of them; a plane of speed must come
+    // back at the middle of every inner edge, in both this lattice and its mirror image.
+    for (const bool mirrored : {false, true}) {
+        std::vector<NodeInUnits> nodes;
+        const auto plane = [](double lat, double lon) { return 10 + 10 * lon / kDeg + 20 * lat / kDeg; };
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                int32_t lat = r * kDeg + (c == 1 && r == 0 ? 7200 : 0);
+                int32_t lon = c * kDeg + (r == 1 && c == 0 ? 3600 : 0);
+                if (mirrored) std::swap(lat, lon);
+                nodes.push_back({lat, lon, static_cast<float>(plane(lat, lon)), 90});
+            }
+        MeshTriangulation t;
+        MakeFromUnits(t, nodes);
+        std::map<std::pair<int, int>, int> edgeUse;
+        for (const auto& tr : t.Triangles())
+            for (auto [u, v] : {std::pair{tr.a, tr.b}, std::pair{tr.b, tr.c}, std::pair{tr.c, tr.a}})
+                ++edgeUse[{std::min(u, v), std::max(u, v)}];
+        int inner = 0;
+        for (const auto& [edge, uses] : edgeUse) {
+            if (uses != 2) continue;
+            const position a = t.Node(edge.first).pos, b = t.Node(edge.second).pos;
+            if ((a.Lat() + b.Lat()) % 2 != 0 || (a.Lon() + b.Lon()) % 2 != 0) continue;  // no whole-unit middle
+            const int32_t lat = (a.Lat() + b.Lat()) / 2, lon = (a.Lon() + b.Lon()) / 2;
+            vec v;
+            ASSERT_EQ(t.Interpolate(lon, lat, &v), 0);
+            EXPECT_NEAR(v.Range(), plane(lat, lon), 1e-3)
+                << (mirrored ? "mirrored " : "") << "edge " << edge.first << "-" << edge.second;
+            ++inner;
+        }
+        EXPECT_GE(inner, 10) << (mirrored ? "mirrored" : "");
+    }
+}
