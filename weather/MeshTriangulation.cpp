@@ -12,6 +12,10 @@ constexpr float kRadiansPerDegree = 0.017453f;
 
 int32_t Fold(int64_t d) { return WrapLongitude(static_cast<int32_t>(d % 129600000)); }
 
+// True when longitude a lies west of longitude b, the shorter way round: a box across the 180
+// meridian (its west above its east as numbers) orders like any other.
+bool WestOf(int32_t a, int32_t b) { return Fold(static_cast<int64_t>(a) - b) < 0; }
+
 }  // namespace
 
 void MeshTriangulation::Init(int n) {
@@ -177,14 +181,18 @@ void MeshTriangulation::ChainHull() {
         m_hull.insert(m_hull.begin() + static_cast<std::ptrdiff_t>(end + 1), next);
         ++end;
     }
+    // The hull's turning sense is that of its whole outline (the sign of its area), not of its
+    // first corner: a hull may have a dent where a node lies a hair inside the line of its
+    // neighbours, and a dent turns the other way.
     if (m_hull.size() >= 2) {
-        const Edge& e0 = m_hull[0];
-        const Edge& e1 = m_hull[1];
-        const double x1 = Fold(static_cast<int64_t>(Lon(e0.q)) - Lon(e0.p));
-        const double y1 = static_cast<double>(Lat(e0.q)) - Lat(e0.p);
-        const double x2 = Fold(static_cast<int64_t>(Lon(e1.q)) - Lon(e0.p));
-        const double y2 = static_cast<double>(Lat(e1.q)) - Lat(e0.p);
-        m_hullOrientation = y1 * x2 - x1 * y2 > 0 ? 1 : -1;
+        const int origin = m_hull[0].p;
+        const auto x = [&](int i) {
+            return static_cast<double>(Fold(static_cast<int64_t>(Lon(i)) - Lon(origin)));
+        };
+        const auto y = [&](int i) { return static_cast<double>(Lat(i)) - Lat(origin); };
+        double twiceArea = 0;  // positive when the chain runs anticlockwise (east, then north)
+        for (const Edge& e : m_hull) twiceArea += x(e.p) * y(e.q) - x(e.q) * y(e.p);
+        m_hullOrientation = twiceArea < 0 ? 1 : -1;
     }
 }
 
@@ -197,7 +205,7 @@ void MeshTriangulation::BuildTree() {
             Triangle& n = m_triangles[static_cast<std::size_t>(node)];
             int16_t* slot = nullptr;
             if (depth % 2 == 0)
-                slot = t.east < n.west ? &n.left : t.west > n.east ? &n.right : &n.middle;
+                slot = WestOf(t.east, n.west) ? &n.left : WestOf(n.east, t.west) ? &n.right : &n.middle;
             else
                 slot = t.north < n.south ? &n.left : t.south > n.north ? &n.right : &n.middle;
             if (*slot < 0) {
@@ -221,11 +229,13 @@ bool MeshTriangulation::InTriangle(const Triangle& t, int32_t x, int32_t y) cons
     rel(t.a, &ax, &ay);
     rel(t.b, &bx, &by);
     rel(t.c, &cx, &cy);
-    const int t1 = ax * by - bx * ay <= 0 ? 1 : -1;
-    const int t2 = bx * cy - cx * by <= 0 ? 1 : -1;
-    const int t3 = cx * ay - ax * cy <= 0 ? 1 : -1;
-    const int sum = t1 + t2 + t3;
-    return sum == 3 || sum == -3;
+    // Inside when no two of the three turns have opposite signs. A turn of exactly 0 puts the
+    // point on that edge's line, which suits either winding: a point on an edge shared by two
+    // triangles belongs to both, so that the search finds one of them whichever way the mesh winds.
+    const float t1 = ax * by - bx * ay;
+    const float t2 = bx * cy - cx * by;
+    const float t3 = cx * ay - ax * cy;
+    return (t1 <= 0 && t2 <= 0 && t3 <= 0) || (t1 >= 0 && t2 >= 0 && t3 >= 0);
 }
 
 int MeshTriangulation::TreeSearch(int32_t x, int32_t y) const {
@@ -244,8 +254,8 @@ int MeshTriangulation::TreeSearch(int32_t x, int32_t y) const {
         const int next = 1 - v.level;
         stack.push_back({n.middle, next});
         if (v.level == 0) {
-            if (n.east < x) stack.push_back({n.right, next});
-            else if (x < n.west) stack.push_back({n.left, next});
+            if (WestOf(n.east, x)) stack.push_back({n.right, next});
+            else if (WestOf(x, n.west)) stack.push_back({n.left, next});
         } else {
             if (n.north < y) stack.push_back({n.right, next});
             else if (y < n.south) stack.push_back({n.left, next});

@@ -29,7 +29,8 @@ public:
     };
     struct Triangle {
         int16_t a = 0, b = 0, c = 0;
-        int32_t west = 0, east = 0, north = 0, south = 0;  ///< box of the three nodes
+        /// Box of the three nodes; across the 180 meridian its west is above its east as numbers.
+        int32_t west = 0, east = 0, north = 0, south = 0;
         int16_t left = -1, middle = -1, right = -1;        ///< children in the search tree
     };
     /// Interpolate's status: a value, or a degenerate containing triangle (value (0, 0)).
@@ -56,6 +57,8 @@ public:
     int TriangleCount() const { return m_triangleCount; }
     /// The hull edges as a chain (each edge's q is the next one's p while they connect).
     const std::vector<Edge>& HullEdges() const { return m_hull; }
+    /// The hull chain's turning sense over its whole outline: -1 anticlockwise (east, then
+    /// north), +1 clockwise.
     int HullOrientation() const { return m_hullOrientation; }
     /// Nodes that no triangle took (they lay exactly on a line, or coincided with another).
     const std::vector<int16_t>& FreeNodes() const { return m_free; }

@@ -250,3 +250,194 @@ TEST(MeshTriangulationTest, DegenerateInputsStillAnswerEverywhere) {
             }
     }
 }
+
+namespace {
+
+// A node given in position units (1/360000 degree).
+struct NodeInUnits {
+    int32_t lat, lon;
+    float speed, direction;
+};
+
+void MakeFromUnits(MeshTriangulation& t, const std::vector<NodeInUnits>& nodes) {
+    t.Init(static_cast<int>(nodes.size()));
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        MeshNode m;
+        m.pos = position(nodes[i].lat, nodes[i].lon);
+        m.speed = nodes[i].speed;
+        m.direction = nodes[i].direction;
+        t.SetNode(static_cast<int>(i), m);
+    }
+    t.Build();
+    t.BuildTree();
+    t.Compact();
+}
+
+// An outline in the plane of (longitude, latitude) units, anticlockwise, with the vectors at
+// its corners.
+struct Outline {
+    std::vector<P> corners;
+    std::vector<float> speeds, directions;
+
+    bool Inside(P p) const {  // crossing number
+        bool inside = false;
+        for (std::size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+            const P a = corners[i], b = corners[j];
+            if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+                inside = !inside;
+        }
+        return inside;
+    }
+    bool OnASide(P p) const {
+        for (std::size_t i = 0; i < corners.size(); ++i)
+            if (Cross(corners[i], corners[(i + 1) % corners.size()], p) == 0) return true;
+        return false;
+    }
+    // What a point outside should get: the value along the nearest side it lies beyond, at its
+    // foot on that side (directions turning the short way round); else the nearest corner's.
+    vec Expected(P p) const {
+        const std::size_t n = corners.size();
+        int side = -1;
+        double bestDistance = 0, bestT = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const P a = corners[i], b = corners[(i + 1) % n];
+            const double ex = b.x - a.x, ey = b.y - a.y, length = std::hypot(ex, ey);
+            const double t = ((p.x - a.x) * ex + (p.y - a.y) * ey) / (length * length);
+            const double beyond = -Cross(a, b, p) / length;  // distance on the outer (right) side
+            if (t <= 0 || t >= 1 || beyond <= 0) continue;
+            if (side < 0 || beyond < bestDistance)
+                side = static_cast<int>(i), bestDistance = beyond, bestT = t;
+        }
+        if (side < 0) {
+            std::size_t nearest = 0;
+            for (std::size_t i = 1; i < n; ++i)
+                if (std::hypot(p.x - corners[i].x, p.y - corners[i].y) <
+                    std::hypot(p.x - corners[nearest].x, p.y - corners[nearest].y))
+                    nearest = i;
+            return vec(speeds[nearest], directions[nearest]);
+        }
+        const std::size_t i = static_cast<std::size_t>(side), j = (i + 1) % n;
+        double turn = std::remainder(static_cast<double>(directions[j]) - directions[i], 360.0);
+        if (turn == 180.0) turn = -180.0;  // a half turn goes anticlockwise
+        const double direction = std::fmod(directions[i] + turn * bestT + 360.0, 360.0);
+        const double speed = speeds[i] + (speeds[j] - speeds[i]) * bestT;
+        return vec(static_cast<float>(speed), static_cast<float>(direction));
+    }
+};
+
+// Node 1 lies 0.0001 degree north of the line from node 0 to node 2, too little for the node
+// measures to see a triangle there: the hull keeps a shallow dent at node 1.
+const std::vector<N> kDentedHull = {{0, 0, 10, 0}, {0.0001, 1, 20, 90}, {0, 2, 30, 180}, {1, 1, 40, 270}};
+
+}  // namespace
+
+TEST(MeshTriangulationTest, AHullWithAShallowDentTakesItsTurningSenseFromTheWholeOutline) {
+    MeshTriangulation t;
+    Make(t, kDentedHull);
+    ASSERT_EQ(t.HullEdges().size(), 4u) << "the dent at node 1 is a corner of the hull";
+    EXPECT_EQ(t.HullOrientation(), -1) << "the outline runs anticlockwise";
+    // Beyond the side from node 0 to node 1, midway: not the far side's 35 kn 225.
+    const vec v = At(t, -0.5, 0.5);
+    EXPECT_NEAR(v.Range(), 15.0f, 0.01f);
+    EXPECT_NEAR(v.Bearing(), 45.0f, 0.01f);
+}
+
+TEST(MeshTriangulationTest, EveryPointOutsideADentedHullTakesItsNearestSidesVector) {
+    MeshTriangulation t;
+    Make(t, kDentedHull);
+    const Outline outline{
+        {{0, 0}, {360000, 36}, {720000, 0}, {360000, 360000}}, {10, 20, 30, 40}, {0, 90, 180, 270}};
+    // A 14 x 14 grid over the hull and around it, moved 2 units east off the lines of the sides.
+    int outside = 0;
+    for (int row = 0; row < 14; ++row)
+        for (int column = 0; column < 14; ++column) {
+            const P p{std::round((-0.2 + 0.18 * column) * kDeg) + 2, std::round((-0.1 + 0.09 * row) * kDeg)};
+            ASSERT_FALSE(outline.OnASide(p)) << p.x << " " << p.y;
+            if (outline.Inside(p)) continue;
+            ++outside;
+            vec v;
+            const int status = t.Interpolate(static_cast<int32_t>(p.x), static_cast<int32_t>(p.y), &v);
+            EXPECT_EQ(status, MeshTriangulation::kOk);
+            const vec expected = outline.Expected(p);
+            EXPECT_NEAR(v.Range(), expected.Range(), 1e-3) << "at " << p.x << " " << p.y;
+            EXPECT_NEAR(std::remainder(v.Bearing() - expected.Bearing(), 360.0f), 0.0f, 0.01f)
+                << "at " << p.x << " " << p.y;
+        }
+    EXPECT_EQ(outside, 141);
+}
+
+TEST(MeshTriangulationTest, APointInATriangleWhoseBoxCrosses180FindsIt) {
+    MeshTriangulation t;
+    MakeFromUnits(t, {{-109555, -64717574, 25.6f, 274}, {-46271, 64645823, 15.4f, 161},
+                      {161622, 64783027, 23.9f, 34}, {-165138, 64788372, 13.6f, 274}});
+    // The centroid of nodes 0, 1 and 3: the mean of their speeds and of their vectors, not the
+    // nearest node's 13.6 kn 274.
+    vec v;
+    EXPECT_EQ(t.Interpolate(64772207, -106988, &v), MeshTriangulation::kOk);
+    EXPECT_NEAR(v.Range(), 18.2f, 0.01f);
+    EXPECT_NEAR(v.Bearing(), 250.87f, 0.01f);
+}
+
+TEST(MeshTriangulationTest, EveryTriangleOfAMeshAcross180FindsItsOwnCentroid) {
+    // A plane of speed over random nodes either side of 180: inside any triangle the
+    // interpolation gives the plane back, the nearest node would not.
+    std::mt19937 random(180);
+    std::uniform_real_distribution<double> lat(-2.0, 2.0), lon(178.0, 182.0);
+    const auto plane = [](double latDeg, double lonDeg) {
+        return static_cast<float>(10 + 2 * latDeg + (lonDeg - 180));
+    };
+    std::vector<N> nodes;
+    for (int i = 0; i < 40; ++i) {
+        const double la = lat(random), lo = lon(random);
+        nodes.push_back({la, lo > 180 ? lo - 360 : lo, plane(la, lo), 90});
+    }
+    MeshTriangulation t;
+    Make(t, nodes);
+    ASSERT_GT(t.TriangleCount(), 40);
+    for (const auto& tr : t.Triangles()) {
+        double la = 0, lo = 0;
+        for (int n : {tr.a, tr.b, tr.c}) {
+            la += nodes[static_cast<std::size_t>(n)].lat / 3;
+            const double l = nodes[static_cast<std::size_t>(n)].lon;
+            lo += (l < 0 ? l + 360 : l) / 3;
+        }
+        EXPECT_NEAR(At(t, la, lo > 180 ? lo - 360 : lo).Range(), plane(la, lo), 1e-3)
+            << "triangle " << tr.a << " " << tr.b << " " << tr.c;
+    }
+}
+
+TEST(MeshTriangulationTest, APointOnAnEdgeBetweenTwoTrianglesFindsOneOfThem) {
+    // A lattice of whole degrees with two nodes nudged, so that the triangles wind the way that
+    // lost a point lying exactly on a shared edge to both of them; a plane of speed must come
+    // back at the middle of every inner edge, in both this lattice and its mirror image.
+    for (const bool mirrored : {false, true}) {
+        std::vector<NodeInUnits> nodes;
+        const auto plane = [](double lat, double lon) { return 10 + 10 * lon / kDeg + 20 * lat / kDeg; };
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                int32_t lat = r * kDeg + (c == 1 && r == 0 ? 7200 : 0);
+                int32_t lon = c * kDeg + (r == 1 && c == 0 ? 3600 : 0);
+                if (mirrored) std::swap(lat, lon);
+                nodes.push_back({lat, lon, static_cast<float>(plane(lat, lon)), 90});
+            }
+        MeshTriangulation t;
+        MakeFromUnits(t, nodes);
+        std::map<std::pair<int, int>, int> edgeUse;
+        for (const auto& tr : t.Triangles())
+            for (auto [u, v] : {std::pair{tr.a, tr.b}, std::pair{tr.b, tr.c}, std::pair{tr.c, tr.a}})
+                ++edgeUse[{std::min(u, v), std::max(u, v)}];
+        int inner = 0;
+        for (const auto& [edge, uses] : edgeUse) {
+            if (uses != 2) continue;
+            const position a = t.Node(edge.first).pos, b = t.Node(edge.second).pos;
+            if ((a.Lat() + b.Lat()) % 2 != 0 || (a.Lon() + b.Lon()) % 2 != 0) continue;  // no whole-unit middle
+            const int32_t lat = (a.Lat() + b.Lat()) / 2, lon = (a.Lon() + b.Lon()) / 2;
+            vec v;
+            ASSERT_EQ(t.Interpolate(lon, lat, &v), 0);
+            EXPECT_NEAR(v.Range(), plane(lat, lon), 1e-3)
+                << (mirrored ? "mirrored " : "") << "edge " << edge.first << "-" << edge.second;
+            ++inner;
+        }
+        EXPECT_GE(inner, 10) << (mirrored ? "mirrored" : "");
+    }
+}
