@@ -198,6 +198,31 @@ TEST_F(StartDisplayTest, LaserCommandsSetTheEndFromTheShotTheirDialogHears) {
     EXPECT_EQ(m_view.Model().starboardEnd, before);
 }
 
+// The range finder's "*3e38,x,045" (3e38 m overflows in feet) once reached the dialog as a shot
+// of infinite distance, and "laser port end" moved the port end next to the boat.
+TEST_F(StartDisplayTest, LaserPortEndIgnoresALineOfInfiniteDistance) {
+    g_laserInput.ResetShots();
+    g_laserInput.Start();
+    struct StopInput {
+        ~StopInput() {
+            g_laserInput.Stop();
+            g_laserInput.ResetShots();
+        }
+    } stop;
+    QString range;
+    OnNextDialog([&range](QDialog* dlg) {
+        g_laserInput.HandleLine("*3e38,x,045");  // as the laser thread hands it on
+        QCoreApplication::processEvents();
+        range = dlg->findChild<QLabel*>(QString::number(LineEndDialog::kIdRange))->text();
+        dlg->accept();
+    });
+    ASSERT_TRUE(Run(32909));
+    EXPECT_EQ(range, "0.0") << "no shot shown";
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"No set: no laser shot received"});
+    EXPECT_EQ(m_view.Model().portEnd, m_port);
+    EXPECT_EQ(ParseStartFile(m_data.Read("start.d")).portEnd, m_port);
+}
+
 TEST_F(StartDisplayTest, CountdownDialogLengthStateAndStart) {
     StartModel& model = m_view.Model();
     {
