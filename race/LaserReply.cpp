@@ -31,9 +31,8 @@ float AnyNumber(const char* text) { return Number(text).value_or(0.0f); }
 
 char HexDigit(unsigned v) { return "0123456789ABCDEF"[v & 0xF]; }
 
-}  // namespace
-
-std::optional<LaserReading> ParseLaserSentence(std::string_view line, const LaserForm& form) {
+// The reading of a line by the first form that takes it, before the distance is checked.
+std::optional<LaserReading> ReadSentence(std::string_view line, const LaserForm& form) {
     std::string copy(line);
     char* text = const_cast<char*>(SkipNewline(copy.c_str()));
     char* fields[kMaxFields + 1] = {};
@@ -70,6 +69,16 @@ std::optional<LaserReading> ParseLaserSentence(std::string_view line, const Lase
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<LaserReading> ParseLaserSentence(std::string_view line, const LaserForm& form) {
+    auto r = ReadSentence(line, form);
+    // A distance that overflows on its way to feet (metres near the float's limit, or a large
+    // scale) is no reading: an infinite range would put a mark anywhere.
+    if (r && !std::isfinite(r->distanceFt)) return std::nullopt;
+    return r;
 }
 
 std::optional<long> ParseLaserReply(std::string_view line, char letter) {

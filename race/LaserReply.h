@@ -9,7 +9,8 @@
 //   star form   "*<metres>,<any>,<bearing>", exactly 3 fields
 //   PLTIM form  "$PLTIM,<any>,<metres>,<any>,<bearing>,<any>,<any>,<any>", exactly 8 fields
 //   LA1KA form  "$LA1KA,<feet>,<any>,<bearing>,<any>,<any>,<any>,<any>", exactly 8 fields
-// In the star, PLTIM and LA1KA forms the distance and bearing fields must read as numbers.
+// In the star, PLTIM and LA1KA forms the distance and bearing fields must read as numbers. In
+// every form a distance that is not a finite number once in feet refuses the line.
 //
 // Two-reply form (form flag kTwoReply): each shot is two replies, a distance "d" then a bearing
 // "a", each a letter, six decimal digits and two upper-case hexadecimal digits of the sum

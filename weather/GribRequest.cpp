@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Profile.h"
+#include "TextUtil.h"
+#include "UiServices.h"
+
 namespace {
 
 // A cursor over whitespace-separated words that reads numbers the way scanf's "%d" does: a
@@ -115,4 +119,17 @@ std::string FormatGribRequest(const std::string& bottom, const std::string& top,
         first = false;
     }
     return out + "\n\n";
+}
+
+std::optional<MailMessage> GribRequestMail(const std::string& request) {
+    const std::string address =
+        GetProfileString("mail", "grib request address", kGribRequestDefaultAddress);
+    if (!IsPlainMailAddress(address)) {
+        Ui().MessageBox("Cannot send the GRIB request: \"" + Printable(address) +
+                            "\" is not one plain mail address (profile section \"mail\", key "
+                            "\"grib request address\")",
+                        MB_OK | MB_ICONWARNING);
+        return std::nullopt;
+    }
+    return MailMessage{"grib request", request, address};
 }

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "MailSender.h"
+
 /// The forecast hours of the times list, in its order.
 inline constexpr std::array<int, 17> kGribRequestHours = {0,   12,  24,  36,  48,  60,  72,  84, 96,
                                                            120, 144, 168, 192, 216, 240, 264, 288};
@@ -50,3 +52,11 @@ std::string GribAreaText(long value, bool longitude, int digits);
 std::string FormatGribRequest(const std::string& bottom, const std::string& top, const std::string& left,
                               const std::string& right, int latResolution, int lonResolution,
                               const std::vector<int>& times, const std::vector<int>& fields);
+
+/// The mail service's address when the profile names none ("mail", "grib request address").
+inline constexpr char kGribRequestDefaultAddress[] = "query@saildocs.com";
+
+/// The mail that carries a request line to the mail service: subject "grib request", the line
+/// as its body, to the profile's address. Nothing when that address is not one plain mail
+/// address (IsPlainMailAddress): the user is told, and nothing must be sent.
+std::optional<MailMessage> GribRequestMail(const std::string& request);

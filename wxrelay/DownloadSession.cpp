@@ -11,6 +11,7 @@
 
 #include "Dialer.h"
 #include "ServiceLines.h"
+#include "TextUtil.h"
 #include "UiServices.h"
 
 int g_resumeAnswer = IDNO;
@@ -28,6 +29,9 @@ constexpr char kReturnMangled[] = "A2A: Return file name mangling error";
 constexpr int kReplyLineSize = 255;
 // A header line is collected a byte at a time; its name has room for about 1,000 characters.
 constexpr std::size_t kMaxHeaderBytes = kMaxNameBytes + 40;
+
+// A failure text of the protocol followed by what was refused.
+std::string Refused(const char* code, const std::string& what) { return std::string(code) + ": " + what; }
 
 std::string ReplaceFileName(const std::string& path, const std::string& name) {
     const auto cut = path.rfind('/');
@@ -157,17 +161,20 @@ void DownloadSession::ReadReplies(DownloadSchedule& schedule) {
             r.status = line;
             continue;
         }
-        const auto reply = ParseRangeLine(line);
-        if (!reply) Fail(kSyncReplies);
+        std::string fault;
+        const auto reply = ParseRangeLine(line, &fault);
+        if (!reply) Fail(Refused(kSyncReplies, fault));
         if (reply->name != r.name) {
             // The service sends the file under another name: only the same file with another
             // compression suffix is taken, and it stays in the same folders.
-            if (r.name.find('.') == std::string::npos) Fail(kRequestMangled);
-            if (reply->name.find('.') == std::string::npos) Fail(kReturnMangled);
-            if (!IsSameFileApartFromCompression(r.name, reply->name)) Fail(kReturnMangled);
+            if (r.name.find('.') == std::string::npos)
+                Fail(Refused(kRequestMangled, QuotedName(r.name)));
+            const std::string returned = Refused(kReturnMangled, QuotedName(reply->name));
+            if (reply->name.find('.') == std::string::npos) Fail(returned);
+            if (!IsSameFileApartFromCompression(r.name, reply->name)) Fail(returned);
             const std::string temp = ReplaceFileName(r.tempPath, reply->name);
             const std::string destination = ReplaceFileName(r.destination, reply->name);
-            if (destination.size() > DownloadSchedule::kMaxPathBytes) Fail(kReturnMangled);
+            if (destination.size() > DownloadSchedule::kMaxPathBytes) Fail(returned);
             r.name = reply->name;
             r.tempPath = temp;
             r.destination = destination;
@@ -176,7 +183,11 @@ void DownloadSession::ReadReplies(DownloadSchedule& schedule) {
             Fail("The service offers " + r.name + " with more bytes than a file may have");
         r.size = reply->Size();
     }
-    if (ReadLine(kReplyLineSize) != "\r\n") Fail(kSyncReplies);
+    std::string end = ReadLine(kReplyLineSize);
+    if (end != "\r\n") {
+        while (!end.empty() && (end.back() == '\n' || end.back() == '\r')) end.pop_back();
+        Fail(Refused(kSyncReplies, "\"" + Printable(end) + "\" after the replies"));
+    }
 }
 
 void DownloadSession::BeginFile(const ScheduleRecord& record) {
@@ -201,14 +212,20 @@ void DownloadSession::BeginFile(const ScheduleRecord& record) {
         if (c == '\0') continue;
         header += c;
         if (c == '\n') break;
-        if (header.size() > kMaxHeaderBytes) Fail(kSyncHeader);
+        if (header.size() > kMaxHeaderBytes)
+            Fail(Refused(kSyncHeader, "a header of more than " + std::to_string(kMaxHeaderBytes) +
+                                          " bytes"));
     }
-    const auto h = ParseRangeLine(header);
+    std::string fault;
+    const auto h = ParseRangeLine(header, &fault);
+    if (!h) Fail(Refused(kSyncHeader, fault));
     // The header must announce exactly the file and range the reply promised, starting where
     // the partial file ends.
-    if (!h || h->name != record.name || h->Size() != record.size || h->start != record.offsetSent ||
-        h->start != held)
-        Fail(kSyncHeader);
+    if (h->name != record.name) Fail(Refused(kSyncHeader, QuotedName(h->name)));
+    if (h->Size() != record.size)
+        Fail(Refused(kSyncHeader, QuotedName(h->name) + " size " + std::to_string(h->Size())));
+    if (h->start != record.offsetSent || h->start != held)
+        Fail(Refused(kSyncHeader, QuotedName(h->name) + " start " + std::to_string(h->start)));
     m_headerSize = h->Size();
     std::fseek(m_file, h->start, SEEK_SET);
 }

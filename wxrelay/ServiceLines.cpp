@@ -1,6 +1,7 @@
 #include "ServiceLines.h"
 
 #include <charconv>
+#include <limits>
 
 #include "TextUtil.h"
 
@@ -34,22 +35,39 @@ void SkipBlanks(std::string_view s, std::size_t& i) {
     while (i < s.size() && IsBlank(s[i])) ++i;
 }
 
-std::optional<int32_t> ReadInt(std::string_view s, std::size_t& i) {
+// A number of a range: its digits as sent, and its value when it fits 64 bits.
+struct RangeNumber {
+    std::string_view text;
+    std::optional<int64_t> value;
+};
+
+std::optional<RangeNumber> ReadNumber(std::string_view s, std::size_t& i) {
     SkipBlanks(s, i);
     if (i < s.size() && s[i] == '+' && i + 1 < s.size() && s[i + 1] != '-') ++i;
-    int32_t value = 0;
+    const std::size_t from = i;
+    int64_t value = 0;
     const auto [end, ec] = std::from_chars(s.data() + i, s.data() + s.size(), value);
-    if (ec != std::errc() || end == s.data() + i) return std::nullopt;
+    if (end == s.data() + i) return std::nullopt;
     i = static_cast<std::size_t>(end - s.data());
-    return value;
+    RangeNumber n{s.substr(from, i - from), std::nullopt};
+    if (ec == std::errc()) n.value = value;
+    return n;
 }
+
+constexpr int64_t kMaxOffset = std::numeric_limits<int32_t>::max();
+constexpr std::size_t kMaxNumberShown = 40;  // digits of a number a failure text shows
 
 }  // namespace
 
-std::optional<RangeLine> ParseRangeLine(std::string_view line) {
+std::string QuotedName(std::string_view name) { return "\"" + Printable(name) + "\""; }
+
+std::optional<RangeLine> ParseRangeLine(std::string_view line, std::string* fault) {
+    const auto refuse = [fault](std::string why) -> std::optional<RangeLine> {
+        if (fault != nullptr) *fault = std::move(why);
+        return std::nullopt;
+    };
     std::size_t i = 0;
     SkipBlanks(line, i);
-    RangeLine r;
     std::string raw;
     while (i < line.size() && !IsBlank(line[i])) {
         if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == ' ') {
@@ -58,17 +76,24 @@ std::optional<RangeLine> ParseRangeLine(std::string_view line) {
         } else {
             raw += line[i++];
         }
-        if (raw.size() > kMaxNameBytes) return std::nullopt;
+        if (raw.size() > kMaxNameBytes)
+            return refuse("a name of more than " + std::to_string(kMaxNameBytes) + " bytes");
     }
-    if (raw.empty()) return std::nullopt;
-    const auto start = ReadInt(line, i);
-    if (!start) return std::nullopt;
-    const auto end = ReadInt(line, i);
-    if (!end) return std::nullopt;
-    if (*start < 0 || *end < *start) return std::nullopt;
+    if (raw.empty()) return refuse("no file name");
+    RangeLine r;
     r.name = UnescapeBlanks(raw);
-    r.start = *start;
-    r.end = *end;
+    const std::string name = QuotedName(r.name);
+    const auto start = ReadNumber(line, i);
+    const auto end = start ? ReadNumber(line, i) : std::nullopt;
+    if (!start || !end) return refuse(name + " without a byte range");
+    if (!start->value || *start->value < 0 || *start->value > kMaxOffset)
+        return refuse(name + " start " + Printable(start->text, kMaxNumberShown));
+    if (!end->value || *end->value < 0)
+        return refuse(name + " end " + Printable(end->text, kMaxNumberShown));
+    const int64_t size = *end->value - *start->value;  // both in [0, 2^63): no overflow
+    if (size < 0 || *end->value > kMaxOffset) return refuse(name + " size " + std::to_string(size));
+    r.start = static_cast<int32_t>(*start->value);
+    r.end = static_cast<int32_t>(*end->value);
     return r;
 }
 

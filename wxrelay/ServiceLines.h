@@ -33,8 +33,13 @@ struct RangeLine {
 
 /// Reads "<name> <start> <end>" (the line end and anything after the two numbers are ignored).
 /// Nothing when the line has no name, a name over kMaxNameBytes, numbers that are missing, out
-/// of the 32-bit range or negative, or an end before the start.
-std::optional<RangeLine> ParseRangeLine(std::string_view line);
+/// of the 32-bit range or negative, or an end before the start; fault (when given) then says
+/// what was refused, fit to show: e.g. `"gfs.grb" size 1099511627776`.
+std::optional<RangeLine> ParseRangeLine(std::string_view line, std::string* fault = nullptr);
+
+/// A name from the service as a failure text shows it: in quotes, control characters written
+/// out (see Printable).
+std::string QuotedName(std::string_view name);
 
 /// True when the service refuses a file with this reply line.
 inline bool IsErrorLine(std::string_view line) { return line.find("ERROR") != line.npos; }

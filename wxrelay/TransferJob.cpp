@@ -88,6 +88,12 @@ bool TransferJob::Run() {
 }
 
 bool TransferJob::RunTransfer() {
+    // Every file was refused as it was scheduled: no connection (and no login) to fetch nothing.
+    if (m_schedule.records.empty()) {
+        Log(kNothingToFetch);
+        m_observer.Refresh(m_progress);
+        return false;
+    }
     Log("Opening connection to " + m_settings.host + "\r\n");
     m_observer.Refresh(m_progress);
     if (m_settings.UsesDialUp()) {

@@ -32,6 +32,11 @@ public:
     virtual void Refresh(const TransferProgress& progress) = 0;
 };
 
+/// What the log says when no file of the batch is left to fetch (every one was refused as it
+/// was scheduled): no connection is made.
+inline constexpr char kNothingToFetch[] =
+    "Nothing to download: no file of the batch could be scheduled\r\n";
+
 /// A span of seconds as "%M:%S": minutes and seconds, whole hours not shown.
 std::string FormatSpan(int64_t seconds);
 
@@ -45,7 +50,8 @@ public:
                 Dialer* dialer, TransferObserver& observer);
 
     /// The worker's body: the transfer, then the post-processing, then the clean-up; true when
-    /// the transfer finished (state 2), false after a failure or a stop (state 1).
+    /// the transfer finished (state 2), false after a failure or a stop (state 1), and false
+    /// without a connection when the schedule holds no file.
     bool Run();
     /// Stop within one block.
     void RequestStop() { m_state = kStopRequested; }

@@ -19,6 +19,7 @@
 #include "DrawContext.h"
 #include "GribDecoder.h"
 #include "GribEditor.h"
+#include "GribRequest.h"
 #include "GribViewLayer.h"
 #include "IsochroneLayer.h"
 #include "MailSender.h"
@@ -461,12 +462,12 @@ void CVeltraneView::OnZoomSaildocsArea() {
 }
 
 void CVeltraneView::SendGribRequest(const std::string& request) {
+    const std::optional<MailMessage> message = GribRequestMail(request);  // told when not sent
+    if (!message) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const MailMessage message{"grib request", request,
-                              GetProfileString("mail", "grib request address", "query@saildocs.com")};
     QWidget* owner = window();
     if (owner != nullptr) owner->setEnabled(false);
-    const MailSender::Result r = TheMailSender().Send(message);
+    const MailSender::Result r = TheMailSender().Send(*message);
     if (owner != nullptr) {
         owner->setEnabled(true);
         owner->activateWindow();

@@ -19,12 +19,45 @@ bool IsExecutable(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+bool IsAsciiAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool IsPlainLocalPart(std::string_view local) {
+    constexpr std::string_view kMarks = ".!$'*+-/=^_`{|}~";
+    if (local.empty() || local.size() > 64 || local.front() == '.' || local.back() == '.' ||
+        local.find("..") != std::string_view::npos)
+        return false;
+    for (const char c : local)
+        if (!IsAsciiAlnum(c) && kMarks.find(c) == std::string_view::npos) return false;
+    return true;
+}
+
+bool IsPlainDomain(std::string_view domain) {
+    while (true) {
+        const auto dot = domain.find('.');
+        const std::string_view label = domain.substr(0, dot);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+            return false;
+        for (const char c : label)
+            if (!IsAsciiAlnum(c) && c != '-') return false;
+        if (dot == std::string_view::npos) return true;
+        domain.remove_prefix(dot + 1);
+    }
+}
+
 std::unique_ptr<MailSender>& Installed() {
     static std::unique_ptr<MailSender> sender;
     return sender;
 }
 
 }  // namespace
+
+bool IsPlainMailAddress(std::string_view address) {
+    const auto at = address.find('@');
+    if (address.size() > 254 || at == std::string_view::npos) return false;
+    return IsPlainLocalPart(address.substr(0, at)) && IsPlainDomain(address.substr(at + 1));
+}
 
 XdgEmailSender::XdgEmailSender(std::string program) : m_program(std::move(program)) {}
 
@@ -46,7 +79,10 @@ bool XdgEmailSender::Available() const {
 
 MailSender::Result XdgEmailSender::Send(const MailMessage& message) {
     // Each text is one argument of its own: nothing in the subject, body or address can become
-    // an option or a command (the address goes as a mailto: link, never as a leading '-').
+    // an option or a command (the address goes as a mailto: link, never as a leading '-'). The
+    // link holds the address alone: one that would bring parameters of its own ("?attach=...")
+    // or more recipients is not handed on.
+    if (!IsPlainMailAddress(message.to)) return kFailure;
     std::vector<std::string> args = {m_program, "--utf8",     "--subject",
                                      message.subject, "--body", message.body,
                                      "mailto:" + message.to};

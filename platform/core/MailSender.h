@@ -3,12 +3,21 @@
 // holds one sender; tests put their own in its place.
 #include <memory>
 #include <string>
+#include <string_view>
 
 struct MailMessage {
     std::string subject;
     std::string body;
     std::string to;  ///< one recipient's address
 };
+
+/// True when address is one plain mail address "local@domain" that a mailto: link carries as
+/// nothing but its recipient: one '@'; a local part of at most 64 letters, digits and
+/// ".!$'*+-/=^_`{|}~" (no leading, trailing or doubled dot); a domain of dot-separated labels of
+/// letters, digits and '-' (1-63 each, no '-' at either end); at most 254 bytes in all. So no
+/// blank, control character, quote, comma, or '?', '&', '%' or '#' (which start a mailto: link's
+/// parameters, escapes and fragment).
+bool IsPlainMailAddress(std::string_view address);
 
 class MailSender {
 public:
@@ -28,7 +37,8 @@ public:
     explicit XdgEmailSender(std::string program = "xdg-email");
     bool Available() const override;
     /// Waits for the tool (it returns once the mail program has the message). Exit status 0 is
-    /// success; a tool that cannot be started, or any other status, is a failure.
+    /// success; a tool that cannot be started, or any other status, is a failure. An address
+    /// that is not one plain mail address is a failure, and the tool is not started.
     Result Send(const MailMessage& message) override;
 
 private:

@@ -51,12 +51,19 @@ TEST(LaserSentence, FormsAreTriedInTurn) {
         {"R,abc,x,45", &fields, LaserReading{0.0f, 45.0f}},  // whatever digits are there
         {"R,10,x,45", &metresTrue, LaserReading{32.8084f, 35.0f}},
         {"*12.5,x,270", &fields, LaserReading{41.0105f, 270.0f}},  // too few fields for it
+        // Distances that are no longer finite in feet are refused like "*inf".
+        {"*inf,x,045", &plain, std::nullopt},
+        {"*3e38,x,045", &plain, std::nullopt},                  // 3e38 m overflows in feet
+        {"*1e38,x,045", &plain, LaserReading{3.28084e38f, 45.0f}},  // just inside
+        {"$PLTIM,x,3e38,x,045,x,x,x", &plain, std::nullopt},
+        {"R,3e38,x,45", &metresTrue, std::nullopt},              // through the distance scale
     };
     for (const Case& c : cases) {
         const auto r = ParseLaserSentence(c.line, *c.form);
         ASSERT_EQ(r.has_value(), c.reading.has_value()) << c.line;
         if (!r) continue;
-        EXPECT_NEAR(r->distanceFt, c.reading->distanceFt, 1e-3) << c.line;
+        EXPECT_NEAR(r->distanceFt, c.reading->distanceFt, 1e-3 + 1e-6 * c.reading->distanceFt)
+            << c.line;
         EXPECT_NEAR(r->bearingDeg, c.reading->bearingDeg, 1e-3) << c.line;
     }
 }
@@ -180,6 +187,30 @@ TEST_F(LaserInputTest, ShotsAreLoggedOnlyIntoAnExistingLog) {
     input.HandleLine("a01570896");
     // 1 June 2026 12:00:00 UTC; 60 N 24 E; 12.5 m at 90.0 degrees.
     EXPECT_EQ(data.Read("shots.txt"), "01/06/26,120000,21600000,8640000,  12.5, 90.0\n");
+}
+
+// "*3e38,x,045" was delivered and logged as a shot of infinite distance.
+TEST_F(LaserInputTest, OverflowingDistanceIsNoShot) {
+    ScopedTimeZone utc("UTC0");
+    LaserInput input;
+    input.Start();
+    data.Write("shots.txt", "");
+    input.SetShotLog(data.Path() / "shots.txt");
+    Recorder shared(LaserListener::kShared);
+    ASSERT_TRUE(shared.Attach(input));
+
+    input.HandleLine("*3e38,x,045");
+    LaserShot last;
+    EXPECT_FALSE(input.GetLastShot(last)) << "no shot taken";
+    EXPECT_TRUE(shared.shots.empty());
+    EXPECT_EQ(data.Read("shots.txt"), "");
+
+    input.HandleLine("*12.5,x,270");
+    input.HandleLine("*3e38,x,045");
+    ASSERT_TRUE(input.GetLastShot(last));
+    EXPECT_NEAR(last.distance, 41.0105f, 1e-4) << "the good shot stays the last";
+    EXPECT_EQ(shared.shots.size(), 1u);
+    EXPECT_EQ(data.Read("shots.txt"), "01/06/26,120000,21600000,8640000,  12.5,270.0\n");
 }
 
 TEST_F(LaserInputTest, TheLaserPortFeedsTheInputFromItsSettings) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Profile.h"
+#include "TestSupport.h"
+
 TEST(GribRequestTest, TheRequestLine) {
     struct Case {
         const char* name;
@@ -56,5 +59,43 @@ TEST(GribRequestTest, SetupFileReadAndWritten) {
         EXPECT_EQ(s.lonResolution, c.lon) << c.name;
         EXPECT_EQ(s.times, c.times) << c.name;
         EXPECT_EQ(s.fields, c.fields) << c.name;
+    }
+}
+
+// The address setting once went on unchecked as "mailto:<address>": a setting could give the mail
+// program parameters of its own ("?attach=" adds a file to the message).
+TEST(GribRequestTest, TheRequestIsMailedOnlyToOnePlainAddress) {
+    TempDataFolder data;
+    RecordingUi ui;
+    const std::string line = "grib:40N,50N,010W,005E|2,2|0|WIND\n\n";
+    auto mail = GribRequestMail(line);
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->to, "query@saildocs.com");
+    EXPECT_EQ(mail->subject, "grib request");
+    EXPECT_EQ(mail->body, line);
+    WriteProfileString("mail", "grib request address", "gribs@example.org");
+    mail = GribRequestMail(line);
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->to, "gribs@example.org");
+
+    const struct {
+        const char* address;
+        const char* shown;
+    } hostile[] = {
+        {"query@saildocs.com?attach=/home/nav/.ssh/id_rsa",
+         "query@saildocs.com?attach=/home/nav/.ssh/id_rsa"},
+        {"query@saildocs.com&cc=other@example.org", "query@saildocs.com&cc=other@example.org"},
+        {"query@saildocs.com other@example.org", "query@saildocs.com other@example.org"},
+        {"query@saildocs.com\x1b[2J", "query@saildocs.com\\x1B[2J"},
+        {"", ""},
+    };
+    for (const auto& h : hostile) {
+        WriteProfileString("mail", "grib request address", h.address);
+        EXPECT_FALSE(GribRequestMail(line)) << h.address;
+        EXPECT_EQ(ui.TakeTexts(),
+                  std::vector<std::string>{"Cannot send the GRIB request: \"" + std::string(h.shown) +
+                                           "\" is not one plain mail address (profile section "
+                                           "\"mail\", key \"grib request address\")"})
+            << h.address;
     }
 }

@@ -398,13 +398,15 @@ void TransferDialog::OnStart() {
     SavePosition();
     ConnectionSettings settings;
     settings.Load();
-    if (settings.gatewayPassword.empty() && !Secrets().Available()) {
+    // With no file left in the schedule the job connects nowhere (and says so): nothing to ask.
+    const bool connects = !m_schedule.records.empty();
+    if (connects && settings.gatewayPassword.empty() && !Secrets().Available()) {
         const auto pw = AskPassword(this, "Password of the weather service account " +
                                               settings.gatewayUser + ":");
         if (!pw) return;
         settings.gatewayPassword = *pw;
     }
-    if (!m_warnedPlainText) {
+    if (connects && !m_warnedPlainText) {
         if (Ui().MessageBox(kPlainTextWarning, MB_YESNO | MB_ICONWARNING) != IDYES) return;
         m_warnedPlainText = true;
     }

@@ -174,7 +174,9 @@ TEST_F(DownloadSessionTest, ResumeNoDeletesOnlyTheExactPartialFile) {
     EXPECT_EQ("whole", ReadFile(schedule.records[0].PartialPath()));
 }
 
-// Every failure text of the request and the file headers, from a service that answers wrongly.
+// Every failure text of the request and the file headers, from a service that answers wrongly:
+// the text names the refused name or size after its code ("../x" and a size of 2^40 once gave the
+// code alone).
 TEST_F(DownloadSessionTest, FailureTexts) {
     const struct {
         const char* name;
@@ -188,33 +190,45 @@ TEST_F(DownloadSessionTest, FailureTexts) {
          "Invalid username or password."},
         {"no empty line after the replies", "/a.grb",
          [](FakeService& s) { s.endOfReplies = "extra\r\n"; }, false,
-         "A0A:Data synchronization error"},
+         "A0A:Data synchronization error: \"extra\" after the replies"},
         {"unreadable reply", "/a.grb", [](FakeService& s) { s.replyLines["a.grb"] = "a.grb\r\n"; },
-         false, "A0A:Data synchronization error"},
+         false, "A0A:Data synchronization error: \"a.grb\" without a byte range"},
+        {"size beyond 32 bits", "/a.grb",
+         [](FakeService& s) { s.replyLines["a.grb"] = "a.grb 0 1099511627776\r\n"; }, false,
+         "A0A:Data synchronization error: \"a.grb\" size 1099511627776"},
         {"requested name without a dot", "/abc",
          [](FakeService& s) {
              s.files["abc.grb"] = "x";
              s.renames["abc"] = "abc.grb";
          },
-         false, "A1A: Request file name mangling error"},
+         false, "A1A: Request file name mangling error: \"abc\""},
         {"returned name without a dot", "/a.grb",
          [](FakeService& s) {
              s.files["agrb"] = "x";
              s.renames["a.grb"] = "agrb";
          },
-         false, "A2A: Return file name mangling error"},
+         false, "A2A: Return file name mangling error: \"agrb\""},
+        {"returned name outside the folder", "/a.grb",
+         [](FakeService& s) { s.replyLines["a.grb"] = "../x 0 5\r\n"; }, false,
+         "A2A: Return file name mangling error: \"../x\""},
+        {"returned name with control characters", "/a.grb",
+         [](FakeService& s) { s.replyLines["a.grb"] = "\x1b]0;a\x07.grb 0 5\r\n"; }, false,
+         "A2A: Return file name mangling error: \"\\x1B]0;a\\x07.grb\""},
         {"header range differs", "/a.grb",
          [](FakeService& s) { s.headerLines["a.grb"] = "a.grb 0 9\r\n"; }, true,
-         "A2A:Data synchronization error"},
+         "A2A:Data synchronization error: \"a.grb\" size 9"},
         {"header names another file", "/a.grb",
          [](FakeService& s) { s.headerLines["a.grb"] = "b.grb 0 5\r\n"; }, true,
-         "A2A:Data synchronization error"},
+         "A2A:Data synchronization error: \"b.grb\""},
+        {"header size beyond 32 bits", "/a.grb",
+         [](FakeService& s) { s.headerLines["a.grb"] = "a.grb 0 1099511627776\r\n"; }, true,
+         "A2A:Data synchronization error: \"a.grb\" size 1099511627776"},
         {"start beyond the offset sent", "/a.grb",
          [](FakeService& s) {
              s.replyLines["a.grb"] = "a.grb 2 7\r\n";
              s.headerLines["a.grb"] = "a.grb 2 7\r\n";
          },
-         true, "A2A:Data synchronization error"},
+         true, "A2A:Data synchronization error: \"a.grb\" start 2"},
         {"header cut off", "/a.grb",
          [](FakeService& s) {
              s.headerLines["a.grb"] = "a.grb 0";
@@ -263,7 +277,8 @@ TEST_F(DownloadSessionTest, HostileNamesWriteNothingOutside) {
         schedule.Clear();
         Schedule({"/a.grb"});
         DownloadSession s(f.Settings(), nullptr);
-        EXPECT_EQ("A2A: Return file name mangling error", Request(s)) << hostile;
+        EXPECT_EQ("A2A: Return file name mangling error: \"" + hostile + "\"", Request(s))
+            << hostile;
     }
     EXPECT_TRUE(StrayFiles().empty());
     EXPECT_FALSE(fs::exists("/tmp/a.grb.part"));

@@ -18,28 +18,42 @@ TEST(ServiceLinesTest, RangeLines) {
         bool ok;
         const char* name;
         int32_t start, end;
+        const char* fault;  // what a refusal says
     } cases[] = {
-        {"gfs.grb 0 5000\r\n", true, "gfs.grb", 0, 5000},
-        {"gfs\\ 1.grb 1200 5000\r\n", true, "gfs 1.grb", 1200, 5000},
-        {"  x.grb   7 9 trailing words\r\n", true, "x.grb", 7, 9},
-        {"x.grb +7 9\r\n", true, "x.grb", 7, 9},
-        {"x.grb 9 7\r\n", false, "", 0, 0},            // end before start
-        {"x.grb -1 7\r\n", false, "", 0, 0},           // negative start
-        {"x.grb 0\r\n", false, "", 0, 0},              // one number
-        {"x.grb zero 7\r\n", false, "", 0, 0},
-        {"x.grb 0 99999999999\r\n", false, "", 0, 0},  // beyond 32 bits
-        {"\r\n", false, "", 0, 0},
-        {"", false, "", 0, 0},
+        {"gfs.grb 0 5000\r\n", true, "gfs.grb", 0, 5000, ""},
+        {"gfs\\ 1.grb 1200 5000\r\n", true, "gfs 1.grb", 1200, 5000, ""},
+        {"  x.grb   7 9 trailing words\r\n", true, "x.grb", 7, 9, ""},
+        {"x.grb +7 9\r\n", true, "x.grb", 7, 9, ""},
+        {"x.grb 0 2147483647\r\n", true, "x.grb", 0, 2147483647, ""},
+        {"x.grb 9 7\r\n", false, "", 0, 0, "\"x.grb\" size -2"},  // end before start
+        {"x.grb -1 7\r\n", false, "", 0, 0, "\"x.grb\" start -1"},
+        {"x.grb 0\r\n", false, "", 0, 0, "\"x.grb\" without a byte range"},
+        {"x.grb zero 7\r\n", false, "", 0, 0, "\"x.grb\" without a byte range"},
+        {"x.grb 0 2147483648\r\n", false, "", 0, 0, "\"x.grb\" size 2147483648"},
+        {"x.grb 0 99999999999\r\n", false, "", 0, 0, "\"x.grb\" size 99999999999"},
+        {"x.grb 0 1099511627776\r\n", false, "", 0, 0, "\"x.grb\" size 1099511627776"},
+        {"x.grb 2147483648 2147483649\r\n", false, "", 0, 0, "\"x.grb\" start 2147483648"},
+        {"x.grb 0 -9223372036854775808\r\n", false, "", 0, 0, "\"x.grb\" end -9223372036854775808"},
+        {"x.grb 0 99999999999999999999\r\n", false, "", 0, 0,
+         "\"x.grb\" end 99999999999999999999"},  // beyond 64 bits
+        {"a\x1b[2J.grb 0 1099511627776\r\n", false, "", 0, 0,
+         "\"a\\x1B[2J.grb\" size 1099511627776"},
+        {"\r\n", false, "", 0, 0, "no file name"},
+        {"", false, "", 0, 0, "no file name"},
     };
     for (const auto& c : cases) {
-        const auto r = ParseRangeLine(c.line);
+        std::string fault;
+        const auto r = ParseRangeLine(c.line, &fault);
         ASSERT_EQ(c.ok, r.has_value()) << c.line;
+        EXPECT_EQ(c.fault, fault) << c.line;
         if (!r) continue;
         EXPECT_EQ(c.name, r->name) << c.line;
         EXPECT_EQ(c.start, r->start) << c.line;
         EXPECT_EQ(c.end, r->end) << c.line;
     }
-    EXPECT_FALSE(ParseRangeLine(std::string(1001, 'n') + " 0 1\r\n"));
+    std::string fault;
+    EXPECT_FALSE(ParseRangeLine(std::string(1001, 'n') + " 0 1\r\n", &fault));
+    EXPECT_EQ("a name of more than 1000 bytes", fault);
     EXPECT_TRUE(ParseRangeLine(std::string(1000, 'n') + " 0 1\r\n"));
 }
 

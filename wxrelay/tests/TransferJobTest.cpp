@@ -60,6 +60,26 @@ TEST_F(TransferJobTest, Bz2FileIsDeliveredDecompressedAndCatalogueStaysCompresse
     EXPECT_EQ(100, observer.Refreshes().back().totalBar);
 }
 
+// Every file of the batch was refused as it was scheduled: the job once connected and logged in,
+// sending the password, to fetch nothing.
+TEST_F(TransferJobTest, RefusedScheduleConnectsNowhere) {
+    EXPECT_EQ(ScheduleResult::kBadName, ScheduleFile(schedule, f.WorkFolder(), "/grib/..",
+                                                     f.Downloads().string(), "bz2", "1.00"));
+    EXPECT_EQ(ScheduleResult::kRefused,
+              ScheduleFile(schedule, f.WorkFolder(), "/grib/gfs.grb", "", "bz2", "1.00"));
+    EXPECT_EQ(2u, f.ui.TakeTexts().size());
+    ASSERT_TRUE(schedule.records.empty());
+
+    LoopbackListener listener;
+    ConnectionSettings settings = f.Settings();
+    settings.port = listener.Port();
+    settings.transferTimeoutSec = 1;
+    EXPECT_FALSE(Run(settings)) << "nothing was fetched";
+    EXPECT_FALSE(listener.Connected()) << "no connection, so no login and no password";
+    EXPECT_EQ(std::string(kNothingToFetch) + "Done\r\n", observer.LogText());
+    EXPECT_TRUE(f.ui.TakeTexts().empty());
+}
+
 // The file bar of a 50,000-byte file at 9,600 bits a second: 47 blocks of 1,066 bytes.
 TEST_F(TransferJobTest, ProgressCountsBlocksOfTheLinkRate) {
     f.service.files = {{"a.grb", SampleBytes(50'000)}};

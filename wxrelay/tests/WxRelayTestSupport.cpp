@@ -2,7 +2,11 @@
 
 #include "Bzip2TestData.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 std::optional<std::string> MemorySecretStore::Load(const std::string& key) {
     if (!available) return std::nullopt;
@@ -63,6 +67,25 @@ std::filesystem::path WxRelayFixture::WorkFolder() const {
 }
 
 std::filesystem::path WxRelayFixture::Downloads() const { return data.Path() / "Zelor" / "data"; }
+
+LoopbackListener::LoopbackListener() {
+    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    EXPECT_EQ(0, ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a));
+    EXPECT_EQ(0, ::listen(m_fd, 8));
+    EXPECT_EQ(0, ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len));
+    m_port = ntohs(a.sin_port);
+}
+
+LoopbackListener::~LoopbackListener() { ::close(m_fd); }
+
+bool LoopbackListener::Connected() const {
+    pollfd p{m_fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
 
 std::string Bz2(const std::string& plain) { return CompressBzip2(plain); }
 

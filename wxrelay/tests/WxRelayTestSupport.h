@@ -52,6 +52,22 @@ private:
     bool m_hadCache = false;
 };
 
+/// A port on 127.0.0.1 that listens and accepts nothing: it only tells whether anyone connected.
+class LoopbackListener {
+public:
+    LoopbackListener();
+    ~LoopbackListener();
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+    uint16_t Port() const { return m_port; }
+    /// True when a connection has come in since the listener opened (it waits in the queue).
+    bool Connected() const;
+
+private:
+    int m_fd = -1;
+    uint16_t m_port = 0;
+};
+
 /// bzip2 data of plain (the library's one-shot compression).
 std::string Bz2(const std::string& plain);
 /// n bytes that do not compress much.

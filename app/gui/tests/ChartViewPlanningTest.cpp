@@ -246,6 +246,28 @@ TEST_F(ChartViewPlanning, DraggedAreaMailsTheGribRequest) {
     SetMailSender(std::move(previous));
 }
 
+// An address setting with parameters of its own once went to the mail program as
+// "mailto:query@saildocs.com?attach=...": now the user is told and nothing is sent.
+TEST_F(ChartViewPlanning, HostileGribRequestAddressIsToldAndNothingIsMailed) {
+    auto* sender = new RecordingSender;
+    auto previous = SetMailSender(std::unique_ptr<MailSender>(sender));
+    CVeltraneView::s_gribRequestDialog = [](int, int, int, int, std::string* text) {
+        *text = "send gfs:60N,59N";
+        return true;
+    };
+    WriteProfileString("mail", "grib request address",
+                       "query@saildocs.com?attach=/home/nav/.ssh/id_rsa");
+    view->OnCmdMsg(34223, nullptr);
+    Drag(view, {100, 100}, {200, 160});
+    EXPECT_TRUE(sender->sent.empty());
+    EXPECT_EQ(ui.TakeTexts(),
+              std::vector<std::string>{"Cannot send the GRIB request: \"query@saildocs.com?attach="
+                                       "/home/nav/.ssh/id_rsa\" is not one plain mail address "
+                                       "(profile section \"mail\", key \"grib request address\")"});
+    CVeltraneView::s_gribRequestDialog = nullptr;
+    SetMailSender(std::move(previous));
+}
+
 TEST_F(ChartViewPlanning, TheSaildocsDialogsRequestLineIsMailedAsItStands) {
     auto* sender = new RecordingSender;
     auto previous = SetMailSender(std::unique_ptr<MailSender>(sender));

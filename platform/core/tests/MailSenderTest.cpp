@@ -36,6 +36,51 @@ TEST(MailSenderTest, TextsReachTheMailToolAsSeparateArgumentsUntouched) {
     EXPECT_FALSE(std::filesystem::exists(tmp.Path() / "pwned"));
 }
 
+TEST(MailSenderTest, PlainMailAddresses) {
+    const struct {
+        std::string address;
+        bool plain;
+    } cases[] = {
+        {"query@saildocs.com", true},
+        {"first.last+grib@mail-1.example.org", true},
+        {"root@localhost", true},
+        {std::string(64, 'a') + "@example.org", true},
+        {std::string(65, 'a') + "@example.org", false},
+        {"query@saildocs.com?attach=/home/nav/.ssh/id_rsa", false},
+        {"query@saildocs.com&cc=other@example.org", false},
+        {"query@saildocs.com,other@example.org", false},
+        {"query@saildocs.com other@example.org", false},
+        {"query@saildocs.com\n", false},
+        {"query@saildocs.com%3Fattach=x", false},
+        {"query@saildocs.com#x", false},
+        {"Query <query@saildocs.com>", false},
+        {"\"q\"@saildocs.com", false},
+        {"a@b@c.com", false},
+        {"@saildocs.com", false},
+        {"query@", false},
+        {"query", false},
+        {"", false},
+        {".query@saildocs.com", false},
+        {"que..ry@saildocs.com", false},
+        {"query@saildocs..com", false},
+        {"query@-saildocs.com", false},
+        {"query@saildocs.com.", false},
+        {"qu\xc3\xa9ry@saildocs.com", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsPlainMailAddress(c.address), c.plain) << c.address;
+}
+
+// "mailto:" followed by an address with parameters of its own once reached the mail tool, which
+// takes them as the link's parameters ("?attach=" adds a file to the message).
+TEST(MailSenderTest, AddressWithLinkParametersIsNotHandedToTheTool) {
+    TempDataFolder tmp;
+    XdgEmailSender sender(WriteRecordingTool(tmp, 0).string());
+    const MailMessage m{"grib request", "grib:40N,50N,010W,005E|2,2|0|WIND\n\n",
+                        "query@saildocs.com?attach=/home/nav/.ssh/id_rsa"};
+    EXPECT_EQ(sender.Send(m), MailSender::kFailure);
+    EXPECT_FALSE(std::filesystem::exists(tmp.Path() / "args.txt")) << "the tool was not started";
+}
+
 TEST(MailSenderTest, FailingOrMissingToolIsAFailure) {
     TempDataFolder tmp;
     XdgEmailSender failing(WriteRecordingTool(tmp, 3).string());

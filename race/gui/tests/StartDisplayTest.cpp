@@ -40,6 +40,18 @@ T* Child(QWidget* w, int id) {
     return w->findChild<T*>(QString::number(id));
 }
 
+// The program's laser input started afresh for a test, and stopped with no shot left after it.
+struct RunningLaserInput {
+    RunningLaserInput() {
+        g_laserInput.ResetShots();
+        g_laserInput.Start();
+    }
+    ~RunningLaserInput() {
+        g_laserInput.Stop();
+        g_laserInput.ResetShots();
+    }
+};
+
 class StartDisplayTest : public StartFixture {
 protected:
     void SetUp() override {
@@ -148,14 +160,7 @@ TEST_F(StartDisplayTest, LineCommandsUseTheirPromptsAndDialogs) {
 // The laser commands through the program's laser input: its dialog hears a shot that arrives
 // while it is open, and the end lands where the shot points from the laser behind the bow.
 TEST_F(StartDisplayTest, LaserCommandsSetTheEndFromTheShotTheirDialogHears) {
-    g_laserInput.ResetShots();
-    g_laserInput.Start();
-    struct StopInput {
-        ~StopInput() {
-            g_laserInput.Stop();
-            g_laserInput.ResetShots();
-        }
-    } stop;
+    const RunningLaserInput running;
     auto shoot = [](const LaserShot& shot, QString* range) {
         OnNextDialog([shot, range](QDialog* dlg) {
             if (shot.distance > 0) {
@@ -196,6 +201,24 @@ TEST_F(StartDisplayTest, LaserCommandsSetTheEndFromTheShotTheirDialogHears) {
     ASSERT_TRUE(Run(32912));
     EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"No Set: ends overlap"});
     EXPECT_EQ(m_view.Model().starboardEnd, before);
+}
+
+// The range finder's "*3e38,x,045" (3e38 m overflows in feet) once reached the dialog as a shot
+// of infinite distance, and "laser port end" moved the port end next to the boat.
+TEST_F(StartDisplayTest, LaserPortEndIgnoresALineOfInfiniteDistance) {
+    const RunningLaserInput running;
+    QString range;
+    OnNextDialog([&range](QDialog* dlg) {
+        g_laserInput.HandleLine("*3e38,x,045");  // as the laser thread hands it on
+        QCoreApplication::processEvents();
+        range = dlg->findChild<QLabel*>(QString::number(LineEndDialog::kIdRange))->text();
+        dlg->accept();
+    });
+    ASSERT_TRUE(Run(32909));
+    EXPECT_EQ(range, "0.0") << "no shot shown";
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"No set: no laser shot received"});
+    EXPECT_EQ(m_view.Model().portEnd, m_port);
+    EXPECT_EQ(ParseStartFile(m_data.Read("start.d")).portEnd, m_port);
 }
 
 TEST_F(StartDisplayTest, CountdownDialogLengthStateAndStart) {

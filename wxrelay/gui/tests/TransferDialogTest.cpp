@@ -161,6 +161,32 @@ TEST_F(TransferDialogTest, RefusingThePlainTextNoticeSendsNothing) {
     EXPECT_TRUE(f.service.Sessions().empty());
 }
 
+// With every file refused as it was scheduled, Start once connected and logged in to fetch
+// nothing. Now nothing is asked (no plain-text notice) and no connection is made.
+TEST_F(TransferDialogTest, RefusedScheduleAsksNothingAndConnectsNowhere) {
+    EXPECT_EQ(ScheduleResult::kBadName, ScheduleFile(schedule, f.WorkFolder(), "/grib/..",
+                                                     f.Downloads().string(), "bz2", "1.00"));
+    f.ui.TakeTexts();
+    LoopbackListener listener;
+    ConnectionSettings s = f.Settings();
+    s.port = listener.Port();
+    s.transferTimeoutSec = 1;
+    s.SaveGateway();
+    TransferDialog d(schedule, 0, 0, 0);
+    d.findChild<QLineEdit*>("1029")->setText("41");
+    d.findChild<QLineEdit*>("1031")->setText("174");
+    f.ui.ScriptAnswers({IDYES});  // would let a notice through to a connection
+    d.OnStart();
+    ASSERT_TRUE(PumpUntil([&] { return d.LogText().find("Done\r\n") != std::string::npos; }));
+    EXPECT_TRUE(f.ui.TakeTexts().empty()) << "no plain-text notice: nothing is sent";
+    EXPECT_FALSE(listener.Connected());
+    EXPECT_EQ(std::string(kNothingToFetch) + "Done\r\n", d.LogText());
+    ASSERT_TRUE(PumpUntil([&] { return d.findChild<QPushButton*>("1019")->isEnabled(); }));
+    EXPECT_EQ(TransferJob::kStopRequested, d.State());
+    d.OnDone();
+    EXPECT_EQ(QDialog::Rejected, d.result());
+}
+
 TEST_F(TransferDialogTest, NoAccountShowsTheRegistrationNoticeFirst) {
     ConnectionSettings s;
     s.Load();
