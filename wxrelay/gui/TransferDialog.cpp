@@ -489,7 +489,7 @@ void TransferDialog::OnCompressionSwitch() {
     ReloadControls();
 }
 
-void TransferDialog::OnHelp() { ShowHelpTopic(kHelpTopic); }
+void TransferDialog::OnHelp() { OpenHelp(kHelpTopic); }
 
 void TransferDialog::OnRegister() {
     SignupFlow(this);
