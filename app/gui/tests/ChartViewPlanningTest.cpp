@@ -3,6 +3,8 @@
 // the route text saved, the animation, and the mailed GRIB request.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,6 +12,8 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolBar>
+
+#include <functional>
 
 #include "ChartViewProgram.h"
 #include "GribDecoder.h"
@@ -414,4 +418,39 @@ TEST_F(ChartViewPlanning, PlanningSetupShowsItsTextsWholeAndItsHelpSaysWhenNoneI
     EXPECT_EQ(helpText, "&Help");
     EXPECT_EQ(told, std::vector<std::string>{
                         "No help is installed: the help file Veltrane.chm was not found."});
+}
+
+// The file choosers of the planning, GRIB and log windows opened in the program's folder; they
+// start in the data folder.
+TEST_F(ChartViewPlanning, FileChoosersStartedInTheProgramsFolder) {
+    // The folder the next file chooser shows as it opens; it is then cancelled.
+    const auto folderOfChooser = [](const std::function<void()>& open) {
+        QString folder = "-";
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                folder = d->directory().absolutePath();
+                d->reject();
+            }
+        });
+        poll.start(10);
+        open();
+        return folder.toStdString();
+    };
+    const std::string dataFolder =
+        QDir(QString::fromStdString(data.Path().string())).absolutePath().toStdString();
+    view->m_chooseGribFile = nullptr;
+    EXPECT_EQ(folderOfChooser([&] { view->OnCmdMsg(34221, nullptr); }), dataFolder) << "Find file";
+    EXPECT_EQ(folderOfChooser([] { theApp.RouteCommand(57601); }), dataFolder) << "File > Open";
+    view->m_planningSetupDialog = [&] {
+        PlanningSetupDialog d(view);
+        d.findChild<QRadioButton*>(QString::number(PlanningSetupDialog::kWindGrib))->click();
+        EXPECT_EQ(folderOfChooser([&] {
+                      d.findChild<QPushButton*>(QString::number(PlanningSetupDialog::kWindFile))->click();
+                  }),
+                  dataFolder)
+            << "Planning Setup's wind file";
+        d.accept();
+    };
+    view->OnCmdMsg(32869, nullptr);
 }
