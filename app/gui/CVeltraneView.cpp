@@ -202,14 +202,7 @@ void CVeltraneView::Invalidate() {
         g_chartPlot->DrawAll(&p);
         ++m_fullDraws;
         m_modes.PromoteArmed();
-        if (m_crosshair) m_crosshair->Draw(p);
-        if (m_quickRoute) m_quickRoute->Draw(&p);
-        if (m_meshEditor) m_meshEditor->Draw(p);  // after the chart and its overlays
-        if (g_chartPlot->IsochronesActive() && g_chartPlot->IsIsochroneOptionOn(kCmdAnimation)) {
-            g_chartPlot->SetAnimationArea(&p);
-            CurrentDCScope scope(&p);  // the animation starts from the picture just drawn
-            g_chartPlot->BeginAnimation(this);
-        }
+        DrawViewFigures(p);
     }
     if (m_warpCaptureRequest == 1) {
         m_warpCaptureRequest = 0;
@@ -220,6 +213,17 @@ void CVeltraneView::Invalidate() {
         g_chartPlot->WarpCapture(nullptr);
     }
     update();
+}
+
+void CVeltraneView::DrawViewFigures(QPainter& p) {
+    if (m_crosshair) m_crosshair->Draw(p);
+    if (m_quickRoute) m_quickRoute->Draw(&p);
+    if (m_meshEditor) m_meshEditor->Draw(p);  // after the chart and its overlays
+    if (g_chartPlot->IsochronesActive() && g_chartPlot->IsIsochroneOptionOn(kCmdAnimation)) {
+        g_chartPlot->SetAnimationArea(&p);
+        CurrentDCScope scope(&p);  // the animation starts from the picture just drawn
+        g_chartPlot->BeginAnimation(this);
+    }
 }
 
 void CVeltraneView::OnDraw(QPainter& painter) {

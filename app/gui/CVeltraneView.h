@@ -198,6 +198,9 @@ private:
     void ConnectGribBar();
     void RegisterMeshCommands();
     void ConnectMeshBar();
+    /// The GRIB view's fields changed (time, fields, settings, file): the overlays are drawn
+    /// again over the chart as the last full pass drew it, which gives the picture a full
+    /// redraw gives without drawing the chart.
     void RedrawGribLayer();
     /// A full redraw with a new title, as the commands ask after changing the plot; with
     /// redrawAll 0 the plot keeps its projection.
@@ -209,6 +212,9 @@ private:
     /// Fits (when a full redraw is pending) and draws the full pass into the back buffer,
     /// then the mode figures; the screen is then repainted from the buffer.
     void Invalidate();
+    /// The view's own figures over a picture just drawn: the zoom crosshair, the quick route,
+    /// the mesh editor, and the animation's start from that picture.
+    void DrawViewFigures(QPainter& p);
     void RebuildTitle();
     void UpdateCursor();
     void ShowReadouts(QPoint point);

@@ -16,6 +16,7 @@
 #include "CVeltraneApp.h"
 #include "CVeltraneView.h"
 #include "ChartPlot.h"
+#include "DataFolder.h"
 #include "DrawContext.h"
 #include "GribDecoder.h"
 #include "GribEditor.h"
@@ -325,12 +326,24 @@ void CVeltraneView::OnGribView() {
 }
 
 void CVeltraneView::RedrawGribLayer() {
-    GribViewLayer* layer = GribLayer();
-    if (layer == nullptr || m_backBuffer.isNull()) return;
-    QPainter p(&m_backBuffer);
-    layer->RestoreBackground(&p);
-    layer->Render(&p);
-    p.end();
+    if (g_chartPlot == nullptr || GribLayer() == nullptr || m_backBuffer.isNull()) return;
+    // The layer lies under the marks, the boat and the laylines, and the laylines and the boat
+    // have moved since its picture was kept: putting that picture back would lose some figures
+    // and double others. So every overlay is drawn again over the kept chart.
+    if (m_redrawAll != 0 || m_backBuffer.size() != size()) {
+        Invalidate();
+        return;
+    }
+    bool drawn = false;
+    {
+        QPainter p(&m_backBuffer);
+        drawn = g_chartPlot->RedrawOverlays(&p);
+        if (drawn) DrawViewFigures(p);
+    }
+    if (!drawn) {
+        Invalidate();
+        return;
+    }
     update();
 }
 
@@ -379,8 +392,11 @@ void CVeltraneView::OnSelectGribFile() {
 }
 
 void CVeltraneView::OnFindGribFile() {
+    // After a download the files are in the download folder; otherwise the chooser starts in
+    // the data folder.
     std::string start;
     if (g_downloadFinished.exchange(false)) start = GetProfileString("data files", "zelor", "");
+    if (start.empty()) start = DataFolder().string();
     std::optional<std::string> chosen;
     if (m_chooseGribFile) {
         chosen = m_chooseGribFile(start);
@@ -435,13 +451,8 @@ void CVeltraneView::OpenGribViewFile(const std::string& path) {
             }
         if (loaded) first = false;
     }
-    if (m_backBuffer.isNull()) return;
-    QPainter p(&m_backBuffer);
-    layer->RestoreBackground(&p);
     layer->SetTimeIndex(0);
-    layer->Render(&p);
-    p.end();
-    update();
+    RedrawGribLayer();
 }
 
 int CVeltraneView::OnDownloadFinished() {

@@ -362,6 +362,20 @@ void ChartPlot::DrawAll(QPainter* dc) {
         return;
     }
     snapshot.Save(dc, clientRect);
+    DrawOverlays();
+}
+
+bool ChartPlot::RedrawOverlays(QPainter* dc) {
+    if (dc == nullptr || marksOnlyDraw != 0 || !snapshot.MatchesSize(clientRect)) return false;
+    CurrentDCScope scope(dc);
+    ComputeLaylines();
+    // The kept chart holds no overlay: every figure, the transients too, starts afresh on it.
+    snapshot.Restore(dc, clientRect);
+    DrawOverlays();
+    return true;
+}
+
+void ChartPlot::DrawOverlays() {
     for (PlotLayer* l : drawList)
         if (l != chartLayer && l != boatLayer) l->Draw();
 

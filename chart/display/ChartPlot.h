@@ -191,6 +191,11 @@ public:
     // ---- draw passes
     /// Full pass: chart, overlays, history replay, boat, transients.
     void DrawAll(QPainter* dc);
+    /// The overlays, replay, boat and transients of a full pass again, over the chart as the
+    /// last full pass drew it (kept in the snapshot): the picture DrawAll gives, without
+    /// drawing the chart. False, drawing nothing, when no chart of the client rectangle's size
+    /// is kept or the last pass drew only the marks: the caller then runs a full pass.
+    bool RedrawOverlays(QPainter* dc);
     /// Update pass: erases and redraws the transients, moves the boat, updates the layers.
     void DrawUpdate(QPainter* dc);
     /// The two mark laylines' window offsets from the present wind, polar and current.
@@ -258,6 +263,8 @@ public:
     NavSettings CurrentSettings() const;
 
 private:
+    /// A full pass after the chart: every overlay, the history replay, the boat, the transients.
+    void DrawOverlays();
     void ProjectPlain(const position& p, int* x, int* y) const;
     void WinToPosPlain(position* out, int x, int y) const;
     void FitNorthUpBothEnds(const ChartRect& c);

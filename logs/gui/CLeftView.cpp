@@ -79,6 +79,11 @@ void CLeftView::RebuildLater() {
     QTimer::singleShot(0, this, [this] { RebuildTree(); });
 }
 
+void CLeftView::Changed() {
+    if (CReportFinalDoc* doc = GetDocument()) doc->SetModifiedFlag(true);
+    RebuildLater();
+}
+
 void CLeftView::RebuildTree() {
     CReportFinalDoc* doc = GetDocument();
     m_rebuilding = true;
@@ -132,7 +137,7 @@ void CLeftView::OnSelChanged(QTreeWidgetItem* item) {
             TimeIntervalDialog dlg(TimeIntervalDialog::kMax, true, this);
             if (dlg.exec() != QDialog::Accepted) return;
             n->file->AddInterval(std::to_string(dlg.Value()));
-            RebuildLater();
+            Changed();
             return;
         }
         case ReportTreeNode::kAddFile: {
@@ -141,7 +146,7 @@ void CLeftView::OnSelChanged(QTreeWidgetItem* item) {
             const int result = dlg.exec();
             if (result == QDialog::Accepted) {
                 doc->AddFile(dlg.Name());
-                RebuildLater();
+                Changed();
             } else if (result == FilenameDialog::kQuickSetup) {
                 QuickSetup(dlg.Name(), firstFile);
             }
@@ -166,7 +171,7 @@ void CLeftView::QuickSetup(const std::string& name, bool first) {
     VariablesToLogDialog variables(doc->Names(), !first, this);
     if (variables.exec() != QDialog::Accepted) return;
     AddQuickSetupFile(doc->Report(), name, interval.Value(), variables.Entries(), doc->Names());
-    RebuildLater();
+    Changed();
 }
 
 void CLeftView::OnKeyDown(int key) {
@@ -181,7 +186,7 @@ void CLeftView::OnKeyDown(int key) {
         n->file->RemoveInterval(n->interval);
         doc->SetCurrentLines(nullptr);
     }
-    RebuildLater();
+    Changed();
 }
 
 void CLeftView::OnEndLabelEdit(QTreeWidgetItem* item) {
@@ -193,7 +198,12 @@ void CLeftView::OnEndLabelEdit(QTreeWidgetItem* item) {
         n->file->SetLabel(FileLabelFrom(typed));
     } else {
         if (typed == n->interval->IntervalText()) return;
-        if (IntervalLabelAccepted(typed)) n->interval->SetIntervalText(typed);
+        // A refused label goes back to the old one.
+        if (!IntervalLabelAccepted(typed)) {
+            RebuildLater();
+            return;
+        }
+        n->interval->SetIntervalText(typed);
     }
-    RebuildLater();
+    Changed();
 }

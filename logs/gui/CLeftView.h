@@ -43,6 +43,8 @@ private:
     void OnEndLabelEdit(QTreeWidgetItem* item);
     void QuickSetup(const std::string& name, bool first);
     void RebuildLater();
+    /// The definition changed: unsaved, so closing the editor asks to save it.
+    void Changed();
 
     QTreeWidget* m_tree;
     std::vector<ReportTreeNode> m_nodes;

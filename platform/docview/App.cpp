@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "ChildFrame.h"
+#include "DataFolder.h"
 #include "DialogTitles.h"
 #include "Document.h"
 #include "MainFrame.h"
@@ -19,7 +20,8 @@ App* g_app = nullptr;
 App::App() {
     g_app = this;
     OnCommand(ID_FILE_OPEN, [this](int) {
-        const QString path = QFileDialog::getOpenFileName(m_pMainWnd);
+        const QString path = QFileDialog::getOpenFileName(
+            m_pMainWnd, QString(), QString::fromStdString(DataFolder().string()));
         if (!path.isEmpty()) OpenDocumentFile(path.toStdString());
     });
     OnCommandRange(

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "DataFolder.h"
 #include "FramePlacement.h"
 #include "IsochroneRouter.h"
 #include "RangeCheck.h"
@@ -460,7 +461,8 @@ int VGRIBEditFrm::SaveAs() {
     if (m_host.chooseSavePath) {
         path = m_host.chooseSavePath();
     } else {
-        QFileDialog d(this, {}, {}, "GRIB files (*.cgf);;All files (*)");
+        QFileDialog d(this, {}, QString::fromStdString(DataFolder().string()),
+                      "GRIB files (*.cgf);;All files (*)");
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setDefaultSuffix("cgf");
         if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()) path = d.selectedFiles().front().toStdString();

@@ -22,7 +22,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "DataFolder.h"
 #include "DialogButtons.h"
+#include "HelpViewer.h"
 #include "IsochroneConfigDialog.h"
 #include "IsochroneRouter.h"
 #include "RangeCheck.h"
@@ -41,6 +43,8 @@ W* Named(W* w, int id) {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+constexpr char kPlanningSetupHelp[] = "Veltrane.chm::Planning_Setup.htm";
+
 std::string ShortName(int variable) {
     const char* s = g_variables.ShortName(variable);
     return s != nullptr ? s : "";
@@ -51,8 +55,10 @@ int AskToSave(const std::string& what) {
     return Ui().MessageBox("Save changes to " + what + "?", MB_YESNOCANCEL | MB_ICONQUESTION);
 }
 
+// A grid file, starting at the one chosen before or else in the data folder.
 std::optional<std::string> ChooseGridFile(QWidget* parent, const std::string& start) {
-    const QString f = QFileDialog::getOpenFileName(parent, {}, Q(start),
+    const std::string from = start.empty() ? DataFolder().string() : start;
+    const QString f = QFileDialog::getOpenFileName(parent, {}, Q(from),
                                                    "GRIB files (*.cgf);;All files (*)");
     if (f.isEmpty()) return std::nullopt;
     return f.toStdString();
@@ -138,7 +144,10 @@ PlanningSetupDialog::PlanningSetupDialog(QWidget* parent)
         m_doc->routeToFinish = on ? 1 : 0;
         m_doc->SetModified();
     });
-    grid->addWidget(OkCancelButtons(this), row, 0, 1, 4);
+    QDialogButtonBox* box = OkCancelButtons(this);
+    auto* help = Named(box->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole), kHelp);
+    connect(help, &QPushButton::clicked, this, [] { OpenHelp(kPlanningSetupHelp); });
+    grid->addWidget(box, row, 0, 1, 4);
 
     // The plan as the file holds it, reduced to what can be used now.
     m_doc->Load();

@@ -37,6 +37,7 @@ public:
         kPredictCurrent = 1067,
         kConfigure = 1068,
         kReset = 1070,
+        kHelp = 1069,
         kRouteToFinish = 1455,
         kWindFileText = 1109,
         kCurrentFileText = 1110,

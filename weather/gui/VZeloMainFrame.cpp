@@ -12,6 +12,7 @@
 
 #include "CatalogueUnpack.h"
 #include "DataFolder.h"
+#include "HelpViewer.h"
 #include "Profile.h"
 #include "UiServices.h"
 #include "VZeloViews.h"
@@ -45,7 +46,9 @@ QIcon HelpPicture() {
 
 }  // namespace
 
-VZeloMainFrame::VZeloMainFrame() { resize(760, 420); }
+// Wide enough at first that the selection list shows every column heading whole beside the
+// tree.
+VZeloMainFrame::VZeloMainFrame() { resize(900, 420); }
 
 void VZeloMainFrame::UnpackCatalogue() {
     const std::string updates = GetProfileString("data files", "zelorupdates", {});
@@ -144,6 +147,4 @@ void VZeloMainFrame::OnTransfer() {
     }
 }
 
-void VZeloMainFrame::OnHelp() {
-    Ui().MessageBox("No help is installed for the weather file service window.", MB_OK);
-}
+void VZeloMainFrame::OnHelp() { OpenHelp("Veltrane.chm::Weather_File_Service.htm"); }

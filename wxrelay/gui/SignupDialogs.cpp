@@ -77,8 +77,9 @@ RegistrationNoticeDialog::RegistrationNoticeDialog(QWidget* parent) : QDialog(pa
     v->addWidget(Text("If you already have a logon name and password, enter them under the Weather "
                       "Gateway tab of the connection settings."));
     v->addWidget(Text("To register:\n1. Configure your Connection Information under the Connection "
-                      "tab accessed through the Programs/Settings menu, then select \"Register for "
-                      "Service\" from the Transfer menu."));
+                      "tab of the connection settings (\"Connection Settings\" in the weather-file "
+                      "service window, or Settings in the transfer dialog), then select \"Register "
+                      "for Service\" from the transfer dialog's Transfer menu."));
     v->addWidget(Text("Thank you."));
     auto* b = Buttons(this, QDialogButtonBox::Ok);
     connect(b, &QDialogButtonBox::accepted, this, &QDialog::accept);

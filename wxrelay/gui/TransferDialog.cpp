@@ -491,7 +491,7 @@ void TransferDialog::OnCompressionSwitch() {
     ReloadControls();
 }
 
-void TransferDialog::OnHelp() { ShowHelpTopic(kHelpTopic); }
+void TransferDialog::OnHelp() { OpenHelp(kHelpTopic); }
 
 void TransferDialog::OnRegister() {
     SignupFlow(this);

@@ -3,6 +3,8 @@
 // the route text saved, the animation, and the mailed GRIB request.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,6 +12,8 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolBar>
+
+#include <functional>
 
 #include "ChartViewProgram.h"
 #include "GribDecoder.h"
@@ -22,7 +26,9 @@
 #include "PlanFile.h"
 #include "PlanningDialogs.h"
 #include "Profile.h"
+#include "TextGeometry.h"
 #include "VNavFrm.h"
+#include "WorkerThreads.h"
 #include "Waypoint.h"
 #include "WaypointStore.h"
 
@@ -86,7 +92,7 @@ TEST_F(ChartViewPlanning, GribFileInTheGribViewThenARouteFromTheBoatToTheFirstMa
     EXPECT_FALSE(frame->GribBar()->parentWidget()->isHidden());
     const QImage chartOnly = view->BackBuffer().copy();
 
-    EXPECT_EQ(FindFile(grib), "");
+    EXPECT_EQ(FindFile(grib), data.Path().string()) << "Find file starts in the data folder";
     ASSERT_TRUE(Layer()->HasGridData());
     EXPECT_EQ(Bar<QPushButton>(view, VNavFrm::kGribFileButton)->text().toStdString(), ShortenPath(grib.string()));
     EXPECT_EQ(Bar<QComboBox>(view, VNavFrm::kGribTimes)->count(), 17);  // every 3 hours for 48
@@ -200,7 +206,7 @@ TEST_F(ChartViewPlanning, GridFileLoadsAloneAndADownloadStartsInTheDownloadFolde
     EXPECT_EQ(view->OnDownloadFinished(), 1);
     EXPECT_EQ(started, grib.parent_path().string());
     EXPECT_TRUE(Bar<QCheckBox>(view, VNavFrm::kGribWind)->isChecked());
-    EXPECT_EQ(FindFile(grib), "");
+    EXPECT_EQ(FindFile(grib), data.Path().string()) << "then in the data folder again";
 }
 
 TEST_F(ChartViewPlanning, DraggedAreaMailsTheGribRequest) {
@@ -354,4 +360,119 @@ TEST_F(ChartViewPlanning, EditGribsOpensTheForecastEditorWhoseEditsRecomputeTheR
     EXPECT_EQ(view->GribEditor(), nullptr);
     EXPECT_EQ(router->IsDisplayOptionOn(32893), 0);
     EXPECT_EQ(router->SelectedRecord(), -1);
+}
+
+// With the laylines, the marks and the route shown over a GRIB file while the boat sails on, OK
+// in Grib View Properties drew the laylines twice, side by side, and lost the marks' labels
+// until the next full redraw: it put back the layer's picture from before the boat and the
+// laylines moved. The chart after the dialog is now the picture a full redraw gives.
+TEST_F(ChartViewPlanning, GribViewPropertiesOkDrewTheLaylinesTwiceAndLostTheMarkLabels) {
+    for (int layer : {kMarkLaylinesLayer, kBoatLaylinesLayer, kCourseMarksLayer, kJoinWaypointsLayer,
+                      kGribViewLayer})
+        ASSERT_NE(g_chartPlot->LayerFlag(layer), 0) << layer << " is shown at the first start";
+    ASSERT_EQ(view->Hold().Count(), 0) << "the GRIB view without a grid holds nothing";
+    view->OnCmdMsg(32835, nullptr);  // the whole sample chart, then out to see the grid's rows
+    view->OnCmdMsg(32805, nullptr);
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    const QPoint corner(view->width() / 6, view->height() / 6);
+    Drag(view, centre - corner, centre + corner);
+    view->OnCmdMsg(32805, nullptr);
+    ASSERT_EQ(view->Hold().Count(), 0) << "the zoom mode ended: the periodic updates draw";
+    const QImage chartOnly = view->BackBuffer().copy();
+    ASSERT_NE(FindFile(grib), "-");
+    ASSERT_TRUE(Layer()->HasGridData());
+    ASSERT_GT(DifferentPixels(chartOnly, view->BackBuffer()), 200) << "wind vectors drawn";
+    // The boat, its laylines and the wind move on in the periodic updates; then the instruments
+    // stop, so that both pictures below are of the same moment.
+    const int redraws = view->Redraws();
+    Ticks(2500);
+    StopWorkerThreads();
+    Ticks(400);
+    ASSERT_GT(view->Redraws(), redraws);
+    ASSERT_TRUE(g_chartPlot->LaylinesValid()) << "the simulator gives the wind";
+    const int fullDraws = view->FullDraws();
+
+    view->m_gribOptionsDialog = [](GribViewPropertiesDialog& d) {
+        d.show();
+        d.findChild<QLineEdit*>(QString::number(GribViewPropertiesDialog::kThickness))->setText("2");
+        d.accept();
+    };
+    Bar<QPushButton>(view, VNavFrm::kGribOptions)->click();
+    EXPECT_EQ(Layer()->GetSettings().thickness, 2);
+    const QImage afterOk = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    view->OnUpdate(nullptr, 0, nullptr);  // a full redraw of the same view
+    ASSERT_EQ(view->FullDraws(), fullDraws + 1);
+    const QImage full = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(afterOk.size(), full.size());
+    EXPECT_EQ(DifferentPixels(afterOk, full), 0);
+
+    // The GRIB bar's time goes the same way.
+    Bar<QComboBox>(view, VNavFrm::kGribTimes)->setCurrentIndex(4);
+    view->OnGribTimeChanged(4);
+    const QImage later = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(DifferentPixels(later, full), 50) << "the wind of a later time";
+    view->OnUpdate(nullptr, 0, nullptr);
+    EXPECT_EQ(DifferentPixels(later, view->grab().toImage().convertToFormat(QImage::Format_RGB32)), 0);
+}
+
+// Planning Setup at its first size shows every text whole, its Help button among them; Help
+// without an installed help file says so in one message.
+TEST_F(ChartViewPlanning, PlanningSetupShowsItsTextsWholeAndItsHelpSaysWhenNoneIsInstalled) {
+    std::vector<std::string> faults, told;
+    QString helpText;
+    view->m_planningSetupDialog = [&] {
+        PlanningSetupDialog d(view);
+        d.show();
+        QApplication::processEvents();
+        faults = TextGeometryFaults(d);
+        auto* help = d.findChild<QPushButton*>(QString::number(PlanningSetupDialog::kHelp));
+        ASSERT_NE(help, nullptr);
+        helpText = help->text();
+        help->click();
+        told = ui.TakeTexts();
+        EXPECT_TRUE(d.isVisible()) << "help leaves the dialog open";
+        d.accept();
+    };
+    view->OnCmdMsg(32869, nullptr);
+    std::string all;
+    for (const auto& f : faults) all += f + "\n";
+    EXPECT_EQ(all, "");
+    EXPECT_EQ(helpText, "&Help");
+    EXPECT_EQ(told, std::vector<std::string>{
+                        "No help is installed: the help file Veltrane.chm was not found."});
+}
+
+// The file choosers of the planning, GRIB and log windows opened in the program's folder; they
+// start in the data folder.
+TEST_F(ChartViewPlanning, FileChoosersStartedInTheProgramsFolder) {
+    // The folder the next file chooser shows as it opens; it is then cancelled.
+    const auto folderOfChooser = [](const std::function<void()>& open) {
+        QString folder = "-";
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                folder = d->directory().absolutePath();
+                d->reject();
+            }
+        });
+        poll.start(10);
+        open();
+        return folder.toStdString();
+    };
+    const std::string dataFolder =
+        QDir(QString::fromStdString(data.Path().string())).absolutePath().toStdString();
+    view->m_chooseGribFile = nullptr;
+    EXPECT_EQ(folderOfChooser([&] { view->OnCmdMsg(34221, nullptr); }), dataFolder) << "Find file";
+    EXPECT_EQ(folderOfChooser([] { theApp.RouteCommand(57601); }), dataFolder) << "File > Open";
+    view->m_planningSetupDialog = [&] {
+        PlanningSetupDialog d(view);
+        d.findChild<QRadioButton*>(QString::number(PlanningSetupDialog::kWindGrib))->click();
+        EXPECT_EQ(folderOfChooser([&] {
+                      d.findChild<QPushButton*>(QString::number(PlanningSetupDialog::kWindFile))->click();
+                  }),
+                  dataFolder)
+            << "Planning Setup's wind file";
+        d.accept();
+    };
+    view->OnCmdMsg(32869, nullptr);
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <functional>
 
+#include "CLeftView.h"
 #include "CReportFinalDoc.h"
 #include "DialogScript.h"
 #include "Clock.h"
@@ -24,6 +26,7 @@
 #include "LogDefinition.h"
 #include "ProgramRun.h"
 #include "StripChart.h"
+#include "TextGeometry.h"
 #include "TimeSeriesLayout.h"
 #include "VTimserDoc.h"
 #include "VariableTable.h"
@@ -250,6 +253,55 @@ TEST_F(LogWindowsTest, ALogEntryGoesToTheChosenFiles) {
     ASSERT_EQ(script.Done(), 1u);
     EXPECT_EQ(m_data.Read("log/notes.log"), "Reefed at the windward mark\n");
     EXPECT_FALSE(std::filesystem::exists(m_data.Path() / "log/race.log"));
+}
+
+// The report editor at its first size shows its texts whole. A file added in its tree and not
+// saved was lost without a word when the editor closed: closing now asks to save it, like every
+// other document, and Cancel keeps the editor open.
+TEST_F(LogWindowsTest, ClosingTheReportEditorWithAnAddedFileAsksToSaveIt) {
+    const char report[] = ".F race.log ON\n.I15\n.T\n";
+    m_data.Write("report.d", report);
+    RecordingUi ui;
+    ProgramRun run;
+    ui.TakeMessages();  // this folder holds no chart
+    theApp.RouteCommand(34000);
+    auto* doc = dynamic_cast<CReportFinalDoc*>(theApp.m_reportDoc);
+    ASSERT_NE(doc, nullptr);
+    auto* frame = dynamic_cast<RepMainFrame*>(ProgramRun::FrameOf(doc));
+    ASSERT_NE(frame, nullptr);
+    Settle();
+    std::string all;
+    for (const auto& f : TextGeometryFaults(*frame)) all += f + "\n";
+    EXPECT_EQ(all, "");
+
+    DialogScript script({[](QDialog* d) {
+        d->findChild<QLineEdit*>("1180")->setText("marks");
+        d->findChild<QPushButton*>("1")->click();
+    }});
+    QTreeWidget* tree = frame->Tree()->Tree();
+    const auto add = tree->findItems("Add File...", Qt::MatchExactly);
+    ASSERT_EQ(add.size(), 1);
+    tree->setCurrentItem(add.front());
+    Settle();
+    ASSERT_EQ(script.Done(), 1u);
+    ASSERT_EQ(tree->findItems(" marks.log", Qt::MatchExactly).size(), 1);
+
+    ui.ScriptAnswers({IDCANCEL});
+    frame->close();
+    Settle();
+    EXPECT_EQ(theApp.m_reportDoc, doc) << "Cancel keeps the editor";
+    ui.ScriptAnswers({IDYES});
+    frame->close();
+    Settle();
+    EXPECT_EQ(theApp.m_reportDoc, nullptr);
+    const auto messages = ui.TakeMessages();
+    ASSERT_EQ(messages.size(), 2u);
+    for (const auto& m : messages) {
+        EXPECT_EQ(m.text, "Save changes to report logs editor?");
+        EXPECT_EQ(m.style & 0xf, static_cast<unsigned>(MB_YESNOCANCEL));
+    }
+    EXPECT_EQ(m_data.Read("report.d"), std::string(report) + ".F marks.log\n");
+    EXPECT_EQ(m_data.Read("report$.d"), report);
 }
 
 }  // namespace

@@ -104,6 +104,40 @@ TEST_F(PassesTest, UpdatePassErasesTransientsMovesTheBoatAndRedrawsTransients) {
     EXPECT_TRUE(log.calls.empty());
 }
 
+// Drawing the overlays again puts back the chart the last full pass kept, then makes the same
+// calls as that pass after its chart: the picture of a full pass without drawing the chart.
+TEST_F(PassesTest, OverlaysAgainOverTheKeptChartMakeTheFullPassPicture) {
+    auto plot = MakeOpenPlot();
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    EXPECT_FALSE(plot->RedrawOverlays(nullptr));
+    {
+        QPainter p(&image);
+        EXPECT_FALSE(plot->RedrawOverlays(&p)) << "no chart kept before a full pass";
+        p.fillRect(QRect(0, 0, 100, 100), Qt::blue);  // the chart of this pass
+        plot->DrawAll(&p);
+    }
+    const QImage full = image.copy();
+    image.fill(Qt::red);  // whatever was drawn over it since
+    log.calls.clear();
+    {
+        QPainter p(&image);
+        ASSERT_TRUE(plot->RedrawOverlays(&p));
+    }
+    std::vector<std::string> want = Each("Draw", overlaysButBoat);
+    Append(want, {"PrepareOutline 10", "ReleaseBackground 10", "Update 10"});
+    Append(want, Each("DrawTransient", listed));
+    EXPECT_EQ(log.calls, want);
+    EXPECT_EQ(image, full);
+
+    QPainter p(&image);
+    plot->SetClientRect(ChartRect{0, 0, 400, 300});
+    EXPECT_FALSE(plot->RedrawOverlays(&p)) << "the kept chart is of another size";
+    plot->SetClientRect(client);
+    plot->RequestMarksOnlyDraw();
+    EXPECT_FALSE(plot->RedrawOverlays(&p)) << "a marks-only pass needs the chart drawn";
+}
+
 TEST_F(PassesTest, MarksOnlyDrawDrawsTheChartAndTheMarksOnce) {
     auto plot = MakeOpenPlot();
     plot->RequestMarksOnlyDraw();

@@ -313,4 +313,41 @@ TEST_F(ReportEditorTest, ClosingAModifiedEditorAsksToSave) {
     EXPECT_EQ(tmp.Read("report.d"), kReport);
 }
 
+// Changes made in the tree (a file or block added, deleted or renamed) were not counted as
+// changes, so closing the editor dropped them without a word. Each now leaves the definition
+// unsaved; a refused rename changes nothing.
+TEST_F(ReportEditorTest, TreeChangesWereLostWithoutAWordOnClosing) {
+    const auto deleteKey = [this](QTreeWidgetItem* item) {
+        Select(item);
+        QTest::keyClick(&Tree(), Qt::Key_Delete);
+    };
+    const auto addItem = [this](QTreeWidgetItem* item) {
+        DialogScript script({[](QDialog* d) { Click(d, "1"); }});
+        Select(item);
+        Settle();
+    };
+    const struct Case {
+        const char* name;
+        std::function<void()> act;
+        bool modified;
+    } cases[] = {
+        {"delete a file", [&] { deleteKey(Item(1)); }, true},
+        {"delete a block", [&] { deleteKey(Item(0, 1)); }, true},
+        {"rename a file", [this] { Item(0)->setText(0, "regatta"); }, true},
+        {"rename a block", [this] { Item(0, 1)->setText(0, "30"); }, true},
+        {"refused block name", [this] { Item(0, 1)->setText(0, "abc"); }, false},
+        {"add a block", [&] { addItem(Item(0, 2)); }, true},  // "Add Interval..."
+        {"add a file", [&] { addItem(Item(2)); }, true},      // "Add File..."
+    };
+    for (const Case& c : cases) {
+        Open(kReport);
+        ASSERT_FALSE(m_doc->IsModified()) << c.name;
+        c.act();
+        Settle();
+        EXPECT_EQ(m_doc->IsModified(), c.modified) << c.name;
+        m_tree->SetDocument(nullptr);
+        m_pane->SetDocument(nullptr);
+    }
+}
+
 }  // namespace

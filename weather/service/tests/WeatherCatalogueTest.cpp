@@ -202,4 +202,30 @@ TEST_F(WeatherCatalogueTest, SettingsAndRegisterGoToTheLibrary) {
     EXPECT_EQ((std::vector<std::string>{"ConnectionSettings", "Register"}), m_library.calls);
 }
 
+// The catalogue that ships in the sample data folder: four kinds of product, each with a few
+// products of its own, every one plainly a sample and complete enough for the selection list.
+TEST_F(WeatherCatalogueTest, TheShippedSampleCatalogueHoldsAFewProductsOfEachKind) {
+    ASSERT_EQ(1, m_catalogue.Read(m_tree, SampleDataDir() / "zlx.ini"));
+    EXPECT_TRUE(m_ui.TakeTexts().empty());
+    std::map<std::string, int> perKind;
+    for (std::size_t i = 0; i < m_tree.nodes.size(); ++i) {
+        const ProductRow* row = m_catalogue.FindByItem(i + 1);
+        if (row == nullptr) continue;
+        CatalogueTree::Item top = i + 1;
+        while (m_tree.nodes[top - 1].parent != 0) top = m_tree.nodes[top - 1].parent;
+        ++perKind[m_tree.nodes[top - 1].text];
+        EXPECT_EQ(4, m_tree.Depth(i + 1)) << row->name;
+        EXPECT_EQ(0u, row->name.rfind("Sample ", 0)) << row->name;
+        EXPECT_EQ(0u, row->description.rfind("Sample entry: ", 0)) << row->name;
+        EXPECT_EQ(0u, row->path.rfind("/sample/", 0)) << row->name;
+        EXPECT_EQ(row, m_catalogue.FindById(row->id)) << "ids are unique: " << row->id;
+        EXPECT_GT(row->rawSize, 0) << row->name;
+        EXPECT_GT(row->compressedSize, 0) << row->name;
+        EXPECT_GT(row->price, 0.0f) << row->name;
+    }
+    const std::map<std::string, int> want{
+        {"Weather Charts", 4}, {"GRIB Files", 3}, {"Buoy Reports", 2}, {"Text Forecasts", 2}};
+    EXPECT_EQ(want, perKind);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -208,6 +209,39 @@ TEST_F(TransferDialogTest, NoAccountShowsTheRegistrationNoticeFirst) {
     });
     EXPECT_EQ(QDialog::Rejected, d.exec());
     EXPECT_TRUE(noticeShown);
+}
+
+// Help, from the button or the menu, with no help file installed: one plain message a time.
+TEST_F(TransferDialogTest, HelpSaysOnceThatNoHelpIsInstalled) {
+    TransferDialog d(schedule, 1, 1, 1);
+    const std::vector<std::string> once{"No help is installed: the help file zlx.chm was not found."};
+    d.findChild<QPushButton*>("1021")->click();
+    EXPECT_EQ(once, f.ui.TakeTexts());
+    QAction* menuHelp = d.findChild<QAction*>("32774");
+    ASSERT_NE(nullptr, menuHelp);
+    menuHelp->trigger();
+    EXPECT_EQ(once, f.ui.TakeTexts());
+}
+
+// The registration notice sent the user to a Programs/Settings menu and a Transfer menu of
+// another program. It now names the places this one has, and they are there.
+TEST_F(TransferDialogTest, RegistrationNoticePointedToMenusThisProgramLacks) {
+    RegistrationNoticeDialog notice;
+    QString text;
+    for (const QLabel* l : notice.findChildren<QLabel*>()) text += l->text() + "\n";
+    EXPECT_FALSE(text.contains("Programs/Settings")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Connection tab of the connection settings")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\"Register for Service\" from the transfer dialog's Transfer menu"))
+        << text.toStdString();
+    TransferDialog d(schedule, 1, 1, 1);
+    ASSERT_NE(nullptr, d.findChild<QPushButton*>("1022"));
+    const QAction* reg = d.findChild<QAction*>("32776");
+    ASSERT_NE(nullptr, reg);
+    EXPECT_EQ("&Register for Service...", reg->text());
+    const auto menus = d.findChild<QMenuBar*>()->actions();
+    ASSERT_FALSE(menus.isEmpty());
+    EXPECT_EQ("&Transfer", menus.front()->text());
+    EXPECT_TRUE(menus.front()->menu()->actions().contains(const_cast<QAction*>(reg)));
 }
 
 }  // namespace

@@ -6,25 +6,29 @@
 #include <QUrl>
 
 #include <filesystem>
+#include <vector>
 
 #include "DataFolder.h"
 #include "HelpTopic.h"
+#include "UiServices.h"
 
 namespace {
 
-std::filesystem::path LibraryFolder() {
+std::filesystem::path ModuleFolder() {
     Dl_info info{};
     if (::dladdr(reinterpret_cast<void*>(&ShowHelpTopic), &info) != 0 && info.dli_fname != nullptr)
         return std::filesystem::path(info.dli_fname).parent_path();
     return ProgramFolder();
 }
 
-}  // namespace
+std::string HelpFileOf(const HelpTopic& h) { return h.address.substr(0, h.address.find("::")); }
 
-bool ShowHelpTopic(const std::string& topic) {
+enum class Shown { kOpened, kNotOpened, kNotInstalled };
+
+Shown Show(const std::string& topic) {
     namespace fs = std::filesystem;
     const HelpTopic h = ParseHelpTopic(topic);
-    const std::string file = h.address.substr(0, h.address.find("::"));
+    const std::string file = HelpFileOf(h);
     const std::string page = h.address.find("::/") != std::string::npos
                                  ? h.address.substr(h.address.find("::/") + 3)
                                  : std::string();
@@ -33,7 +37,7 @@ bool ShowHelpTopic(const std::string& topic) {
     if (folder.is_absolute()) {
         places.push_back(folder);
     } else {
-        places.push_back(LibraryFolder() / folder);
+        places.push_back(ModuleFolder() / folder);
         places.push_back(ProgramFolder() / folder);
     }
     for (const fs::path& place : places) {
@@ -42,7 +46,22 @@ bool ShowHelpTopic(const std::string& topic) {
         if (!fs::is_regular_file(candidate, ec)) continue;
         QUrl url = QUrl::fromLocalFile(QString::fromStdString(candidate.string()));
         if (!page.empty()) url.setFragment(QString::fromStdString(page));
-        return QDesktopServices::openUrl(url);
+        return QDesktopServices::openUrl(url) ? Shown::kOpened : Shown::kNotOpened;
     }
+    return Shown::kNotInstalled;
+}
+
+}  // namespace
+
+bool ShowHelpTopic(const std::string& topic) { return Show(topic) == Shown::kOpened; }
+
+bool OpenHelp(const std::string& topic) {
+    const Shown shown = Show(topic);
+    if (shown == Shown::kOpened) return true;
+    const std::string file = HelpFileOf(ParseHelpTopic(topic));
+    Ui().MessageBox(shown == Shown::kNotInstalled
+                        ? "No help is installed: the help file " + file + " was not found."
+                        : "The help file " + file + " could not be opened: no viewer for it.",
+                    MB_OK | MB_ICONINFORMATION);
     return false;
 }

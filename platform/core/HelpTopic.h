@@ -1,6 +1,7 @@
 #pragma once
-// A help topic as the library's callers name it: "<help file>::<topic page>", optionally with a
-// folder before the help file's name ("help/zlx.chm::File_Transfer_and_Status_Dialog.htm").
+// A help topic as the program and the transfer library name it: "<help file>::<topic page>",
+// optionally with a folder before the help file's name
+// ("help/zlx.chm::File_Transfer_and_Status_Dialog.htm").
 
 #include <string>
 
