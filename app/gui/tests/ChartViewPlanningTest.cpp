@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -145,7 +146,7 @@ TEST_F(ChartViewPlanning, GribFileInTheGribViewThenARouteFromTheBoatToTheFirstMa
     int listed = -1;
     IsochroneLayer::s_optimumRouteDialog = [&](IsochroneRouter& r) {
         OptimumRouteDialog d(r, view);
-        listed = d.List()->count();
+        listed = d.List()->topLevelItemCount();
         d.m_chooseSavePath = [&] { return std::optional<std::string>(saved.string()); };
         d.OnSave();
     };
