@@ -390,43 +390,48 @@ TEST_F(GribViewPropertiesDialogTest, ChosenSpeedColoursAreSavedEvenWhenTheDialog
     LoadVectorColours();
 }
 
-TEST(OptimumRouteDialogTest, ListsTheRouteAndSavesItsText) {
+// A route computed on a plan of one wind ("time speed direction") from the boat to a mark ten
+// miles east.
+class OptimumRouteDialogTest : public ::testing::Test {
+protected:
+    void Route(const std::string& wind) {
+        PrepareRouting(data, 0, 0, 0, 6000 * 10);
+        data.Write("plan3.d", PlanText(12, 80, {wind}, 3, {}));
+        ASSERT_EQ(0, router.Setup());
+        router.Compute();
+        ASSERT_TRUE(router.RouteDrawn());
+    }
     TempDataFolder data;
     RecordingUi ui;
     MaskHost host;
-    PrepareRouting(data, 0, 0, 0, 6000 * 10);
-    data.Write("plan3.d", PlanText(12, 80, {"1200 10 0"}, 3, {}));
-    IsochroneRouter empty(&host);
-    OptimumRouteDialog none(empty);
+    IsochroneRouter router{&host};
+};
+
+TEST_F(OptimumRouteDialogTest, ListsTheRouteAndSavesItsText) {
+    OptimumRouteDialog none(router);
     EXPECT_EQ(none.List()->topLevelItemCount(), 0);  // before any computation
-    IsochroneRouter r(&host);
-    ASSERT_EQ(0, r.Setup());
-    r.Compute();
-    ASSERT_TRUE(r.RouteDrawn());
-    OptimumRouteDialog d(r);
-    ASSERT_EQ(d.List()->topLevelItemCount(), static_cast<int>(r.RouteLines().size()));
-    EXPECT_EQ(RowText(d.List()->topLevelItem(0)), r.RouteLines()[0]);
+    Route("1200 10 0");
+    OptimumRouteDialog d(router);
+    QTreeWidget* list = d.List();
+    ASSERT_EQ(list->topLevelItemCount(), static_cast<int>(router.RouteLines().size()));
+    EXPECT_EQ(RowText(list->topLevelItem(0)), router.RouteLines()[0]);
     const auto path = data.Path() / "route.txt";
     d.m_chooseSavePath = [&] { return std::optional<std::string>(path.string()); };
     Child<QPushButton>(&d, OptimumRouteDialog::kSave)->click();
-    EXPECT_EQ(ReadFile(path), r.RouteText());
+    EXPECT_EQ(ReadFile(path), router.RouteText());
+    // The file reads as the table: its header line, then the rows' cells between tabs.
+    std::string shown = "   time\tCD\tCR\tTWD\tTWS\tTWA\tTGA\tCse\tTrk\tVS\n";
+    for (int i = 0; i < list->topLevelItemCount(); ++i) shown += RowText(list->topLevelItem(i)) + "\n";
+    EXPECT_EQ(ReadFile(path), shown);
 }
 
 // The headings once stood in a label over a list with tab stops of its own, so the fields drifted
 // under their neighbours' headings (TWD read 0.0 and TWS 222). Now each field is a column under
-// its heading: the wind of the plan, 14 knots from 222, reads under TWD and TWS of every leg, the
-// whole table shows at the dialog's first size, and Save writes the file as the rows read.
-TEST(OptimumRouteDialogTest, EachFieldStandsUnderItsOwnHeading) {
-    TempDataFolder data;
-    RecordingUi ui;
-    MaskHost host;
-    PrepareRouting(data, 0, 0, 0, 6000 * 10);
-    data.Write("plan3.d", PlanText(12, 80, {"1200 14 222"}, 3, {}));
-    IsochroneRouter r(&host);
-    ASSERT_EQ(0, r.Setup());
-    r.Compute();
-    ASSERT_TRUE(r.RouteDrawn());
-    OptimumRouteDialog d(r);
+// its heading: the plan's wind, 14 knots from 222, reads under TWD and TWS of every leg, and the
+// whole table shows at the dialog's first size.
+TEST_F(OptimumRouteDialogTest, EachFieldStandsUnderItsOwnHeading) {
+    Route("1200 14 222");
+    OptimumRouteDialog d(router);
     d.show();
     QApplication::processEvents();
     QTreeWidget* list = d.List();
@@ -450,14 +455,6 @@ TEST(OptimumRouteDialogTest, EachFieldStandsUnderItsOwnHeading) {
     std::string faults;
     for (const auto& f : TextGeometryFaults(d)) faults += f + "\n";
     EXPECT_EQ(faults, "");
-
-    const auto path = data.Path() / "route.txt";
-    d.m_chooseSavePath = [&] { return std::optional<std::string>(path.string()); };
-    Child<QPushButton>(&d, OptimumRouteDialog::kSave)->click();
-    std::string shown = "   time\tCD\tCR\tTWD\tTWS\tTWA\tTGA\tCse\tTrk\tVS\n";
-    for (int i = 0; i < list->topLevelItemCount(); ++i) shown += RowText(list->topLevelItem(i)) + "\n";
-    EXPECT_EQ(ReadFile(path), shown);
-    EXPECT_EQ(ReadFile(path), r.RouteText());
 }
 
 TEST(SelectIsochroneLayersDialogTest, ShowsAndReadsBackTheThreeChoices) {
