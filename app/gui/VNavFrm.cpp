@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QToolBar>
@@ -62,6 +64,18 @@ W* Control(QWidget* bar, int id, W* w) {
     return w;
 }
 
+// An edit box as wide as the widest text it is meant to hold, so that a bar does not squeeze it.
+QLineEdit* SizedEdit(const char* widest) {
+    auto* e = new QLineEdit;
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e);
+    const QFontMetrics fm = e->fontMetrics();
+    const QSize text(fm.horizontalAdvance(QString::fromLatin1(widest)) + 4, fm.height());
+    e->setFixedWidth(e->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, text, e).width());
+    return e;
+}
+
 }  // namespace
 
 VNavFrm::VNavFrm(int chartSource) : m_chartSource(chartSource) {
@@ -113,7 +127,10 @@ bool VNavFrm::OnCreateClient() {
     gribRows->addWidget(gribControls);
     gribRows->addWidget(gribValues);
     Control(gribControls, kGribFileButton, new QPushButton("Select GRIB File"));
-    Control(gribControls, kGribTimes, new QComboBox)->setEnabled(false);
+    // The time list grows to its longest time when a file is loaded.
+    auto* times = Control(gribControls, kGribTimes, new QComboBox);
+    times->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    times->setEnabled(false);
     // The field boxes, each speed-contour box beside its vector box.
     const std::pair<int, const char*> boxes[] = {{kGribWind, "W"},     {kGribWindContours, ""},
                                                  {kGribCurrent, "C"},  {kGribCurrentContours, ""},
@@ -132,19 +149,22 @@ bool VNavFrm::OnCreateClient() {
     m_meshBar = MakeBar(1311, Inner());
     Control(m_meshBar, kMeshActions, new QPushButton("Actions..."));
     Control(m_meshBar, 0, new QLabel("Speed"));
-    Control(m_meshBar, kMeshSpeed, new QLineEdit);
+    Control(m_meshBar, kMeshSpeed, SizedEdit("000.00"));
     Control(m_meshBar, 0, new QLabel("Dirn"));
-    Control(m_meshBar, kMeshDirection, new QLineEdit);
+    Control(m_meshBar, kMeshDirection, SizedEdit("000.00"));
     Control(m_meshBar, kMeshArrows, new QCheckBox("Arrows"));
     Control(m_meshBar, kMeshPreview, new QCheckBox("Preview"));
     Control(m_meshBar, 0, new QLabel("Grid Res (\xC2\xB0)"));
-    Control(m_meshBar, kMeshResolution, new QLineEdit);
+    Control(m_meshBar, kMeshResolution, SizedEdit("000.00"));
+    static_cast<QHBoxLayout*>(m_meshBar->layout())->addStretch();
+    // Each bar on a row of its own, so that the mesh bar is not squeezed beside the GRIB bar.
     for (QWidget* bar : {m_gribBar, m_meshBar}) {
         auto* holder = new QToolBar;
         holder->setObjectName(bar->objectName() + "-holder");
         holder->setMovable(false);
         holder->addWidget(bar);
         Inner()->addToolBar(Qt::BottomToolBarArea, holder);
+        if (bar == m_meshBar) Inner()->insertToolBarBreak(holder);
     }
     ShowMeshBar(false);
 

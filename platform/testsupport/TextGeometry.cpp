@@ -1,6 +1,7 @@
 #include "TextGeometry.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -39,6 +40,16 @@ QStyleOptionButton ButtonOption(const QAbstractButton* b) {
     opt.icon = b->icon();
     opt.iconSize = b->iconSize();
     return opt;
+}
+
+// What a checkable cell needs across, its check box and margins included: the item delegate's
+// own measure.
+int CheckableCellNeed(const QAbstractItemView* v, const QModelIndex& index) {
+    QStyleOptionViewItem opt;
+    opt.initFrom(v);
+    opt.widget = v;
+    opt.decorationSize = v->iconSize().isValid() ? v->iconSize() : QSize(16, 16);
+    return v->itemDelegateForIndex(index)->sizeHint(opt, index).width();
 }
 
 std::string Describe(const QWidget* w) {
@@ -255,6 +266,8 @@ public:
                 int need = fm.horizontalAdvance(text) + 2 * margin;
                 if (!index.data(Qt::DecorationRole).isNull())
                     need += v->iconSize().isValid() ? v->iconSize().width() + 4 : 20;
+                if (index.data(Qt::CheckStateRole).isValid())
+                    need = std::max(need, CheckableCellNeed(v, index));
                 const std::string name = "cell " + Quote(text) + " (" + Describe(v) + ")";
                 Fits(name, need, cell);
                 const QRect ink(cell.left() + margin, cell.top(),

@@ -1,9 +1,10 @@
 #pragma once
 // The check that a window shows its texts whole: every text of a label, button, group box title,
-// edit, drop-down, list, table or header cell, and every text a view draws itself, has room for
-// all of its characters, lies inside the window and its scroll views (a row scrolled out of
-// sight is not cut, a column is), and neither overlaps another text nor is covered by another
-// control. Window tests open the window at its default size and expect no fault.
+// edit, drop-down, list, table or header cell (beside its check box), and every text a view
+// draws itself, has room for all of its characters, lies inside the window and its scroll views
+// (a row scrolled out of sight is not cut, a column is), and neither overlaps another text nor
+// is covered by another control. Window tests open the window at its default size and expect no
+// fault.
 
 #include <QRect>
 #include <string>

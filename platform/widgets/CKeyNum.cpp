@@ -4,8 +4,11 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,9 +19,8 @@ constexpr int kKeyH = 40;
 constexpr int kColumns = 4;
 constexpr int kRows = 4;
 constexpr int kEchoH = 34;
-constexpr int kPromptH = 18;
+constexpr int kPromptH = 18;  ///< one line; a longer prompt wraps and the keys move down
 constexpr int kBoxW = kColumns * kKeyW;
-constexpr int kKeysTop = kMargin + kEchoH + 4 + kPromptH + 8;
 
 QFont SystemFontOfPoints(int points, int dpiY) {
     QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -32,45 +34,56 @@ CKeyNum::CKeyNum(const std::string& prompt, QWidget* parent, const std::string& 
     : QDialog(parent), m_prompt(prompt), m_text(QString::fromStdString(initial).left(kMaxChars)) {
     setWindowTitle(QString());
     m_echoBox = QRect(kMargin, kMargin, kBoxW, kEchoH);
-    m_promptBox = QRect(kMargin, kMargin + kEchoH + 4, kBoxW, kPromptH);
     m_promptFont = SystemFontOfPoints(10, logicalDpiY());
     m_textFont = SystemFontOfPoints(24, logicalDpiY());
 
+    // The prompt in its box under the echo, on as many lines as it takes.
+    m_promptLabel = new QLabel(QString::fromStdString(prompt), this);
+    m_promptLabel->setFont(m_promptFont);
+    m_promptLabel->setTextFormat(Qt::PlainText);
+    m_promptLabel->setWordWrap(true);
+    m_promptLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_promptLabel->setContentsMargins(8, 1, 2, 1);
+    const int promptH = std::max(kPromptH, m_promptLabel->heightForWidth(kBoxW));
+    m_promptLabel->setGeometry(kMargin, kMargin + kEchoH + 4, kBoxW, promptH);
+    const int keysTop = kMargin + kEchoH + 4 + promptH + 8;
+
     auto* group = new QGroupBox(this);
     group->setObjectName(QString::number(kIdGroup));
-    group->setGeometry(kMargin - 2, kKeysTop - 6, kBoxW + 4, kRows * kKeyH + 10);
+    group->setGeometry(kMargin - 2, keysTop - 6, kBoxW + 4, kRows * kKeyH + 10);
     group->lower();
 
     static constexpr const char* kDigits = "789456123";
     for (int i = 0; i < 9; ++i) {
         const QChar digit = QLatin1Char(kDigits[i]);
         const int id = kIdDigit1 + (digit.digitValue() - 1);
-        QPushButton* key = AddKey(id, QStringLiteral("&") + digit, i % 3, i / 3);
+        QPushButton* key = AddKey(id, QStringLiteral("&") + digit, i % 3, i / 3, keysTop);
         connect(key, &QPushButton::clicked, this, [this, digit] { AppendChar(digit); });
     }
-    connect(AddKey(kIdDigit0, QStringLiteral("&0"), 0, 3), &QPushButton::clicked, this,
+    connect(AddKey(kIdDigit0, QStringLiteral("&0"), 0, 3, keysTop), &QPushButton::clicked, this,
             [this] { AppendChar(QLatin1Char('0')); });
-    connect(AddKey(kIdPoint, QStringLiteral("&."), 1, 3), &QPushButton::clicked, this,
+    connect(AddKey(kIdPoint, QStringLiteral("&."), 1, 3, keysTop), &QPushButton::clicked, this,
             [this] { AppendChar(QLatin1Char('.')); });
-    connect(AddKey(kIdMinus, QStringLiteral("&-"), 2, 3), &QPushButton::clicked, this,
+    connect(AddKey(kIdMinus, QStringLiteral("&-"), 2, 3, keysTop), &QPushButton::clicked, this,
             [this] { ToggleMinus(); });
-    connect(AddKey(kIdDelete, QStringLiteral("B"), 3, 0), &QPushButton::clicked, this,
+    connect(AddKey(kIdDelete, QStringLiteral("B"), 3, 0, keysTop), &QPushButton::clicked, this,
             [this] { DeleteLast(); });
-    connect(AddKey(kIdCancel, QStringLiteral("E"), 3, 1), &QPushButton::clicked, this,
+    connect(AddKey(kIdCancel, QStringLiteral("E"), 3, 1, keysTop), &QPushButton::clicked, this,
             &QDialog::reject);
-    m_ok = AddKey(kIdOk, QString(QChar(0x21B5)), 3, 2, 2);
+    m_ok = AddKey(kIdOk, QString(QChar(0x21B5)), 3, 2, keysTop, 2);
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    setFixedSize(kBoxW + 2 * kMargin, kKeysTop + kRows * kKeyH + kMargin + 4);
+    setFixedSize(kBoxW + 2 * kMargin, keysTop + kRows * kKeyH + kMargin + 4);
     m_ok->setFocus();
 }
 
-QPushButton* CKeyNum::AddKey(int id, const QString& caption, int col, int row, int rows) {
+QPushButton* CKeyNum::AddKey(int id, const QString& caption, int col, int row, int top,
+                             int rows) {
     auto* key = new QPushButton(caption, this);
     key->setObjectName(QString::number(id));
     key->setAutoDefault(false);
-    key->setGeometry(kMargin + col * kKeyW, kKeysTop + row * kKeyH, kKeyW - 2, rows * kKeyH - 2);
+    key->setGeometry(kMargin + col * kKeyW, top + row * kKeyH, kKeyW - 2, rows * kKeyH - 2);
     QFont f = key->font();
     f.setPixelSize(18);
     key->setFont(f);
@@ -108,11 +121,8 @@ void CKeyNum::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(m_echoBox, 5, 5);
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(m_promptBox);
-
-    p.setFont(m_promptFont);
-    p.drawText(m_promptBox.adjusted(8, 1, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
-               QString::fromStdString(m_prompt));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.drawRect(m_promptLabel->geometry().adjusted(0, 0, -1, -1));
     p.setFont(m_textFont);
     p.drawText(m_echoBox.adjusted(8, 2, -4, -2), Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }

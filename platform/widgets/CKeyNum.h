@@ -1,6 +1,7 @@
 #pragma once
 // The on-screen number keypad: large keys for the digits, the point, a minus sign toggle, delete
-// ("B"), cancel ("E") and accept (the return arrow), with the prompt and the typed text above.
+// ("B"), cancel ("E") and accept (the return arrow), with the prompt and the typed text above;
+// a prompt longer than the keys are wide wraps onto further lines.
 // The keyboard's digit, point, minus and Backspace keys press the same keys. The caller parses
 // the text; the keypad only collects it.
 
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 
+class QLabel;
 class QPushButton;
 
 class CKeyNum : public QDialog {
@@ -44,7 +46,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QPushButton* AddKey(int id, const QString& caption, int col, int row, int rows = 1);
+    /// A key in column col and row row of the grid of keys whose top is at top (pixels).
+    QPushButton* AddKey(int id, const QString& caption, int col, int row, int top, int rows = 1);
     void KeyDone(); ///< repaints the echo and gives the focus back to the accept key
 
     std::string m_prompt;
@@ -52,7 +55,7 @@ private:
     QFont m_textFont;
     QFont m_promptFont;
     QRect m_echoBox;
-    QRect m_promptBox;
+    QLabel* m_promptLabel = nullptr;
     QPushButton* m_ok = nullptr;
 };
 

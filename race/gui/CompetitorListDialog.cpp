@@ -6,6 +6,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "DataFolder.h"
 #include "DialogButtons.h"
 #include "UiServices.h"
@@ -26,11 +28,19 @@ CompetitorListDialog::CompetitorListDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     m_grid = new QTableWidget(0, static_cast<int>(std::size(kColumns)), this);
     m_grid->setObjectName(QString::number(kIdGrid));
+    // Each column its design width, wider where its heading or a text typed in it needs more.
     const int dpi = logicalDpiX();
     for (int c = 0; c < m_grid->columnCount(); ++c) {
         m_grid->setHorizontalHeaderItem(c, new QTableWidgetItem(kColumns[c].title));
-        m_grid->setColumnWidth(c, kColumns[c].twips * dpi / 1440);
+        m_grid->setColumnWidth(c, std::max(kColumns[c].twips * dpi / 1440,
+                                           m_grid->horizontalHeader()->sectionSizeHint(c)));
     }
+    connect(m_grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        const int c = item->column();
+        const int width = m_grid->columnWidth(c);
+        m_grid->resizeColumnToContents(c);
+        m_grid->setColumnWidth(c, std::max(width, m_grid->columnWidth(c)));
+    });
     layout->addWidget(m_grid);
     QDialogButtonBox* buttons = OkCancelButtons(this);
     QPushButton* add = buttons->addButton("New", QDialogButtonBox::ActionRole);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -132,11 +133,6 @@ TimeOnTimeDialog::TimeOnTimeDialog(QWidget* parent) : QDialog(parent) {
     resize(420, 360);
 
     LoadHandicaps();
-    // The name and time-owed columns share the grid's width; the rating keeps its own.
-    const int sum = m_grid->columnWidth(0) + m_grid->columnWidth(1) + m_grid->columnWidth(2);
-    const int room = m_grid->viewport()->width();
-    if (sum > 0 && room > 0)
-        for (int c = 0; c < 2; ++c) m_grid->setColumnWidth(c, m_grid->columnWidth(c) * room / sum);
     m_start->setText(Q(TimeButtonText(g_raceStartTime)));
     m_evaluation = CurrentUtcTime();
     m_evaluationButton->setText(Q(TimeButtonText(m_evaluation)));
@@ -156,6 +152,33 @@ bool TimeOnTimeDialog::TimerRunning() const { return m_timer != nullptr && m_tim
 
 void TimeOnTimeDialog::StopTimer() {
     if (m_timer != nullptr) m_timer->stop();
+}
+
+void TimeOnTimeDialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    FitColumns();
+}
+
+void TimeOnTimeDialog::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    FitColumns();
+}
+
+void TimeOnTimeDialog::FitColumns() {
+    // The time owed changes as the race goes on: its column holds the widest text it can show,
+    // days included, from the start.
+    m_grid->resizeColumnsToContents();
+    const int margin = 2 * (m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
+                                                         m_grid) + 1);
+    const int owed = m_grid->fontMetrics().horizontalAdvance("- 00 00:00:00") + margin;
+    m_grid->setColumnWidth(kOwedColumn, std::max(m_grid->columnWidth(kOwedColumn), owed));
+    const int name = m_grid->columnWidth(kNameColumn);
+    const int shared = name + m_grid->columnWidth(kOwedColumn);
+    const int room = m_grid->viewport()->width() - m_grid->columnWidth(kRatingColumn);
+    if (room <= shared) return;
+    const int nameWidth = name * room / shared;
+    m_grid->setColumnWidth(kNameColumn, nameWidth);
+    m_grid->setColumnWidth(kOwedColumn, room - nameWidth);
 }
 
 std::string TimeOnTimeDialog::Cell(int row, int column) const {
@@ -220,6 +243,7 @@ void TimeOnTimeDialog::OnAdd() {
     m_ratings.emplace(dlg.name, dlg.rating);
     AddGridRow(dlg.name, dlg.rating);
     if (dlg.us) m_ownRating = dlg.rating;
+    FitColumns();
 }
 
 void TimeOnTimeDialog::OnEdit() {

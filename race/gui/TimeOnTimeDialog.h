@@ -77,9 +77,16 @@ public:
     /// How the rating dialog is run (tests answer it without showing it); true for OK.
     std::function<bool(EditRatingDialog&)> runRating;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void LoadHandicaps();
     void AddGridRow(const std::string& name, float rating);
+    /// Columns as wide as their texts; the name and time-owed columns share what the grid has
+    /// beyond that, the rating column keeps its own.
+    void FitColumns();
     std::string Cell(int row, int column) const;
     void SetCell(int row, int column, const std::string& text);
     /// The time and date prompts over a local time (a cancelled prompt changes nothing).

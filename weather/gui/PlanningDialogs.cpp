@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QMouseEvent>
@@ -547,8 +549,38 @@ OptimumRouteDialog::OptimumRouteDialog(IsochroneRouter& router, QWidget* parent)
     : QDialog(parent), m_router(router) {
     setWindowTitle("Optimum Route");
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel("time\tCD\tCR\tTWD\tTWS\tTWA\tTGA\tCse\tTrk\tVS"));
-    m_list = Named(new QListWidget, kList);
+    // A column a field of the route's tab-separated rows, under the headings of the saved
+    // file's own first line, so that the table and the file name their columns alike. Every
+    // column but the time holds a number and lines up on the right, its heading with it.
+    const std::string text = m_router.RouteText();
+    const QStringList headings = Q(text.substr(0, text.find('\n'))).split('\t');
+    m_list = Named(new QTreeWidget, kList);
+    m_list->setColumnCount(static_cast<int>(headings.size()));
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* heading = new QTreeWidgetItem;
+    for (int c = 0; c < headings.size(); ++c) {
+        heading->setText(c, headings[c].trimmed());
+        heading->setTextAlignment(c, (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    }
+    m_list->setHeaderItem(heading);
+    if (m_router.RouteDrawn())
+        for (const std::string& line : m_router.RouteLines()) {
+            auto* row = new QTreeWidgetItem(m_list, Q(line).split('\t'));
+            for (int c = 1; c < row->columnCount(); ++c)
+                row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        }
+    // Each column as wide as its widest text and a gap, and the list as wide as its columns.
+    QHeaderView* header = m_list->header();
+    header->setStretchLastSection(false);
+    const int gap = 2 * m_list->fontMetrics().averageCharWidth();
+    for (int c = 0; c < m_list->columnCount(); ++c) {
+        m_list->resizeColumnToContents(c);
+        m_list->setColumnWidth(c, m_list->columnWidth(c) + gap);
+    }
+    m_list->setMinimumWidth(header->length() + 2 * m_list->frameWidth() +
+                            m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     layout->addWidget(m_list);
     auto* save = Named(new QPushButton("Save"), kSave);
     connect(save, &QPushButton::clicked, this, [this] { OnSave(); });
@@ -564,8 +596,6 @@ OptimumRouteDialog::OptimumRouteDialog(IsochroneRouter& router, QWidget* parent)
         if (std::filesystem::path(path).extension().empty()) path += ".txt";
         return path;
     };
-    if (m_router.RouteDrawn())
-        for (const std::string& line : m_router.RouteLines()) m_list->addItem(Q(line));
 }
 
 void OptimumRouteDialog::OnSave() {

@@ -20,6 +20,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QTreeWidget;
 
 class PlanningSetupDialog : public QDialog {
 public:
@@ -167,14 +168,15 @@ class OptimumRouteDialog : public QDialog {
 public:
     enum Control : int { kList = 1000, kSave = 1121 };
     OptimumRouteDialog(IsochroneRouter& router, QWidget* parent = nullptr);
-    QListWidget* List() const { return m_list; }
+    /// The route, a row a leg and a column a field under the saved file's headings.
+    QTreeWidget* List() const { return m_list; }
     /// The save dialog: a path, or nullopt when cancelled.
     std::function<std::optional<std::string>()> m_chooseSavePath;
     void OnSave();
 
 private:
     IsochroneRouter& m_router;
-    QListWidget* m_list = nullptr;
+    QTreeWidget* m_list = nullptr;
 };
 
 class SelectIsochroneLayersDialog : public QDialog {

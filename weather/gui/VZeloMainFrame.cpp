@@ -46,9 +46,8 @@ QIcon HelpPicture() {
 
 }  // namespace
 
-// Wide enough at first that the selection list shows every column heading whole beside the
-// tree.
-VZeloMainFrame::VZeloMainFrame() { resize(900, 420); }
+// Wide enough for the list's seven columns beside the tree.
+VZeloMainFrame::VZeloMainFrame() { resize(1000, 420); }
 
 void VZeloMainFrame::UnpackCatalogue() {
     const std::string updates = GetProfileString("data files", "zelorupdates", {});
@@ -95,6 +94,7 @@ bool VZeloMainFrame::OnCreateClient() {
     m_list = new VZeloListView(*m_tree);
     splitter->addWidget(m_list);
     splitter->setSizes({250, 500});
+    splitter->setStretchFactor(1, 1);  // the list takes what the window has beyond the tree
     Inner()->setCentralWidget(splitter);
     m_tree->SetListView(m_list);
     connect(m_remove, &QToolButton::clicked, m_list, [this] { m_list->OnRemove(); });

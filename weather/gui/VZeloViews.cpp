@@ -204,16 +204,20 @@ VZeloListView::VZeloListView(VZeloTreeView& tree)
 }
 
 void VZeloListView::OnInitialUpdate() {
-    const std::pair<const char*, int> columns[] = {
-        {"Download", 91}, {"Product", 115}, {"Type", 54}, {"Price", 50},
-        {"Size", 41},     {"Compression", 92}, {"Description", 500}};
-    m_list->setColumnCount(7);
-    QStringList headings;
-    for (const auto& [text, width] : columns) headings << QString::fromUtf8(text);
-    m_list->setHeaderLabels(headings);
-    for (int c = 0; c < 7; ++c) m_list->setColumnWidth(c, columns[c].second);
+    m_list->setHeaderLabels({"Download", "Product", "Type", "Price", "Size", "Compression",
+                             "Description"});
+    m_list->header()->setStretchLastSection(false);
     ListAdapter adapter(m_list);
     m_treeView.Catalogue().LoadSelection(adapter, DataFile("ZelorList.txt"));
+    FitColumns();
+}
+
+void VZeloListView::FitColumns() {
+    const int gap = 2 * m_list->fontMetrics().averageCharWidth();
+    for (int c = 0; c < m_list->columnCount(); ++c) {
+        m_list->resizeColumnToContents(c);
+        m_list->setColumnWidth(c, m_list->columnWidth(c) + gap);
+    }
 }
 
 bool VZeloListView::AcceptsDrop(const QMimeData* data, const QObject* source) const {
@@ -227,6 +231,7 @@ bool VZeloListView::DropProduct(uint32_t key) {
     if (row == nullptr || catalogue.IsSelected(*row)) return false;
     catalogue.AddSelected(*row);
     ListAdapter(m_list).InsertTop(SelectionColumns(*row), true);
+    FitColumns();
     return true;
 }
 
@@ -237,6 +242,7 @@ void VZeloListView::OnRemove() {
     if (index < 0) return;
     m_treeView.Catalogue().RemoveSelected(index);
     delete m_list->takeTopLevelItem(index);
+    FitColumns();
 }
 
 void VZeloListView::CollectChecks() {

@@ -51,7 +51,7 @@ class VZeloListView : public View {
 public:
     VZeloListView(VZeloTreeView& tree);
 
-    /// The seven columns, then the rows of "ZelorList.txt".
+    /// The seven columns, then the rows of "ZelorList.txt", each column fitted to its texts.
     void OnInitialUpdate() override;
     /// The remove button: the selected row and its selection entry go.
     void OnRemove();
@@ -66,6 +66,9 @@ public:
     QTreeWidget* List() const { return m_list; }
 
 private:
+    /// Each column as wide as its heading and its widest text.
+    void FitColumns();
+
     VZeloTreeView& m_treeView;
     QTreeWidget* m_list;
 };

@@ -1,6 +1,7 @@
 // The grid mesh editor in the running program over the sample chart off Hanko: "&make Grid..."
 // with its bar, nodes dropped and deleted with the view's mouse and keys, the "Actions..." pop-up
-// with its node files, grid save and group, and the bar's arrows, preview and resolution boxes.
+// with its node files, grid save and group, and the bar's arrows, preview and resolution boxes,
+// whole at the window's first size.
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include "GribGrid.h"
 #include "MeshFiles.h"
 #include "MouseModes.h"
+#include "TextGeometry.h"
 #include "VEditMeshMgr.h"
 #include "VNavFrm.h"
 
@@ -168,6 +170,22 @@ TEST_F(ChartViewMesh, MakeGridStartsTheEditorWithItsBarAndEndsIt) {
     MakeGrid();
     ASSERT_NE(view->MeshEditor(), nullptr);
     EXPECT_TRUE(view->MeshEditor()->Nodes().empty());
+}
+
+// The mesh bar once shared one row with the GRIB bar and came out in slivers. At the navigation
+// window's first size, with the GRIB bar shown too, every text of the mesh bar shows whole, its
+// boxes with their values.
+TEST_F(ChartViewMesh, TheBarShowsWholeAtTheWindowsFirstSize) {
+    if (!g_chartPlot->GribLayerShown()) view->OnCmdMsg(34003, nullptr);
+    gridType = 1;
+    MakeGrid();
+    Settle();
+    ASSERT_TRUE(BarShown());
+    ASSERT_FALSE(frame->GribBar()->parentWidget()->isHidden());
+    EXPECT_EQ(Bar<QLineEdit>(VNavFrm::kMeshResolution)->text(), " 1.0");
+    std::string faults;
+    for (const auto& f : TextGeometryFaults(*frame)) faults += f + "\n";
+    EXPECT_EQ(faults, "");
 }
 
 TEST_F(ChartViewMesh, ActionsSaveAndLoadNodesSaveTheGridAndStartAGroup) {

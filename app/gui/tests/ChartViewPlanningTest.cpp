@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -151,7 +152,7 @@ TEST_F(ChartViewPlanning, GribFileInTheGribViewThenARouteFromTheBoatToTheFirstMa
     int listed = -1;
     IsochroneLayer::s_optimumRouteDialog = [&](IsochroneRouter& r) {
         OptimumRouteDialog d(r, view);
-        listed = d.List()->count();
+        listed = d.List()->topLevelItemCount();
         d.m_chooseSavePath = [&] { return std::optional<std::string>(saved.string()); };
         d.OnSave();
     };
@@ -160,6 +161,21 @@ TEST_F(ChartViewPlanning, GribFileInTheGribViewThenARouteFromTheBoatToTheFirstMa
     const std::string text = ReadFile(saved);
     EXPECT_EQ(text.rfind("   time\tCD\tCR\tTWD\tTWS\tTWA\tTGA\tCse\tTrk\tVS\n", 0), 0u);
     EXPECT_EQ(text, router->RouteText());
+}
+
+// The GRIB bar's time list once kept the width it had empty and cut every time ("1 26/12/...").
+// Once a file is loaded the list is as wide as its times, and the bar shows whole at the
+// navigation window's first size.
+TEST_F(ChartViewPlanning, GribBarShowsItsTimesWholeOnceAFileIsLoaded) {
+    if (!g_chartPlot->GribLayerShown()) view->OnCmdMsg(34003, nullptr);
+    FindFile(grib);
+    Settle();
+    auto* times = Bar<QComboBox>(view, VNavFrm::kGribTimes);
+    ASSERT_EQ(times->count(), 17);
+    EXPECT_EQ(times->currentText().toStdString(), " 1 24/06/15 00:00:00");
+    std::string faults;
+    for (const auto& f : TextGeometryFaults(*view->GetParentFrame())) faults += f + "\n";
+    EXPECT_EQ(faults, "");
 }
 
 TEST_F(ChartViewPlanning, AnimationFramesReachTheViewUntilItIsSwitchedOff) {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
@@ -127,6 +128,32 @@ TEST(TextGeometry, TableColumnsOutOfSightAreCutRowsBelowScroll) {
 
     table->resizeColumnsToContents();
     d.resize(table->horizontalHeader()->length() + table->verticalHeader()->width() + 60, 200);
+    QApplication::processEvents();
+    EXPECT_TRUE(TextGeometryFaults(d).empty()) << Joined(TextGeometryFaults(d));
+}
+
+// A list cell with a check box has room for its text only beside the box: a column as wide as
+// the text alone cuts it.
+TEST(TextGeometry, ACheckBoxInACellTakesRoomFromItsText) {
+    QDialog d;
+    auto* layout = new QVBoxLayout(&d);
+    auto* list = new QTreeWidget;
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels({"Download", "Product"});
+    auto* row = new QTreeWidgetItem(list, QStringList{"Download", "GFS 1 degree"});
+    row->setCheckState(0, Qt::Checked);
+    layout->addWidget(list);
+    d.resize(400, 200);
+    d.show();
+    QApplication::processEvents();
+    const int text = list->fontMetrics().horizontalAdvance("Download") + 20;  // and its margins
+    list->setColumnWidth(0, text);
+    QApplication::processEvents();
+    const auto faults = TextGeometryFaults(d);
+    ASSERT_EQ(faults.size(), 1u) << Joined(faults);
+    EXPECT_NE(faults[0].find("cell 'Download'"), std::string::npos) << faults[0];
+
+    list->resizeColumnToContents(0);
     QApplication::processEvents();
     EXPECT_TRUE(TextGeometryFaults(d).empty()) << Joined(TextGeometryFaults(d));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -10,6 +11,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "TextGeometry.h"
 
 namespace {
 
@@ -115,4 +118,37 @@ TEST(Keypad, StartsFromTheGivenText) {
         QTest::keyClick(&keypad, Qt::Key_Escape);
     });
     EXPECT_EQ(AskNumber("closed"), std::nullopt);
+}
+
+// A prompt wider than the keys was once cut at the edge of its box ("twd time (mins - 0 no
+// ave): ..."). Every prompt shows whole: a short one on one line, a longer one wrapped onto more
+// lines with the keys moved down below it.
+TEST(Keypad, EveryPromptShowsWhole) {
+    CKeyNum one("update interval 5");
+    one.show();
+    QApplication::processEvents();
+    const int oneLine = one.height();
+    const struct {
+        const char* prompt;
+        bool wraps;
+    } cases[] = {
+        {"update interval 5", false},
+        {"Rating: 1.2500", false},
+        {"time (hhmmss): 120000", false},
+        {"twd time (mins - 0 no ave): 10", true},
+        {"a prompt of many words that needs three or more lines in the box above the keys: 12.5",
+         true},
+    };
+    for (const auto& [prompt, wraps] : cases) {
+        CKeyNum keypad(prompt);
+        keypad.show();
+        QApplication::processEvents();
+        std::string faults;
+        for (const auto& f : TextGeometryFaults(keypad)) faults += f + "\n";
+        EXPECT_EQ(faults, "") << prompt;
+        bool shown = false;
+        for (const QLabel* l : keypad.findChildren<QLabel*>()) shown |= l->text() == prompt;
+        EXPECT_TRUE(shown) << prompt;
+        EXPECT_EQ(keypad.height() > oneLine, wraps) << prompt;
+    }
 }

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
 #include "TestSupport.h"
+#include "TextGeometry.h"
 
 namespace {
 
@@ -74,6 +76,24 @@ TEST_F(CompetitorListDialogTest, LongCellsAreCutAndAnUnwritableFileKeepsTheDialo
     EXPECT_EQ(ui.TakeTexts(), (std::vector<std::string>{"Cannot write competitors.txt"}));
     const std::string line = FormatCompetitorList(dlg.Rows());
     EXPECT_EQ(line.substr(0, 4 + 256), "  1 " + std::string(255, 'a') + " ");
+}
+
+// The columns were once held to their design widths, which cut the headings "Green" and "Own".
+// Every heading shows whole when the dialog opens, and a column grows to the text typed in it.
+TEST_F(CompetitorListDialogTest, HeadingsAndTypedTextsShowWhole) {
+    CompetitorListDialog dlg;
+    dlg.show();
+    QApplication::processEvents();
+    const auto faults = [&] {
+        std::string all;
+        for (const auto& f : TextGeometryFaults(dlg)) all += f + "\n";
+        return all;
+    };
+    EXPECT_EQ(faults(), "");
+    Fill(dlg, {{"Northern Light of Porkkala", "northernlight.dat", "255", "128", "0", "yes"},
+               {"Kestrel", "", "0", "0", "255", ""}});
+    QApplication::processEvents();
+    EXPECT_EQ(faults(), "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -12,6 +13,7 @@
 #include "Clock.h"
 #include "ScopedTimeZone.h"
 #include "TestSupport.h"
+#include "TextGeometry.h"
 #include "TimeOnTime.h"
 
 namespace {
@@ -185,6 +187,39 @@ TEST_F(TimeOnTimeDialogTest, CancelLeavesTheFileAndTheRatingPromptTakesOneNumber
     EXPECT_EQ(ui.Prompts()[1], "Rating: 0.5000");
     EXPECT_FLOAT_EQ(rating.rating, 0.75f);
     EXPECT_EQ(button->text(), "0.7500");
+}
+
+// The columns were once sized before the grid had its width, and came out about 30 px wide
+// ("A...", "+ 0..."). At the dialog's first size every name, time owed (a day's count included)
+// and heading shows whole, and the columns fill the grid; a boat added later shows whole too.
+TEST_F(TimeOnTimeDialogTest, NamesAndTimesOwedShowWholeAtTheFirstSize) {
+    g_raceStartTime = SystemTime{2026, 5, 6, 30, 12, 0, 0, 0};  // two days before
+    data.Write("handicaps.d", "1.0\nAurora 1.05\nBlue Moon of Hanko 1.25\nSlow 0.5\nFar Behind 2.0\n");
+    TimeOnTimeDialog dlg;
+    dlg.runRating = [](EditRatingDialog& rating) {
+        rating.name = "Northern Light of Porkkala";
+        rating.rating = 1.1f;
+        return true;
+    };
+    dlg.show();
+    QApplication::processEvents();
+    QTableWidget* grid = dlg.Grid();
+    ASSERT_EQ(grid->rowCount(), 4);
+    EXPECT_EQ(Text(grid, 1, 0), "Blue Moon of Hanko");
+    EXPECT_EQ(Text(grid, 1, 1), "- 09:36:00") << "172,800 s x 0.2";
+    EXPECT_EQ(Text(grid, 3, 1), "- 1 00:00:00") << "172,800 s x 0.5";
+    const auto faults = [&] {
+        std::string all;
+        for (const auto& f : TextGeometryFaults(dlg)) all += f + "\n";
+        return all;
+    };
+    EXPECT_EQ(faults(), "");
+    EXPECT_EQ(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2),
+              grid->viewport()->width());
+
+    dlg.OnAdd();
+    QApplication::processEvents();
+    EXPECT_EQ(faults(), "");
 }
 
 }  // namespace

@@ -2,17 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
+
+#include <algorithm>
 
 #include "IsochroneRouter.h"
 #include "PlanFile.h"
 #include "RouterTestSupport.h"
 #include "TestSupport.h"
+#include "TextGeometry.h"
 
 namespace {
 
@@ -23,6 +28,13 @@ W* Child(QWidget* d, int id) {
 
 PlanFile WrittenPlan(const TempDataFolder& data) {
     return ParsePlanFile(ReadFile(data.Path() / "plan3.d"));
+}
+
+// A row of a table, its cells joined by tabs as in the route file.
+std::string RowText(const QTreeWidgetItem* row) {
+    QStringList cells;
+    for (int c = 0; c < row->columnCount(); ++c) cells << row->text(c);
+    return cells.join('\t').toStdString();
 }
 
 }  // namespace
@@ -378,26 +390,71 @@ TEST_F(GribViewPropertiesDialogTest, ChosenSpeedColoursAreSavedEvenWhenTheDialog
     LoadVectorColours();
 }
 
-TEST(OptimumRouteDialogTest, ListsTheRouteAndSavesItsText) {
+// A route computed on a plan of one wind ("time speed direction") from the boat to a mark ten
+// miles east.
+class OptimumRouteDialogTest : public ::testing::Test {
+protected:
+    void Route(const std::string& wind) {
+        PrepareRouting(data, 0, 0, 0, 6000 * 10);
+        data.Write("plan3.d", PlanText(12, 80, {wind}, 3, {}));
+        ASSERT_EQ(0, router.Setup());
+        router.Compute();
+        ASSERT_TRUE(router.RouteDrawn());
+    }
     TempDataFolder data;
     RecordingUi ui;
     MaskHost host;
-    PrepareRouting(data, 0, 0, 0, 6000 * 10);
-    data.Write("plan3.d", PlanText(12, 80, {"1200 10 0"}, 3, {}));
-    IsochroneRouter empty(&host);
-    OptimumRouteDialog none(empty);
-    EXPECT_EQ(none.List()->count(), 0);  // before any computation
-    IsochroneRouter r(&host);
-    ASSERT_EQ(0, r.Setup());
-    r.Compute();
-    ASSERT_TRUE(r.RouteDrawn());
-    OptimumRouteDialog d(r);
-    ASSERT_EQ(d.List()->count(), static_cast<int>(r.RouteLines().size()));
-    EXPECT_EQ(d.List()->item(0)->text().toStdString(), r.RouteLines()[0]);
+    IsochroneRouter router{&host};
+};
+
+TEST_F(OptimumRouteDialogTest, ListsTheRouteAndSavesItsText) {
+    OptimumRouteDialog none(router);
+    EXPECT_EQ(none.List()->topLevelItemCount(), 0);  // before any computation
+    Route("1200 10 0");
+    OptimumRouteDialog d(router);
+    QTreeWidget* list = d.List();
+    ASSERT_EQ(list->topLevelItemCount(), static_cast<int>(router.RouteLines().size()));
+    EXPECT_EQ(RowText(list->topLevelItem(0)), router.RouteLines()[0]);
     const auto path = data.Path() / "route.txt";
     d.m_chooseSavePath = [&] { return std::optional<std::string>(path.string()); };
     Child<QPushButton>(&d, OptimumRouteDialog::kSave)->click();
-    EXPECT_EQ(ReadFile(path), r.RouteText());
+    EXPECT_EQ(ReadFile(path), router.RouteText());
+    // The file reads as the table: its header line, then the rows' cells between tabs.
+    std::string shown = "   time\tCD\tCR\tTWD\tTWS\tTWA\tTGA\tCse\tTrk\tVS\n";
+    for (int i = 0; i < list->topLevelItemCount(); ++i) shown += RowText(list->topLevelItem(i)) + "\n";
+    EXPECT_EQ(ReadFile(path), shown);
+}
+
+// The headings once stood in a label over a list with tab stops of its own, so the fields drifted
+// under their neighbours' headings (TWD read 0.0 and TWS 222). Now each field is a column under
+// its heading: the plan's wind, 14 knots from 222, reads under TWD and TWS of every leg, and the
+// whole table shows at the dialog's first size.
+TEST_F(OptimumRouteDialogTest, EachFieldStandsUnderItsOwnHeading) {
+    Route("1200 14 222");
+    OptimumRouteDialog d(router);
+    d.show();
+    QApplication::processEvents();
+    QTreeWidget* list = d.List();
+    const std::vector<std::string> headings = {"time", "CD",  "CR",  "TWD", "TWS",
+                                               "TWA",  "TGA", "Cse", "Trk", "VS"};
+    ASSERT_EQ(list->columnCount(), static_cast<int>(headings.size()));
+    for (int c = 0; c < list->columnCount(); ++c)
+        EXPECT_EQ(list->headerItem()->text(c).toStdString(), headings[c]);
+    const auto column = [&](const std::string& heading) {
+        return static_cast<int>(std::find(headings.begin(), headings.end(), heading) -
+                                headings.begin());
+    };
+    ASSERT_GT(list->topLevelItemCount(), 1);
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = list->topLevelItem(i);
+        EXPECT_EQ(row->text(column("TWD")).trimmed(), "222") << i;
+        EXPECT_EQ(row->text(column("TWS")).trimmed(), "14.0") << i;
+        EXPECT_EQ(row->text(column("CD")).trimmed(), "000") << i;
+        EXPECT_EQ(row->text(column("CR")).trimmed(), "0.0") << i;
+    }
+    std::string faults;
+    for (const auto& f : TextGeometryFaults(d)) faults += f + "\n";
+    EXPECT_EQ(faults, "");
 }
 
 TEST(SelectIsochroneLayersDialogTest, ShowsAndReadsBackTheThreeChoices) {

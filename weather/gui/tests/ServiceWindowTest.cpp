@@ -17,6 +17,7 @@
 #include "MainFrame.h"
 #include "Profile.h"
 #include "TestSupport.h"
+#include "TextGeometry.h"
 #include "VZeloDoc.h"
 #include "VZeloMainFrame.h"
 #include "VZeloViews.h"
@@ -104,10 +105,9 @@ TEST_F(ServiceWindowTest, OpensWithTheCatalogueAndTheSavedSelection) {
     EXPECT_EQ("", TreeItem("North Atlantic")->toolTip(0));
     ASSERT_EQ(7, List()->columnCount());
     const char* headings[] = {"Download", "Product", "Type", "Price", "Size", "Compression", "Description"};
-    const int widths[] = {91, 115, 54, 50, 41, 92, 500};
     for (int c = 0; c < 7; ++c) {
         EXPECT_EQ(headings[c], List()->headerItem()->text(c));
-        EXPECT_EQ(widths[c], List()->columnWidth(c));
+        EXPECT_GE(List()->columnWidth(c), List()->header()->sectionSizeHint(c)) << headings[c];
     }
     ASSERT_EQ(2, List()->topLevelItemCount());
     EXPECT_EQ("Surface 12Z", Cell(0, 1));  // the newest at the top
@@ -149,6 +149,29 @@ TEST_F(ServiceWindowTest, RemovingTheTopRowRemovesTheNewestEntry) {
     ASSERT_EQ(2u, selection.size());
     EXPECT_EQ("17", selection[0].row->id);
     EXPECT_EQ("18", selection[1].row->id);
+}
+
+// The list's columns once kept fixed widths that cut the products' types and sizes. Each column
+// now fits its heading and its texts, and every text of the window shows whole at its first
+// size: with the saved selection, after a drop and after a removal.
+TEST_F(ServiceWindowTest, EveryTextOfTheListShowsWholeAtTheFirstSize) {
+    m_data.Write("ZelorList.txt", "1 17\n0 18\n");
+    Open();
+    Settle();
+    const auto faults = [this] {
+        std::string all;
+        for (const auto& f : TextGeometryFaults(*m_frame)) all += f + "\n";
+        return all;
+    };
+    EXPECT_EQ(faults(), "");
+    ASSERT_TRUE(Drop("GFS 1 degree"));
+    Settle();
+    EXPECT_EQ(faults(), "");
+    List()->setCurrentItem(List()->topLevelItem(2));
+    m_frame->findChild<QToolButton*>("2216")->click();
+    Settle();
+    EXPECT_EQ(2, List()->topLevelItemCount());
+    EXPECT_EQ(faults(), "");
 }
 
 TEST_F(ServiceWindowTest, GetFilesWithNothingTickedFails) {
