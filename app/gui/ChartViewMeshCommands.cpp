@@ -17,6 +17,7 @@
 #include "CVeltraneApp.h"
 #include "CVeltraneView.h"
 #include "ChartPlot.h"
+#include "DataFolder.h"
 #include "MenuTable.h"
 #include "MeshDialogs.h"
 #include "ProgramResources.h"
@@ -154,7 +155,7 @@ void CVeltraneView::OnMeshAction(int command) {
     if (!m_meshEditor || m_backBuffer.isNull()) return;
     const auto choose = [this](bool save) -> std::optional<std::string> {
         if (m_chooseNodeFile) return m_chooseNodeFile(save);
-        QFileDialog d(this, {}, {}, "Node Files (*.nod)");
+        QFileDialog d(this, {}, QString::fromStdString(DataFolder().string()), "Node Files (*.nod)");
         d.setDefaultSuffix("nod");
         if (save) d.setAcceptMode(QFileDialog::AcceptSave);
         else d.setFileMode(QFileDialog::ExistingFile);

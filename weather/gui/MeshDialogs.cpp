@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "DataFolder.h"
 #include "DialogButtons.h"
 #include "RangeCheck.h"
 #include "UiServices.h"
@@ -179,7 +180,7 @@ MeshDialogs MakeMeshDialogs(QWidget* parent) {
         return true;
     };
     d.chooseGridFile = [owner]() -> std::optional<std::string> {
-        QFileDialog dialog(owner.data(), {}, {}, "CGF Files (*.cgf)");
+        QFileDialog dialog(owner.data(), {}, QString::fromStdString(DataFolder().string()), "CGF Files (*.cgf)");
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix("cgf");
         dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the Save Options ask instead

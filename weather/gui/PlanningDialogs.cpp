@@ -590,7 +590,8 @@ OptimumRouteDialog::OptimumRouteDialog(IsochroneRouter& router, QWidget* parent)
     connect(ok, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(ok);
     m_chooseSavePath = [this]() -> std::optional<std::string> {
-        const QString f = QFileDialog::getSaveFileName(this, {}, {}, "Text files (*.txt);;All files (*)");
+        const QString f = QFileDialog::getSaveFileName(this, {}, Q(DataFolder().string()),
+                                                       "Text files (*.txt);;All files (*)");
         if (f.isEmpty()) return std::nullopt;
         std::string path = f.toStdString();
         if (std::filesystem::path(path).extension().empty()) path += ".txt";

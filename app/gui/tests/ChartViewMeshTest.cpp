@@ -3,12 +3,15 @@
 // with its node files, grid save and group, and the bar's arrows, preview and resolution boxes,
 // whole at the window's first size.
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
 #include "ChartViewProgram.h"
+#include "FileChooserProbe.h"
 #include "GribGrid.h"
+#include "MeshDialogs.h"
 #include "MeshFiles.h"
 #include "MouseModes.h"
 #include "TextGeometry.h"
@@ -242,6 +245,22 @@ TEST_F(ChartViewMesh, ActionsSaveAndLoadNodesSaveTheGridAndStartAGroup) {
     EXPECT_EQ(view->MeshEditor()->GetMode(), VEditMeshMgr::kIdle);
     EXPECT_TRUE(view->MeshEditor()->GroupActive());
     EXPECT_EQ(view->MeshEditor()->Group(), std::vector<int>{0});
+}
+
+// The node and grid file choosers once opened in the program's folder; a navigator's files are in
+// the data folder.
+TEST_F(ChartViewMesh, NodeAndGridFileChoosersStartedInTheProgramsFolder) {
+    MakeGrid();
+    ASSERT_NE(view->MeshEditor(), nullptr);
+    DropTriangle();
+    view->m_chooseNodeFile = nullptr;
+    const std::string dataFolder =
+        QDir(QString::fromStdString(data.Path().string())).absolutePath().toStdString();
+    EXPECT_EQ(FolderOfFileChooser([&] { Actions("Load Nodes"); }), dataFolder) << "Load Nodes";
+    EXPECT_EQ(FolderOfFileChooser([&] { Actions("Save Nodes"); }), dataFolder) << "Save Nodes";
+    EXPECT_EQ(FolderOfFileChooser([&] { MakeMeshDialogs(view).chooseGridFile(); }), dataFolder)
+        << "Save to Grid";
+    EXPECT_TRUE(ui.TakeTexts().empty());
 }
 
 TEST_F(ChartViewMesh, TheBarsBoxesSetArrowsPreviewAndResolution) {

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "ChartViewProgram.h"
+#include "FileChooserProbe.h"
 #include "GribDecoder.h"
 #include "GribEditor.h"
 #include "GribRequest.h"
@@ -461,29 +462,15 @@ TEST_F(ChartViewPlanning, PlanningSetupShowsItsTextsWholeAndItsHelpSaysWhenNoneI
 // The file choosers of the planning, GRIB and log windows opened in the program's folder; they
 // start in the data folder.
 TEST_F(ChartViewPlanning, FileChoosersStartedInTheProgramsFolder) {
-    // The folder the next file chooser shows as it opens; it is then cancelled.
-    const auto folderOfChooser = [](const std::function<void()>& open) {
-        QString folder = "-";
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                folder = d->directory().absolutePath();
-                d->reject();
-            }
-        });
-        poll.start(10);
-        open();
-        return folder.toStdString();
-    };
     const std::string dataFolder =
         QDir(QString::fromStdString(data.Path().string())).absolutePath().toStdString();
     view->m_chooseGribFile = nullptr;
-    EXPECT_EQ(folderOfChooser([&] { view->OnCmdMsg(34221, nullptr); }), dataFolder) << "Find file";
-    EXPECT_EQ(folderOfChooser([] { theApp.RouteCommand(57601); }), dataFolder) << "File > Open";
+    EXPECT_EQ(FolderOfFileChooser([&] { view->OnCmdMsg(34221, nullptr); }), dataFolder) << "Find file";
+    EXPECT_EQ(FolderOfFileChooser([] { theApp.RouteCommand(57601); }), dataFolder) << "File > Open";
     view->m_planningSetupDialog = [&] {
         PlanningSetupDialog d(view);
         d.findChild<QRadioButton*>(QString::number(PlanningSetupDialog::kWindGrib))->click();
-        EXPECT_EQ(folderOfChooser([&] {
+        EXPECT_EQ(FolderOfFileChooser([&] {
                       d.findChild<QPushButton*>(QString::number(PlanningSetupDialog::kWindFile))->click();
                   }),
                   dataFolder)

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 
+#include "FileChooserProbe.h"
 #include "IsochroneRouter.h"
 #include "PlanFile.h"
 #include "RouterTestSupport.h"
@@ -423,6 +425,14 @@ TEST_F(OptimumRouteDialogTest, ListsTheRouteAndSavesItsText) {
     std::string shown = "   time\tCD\tCR\tTWD\tTWS\tTWA\tTGA\tCse\tTrk\tVS\n";
     for (int i = 0; i < list->topLevelItemCount(); ++i) shown += RowText(list->topLevelItem(i)) + "\n";
     EXPECT_EQ(ReadFile(path), shown);
+}
+
+// The route's save chooser once opened in the program's folder.
+TEST_F(OptimumRouteDialogTest, SaveChooserStartedInTheProgramsFolder) {
+    Route("1200 10 0");
+    OptimumRouteDialog d(router);
+    EXPECT_EQ(FolderOfFileChooser([&] { d.m_chooseSavePath(); }),
+              QDir(QString::fromStdString(data.Path().string())).absolutePath().toStdString());
 }
 
 // The headings once stood in a label over a list with tab stops of its own, so the fields drifted
