@@ -86,6 +86,52 @@ TEST_F(PlanningLayersTest, GribViewDrawsVectorsContoursAndTheLow) {
     EXPECT_EQ(800 * 600, CountColour(image, Qt::white));
 }
 
+// Points without data (-9999 in the file) used to draw as arrows of -9999 knots; now the view
+// draws no arrow there, and its readout shows a dash.
+TEST_F(PlanningLayersTest, GribViewDrawsNoArrowWhereTheWindHasNoData) {
+    auto plot = std::make_unique<ChartPlot>();
+    plot->SetViewEnds(position(63 * kDeg, 26 * kDeg), position(58 * kDeg, 21 * kDeg), ViewFixedArea);
+    plot->FitToClient(client);
+    auto* layer = dynamic_cast<GribViewLayer*>(plot->GribLayer());
+    ASSERT_NE(nullptr, layer);
+    // The forecast's wind of 12 knots from the west, with no data east of 24 E.
+    CgfFile wind;
+    wind.kind = kCgfKindWind;
+    CgfRecord r;
+    r.validTime = 1718409600;
+    r.rows = 12, r.columns = 12;
+    r.west = 18 * kDeg, r.north = 66 * kDeg, r.east = 29 * kDeg, r.south = 55 * kDeg;
+    for (int row = 0; row < 12; ++row)
+        for (int c = 0; c < 12; ++c) r.cells.push_back(c > 6 ? vec(-9999, -9999) : vec(12, 270));
+    wind.records.push_back(r);
+    const auto path = data.Path() / "holed.cgf";
+    ASSERT_TRUE(WriteCgf(path, wind));
+    layer->LoadFile(path);
+    layer->SetTimeIndex(0);
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        CurrentDCScope scope(&p);
+        layer->Render(&p);
+    }
+    // East of the arrows at 24 E, which reach about 17 pixels toward the east.
+    const int east = Pixel(*plot, position(60 * kDeg, static_cast<int32_t>(24.75 * kDeg))).first;
+    ASSERT_GT(east, 100);
+    ASSERT_LT(east, 700);
+    int drawnWest = 0, drawnEast = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != QColor(Qt::white)) ++(x < east ? drawnWest : drawnEast);
+    EXPECT_GT(drawnWest, 50) << "arrows where the wind is known";
+    EXPECT_EQ(0, drawnEast) << "no arrow where it is not";
+    std::string texts[4];
+    layer->FormatValuesAt(position(60 * kDeg, 27 * kDeg), texts);
+    EXPECT_EQ("-", texts[0]);
+    layer->FormatValuesAt(position(60 * kDeg, 20 * kDeg), texts);
+    EXPECT_EQ("270\xC2\xB0 12.0", texts[0]);
+}
+
 TEST(VectorSymbolTest, ArrowLengthAndSpeedClasses) {
     QImage image(200, 200, QImage::Format_RGB32);
     image.fill(Qt::white);
