@@ -578,7 +578,7 @@ void IsochroneRouter::ReportShortRoute() const {
         why = "the time step is longer than the whole passage";
     } else {
         switch (end->windStatus) {
-        case kGridBeforeFirst: why = "the wind data ends (no forecast this early)"; break;
+        case kGridBeforeFirst: why = "no wind data yet (the wind grid starts later)"; break;
         case kGridAfterLast: why = "the wind data ends (no forecast this late)"; break;
         case kGridOutside: why = "the wind data ends (outside the wind grid)"; break;
         case kGridNoData: why = "no wind data"; break;

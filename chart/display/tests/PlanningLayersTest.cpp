@@ -71,6 +71,24 @@ std::filesystem::path WriteWindWithoutDataEast(const std::filesystem::path& path
 
 class PlanningLayersTest : public ChartPlotFixture {
 protected:
+    /// A plot of 58 to 63 N, 21 to 26 E in the client area.
+    std::unique_ptr<ChartPlot> PlotOverTheForecast() {
+        auto plot = std::make_unique<ChartPlot>();
+        plot->SetViewEnds(position(63 * kDeg, 26 * kDeg), position(58 * kDeg, 21 * kDeg), ViewFixedArea);
+        plot->FitToClient(client);
+        return plot;
+    }
+    /// The layer's fields rendered over a white picture of the client's size.
+    static QImage Rendered(GribViewLayer& layer) {
+        QImage image(800, 600, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            CurrentDCScope scope(&p);
+            layer.Render(&p);
+        }
+        return image;
+    }
     /// Pixels drawn (not white) west and east of the vectors at 24 E, which reach about 17
     /// pixels toward the east.
     std::pair<int, int> DrawnWestAndEastOf24(ChartPlot& plot, const QImage& image) {
@@ -88,22 +106,14 @@ protected:
 }  // namespace
 
 TEST_F(PlanningLayersTest, GribViewDrawsVectorsContoursAndTheLow) {
-    auto plot = std::make_unique<ChartPlot>();
-    plot->SetViewEnds(position(63 * kDeg, 26 * kDeg), position(58 * kDeg, 21 * kDeg), ViewFixedArea);
-    plot->FitToClient(client);
+    auto plot = PlotOverTheForecast();
     auto* layer = dynamic_cast<GribViewLayer*>(plot->GribLayer());
     ASSERT_NE(nullptr, layer);
     WriteForecast(data.Path() / "forecast");
     layer->LoadCutFiles(data.Path() / "forecast");
     EXPECT_EQ(40u, data.Read("GribView.d").size());
     layer->SetTimeIndex(0);
-    QImage image(800, 600, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        CurrentDCScope scope(&p);
-        layer->Render(&p);
-    }
+    QImage image = Rendered(*layer);
     EXPECT_GT(CountColour(image, QColor(255, 0, 15)), 50) << "wind arrows of class 1";
     EXPECT_GT(CountColour(image, QColor(0, 0, 230)), 200) << "isobars";
     ASSERT_EQ(1u, layer->LastLows().size());
@@ -120,21 +130,13 @@ TEST_F(PlanningLayersTest, GribViewDrawsVectorsContoursAndTheLow) {
 // Points without data (-9999 in the file) used to draw as arrows of -9999 knots; now the view
 // draws no arrow there, and its readout shows a dash.
 TEST_F(PlanningLayersTest, GribViewDrawsNoArrowWhereTheWindHasNoData) {
-    auto plot = std::make_unique<ChartPlot>();
-    plot->SetViewEnds(position(63 * kDeg, 26 * kDeg), position(58 * kDeg, 21 * kDeg), ViewFixedArea);
-    plot->FitToClient(client);
+    auto plot = PlotOverTheForecast();
     auto* layer = dynamic_cast<GribViewLayer*>(plot->GribLayer());
     ASSERT_NE(nullptr, layer);
     const auto path = WriteWindWithoutDataEast(data.Path() / "holed.cgf");
     layer->LoadFile(path);
     layer->SetTimeIndex(0);
-    QImage image(800, 600, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        CurrentDCScope scope(&p);
-        layer->Render(&p);
-    }
+    QImage image = Rendered(*layer);
     const auto [west, east] = DrawnWestAndEastOf24(*plot, image);
     EXPECT_GT(west, 50) << "arrows where the wind is known";
     EXPECT_EQ(0, east) << "no arrow where it is not";
@@ -156,9 +158,7 @@ TEST_F(PlanningLayersTest, ForecastOverlayDrawsNoVectorWhereTheWindHasNoData) {
     const auto path = WriteWindWithoutDataEast(data.Path() / "holed.cgf");
     data.Write("plan3.d", "0\n1240615 1200 30 4\n090 05 5\n\n1\n1200 10 0\n\n3 0\nwindfile=" +
                               path.string() + "\n");
-    auto plot = std::make_unique<ChartPlot>();
-    plot->SetViewEnds(position(63 * kDeg, 26 * kDeg), position(58 * kDeg, 21 * kDeg), ViewFixedArea);
-    plot->FitToClient(client);
+    auto plot = PlotOverTheForecast();
     auto* layer = dynamic_cast<IsochroneLayer*>(plot->IsochroneLayer());
     ASSERT_NE(nullptr, layer);
     QImage image(800, 600, QImage::Format_RGB32);
