@@ -173,6 +173,11 @@ SplineTable::Bracket SplineTable::Find(float windSpeed) const {
     return {i - 1, i, (windSpeed - k0) / (k1 - k0)};
 }
 
+float SplineTable::LowestWindSpeed() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_keys.empty() ? 0.0f : m_keys.front();
+}
+
 float SplineTable::ValueAt(float angle, float windSpeed) const {
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_rows.empty()) return 0.0f;

@@ -52,6 +52,9 @@ public:
     /// side 1: the optimum beat angle and value, any other side the optimum run, interpolated by
     /// wind speed; 90 and 0 when the table has no rows.
     void OptimumAt(int side, float windSpeed, float* angle, float* value) const;
+    /// The wind speed of the first row (knots), below which ValueAt holds that row; 0 when the
+    /// table has no rows.
+    float LowestWindSpeed() const;
 
     std::string GetFileName() const;
 

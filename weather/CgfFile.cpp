@@ -122,8 +122,9 @@ std::string FormatCgf(const CgfFile& file) {
         Put(out, r.east);
         Put(out, r.south);
         for (const vec& c : r.cells) {
-            Put(out, c.Range());
-            if (vector) Put(out, c.Bearing());
+            const bool value = HasData(c);
+            Put(out, value ? c.Range() : kCgfNoValue);
+            if (vector) Put(out, value ? c.Bearing() : kCgfNoValue);
         }
         Put<int32_t>(out, 7777);
     }

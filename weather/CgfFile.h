@@ -12,8 +12,11 @@
 //              speed (knots) then float direction (degrees), scalar kinds one float (pressure in
 //              pascals, temperature in kelvin); int32 end marker 7777.
 //
-// Writers store -9999 in both floats of a point without a value; readers give it no meaning.
-// The reader checks every count against the bytes that are left before it allocates anything.
+// Writers store -9999 in both floats of a point without a value (a NaN or an infinity written
+// in a cell is no value either); the file layer keeps the floats as they are, and the grids in
+// memory (GribGrid.h) turn such a point into their no-data marker. The reader checks every
+// count against the bytes that are left before it allocates anything.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -33,6 +36,19 @@ enum CgfKind : int {
 
 /// True for the two vector kinds (wind and current), whose cells hold two floats.
 inline bool IsVectorKind(int kind) { return kind == kCgfKindWind || kind == kCgfKindCurrent; }
+
+/// What a writer stores in both floats of a point without a value.
+inline constexpr float kCgfNoValue = -9999.0f;
+
+/// The no-data marker of a cell or of a value read from a grid: NaN in both floats.
+inline vec NoDataValue() { return vec(std::nanf(""), std::nanf("")); }
+/// True when a cell or a value holds data: both floats are numbers (neither NaN nor infinite).
+inline bool HasData(const vec& v) { return std::isfinite(v.Range()) && std::isfinite(v.Bearing()); }
+/// True when a cell as stored in a file holds data: both floats are numbers and neither is the
+/// writers' -9999.
+inline bool StoredCellHasData(const vec& v) {
+    return HasData(v) && v.Range() != kCgfNoValue && v.Bearing() != kCgfNoValue;
+}
 
 /// How a weather feature moves from one forecast time to the next: a point of the earlier record
 /// and where it is in the later one (1/360000 degree). Link i joins record i and record i + 1.
@@ -75,7 +91,8 @@ std::optional<CgfFile> ParseCgf(const uint8_t* data, std::size_t size);
 std::optional<CgfFile> ReadCgf(const std::filesystem::path& path);
 
 /// The file image: version 2 (no links) or 3 as file.version says; vector kinds with 8-byte
-/// cells, the others with their first float.
+/// cells, the others with their first float. A cell without data (HasData false) is written as
+/// -9999 in both floats.
 std::string FormatCgf(const CgfFile& file);
 /// Writes the image through a temporary file; false when it cannot be written.
 bool WriteCgf(const std::filesystem::path& path, const CgfFile& file);

@@ -21,16 +21,21 @@ FieldContour::FieldContour(const Array2D<float>& values, const Array2D<ContourPo
             const Vertex centre{(a.value + b.value + d.value + e.value) / 4.0f,
                                 {static_cast<int32_t>((static_cast<int64_t>(x0) + x1) / 2),
                                  static_cast<int32_t>((static_cast<int64_t>(y0) + y1) / 2)}};
+            // The centre is a number only when all four corners are.
+            if (!std::isfinite(centre.value)) continue;
             m_triangles.push_back({{a, b, centre}});
             m_triangles.push_back({{b, d, centre}});
             m_triangles.push_back({{d, e, centre}});
             m_triangles.push_back({{e, a, centre}});
         }
-    m_minimum = m_maximum = V(0, 0);
+    bool any = false;
     for (int r = 0; r <= R; ++r)
         for (int c = 0; c <= C; ++c) {
-            m_minimum = std::min(m_minimum, V(r, c));
-            m_maximum = std::max(m_maximum, V(r, c));
+            const float v = V(r, c);
+            if (!std::isfinite(v)) continue;
+            m_minimum = any ? std::min(m_minimum, v) : v;
+            m_maximum = any ? std::max(m_maximum, v) : v;
+            any = true;
         }
     std::vector<char> flags(static_cast<std::size_t>(R) * static_cast<std::size_t>(C), 0);
     const auto flag = [&](int r, int c) -> char& { return flags[static_cast<std::size_t>(r) * C + c]; };

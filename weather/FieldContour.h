@@ -4,7 +4,10 @@
 // (0 to R) and j along its y direction (0 to C). Each cell is split into four triangles about its
 // centre (the mean of its corners), and each triangle is cut at every level, a multiple of the
 // interval from the last multiple below the minimum to above the maximum. Highs and lows are the
-// grid points that top or bottom the 4 x 4 block around them, away from the border.
+// grid points that top or bottom the 4 x 4 block around them, away from the border. A value that
+// is no number (NaN: a point without data) takes part in nothing: the triangles that touch it
+// are not cut, the range is that of the other values, and no block that holds it has a high or
+// a low.
 #include <cstdint>
 #include <vector>
 

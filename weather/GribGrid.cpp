@@ -65,7 +65,10 @@ float Bilinear(float a, float b, float c, float d, float fc, float fr) {
 GridRecord::GridRecord(const CgfRecord& stored)
     : validTime(stored.validTime), rows(stored.rows), columns(stored.columns), west(stored.west),
       north(stored.north), east(stored.east), south(stored.south), cells(stored.rows, stored.columns) {
-    if (cells.Cells().size() == stored.cells.size()) cells.Cells() = stored.cells;
+    if (cells.Cells().size() != stored.cells.size()) return;
+    cells.Cells() = stored.cells;
+    for (vec& c : cells.Cells())
+        if (!StoredCellHasData(c)) c = NoDataValue();
 }
 
 vec GridRecord::EditedCell(int row, int column) const {
@@ -103,11 +106,35 @@ int GridRecord::ValueAt(int32_t longitude, int32_t latitude, vec* out) const {
     const vec& b = cells.Item(r, c1);
     const vec& cc = cells.Item(r1, c);
     const vec& d = cells.Item(r1, c1);
-    const float speed = Bilinear(a.Range(), b.Range(), cc.Range(), d.Range(), fc, fr);
     const auto n = [](const vec& v) { return static_cast<float>(std::cos(v.Bearing() * kRadiansPerDegree)); };
     const auto e = [](const vec& v) { return static_cast<float>(std::sin(v.Bearing() * kRadiansPerDegree)); };
-    const float north = Bilinear(n(a), n(b), n(cc), n(d), fc, fr);
-    const float eastC = Bilinear(e(a), e(b), e(cc), e(d), fc, fr);
+    float speed, north, eastC;
+    if (HasData(a) && HasData(b) && HasData(cc) && HasData(d)) {
+        speed = Bilinear(a.Range(), b.Range(), cc.Range(), d.Range(), fc, fr);
+        north = Bilinear(n(a), n(b), n(cc), n(d), fc, fr);
+        eastC = Bilinear(e(a), e(b), e(cc), e(d), fc, fr);
+    } else {
+        // The corners with data and a weight, their bilinear weights scaled back up to one.
+        const float gc = std::clamp(fc, 0.0f, 1.0f), gr = std::clamp(fr, 0.0f, 1.0f);
+        const vec* corner[4] = {&a, &b, &cc, &d};
+        const float weight[4] = {(1 - gc) * (1 - gr), gc * (1 - gr), (1 - gc) * gr, gc * gr};
+        float sum = 0.0f;
+        speed = north = eastC = 0.0f;
+        for (int i = 0; i < 4; ++i) {
+            if (!(weight[i] > 0.0f) || !HasData(*corner[i])) continue;
+            sum += weight[i];
+            speed += weight[i] * corner[i]->Range();
+            north += weight[i] * n(*corner[i]);
+            eastC += weight[i] * e(*corner[i]);
+        }
+        if (!(sum > 0.0f)) {
+            *out = NoDataValue();
+            return kGridNoData;
+        }
+        speed /= sum;
+        north /= sum;
+        eastC /= sum;
+    }
     float direction = 0.0f;
     if (std::sqrt(north * north + eastC * eastC) >= 1e-6f)
         direction = NormaliseBearing(std::atan2(eastC, north) / kRadiansPerDegree);
@@ -211,8 +238,8 @@ std::vector<GridLine> GridRecord::VectorLines(const GridProjection& p) const {
             const int32_t y = WindowCoordinate(p.originY - p.pixelsPerDegree * (lat - p.centreLat));
             const vec v = EditedCell(row, c);
             double length = cells.Item(row, c).Range() / 1.5 * (1.0 + scale / 100.0);
-            const double a = v.Bearing() * kRadiansPerDegree;
-            if (std::isnan(length) || !std::isfinite(a)) length = 0.0;  // no number: no vector
+            double a = v.Bearing() * kRadiansPerDegree;
+            if (std::isnan(length) || !std::isfinite(a)) length = a = 0.0;  // no number: no vector
             lines.push_back({x, y, WindowCoordinate(x + length * std::sin(a)), WindowCoordinate(y - length * std::cos(a))});
         }
     return lines;
@@ -289,7 +316,18 @@ int GribGrid::ValueAt(int64_t time, int32_t longitude, int32_t latitude, vec* ou
         sa = records[i].ValueAt(from.Lon(), from.Lat(), &a);
         sb = records[j].ValueAt(to.Lon(), to.Lat(), &b);
     }
-    if (sa != kGridOk || sb != kGridOk) return kGridOutside;
+    if (sa == kGridOutside || sb == kGridOutside) return kGridOutside;
+    // A record without data here is left out: the other one's value stands alone, unless its
+    // weight is 0.
+    if (sa == kGridNoData || sb == kGridNoData) {
+        const bool useA = sa == kGridOk && d < 1.0, useB = sb == kGridOk && d > 0.0;
+        if (!useA && !useB) {
+            *out = NoDataValue();
+            return kGridNoData;
+        }
+        *out = useA ? a : b;
+        return kGridOk;
+    }
     const double speed = a.Range() + (b.Range() - a.Range()) * d;
     const double direction = a.Bearing() + d * Normalise180(b.Bearing() - a.Bearing());
     *out = vec(static_cast<float>(speed), NormaliseBearing(direction));
@@ -298,12 +336,12 @@ int GribGrid::ValueAt(int64_t time, int32_t longitude, int32_t latitude, vec* ou
 
 vec GribGrid::ValueAtRecord(int index, const position& at) const {
     vec v;
-    if (!HasRecord(index) || Record(index).ValueAt(at.Lon(), at.Lat(), &v) != kGridOk) return vec();
+    if (IsInsideRecord(index, at, &v) == 0) return vec();
     return v;
 }
 
 int GribGrid::IsInsideRecord(int index, const position& at, vec* out) const {
-    return HasRecord(index) && Record(index).ValueAt(at.Lon(), at.Lat(), out) == kGridOk ? 1 : 0;
+    return HasRecord(index) && Record(index).ValueAt(at.Lon(), at.Lat(), out) != kGridOutside ? 1 : 0;
 }
 
 bool GribGrid::GetPoint(int record, int n, position* at, vec* value) const {

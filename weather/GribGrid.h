@@ -67,18 +67,35 @@ enum GridStatus : int {
     kGridBeforeFirst = 2,
     kGridAfterLast = 3,
     kGridOutside = 4,
+    kGridNoData = 5,  ///< inside, but no point that bears on the position holds data
 };
 
+// Points without data. A cell that the file stores as -9999 (in either float), or as a NaN or
+// an infinity, holds no data: the record keeps it as NoDataValue(), and no value that the grid
+// hands on is made from it as if it were a number. Interpolation in space and in time weights
+// only the points that hold data and scales their weights back up to one:
+// - a value stays within those of the points it is made from, and equals plain bilinear (or
+//   linear) interpolation wherever every point that bears on the position holds data, so a
+//   complete field reads exactly as before;
+// - a single missing point is bridged by its neighbours instead of blanking the four cells
+//   around it (on a 1-degree wind grid that would stop a route dead in a 2-degree square);
+//   weights on a cell edge come from that edge's two points only, so the value runs on
+//   continuously from cell to cell;
+// - a position has no value (kGridNoData) only where every point with a weight there lacks
+//   data: on a missing point itself, or within a block of them, such as the land of a coastal
+//   current grid.
+// A grid point without data reads as NoDataValue() (GetPoint), and draws no vector.
 class GridRecord {
 public:
     GridRecord() = default;
-    /// A record as stored, with zero edits.
+    /// A record as stored, with zero edits; cells without data become NoDataValue().
     explicit GridRecord(const CgfRecord& stored);
 
-    /// The value at a position (edits applied): kGridOk with out set, or kGridOutside.
+    /// The value at a position (edits applied): kGridOk with out set, kGridNoData with out =
+    /// NoDataValue(), or kGridOutside.
     int ValueAt(int32_t longitude, int32_t latitude, vec* out) const;
     /// Grid point n (row n / columns, column n mod columns): its position and its value with the
-    /// edits; false when n lies past the last row.
+    /// edits (NoDataValue() for a point without data); false when n lies past the last row.
     bool GetPoint(int n, position* at, vec* value) const;
     int Columns() const { return columns; }
     int Rows() const { return rows; }
@@ -122,11 +139,15 @@ public:
     int Load(const CgfFile& file);
 
     /// The value at a time (local clock seconds since 1970) and place: kGridOk, or
-    /// kGridBeforeFirst, kGridAfterLast, kGridOutside. A one-record grid answers every time.
+    /// kGridBeforeFirst, kGridAfterLast, kGridOutside, kGridNoData (out = NoDataValue()). A
+    /// one-record grid answers every time. Between two records a record without data at the
+    /// place is left out and the other one's value taken (when its weight is not 0).
     int ValueAt(int64_t time, int32_t longitude, int32_t latitude, vec* out) const;
-    /// Record index's value; (0, 0) outside or for an index the grid does not have.
+    /// Record index's value; (0, 0) outside or for an index the grid does not have;
+    /// NoDataValue() where the record has no data.
     vec ValueAtRecord(int index, const position& at) const;
-    /// 1 with the value when the position lies in record index (an index the grid has), else 0.
+    /// 1 with the value when the position lies in record index (an index the grid has), else 0;
+    /// the value is NoDataValue() where the record has no data.
     int IsInsideRecord(int index, const position& at, vec* out) const;
     bool GetPoint(int record, int n, position* at, vec* value) const;
     /// (columns, rows) of a record; (0, 0) for an index the grid does not have.

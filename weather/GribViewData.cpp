@@ -64,24 +64,29 @@ std::vector<std::string> GribViewData::TimeList() const {
 
 std::array<std::optional<std::string>, 4> GribViewData::FormatValuesAt(const position& at) const {
     std::array<std::optional<std::string>, 4> out;
+    const auto format = [&](int slot, const auto& text) {
+        vec v;
+        const GribGrid* g = Grid(slot);
+        if (g == nullptr || !g->IsInsideRecord(m_timeIndex, at, &v)) return;
+        out[static_cast<std::size_t>(slot)] = ::HasData(v) ? text(v) : std::string("-");
+    };
     char text[48];
-    vec v;
-    if (const GribGrid* g = Grid(kWind); g && g->IsInsideRecord(m_timeIndex, at, &v)) {
+    format(kWind, [&](const vec& v) {
         std::snprintf(text, sizeof text, "%03.0f\xC2\xB0 %3.1f", v.Bearing(), v.Range());
-        out[0] = text;
-    }
-    if (const GribGrid* g = Grid(kCurrent); g && g->IsInsideRecord(m_timeIndex, at, &v)) {
+        return std::string(text);
+    });
+    format(kCurrent, [&](const vec& v) {
         std::snprintf(text, sizeof text, "%03.0f\xC2\xB0 %3.2f", v.Bearing(), v.Range());
-        out[1] = text;
-    }
-    if (const GribGrid* g = Grid(kPressure); g && g->IsInsideRecord(m_timeIndex, at, &v)) {
+        return std::string(text);
+    });
+    format(kPressure, [&](const vec& v) {
         std::snprintf(text, sizeof text, "%4.0f", v.Range() / 100.0f);
-        out[2] = text;
-    }
-    if (const GribGrid* g = Grid(kTemperature); g && g->IsInsideRecord(m_timeIndex, at, &v)) {
+        return std::string(text);
+    });
+    format(kTemperature, [&](const vec& v) {
         std::snprintf(text, sizeof text, "%4.1f", v.Range() - 273.0f);
-        out[3] = text;
-    }
+        return std::string(text);
+    });
     return out;
 }
 

@@ -47,11 +47,12 @@ public:
     /// The time list: the wind grid's when its switch is on, else the current grid's.
     std::vector<std::string> TimeList() const;
     /// Wind "%03.0f° %3.1f", current "%03.0f° %3.2f", pressure "%4.0f" (hPa), temperature
-    /// "%4.1f" (kelvin - 273); nullopt for a field not loaded or not at the position.
+    /// "%4.1f" (kelvin - 273); "-" where the field has no data; nullopt for a field not loaded or
+    /// not at the position.
     std::array<std::optional<std::string>, 4> FormatValuesAt(const position& at) const;
     /// The block of a field for the contours; nullopt when fewer than two nodes in a row, or
     /// none below them, are in view. project gives a node's window point, false when it is out
-    /// of view.
+    /// of view. A node without data has the value NaN (no contour runs through it).
     std::optional<ContourBlock> PrepareContours(
         int slot, const std::function<bool(const position&, ContourPoint*)>& project) const;
 

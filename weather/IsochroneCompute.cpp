@@ -153,10 +153,12 @@ void IsochroneRouter::Expand(IsochroneNode* parent, bool atHead, float* h) {
         a = m_runAngle;
         state = rel >= 0 ? 4 : 3;
     }
-    const float d = g_navPolar.ValueAt(a, m_windSpeed) * static_cast<float>(m_step) / 60.0f;
+    // Without wind the start makes no progress: it neither sails nor drifts.
+    const bool still = parent->windStatus != kGridOk;
+    const float d = still ? 0.0f : PolarSpeed(a) * static_cast<float>(m_step) / 60.0f;
     IsochroneNode* first = NewNode();
     if (first == nullptr) return;
-    PlaceNode(first, parent, rel < 0 ? -a : a, d, true);
+    PlaceNode(first, parent, rel < 0 ? -a : a, d, !still);
     *h = first->heading;
     if (state == 0) {
         InsertGroup(1, atHead, first, nullptr, false);
@@ -167,7 +169,7 @@ void IsochroneRouter::Expand(IsochroneNode* parent, bool atHead, float* h) {
         InsertGroup(1, atHead, first, nullptr, false);
         return;
     }
-    PlaceNode(second, parent, -first->twa, d, true);
+    PlaceNode(second, parent, -first->twa, d, !still);
     const bool before = state == 1 || state == 4;
     InsertGroup(1, atHead, first, second, before);
     if (!before) *h = second->heading;
@@ -260,10 +262,11 @@ void IsochroneRouter::ExpandVmg(IsochroneNode* parent, bool atHead, float* h, in
     m_chosenAngle = x;
     const auto distance = [this](float angle, bool land) {
         if (m_windSpeed < 0.0001f || land) return 0.0f;
-        return g_navPolar.ValueAt(angle, m_windSpeed) * static_cast<float>(m_step) / 60.0f;
+        return PolarSpeed(angle) * static_cast<float>(m_step) / 60.0f;
     };
-    bool land = false;
-    if (m_host != nullptr) land = m_host->IsLandAt(parent->screenX, parent->screenY);
+    // A parent on land, or without wind, stays where it is: no sailing and no drift.
+    bool land = parent->windStatus != kGridOk;
+    if (m_host != nullptr && !land) land = m_host->IsLandAt(parent->screenX, parent->screenY);
     const float d = distance(x, land);
     IsochroneNode* first = NewNode();
     if (first == nullptr) return;
@@ -498,6 +501,7 @@ int IsochroneRouter::NextMark(int k) {
 void IsochroneRouter::FindBestNode() {
     if (m_best == nullptr && !m_heads.empty() && m_heads[0] != nullptr) {
         m_best = m_heads[0];
+        m_bestList = 0;
         float best = Range(m_best->Position(), m_target);
         for (int k = 1; k < static_cast<int>(m_heads.size()); ++k)
             for (IsochroneNode* n = m_heads[static_cast<std::size_t>(k)]; n != nullptr; n = n->next) {
@@ -505,6 +509,7 @@ void IsochroneRouter::FindBestNode() {
                 if (d < best) {
                     best = d;
                     m_best = n;
+                    m_bestList = k;
                 }
             }
     }
@@ -521,7 +526,9 @@ int IsochroneRouter::Compute() {
     root->lon = WrapLongitude(m_start.Lon());
     ProjectNode(root);
     m_computedCount = 0;
-    if (m_steps >= 1) {
+    bool reached = false;
+    const bool planned = m_steps >= 1;
+    if (planned) {
         FirstStep();
         if (m_host != nullptr) m_host->BeginLandTest();
         float winding = 0;
@@ -530,7 +537,11 @@ int IsochroneRouter::Compute() {
         for (; k <= m_steps && !m_failed; ++k) {
             const int r = Step(k, &winding);
             if (m_failed) break;
-            if (r == 1 && (m_routeToFinish == 0 || NextMark(k) == 0)) break;
+            // An empty front ends the computation as the enclosure does, but reaches nothing.
+            if (r == 1 && (m_routeToFinish == 0 || NextMark(k) == 0)) {
+                reached = m_heads[static_cast<std::size_t>(k)] != nullptr;
+                break;
+            }
             const IsochroneNode* h = m_heads[static_cast<std::size_t>(k)];
             if (h == nullptr || h->next == nullptr) break;
         }
@@ -544,9 +555,44 @@ int IsochroneRouter::Compute() {
         }
         if (m_host != nullptr) m_host->EndLandTest();
     }
+    // After a failed allocation the user has been told already, and why the fronts ended is
+    // known.
+    const bool failed = m_failed;
     m_failed = false;
     FindBestNode();
+    if (planned && !reached && !failed) ReportShortRoute();
     return 1;
+}
+
+// A route whose fronts stopped short of the mark for want of wind, or because its first step
+// already passed the mark, is never left silent: the user is told once why, and at what time and
+// place the route ends (the best node). The partial route stays as it is. Fronts that only ran
+// out of steps, or were stopped by land, say nothing.
+void IsochroneRouter::ReportShortRoute() const {
+    const IsochroneNode* end = m_best != nullptr ? m_best : List(0);
+    if (end == nullptr) return;
+    std::string why;
+    float winding = 0;
+    if (List(1) != nullptr && List(0) != nullptr && CheckEnclosure(1, &winding) == 1) {
+        // The mark lies between the start and the first front: no later front can enclose it.
+        why = "the time step is longer than the whole passage";
+    } else {
+        switch (end->windStatus) {
+        case kGridBeforeFirst: why = "no wind data yet (the wind grid starts later)"; break;
+        case kGridAfterLast: why = "the wind data ends (no forecast this late)"; break;
+        case kGridOutside: why = "the wind data ends (outside the wind grid)"; break;
+        case kGridNoData: why = "no wind data"; break;
+        default:
+            if (end->windSpeed < 0.0001f) why = "calm";
+            break;
+        }
+    }
+    if (why.empty()) return;
+    position at = end->Position();
+    Ui().PostMessage("WARNING: the route stops short of the mark: " + why + "\nat " +
+                         ClockText(TimeOf(m_bestList)) + ", " + at.LatitudeText() + " " +
+                         at.LongitudeText(),
+                     MB_OK | MB_ICONWARNING);
 }
 
 void IsochroneRouter::Recompute() {

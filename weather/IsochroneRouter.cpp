@@ -2,6 +2,7 @@
 // the route output. The computation itself is in IsochroneCompute.cpp.
 #include "IsochroneRouter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -223,6 +224,7 @@ void IsochroneRouter::ResetLists(int steps) {
     m_heads.assign(static_cast<std::size_t>(steps) + 1, nullptr);
     m_tails.assign(static_cast<std::size_t>(steps) + 1, nullptr);
     m_best = nullptr;
+    m_bestList = 0;
     m_routeDrawn = 0;
     m_computedCount = 0;
     m_failed = false;
@@ -251,17 +253,19 @@ void IsochroneRouter::Clear() {
 // ---------------------------------------------------------------- wind and current
 
 int IsochroneRouter::WindAt(const position& at, int32_t minutes, vec* wind) const {
+    return WindStatusAt(at, minutes, wind) == kGridOk ? 0 : 1;
+}
+
+// The wind and the grid's status; where the grid has no wind, the calm (1e-6, 0).
+int IsochroneRouter::WindStatusAt(const position& at, int32_t minutes, vec* wind) const {
     if ((m_sources & kSourceWindGrid) != 0 && m_windGrid) {
         vec v;
-        if (m_windGrid->ValueAt(GridSeconds(minutes), at.Lon(), at.Lat(), &v) != kGridOk) {
-            *wind = vec(1e-6f, 0.0f);
-            return 1;
-        }
-        *wind = v;
-        return 0;
+        const int status = m_windGrid->ValueAt(GridSeconds(minutes), at.Lon(), at.Lat(), &v);
+        *wind = status == kGridOk ? v : vec(1e-6f, 0.0f);
+        return status;
     }
     *wind = m_windTable.empty() ? vec(0.0f, 0.0f) : TableAt(m_windTable, minutes);
-    return 0;
+    return kGridOk;
 }
 
 vec IsochroneRouter::CurrentAt(const position& at, int32_t minutes) const {
@@ -289,10 +293,13 @@ vec IsochroneRouter::CurrentAt(const position& at, int32_t minutes) const {
 void IsochroneRouter::FillEnvironment(IsochroneNode* node, int32_t minutes) const {
     const position at = node->Position();
     vec wind;
-    WindAt(at, minutes, &wind);
+    node->windStatus = static_cast<int16_t>(WindStatusAt(at, minutes, &wind));
     const vec c = CurrentAt(at, minutes);
     const vec w = Components(wind.Range(), wind.Bearing());
-    const double north = w.Range() + c.Range(), east = w.Bearing() + c.Bearing();
+    // Without wind there is no wind over the water to make: the calm stays as it is.
+    const bool known = node->windStatus == kGridOk;
+    const double north = w.Range() + (known ? c.Range() : 0.0f);
+    const double east = w.Bearing() + (known ? c.Bearing() : 0.0f);
     const float turn = m_reverse ? 180.0f : 0.0f;
     node->windSpeed = static_cast<float>(std::hypot(north, east));
     node->windDirection = Normalise360(static_cast<float>(std::atan2(east, north) / kRadiansPerDegree) + turn);
@@ -306,6 +313,14 @@ void IsochroneRouter::SetWindSpeed(float knots) {
     float value = 0;
     g_navPolar.OptimumAt(1, knots, &m_beatAngle, &value);
     g_navPolar.OptimumAt(0, knots, &m_runAngle, &value);
+    // The polar holds its lowest row below that row's wind: the router sails slower in
+    // proportion, down to no progress at all in a calm.
+    const float lowest = g_navPolar.LowestWindSpeed();
+    m_speedFactor = knots < lowest ? std::max(knots, 0.0f) / lowest : 1.0f;
+}
+
+float IsochroneRouter::PolarSpeed(float twaDeg) const {
+    return g_navPolar.ValueAt(twaDeg, m_windSpeed) * m_speedFactor;
 }
 
 // ---------------------------------------------------------------- display options
@@ -332,12 +347,23 @@ int IsochroneRouter::IsDisplayOptionOn(int command) const { return m_display & B
 std::string IsochroneRouter::FormatVectorAt(const position& at) const {
     if (m_selectedRecord < 0 || !m_windGrid) return {};
     const vec v = m_windGrid->ValueAtRecord(m_selectedRecord, at);
+    if (!HasData(v)) return "-";
     char text[40];
     std::snprintf(text, sizeof text, "%03.0f\xC2\xB0 %3.0fk", v.Bearing(), v.Range());
     return text;
 }
 
 // ---------------------------------------------------------------- route output
+
+std::string IsochroneRouter::ClockText(int64_t minutes) {
+    // Local clock minutes are counted as if they were UTC: no zone is applied again.
+    const std::time_t seconds = static_cast<std::time_t>((minutes - kMinutes1900To1970) * 60);
+    std::tm tm{};
+    gmtime_r(&seconds, &tm);
+    char text[21] = {};
+    if (std::strftime(text, sizeof text, "%y/%m/%d %X", &tm) == 0) text[0] = 0;
+    return text;
+}
 
 int IsochroneRouter::CountRoutePoints() const {
     int n = 0;

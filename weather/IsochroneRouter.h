@@ -44,6 +44,10 @@ struct IsochroneNode {
     float courseOverGround = 0;
     float twa = 0;             ///< signed true wind angle
     float optimumAngle = 0;    ///< beat angle below 90 degrees, else run angle, signed like twa
+    /// kGridOk while the node's wind is known; else why the wind grid had none there at the
+    /// isochrone's time (kGridBeforeFirst, kGridAfterLast, kGridOutside, kGridNoData). A node
+    /// without wind makes no progress: it neither sails nor drifts.
+    int16_t windStatus = kGridOk;
 
     position Position() const { return position(lat, lon); }
     /// Filler hop: this node's parent is the node just before it in the same front.
@@ -115,14 +119,22 @@ public:
     /// Frees every node, the tables and the grids.
     void Clear();
     /// Wind at a place and time (minutes since 1900): (speed, direction from) and 0, or
-    /// (1e-6, 0) and 1 where the wind grid has no value.
+    /// (1e-6, 0) and 1 where the wind grid has no value (outside it in place or time, or no
+    /// data there).
     int WindAt(const position& at, int32_t minutes, vec* wind) const;
-    /// Current at a place and time as north and east components (knots); (0, 0) without one.
+    /// Current at a place and time as north and east components (knots); (0, 0) without one,
+    /// also where the current grid has no data (the land and the coast of a coastal grid).
     vec CurrentAt(const position& at, int32_t minutes) const;
-    /// Stores the wind over the water and the current at the node.
+    /// Stores the wind over the water and the current at the node. Where the wind grid has no
+    /// wind the node keeps the calm (1e-6 knots from 0) and the reason (windStatus); the
+    /// current is stored all the same.
     void FillEnvironment(IsochroneNode* node, int32_t minutes) const;
     /// The wind speed of the polar lookups; sets the beat and run angles for it.
     void SetWindSpeed(float knots);
+    /// The boat speed (knots) the router sails at a true wind angle (degrees) in the wind of
+    /// SetWindSpeed: the navigation polar's, and below its lowest wind speed that row's speed
+    /// scaled down in proportion to the wind, so that a calm makes no progress.
+    float PolarSpeed(float twaDeg) const;
 
     // ---- computation
     /// Runs the whole computation on a set-up router; 1.
@@ -131,6 +143,10 @@ public:
     void Recompute();
     /// Nodes on the optimum route from the best node back to the root, filler hops not counted.
     int CountRoutePoints() const;
+    /// The isochrone that holds the best node (0: the route ends at the start).
+    int BestList() const { return m_bestList; }
+    /// Local clock minutes as "%y/%m/%d %X", the time text of the router and its animation.
+    static std::string ClockText(int64_t minutes);
     /// The route's legs, earliest first (empty until the route is found).
     std::vector<RouteRow> RouteRows() const;
     /// RouteRows formatted "%02d %02ld:%02ld\t%03.0f\t%4.1f\t..." (directions magnetic).
@@ -199,6 +215,8 @@ private:
     int CheckEnclosure(int k, float* winding) const;
     int NextMark(int k);
     void FindBestNode();
+    void ReportShortRoute() const;
+    int WindStatusAt(const position& at, int32_t minutes, vec* wind) const;
     bool RemoveAfter(int k, IsochroneNode* previous);
     void Fail();
 
@@ -223,12 +241,14 @@ private:
     IsochroneNode* m_pruningRoot = nullptr;
     float m_referenceStep = 0;
     IsochroneNode* m_best = nullptr;
+    int m_bestList = 0;
     int32_t m_routeDrawn = 0;
     int32_t m_computedCount = 0;
     float m_currentScale = 20.0f, m_windScale = 2.0f;
     float m_beatAngle = 40.0f, m_runAngle = 150.0f;
     float m_chosenAngle = 40.0f;
     float m_windSpeed = 15.0f;  ///< wind speed of the polar lookups
+    float m_speedFactor = 1.0f; ///< m_windSpeed over the polar's lowest wind speed, at most 1
     float m_twa = 40.0f;        ///< working true wind angle of the minimiser
     int16_t m_lastTackSide = 0;
     int m_currentList = 1;      ///< the isochrone being made

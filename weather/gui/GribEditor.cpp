@@ -53,7 +53,10 @@ GridBox BoxOf(const GridRecord& r) {
 
 void DrawVectors(QPainter& p, const GridRecord& r, const GridProjection& projection) {
     p.setPen(QPen(Qt::black, 1));
-    for (const GridLine& l : r.VectorLines(projection)) p.drawLine(l.x1, l.y1, l.x2, l.y2);
+    // A line from a point to itself is no vector (a point without data, or a calm): Qt would
+    // draw it as a dot.
+    for (const GridLine& l : r.VectorLines(projection))
+        if (l.x1 != l.x2 || l.y1 != l.y2) p.drawLine(l.x1, l.y1, l.x2, l.y2);
 }
 
 }  // namespace

@@ -142,3 +142,29 @@ TEST(FieldContourTest, ConeContoursStayOnItsGrid) {
         EXPECT_NEAR(std::round(r1), r1, 0.35f) << s;
     }
 }
+
+// A point without data (NaN) used to make the range NaN when it came first, and then the whole
+// field had no contour; it now takes part in nothing: no triangle of the cells around it is cut,
+// the range is that of the numbers, and it is never a high.
+TEST(FieldContourTest, PointsWithoutDataCarryNoContourAndSpoilNoOther) {
+    const float nan = std::nanf("");
+    const Field f(10, [&](int r, int c) {
+        if ((r == 0 && c == 0) || (r == 5 && c == 5)) return nan;
+        return 100.0f - 10.0f * std::hypot(r - 5.0f, c - 5.0f);
+    });
+    FieldContour contour(f.values, f.points, 9, 9, 10.0f);
+    EXPECT_FLOAT_EQ(90.0f, contour.Maximum());
+    EXPECT_FLOAT_EQ(100.0f - 10.0f * std::hypot(4.0f, 5.0f), contour.Minimum());
+    EXPECT_TRUE(contour.Highs().empty());
+    std::vector<ContourSegment> segments;
+    contour.Compute(&segments);
+    ASSERT_FALSE(segments.empty());
+    const auto inside = [](const ContourSegment& s, float x0, float y0) {
+        return std::min(s.x1, s.x2) > x0 && std::max(s.x1, s.x2) < x0 + 40 &&
+               std::min(s.y1, s.y2) > y0 && std::max(s.y1, s.y2) < y0 + 40;
+    };
+    for (const auto& s : segments) {
+        EXPECT_FALSE(std::max({s.x1, s.x2}) < 20 && std::max({s.y1, s.y2}) < 20) << s;
+        EXPECT_FALSE(inside(s, 80, 80)) << s << " runs through the cells around the missing peak";
+    }
+}

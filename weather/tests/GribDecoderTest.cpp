@@ -16,16 +16,17 @@ namespace {
 constexpr int32_t kDeg = 360000;
 constexpr int64_t kStepZero = 1718409600;  // 2024-06-15 00:00 UTC, the fixture's reference time
 
-std::filesystem::path Fixture(const TempDataFolder& data) {
-    const auto to = data.Path() / "hanko.grb";
-    std::filesystem::copy_file(std::filesystem::path(WEATHER_TEST_DATA) / "hanko.grb", to,
+std::filesystem::path Fixture(const TempDataFolder& data, const std::string& name = "hanko.grb") {
+    const auto to = data.Path() / name;
+    std::filesystem::copy_file(std::filesystem::path(WEATHER_TEST_DATA) / name, to,
                                std::filesystem::copy_options::overwrite_existing);
     return to;
 }
 
-// The value of message n (from 1) at a point, as ecCodes' grib_get_data prints it.
+// The value of message n (from 1) at a point, as ecCodes' grib_get_data prints it; NaN for a
+// point that its bit map marks missing.
 std::optional<double> EccodesValue(const std::filesystem::path& file, int n, double lat, double lon) {
-    const std::string command = "grib_get_data -w count=" + std::to_string(n) + " '" + file.string() + "' 2>/dev/null";
+    const std::string command = "grib_get_data -m nan -w count=" + std::to_string(n) + " '" + file.string() + "' 2>/dev/null";
     std::FILE* p = popen(command.c_str(), "r");
     if (p == nullptr) return std::nullopt;
     char line[256];
@@ -134,4 +135,60 @@ TEST(GribDecoderTest, ShortenPathKeepsTheHeadAndTheLongestShortTail) {
         {"/home/navigator/weather/atlantic/b.grb", "/ho.../weather/atlantic/b.grb"},
     };
     for (const auto& c : cases) EXPECT_EQ(ShortenPath(c.in), c.out) << c.in;
+}
+
+// A current GRIB whose bit map leaves one point out, made by ecCodes (0.5 m/s setting east on a
+// 0.1-degree grid, missing at 60 N 23 E). The point used to decode as -9999 and be read as a
+// number: a current of about 2000 knots around it threw the route off after its first leg. It is
+// now no current at the point itself, the others' current all round it, and the route across
+// it is the route in that current anywhere.
+TEST(GribDecoderTest, RouterSailsAcrossAPointMissingFromACurrentGrib) {
+    RecordingUi ui;
+    TempDataFolder data;
+    const auto grib = Fixture(data, "currenthole.grb");
+    ASSERT_EQ(kCutCurrent, ProcessGRIB(grib, nullptr, 2));
+    const auto u = EccodesValue(grib, 1, 60, 23), uNear = EccodesValue(grib, 1, 60, 23.1);
+    if (!u || !uNear) GTEST_SKIP() << "ecCodes' grib_get_data is not installed";
+    ASSERT_TRUE(std::isnan(*u)) << "ecCodes sees the point missing";
+    const double knots = *uNear * 1.943844;
+    const auto currents = CutFileName(CutFileBase(grib), 'c').string();
+    MaskHost host;
+    struct Route {
+        int points = 0;
+        position end;
+    };
+    const auto route = [&](int mode, const std::vector<std::string>& table, const std::string& keys) {
+        PrepareRouting(data, 60 * kDeg, static_cast<int32_t>(22.6 * kDeg), 60 * kDeg,
+                       static_cast<int32_t>(23.4 * kDeg));
+        data.Write("plan3.d", PlanText(12, 90, {"1200 10 0"}, mode, table, keys));
+        IsochroneRouter router(&host);
+        EXPECT_EQ(0, router.Setup());
+        if (mode == 1) {
+            EXPECT_NE(0, router.SourceFlags() & kSourceCurrentGrid);
+            g_utcOffset = 0;
+            const int32_t noon = ParseDateText("1240615") + 12 * 60;
+            const vec none = router.CurrentAt(position(60 * kDeg, 23 * kDeg), noon);
+            EXPECT_EQ(0.0f, none.Range()) << "no data: no current";
+            EXPECT_EQ(0.0f, none.Bearing());
+            for (double lon : {22.96, 23.0, 23.03}) {
+                const vec c = router.CurrentAt(
+                    position(static_cast<int32_t>(60.02 * kDeg), static_cast<int32_t>(lon * kDeg)), noon);
+                EXPECT_NEAR(0.0, c.Range(), 1e-4) << lon << ": north component";
+                EXPECT_NEAR(knots, c.Bearing(), 1e-3) << lon << ": east component";
+            }
+        }
+        router.Compute();
+        Route r;
+        EXPECT_TRUE(router.RouteDrawn());
+        r.points = router.CountRoutePoints();
+        if (router.BestNode() != nullptr) r.end = router.BestNode()->Position();
+        return r;
+    };
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "1200 %.4f 90", knots);
+    const Route table = route(3, {entry}, "");
+    const Route grid = route(1, {}, "currfile=" + currents + "\n");
+    EXPECT_GT(table.points, 4);
+    EXPECT_EQ(table.points, grid.points) << "the same number of steps as in an even current";
+    EXPECT_LT((grid.end - table.end).Range(), 0.05);
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "TestSupport.h"
 
@@ -322,5 +323,76 @@ TEST_F(GribGridTest, VectorLinesOfExtremeSpeedsInAFileStayOnTheirSide) {
         EXPECT_EQ(lines[i].y1, c.y1) << c.name;
         EXPECT_EQ(lines[i].x2, c.x2) << c.name;
         EXPECT_EQ(lines[i].y2, c.y2) << c.name;
+    }
+}
+
+// A cell without data used to be read as a number: -9999 made a gale from the opposite
+// direction in the cells around it, a NaN spoiled every value it had a part in, even at the
+// neighbouring grid points. Each marker a file may hold is now no data: the point itself has no
+// value, everything around it comes from the points with data, and the editor saves it back as
+// -9999.
+TEST_F(GribGridTest, CellsWithoutDataMakeNoValueAndSpoilNoNeighbour) {
+    const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float speed, direction;  ///< the middle cell as the file holds it
+    } cases[] = {
+        {"-9999 in both, as writers mark it", -9999, -9999}, {"-9999 speed", -9999, 45},
+        {"-9999 direction", 12, -9999},                     {"NaN in both", nan, nan},
+        {"NaN direction", 12, nan},                         {"infinite speed", inf, 45},
+    };
+    TempDataFolder data;
+    for (const auto& c : cases) {
+        // Two records of 3 x 3 points over 0 to 2 degrees: 10 knots from 0, then 20 from 90;
+        // the middle point of the first one as the case says. A stand-in cell value is
+        // replaced in the bytes, since a NaN cannot be written through FormatCgf.
+        CgfFile f;
+        f.records.push_back(Record(0, 3, 3, 0, 2 * kDeg, 2 * kDeg, 0, [](int, int) { return 10.0f; }, 0));
+        f.records.push_back(Record(3600, 3, 3, 0, 2 * kDeg, 2 * kDeg, 0, [](int, int) { return 20.0f; }, 90));
+        f.records[0].cells[4] = vec(4321.0f, 1234.0f);
+        std::string bytes = Bytes(f);
+        const float stand[2] = {4321.0f, 1234.0f}, wanted[2] = {c.speed, c.direction};
+        const std::size_t at = bytes.find(std::string(reinterpret_cast<const char*>(stand), 8));
+        ASSERT_NE(std::string::npos, at);
+        bytes.replace(at, 8, reinterpret_cast<const char*>(wanted), 8);
+        const auto path = data.Write("holed.cgf", bytes);
+        GribGrid g;
+        ASSERT_EQ(1, g.Load(path)) << c.name;
+        vec v;
+        EXPECT_EQ(kGridNoData, g.ValueAt(0, kDeg, kDeg, &v)) << c.name << ": the point itself";
+        EXPECT_FALSE(HasData(v)) << c.name;
+        struct Where {
+            int64_t time;
+            double lon, lat, speed, direction;
+        } where[] = {
+            {0, 1, 2, 10, 0},          // the neighbouring grid point, untouched
+            {0, 0.75, 0.75, 10, 0},    // near the missing point, from its neighbours
+            {0, 1.5, 1, 10, 0},        // half way along an edge to the next point
+            {1800, 1, 1, 20, 90},      // between two times: the record with data alone
+            {1800, 0.5, 1, 15, 45},    // both records have data here
+            {3600, 1, 1, 20, 90},
+        };
+        for (const auto& w : where) {
+            ASSERT_EQ(kGridOk, g.ValueAt(w.time, static_cast<int32_t>(w.lon * kDeg),
+                                         static_cast<int32_t>(w.lat * kDeg), &v))
+                << c.name << " at " << w.lon << "," << w.lat << " " << w.time;
+            EXPECT_NEAR(w.speed, v.Range(), 1e-4) << c.name << " at " << w.lon << "," << w.lat;
+            EXPECT_NEAR(w.direction, v.Bearing(), 1e-3) << c.name << " at " << w.lon << "," << w.lat;
+        }
+        position p;
+        ASSERT_TRUE(g.GetPoint(0, 4, &p, &v));
+        EXPECT_FALSE(HasData(v)) << c.name;
+        EXPECT_EQ(1, g.IsInsideRecord(0, position(kDeg, kDeg), &v)) << c.name;
+        EXPECT_FALSE(HasData(v)) << c.name;
+        // Saved with an edit, the point is still the writers' -9999 in both floats.
+        GridEdit e;
+        e.scale = 50;
+        e.rotation = 10;
+        g.ApplyEdit(0, kEditScale | kEditRotation, e);
+        const auto saved = Parse(Bytes(g.ToCgf()));
+        ASSERT_TRUE(saved) << c.name;
+        EXPECT_EQ(-9999.0f, saved->records[0].cells[4].Range()) << c.name;
+        EXPECT_EQ(-9999.0f, saved->records[0].cells[4].Bearing()) << c.name;
+        EXPECT_EQ(15.0f, saved->records[0].cells[3].Range()) << c.name;
     }
 }

@@ -139,3 +139,42 @@ TEST(GribViewDataTest, ContourBlockIsTheNodesInViewWithARingAround) {
     };
     EXPECT_FALSE(v.PrepareContours(GribViewData::kPressure, narrow));
 }
+
+// The readout used to print -9999 as a value (a 9999-knot wind, a pressure of -100 hPa): a point
+// without data now reads out as a dash, while the cells around it read from their neighbours.
+TEST(GribViewDataTest, ReadoutShowsADashWhereAFieldHasNoData) {
+    RecordingUi ui;
+    TempDataFolder data;
+    const auto base = data.Path() / "holed";
+    CgfFile wind = Field(0, 10), pressure = Field(2, 101325, 1);
+    wind.records[0].cells[4] = vec(-9999, -9999);
+    pressure.records[0].cells[4] = vec(-9999, 0);
+    ASSERT_TRUE(WriteCgf(CutFileName(base, 'w'), wind));
+    ASSERT_TRUE(WriteCgf(CutFileName(base, 'p'), pressure));
+    GribViewData v;
+    v.LoadCutFiles(base);
+    v.SetTimeIndex(0);
+    struct Case {
+        double lonDeg, latDeg;
+        std::optional<std::string> wind, pressure;
+    } cases[] = {
+        {1, 1, "-", "-"},                                 // the point without data
+        {0.5, 1, "270\xC2\xB0 10.0", "1013"},              // between it and a neighbour
+        {0, 0, "270\xC2\xB0 10.0", "1013"},
+        {3, 1, std::nullopt, std::nullopt},               // outside both grids
+    };
+    for (const auto& c : cases) {
+        const auto texts = v.FormatValuesAt(position(static_cast<int32_t>(c.latDeg * kDeg),
+                                                     static_cast<int32_t>(c.lonDeg * kDeg)));
+        EXPECT_EQ(c.wind, texts[0]) << c.lonDeg << "," << c.latDeg;
+        EXPECT_EQ(c.pressure, texts[2]) << c.lonDeg << "," << c.latDeg;
+    }
+    // The contours take the point as no number.
+    const auto block = v.PrepareContours(GribViewData::kPressure, [](const position& p, ContourPoint* w) {
+        *w = {p.Lon() / 3600, -p.Lat() / 3600};
+        return true;
+    });
+    ASSERT_TRUE(block);
+    EXPECT_TRUE(std::isnan(block->values.Item(1, 1)));
+    EXPECT_EQ(1013.25f, block->values.Item(0, 1));
+}

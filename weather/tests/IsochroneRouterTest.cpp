@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
 
 #include "DataFolder.h"
 #include "PlanFile.h"
@@ -52,6 +54,31 @@ struct Analytic {
     float currentRate;  ///< knots, setting north
     double speed;       ///< analytic best speed toward the target
 };
+
+// A wind grid file of uniform wind over a box of whole degrees, one record per valid time
+// (seconds since 1970 UTC); cells where hole(row, column) holds get -9999, as writers mark a
+// point without a value.
+std::string WindGridFile(const TempDataFolder& data, const std::vector<int32_t>& times, int west,
+                         int north, int east, int south, float speed, float from,
+                         bool (*hole)(int, int) = nullptr) {
+    CgfFile f;
+    for (int32_t t : times) {
+        CgfRecord r;
+        r.validTime = t;
+        r.rows = static_cast<int16_t>(north - south + 1);
+        r.columns = static_cast<int16_t>(east - west + 1);
+        r.west = west * kDeg, r.north = north * kDeg, r.east = east * kDeg, r.south = south * kDeg;
+        for (int row = 0; row < r.rows; ++row)
+            for (int c = 0; c < r.columns; ++c)
+                r.cells.push_back(hole != nullptr && hole(row, c) ? vec(-9999, -9999) : vec(speed, from));
+        f.records.push_back(r);
+    }
+    const auto path = data.Path() / "wind.cgf";
+    EXPECT_TRUE(WriteCgf(path, f));
+    return "windfile=" + path.string() + "\n";
+}
+
+constexpr int32_t kNoonUtc = 1718452800;  // 2024-06-15 12:00 UTC, the plans' start
 
 class IsochroneRouterTest : public ::testing::Test {
 protected:
@@ -182,6 +209,9 @@ TEST_F(IsochroneRouterTest, EmptyWindTableWithoutGridIsCalmAndSaysSo) {
     EXPECT_EQ(0.0f, w.Range());
     r.Compute();  // no progress, and no crash
     EXPECT_TRUE(r.RouteDrawn());
+    const auto stopped = ui.TakeTexts();
+    ASSERT_EQ(1u, stopped.size());
+    EXPECT_NE(std::string::npos, stopped[0].find("calm"));
 }
 
 TEST_F(IsochroneRouterTest, CurrentSources) {
@@ -273,4 +303,95 @@ TEST_F(IsochroneRouterTest, DisplayOptionsToggle) {
     r.ToggleDisplayOption(12345);
     EXPECT_EQ(0x43, r.DisplayBits());
     EXPECT_EQ("", r.FormatVectorAt(position()));
+}
+
+// Below the polar's lowest wind speed (6 knots in the sample) the router sails that row's speed
+// scaled down with the wind: a calm makes no progress. The first front's beam-reach node shows
+// it; the polar table itself still holds its lowest row.
+TEST_F(IsochroneRouterTest, CalmMakesNoProgressAndLightAirsSailInProportion) {
+    PrepareRouting(data, 0, 0, 0, 60 * 6000);
+    ASSERT_EQ(6.0f, g_navPolar.LowestWindSpeed());
+    struct Case {
+        float wind;
+        double beamSpeed;
+    } cases[] = {{0, 0}, {3, Polar(90, 6) / 2}, {6, Polar(90, 6)}, {10, Polar(90, 10)}};
+    for (const auto& c : cases) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "1200 %.1f 0", c.wind);
+        data.Write("plan3.d", PlanText(1, 90, {entry}, 3, {}));
+        IsochroneRouter r(&host);
+        ASSERT_EQ(0, r.Setup()) << c.wind;
+        r.Compute();
+        const IsochroneNode* beam = nullptr;
+        for (const IsochroneNode* n = r.List(1); n != nullptr; n = n->next)
+            if (std::fabs(std::fabs(n->twa) - 90.0f) < 1e-3f) beam = n;
+        ASSERT_NE(nullptr, beam) << c.wind;
+        EXPECT_NEAR(c.beamSpeed, beam->boatSpeed, 1e-4) << c.wind;
+        EXPECT_NEAR(c.beamSpeed / 2, (beam->Position() - r.Root()->Position()).Range(), 1e-3) << c.wind;
+        if (c.wind < 6) {
+            EXPECT_EQ(Polar(90, 6), Polar(90, c.wind)) << "the table holds its lowest row";
+        }
+        // Only the calm stops the route for good, and says so.
+        EXPECT_EQ(c.wind == 0 ? 1u : 0u, ui.TakeTexts().size()) << c.wind;
+    }
+}
+
+// Fronts that stop short of the mark used to end without a word: the route simply ended. The
+// user is now told once why, and when and where the route ends; the partial route stays.
+TEST_F(IsochroneRouterTest, RouteThatStopsShortOfTheMarkSaysWhyAndWhere) {
+    const std::string start = "0000.0000N 00000.0000E";
+    const float sixHours = static_cast<float>(Polar(90) * 6.0);  // a beam reach of six hours
+    struct Case {
+        const char* name;
+        float targetNm;
+        int step;
+        std::string wind;           ///< wind table entry, or empty for the grid of keys
+        std::function<std::string()> keys;
+        std::string why, when;
+        int routePoints;            ///< the start and the nodes of the partial route
+    } cases[] = {
+        {"wind grid ending at 3 h of a 6 h passage", sixHours, 30, "",
+         [&] { return WindGridFile(data, {kNoonUtc, kNoonUtc + 3 * 3600}, -1, 1, 2, -1, 10, 0); },
+         "the wind data ends (no forecast this late)", "24/06/15 15:30:00", 8},
+        {"wind grid starting an hour after the start", sixHours, 30, "",
+         [&] { return WindGridFile(data, {kNoonUtc + 3600, kNoonUtc + 4 * 3600}, -1, 1, 2, -1, 10, 0); },
+         "no wind data yet (the wind grid starts later)", "24/06/15 12:00:00", 1},
+        {"wind grid ending east of the start", sixHours, 30, "",
+         [&] { return WindGridFile(data, {kNoonUtc}, -1, 1, 0, -1, 10, 0); },
+         "the wind data ends (outside the wind grid)", "24/06/15 12:30:00", 2},
+        {"no wind data all round", sixHours, 30, "",
+         [&] { return WindGridFile(data, {kNoonUtc}, -1, 1, 1, -1, 10, 0, [](int, int) { return true; }); },
+         "no wind data", "24/06/15 12:00:00", 1},
+        {"a calm", sixHours, 30, "1200 0 0", [] { return std::string(); }, "calm",
+         "24/06/15 12:00:00", 1},
+        {"a 600-minute step for a 10 NM passage", 10, 600, "1200 10 0", [] { return std::string(); },
+         "the time step is longer than the whole passage", "24/06/15 12:00:00", 1},
+    };
+    for (const auto& c : cases) {
+        const position target = position(0, 0) + vec(c.targetNm, 90.0f);
+        PrepareRouting(data, 0, 0, target.Lat(), target.Lon());
+        const std::vector<std::string> wind = c.wind.empty() ? std::vector<std::string>{"1200 10 0"}
+                                                             : std::vector<std::string>{c.wind};
+        data.Write("plan3.d", PlanText(16, 90, wind, 3, {}, c.keys(), c.step));
+        IsochroneRouter r(&host);
+        ASSERT_EQ(0, r.Setup()) << c.name;
+        g_utcOffset = 0;
+        r.Compute();
+        ASSERT_TRUE(r.RouteDrawn()) << c.name;
+        ASSERT_NE(nullptr, r.BestNode()) << c.name;
+        EXPECT_EQ(c.routePoints, r.CountRoutePoints()) << c.name;
+        position end = r.BestNode()->Position();
+        const std::string when = IsochroneRouter::ClockText(r.TimeOf(r.BestList()));
+        EXPECT_EQ(c.when, when) << c.name;
+        if (c.routePoints == 1) {
+            EXPECT_EQ(start, std::string(end.LatitudeText()) + " " + end.LongitudeText()) << c.name;
+        }
+        const auto messages = ui.TakeMessages();
+        ASSERT_EQ(1u, messages.size()) << c.name;
+        EXPECT_TRUE(messages[0].posted) << c.name;
+        EXPECT_EQ("WARNING: the route stops short of the mark: " + c.why + "\nat " + when + ", " +
+                      end.LatitudeText() + " " + end.LongitudeText(),
+                  messages[0].text)
+            << c.name;
+    }
 }

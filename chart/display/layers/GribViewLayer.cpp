@@ -92,7 +92,7 @@ void GribViewLayer::DrawVectors(QPainter& dc, int slot) {
     vec v;
     ContourPoint w;
     for (int n = 0; g->GetPoint(m_data.TimeIndex(), n, &at, &v); ++n) {
-        if (!ProjectIfInView(at, &w)) continue;
+        if (!HasData(v) || !ProjectIfInView(at, &w)) continue;  // no data: no arrow
         const float d = v.Bearing() + (slot == GribViewData::kCurrent ? 180.0f : 0.0f);
         symbol->Draw(dc, w.x, w.y, owner->ScreenBearing(d), v.Range());
     }

@@ -216,7 +216,7 @@ void IsochroneLayer::DrawSelectedVectors() {
     position at;
     vec value;
     for (int n = 0; m_router->WindGrid()->GetPoint(record, n, &at, &value); ++n) {
-        if (!at.IsInRect(box.west, box.north, box.east, box.south)) continue;
+        if (!HasData(value) || !at.IsInRect(box.west, box.north, box.east, box.south)) continue;
         int x = 0, y = 0;
         ToScreen(at, &x, &y);
         symbol->Draw(*g_currentDC, x, y, owner->ScreenBearing(value.Bearing()), value.Range());

@@ -4,9 +4,7 @@
 #include <QPen>
 #include <QPolygon>
 #include <cmath>
-#include <ctime>
 
-#include "CurrentServer.h"
 #include "IsochroneRouter.h"
 #include "VectorSymbol.h"
 
@@ -68,12 +66,7 @@ void VectorAnimation::SetArea(int32_t west, int32_t north, int32_t east, int32_t
 std::string VectorAnimation::LabelOf(int frame) const {
     const int64_t t = static_cast<int64_t>(m_router.StartTime()) +
                       (m_router.Reverse() ? -1 : 1) * static_cast<int64_t>(frame) * m_router.Step();
-    const std::time_t seconds = static_cast<std::time_t>((t - kMinutes1900To1970) * 60);
-    std::tm tm{};
-    gmtime_r(&seconds, &tm);
-    char text[21] = {};
-    if (std::strftime(text, sizeof text, "%y/%m/%d %X", &tm) == 0) text[0] = 0;
-    return text;
+    return IsochroneRouter::ClockText(t);
 }
 
 void VectorAnimation::Begin(const QImage& view, Chart chart) {

@@ -13,6 +13,7 @@
 #include "DrawContext.h"
 #include "GribDecoder.h"
 #include "GribViewLayer.h"
+#include "IsochroneLayer.h"
 #include "IsochroneRouter.h"
 #include "LayerTable.h"
 #include "VectorAnimation.h"
@@ -52,27 +53,67 @@ void WriteForecast(const std::filesystem::path& base) {
     ASSERT_TRUE(WriteCgf(CutFileName(base, 'p'), pressure));
 }
 
-class PlanningLayersTest : public ChartPlotFixture {};
+// The forecast's wind of 12 knots from the west over 55 to 66 N, 18 to 29 E, with no data (-9999)
+// east of 24 E.
+std::filesystem::path WriteWindWithoutDataEast(const std::filesystem::path& path) {
+    CgfFile wind;
+    wind.kind = kCgfKindWind;
+    CgfRecord r;
+    r.validTime = 1718409600;
+    r.rows = 12, r.columns = 12;
+    r.west = 18 * kDeg, r.north = 66 * kDeg, r.east = 29 * kDeg, r.south = 55 * kDeg;
+    for (int row = 0; row < 12; ++row)
+        for (int c = 0; c < 12; ++c) r.cells.push_back(c > 6 ? vec(-9999, -9999) : vec(12, 270));
+    wind.records.push_back(r);
+    EXPECT_TRUE(WriteCgf(path, wind));
+    return path;
+}
+
+class PlanningLayersTest : public ChartPlotFixture {
+protected:
+    /// A plot of 58 to 63 N, 21 to 26 E in the client area.
+    std::unique_ptr<ChartPlot> PlotOverTheForecast() {
+        auto plot = std::make_unique<ChartPlot>();
+        plot->SetViewEnds(position(63 * kDeg, 26 * kDeg), position(58 * kDeg, 21 * kDeg), ViewFixedArea);
+        plot->FitToClient(client);
+        return plot;
+    }
+    /// The layer's fields rendered over a white picture of the client's size.
+    static QImage Rendered(GribViewLayer& layer) {
+        QImage image(800, 600, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            CurrentDCScope scope(&p);
+            layer.Render(&p);
+        }
+        return image;
+    }
+    /// Pixels drawn (not white) west and east of the vectors at 24 E, which reach about 17
+    /// pixels toward the east.
+    std::pair<int, int> DrawnWestAndEastOf24(ChartPlot& plot, const QImage& image) {
+        const int east = Pixel(plot, position(60 * kDeg, static_cast<int32_t>(24.75 * kDeg))).first;
+        EXPECT_GT(east, 100);
+        EXPECT_LT(east, 700);
+        int drawnWest = 0, drawnEast = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) != QColor(Qt::white)) ++(x < east ? drawnWest : drawnEast);
+        return {drawnWest, drawnEast};
+    }
+};
 
 }  // namespace
 
 TEST_F(PlanningLayersTest, GribViewDrawsVectorsContoursAndTheLow) {
-    auto plot = std::make_unique<ChartPlot>();
-    plot->SetViewEnds(position(63 * kDeg, 26 * kDeg), position(58 * kDeg, 21 * kDeg), ViewFixedArea);
-    plot->FitToClient(client);
+    auto plot = PlotOverTheForecast();
     auto* layer = dynamic_cast<GribViewLayer*>(plot->GribLayer());
     ASSERT_NE(nullptr, layer);
     WriteForecast(data.Path() / "forecast");
     layer->LoadCutFiles(data.Path() / "forecast");
     EXPECT_EQ(40u, data.Read("GribView.d").size());
     layer->SetTimeIndex(0);
-    QImage image(800, 600, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        CurrentDCScope scope(&p);
-        layer->Render(&p);
-    }
+    QImage image = Rendered(*layer);
     EXPECT_GT(CountColour(image, QColor(255, 0, 15)), 50) << "wind arrows of class 1";
     EXPECT_GT(CountColour(image, QColor(0, 0, 230)), 200) << "isobars";
     ASSERT_EQ(1u, layer->LastLows().size());
@@ -84,6 +125,59 @@ TEST_F(PlanningLayersTest, GribViewDrawsVectorsContoursAndTheLow) {
     layer->RestoreBackground(&p);
     p.end();
     EXPECT_EQ(800 * 600, CountColour(image, Qt::white));
+}
+
+// Points without data (-9999 in the file) used to draw as arrows of -9999 knots; now the view
+// draws no arrow there, and its readout shows a dash.
+TEST_F(PlanningLayersTest, GribViewDrawsNoArrowWhereTheWindHasNoData) {
+    auto plot = PlotOverTheForecast();
+    auto* layer = dynamic_cast<GribViewLayer*>(plot->GribLayer());
+    ASSERT_NE(nullptr, layer);
+    const auto path = WriteWindWithoutDataEast(data.Path() / "holed.cgf");
+    layer->LoadFile(path);
+    layer->SetTimeIndex(0);
+    QImage image = Rendered(*layer);
+    const auto [west, east] = DrawnWestAndEastOf24(*plot, image);
+    EXPECT_GT(west, 50) << "arrows where the wind is known";
+    EXPECT_EQ(0, east) << "no arrow where it is not";
+    std::string texts[4];
+    layer->FormatValuesAt(position(60 * kDeg, 27 * kDeg), texts);
+    EXPECT_EQ("-", texts[0]);
+    layer->FormatValuesAt(position(60 * kDeg, 20 * kDeg), texts);
+    EXPECT_EQ("270\xC2\xB0 12.0", texts[0]);
+}
+
+// The forecast editor's overlay on the chart: no vector where the wind grid has no data.
+TEST_F(PlanningLayersTest, ForecastOverlayDrawsNoVectorWhereTheWindHasNoData) {
+    data.CopySample("navpol.d");
+    g_navPolar.Load((data.Path() / "navpol.d").string());
+    g_currentPosition.load()->SetLat(60 * kDeg);
+    g_currentPosition.load()->SetLon(22 * kDeg);
+    g_navWaypoint.SetLat(60 * kDeg);
+    g_navWaypoint.SetLon(23 * kDeg);
+    const auto path = WriteWindWithoutDataEast(data.Path() / "holed.cgf");
+    data.Write("plan3.d", "0\n1240615 1200 30 4\n090 05 5\n\n1\n1200 10 0\n\n3 0\nwindfile=" +
+                              path.string() + "\n");
+    auto plot = PlotOverTheForecast();
+    auto* layer = dynamic_cast<IsochroneLayer*>(plot->IsochroneLayer());
+    ASSERT_NE(nullptr, layer);
+    QImage image(800, 600, QImage::Format_RGB32);
+    QPainter p(&image);
+    CurrentDCScope scope(&p);
+    ASSERT_EQ(1, layer->DoIsochrones());
+    ASSERT_NE(0, layer->UsesWindGrid());
+    layer->Router()->SetSelectedRecord(0);
+    image.fill(Qt::white);
+    layer->DrawSelectedVectors();
+    p.end();
+    const auto [west, east] = DrawnWestAndEastOf24(*plot, image);
+    EXPECT_GT(west, 50) << "vectors where the wind is known";
+    EXPECT_EQ(0, east) << "none where it is not";
+    std::string text;
+    layer->FormatVectorAt(position(60 * kDeg, 27 * kDeg), &text);
+    EXPECT_EQ("-", text);
+    layer->FormatVectorAt(position(60 * kDeg, 20 * kDeg), &text);
+    EXPECT_EQ("270\xC2\xB0  12k", text);
 }
 
 TEST(VectorSymbolTest, ArrowLengthAndSpeedClasses) {

@@ -287,6 +287,28 @@ TEST_F(GribEditorTest, ClosingAsksOnlyWhenModifiedAndSavesTheEditedGrid) {
     EXPECT_NEAR(v.Bearing(), 285.0f, 1e-3);
 }
 
+// A point without data (-9999 in the file) used to draw as a line of -6666 pixels pointing the
+// wrong way; now the editor draws nothing there.
+TEST_F(GribEditorTest, PointsWithoutDataDrawNoVector) {
+    CgfFile f = Forecast(1);
+    CgfFile holed = f;
+    for (auto& c : holed.records[0].cells) c = vec(-9999, -9999);
+    const auto black = [](const CgfFile& file) {
+        GribGrid g;
+        EXPECT_EQ(g.Load(file), 1);
+        VGRIBEditDoc doc(g);
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        doc.Draw(picture, picture.rect(), 1, 0, true);
+        int n = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) n += picture.pixelColor(x, y) == QColor(Qt::black);
+        return n;
+    };
+    EXPECT_GT(black(f), 25) << "a vector at each of the 25 points";
+    EXPECT_EQ(black(holed), 0);
+}
+
 TEST_F(GribEditorTest, TheRoutersResultChangesAfterAnEdit) {
     const auto path = data.Path() / "wind.cgf";
     ASSERT_TRUE(WriteCgf(path, Forecast(4)));
