@@ -340,7 +340,9 @@ TEST_F(IsochroneRouterTest, CalmMakesNoProgressAndLightAirsSailInProportion) {
 // user is now told once why, and when and where the route ends; the partial route stays.
 TEST_F(IsochroneRouterTest, RouteThatStopsShortOfTheMarkSaysWhyAndWhere) {
     const std::string start = "0000.0000N 00000.0000E";
+    PrepareRouting(data, 0, 0, 0, 0);  // the polar, before it measures the passages
     const float sixHours = static_cast<float>(Polar(90) * 6.0);  // a beam reach of six hours
+    ASSERT_GT(sixHours, 10.0f);
     struct Case {
         const char* name;
         float targetNm;
