@@ -1,4 +1,5 @@
 #include "PeriodicUpdate.h"
+#include "Position.h"
 
 #include <cmath>
 #include <ctime>
@@ -24,7 +25,7 @@ namespace {
 float V(int n) { return VariableValueOr(n, 0.0f); }
 void Set(int n, float value) { SetVariableValue(n, value); }
 
-constexpr double kUnitsPerDegree = 360000.0;
+using geo::kUnitsPerDegreeReal;
 
 }  // namespace
 
@@ -110,7 +111,7 @@ void UpdateTidalCurrent(int32_t now) {
     }
 
     if (g_currentServerEntry.load() != nullptr) {
-        CurrentServerQuery in{now, lat / kUnitsPerDegree, lon / kUnitsPerDegree};
+        CurrentServerQuery in{now, lat / kUnitsPerDegreeReal, lon / kUnitsPerDegreeReal};
         CurrentServerAnswer out{0, 0, 0, {'n', 'o', 'v', 0, 0}, {}};
         std::lock_guard lock(g_currentServerLock);
         const CurrentServerEntry entry = g_currentServerEntry.load();

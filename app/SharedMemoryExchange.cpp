@@ -1,4 +1,5 @@
 #include "SharedMemoryExchange.h"
+#include "Position.h"
 
 #include <cstring>
 #include <fstream>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr double kUnitsPerDegree = 360000.0;
+using geo::kUnitsPerDegreeReal;
 constexpr const char* kCommandCharacters = "#$!*,\\";
 
 // The lock of the library, released when the guard ends.
@@ -99,12 +100,12 @@ void PublishSharedMemory() {
     const int count = VariableCount();
     ShMemLock lock;
     if (!lock.Taken()) return;
-    Rvx_SetWaypoint(static_cast<float>(NavWaypointLat() / kUnitsPerDegree),
-                    static_cast<float>(NavWaypointLon() / kUnitsPerDegree));
-    Rvx_SetPosition(static_cast<float>(CurrentPositionLat() / kUnitsPerDegree),
-                    static_cast<float>(CurrentPositionLon() / kUnitsPerDegree));
-    Rvx_SetOBPos(static_cast<float>(OtherBoatLat() / kUnitsPerDegree),
-                 static_cast<float>(OtherBoatLon() / kUnitsPerDegree));
+    Rvx_SetWaypoint(static_cast<float>(NavWaypointLat() / kUnitsPerDegreeReal),
+                    static_cast<float>(NavWaypointLon() / kUnitsPerDegreeReal));
+    Rvx_SetPosition(static_cast<float>(CurrentPositionLat() / kUnitsPerDegreeReal),
+                    static_cast<float>(CurrentPositionLon() / kUnitsPerDegreeReal));
+    Rvx_SetOBPos(static_cast<float>(OtherBoatLat() / kUnitsPerDegreeReal),
+                 static_cast<float>(OtherBoatLon() / kUnitsPerDegreeReal));
     for (int i = 0; i < count; ++i) {
         const float value = VariableValueOr(i, -999.0f);
         Rvx_Write(i, &value);

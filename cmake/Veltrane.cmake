@@ -8,6 +8,22 @@ if(VELTRANE_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-Wno-error=restrict;-Wno-error=stringop-overflow;-Wno-error=stringop-overread;-Wno-error=array-bounds;-Wno-error=maybe-uninitialized;-Wno-error=dangling-pointer;-Wno-error=free-nonheap-object;-Wno-error=use-after-free>")
 endif()
 
+# Unity builds: each target's files are compiled in batches, a batch one translation unit, so that
+# the Qt, GoogleTest and standard library headers, which cost most of a file's compile time, are
+# parsed once a batch rather than once a file. The files of a batch share one unit: a name a file
+# keeps to itself (anonymous namespace, static) must not be used by another file of its target.
+# -DVELTRANE_UNITY=OFF compiles file by file, for quicker rebuilds while editing one file.
+option(VELTRANE_UNITY "Compile each target's files in batches (unity build)" ON)
+if(VELTRANE_UNITY)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+    # A test's fixture in an anonymous namespace is a base of the test's own class; inside a batch
+    # GCC takes the included file for a header and warns of that.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        add_compile_options(-Wno-subobject-linkage)
+    endif()
+endif()
+
 # Our shared libraries refuse undefined symbols when they link, except in the builds whose
 # sanitizer runtime only the programs carry (clang links it into executables, not into shared
 # libraries).

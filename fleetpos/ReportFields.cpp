@@ -1,4 +1,5 @@
 #include "ReportFields.h"
+#include "Position.h"
 
 #include <locale.h>
 #include <stdlib.h>
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr double kUnitsPerDegree = 360000.0;
+using geo::kUnitsPerDegreeReal;
 constexpr double kUnitsPerMinute = 6000.0;
 constexpr std::int32_t kHalfTurn = 64800000;  // 180 degrees
 constexpr std::int32_t kTurn = 129600000;     // 360 degrees
@@ -130,7 +131,7 @@ std::int32_t ParseReportAngle(const char* field) {
     const char* comma = std::strchr(field, ',');
     const double minutes = comma != nullptr ? ReadReportNumber(comma + 1) * kUnitsPerMinute : 0.0;
     // The degrees end at the comma: a decimal number cannot continue through it.
-    double value = std::fabs(ReadReportNumber(field)) * kUnitsPerDegree + minutes;
+    double value = std::fabs(ReadReportNumber(field)) * kUnitsPerDegreeReal + minutes;
     if (negative) value = -value;
     const double rounded = std::floor(value + 0.5);
 

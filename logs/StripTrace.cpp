@@ -5,14 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "PlotNumbers.h"
+
 namespace {
 
 // The integer part of x, held within the int range (NaN gives 0).
-int IntegerPart(double x) {
-    if (std::isnan(x)) return 0;
-    return static_cast<int>(std::clamp(x, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
-}
-
 }  // namespace
 
 StripTrace::StripTrace(int series, float upper, float lower, bool absolute)

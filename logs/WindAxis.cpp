@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "FloatValue.h"
+#include "PlotNumbers.h"
 
 namespace {
 
@@ -14,11 +15,6 @@ std::string Format(const char* format, float v) {
     char text[48];
     std::snprintf(text, sizeof text, format, static_cast<double>(v));
     return text;
-}
-
-int IntegerPart(double x) {
-    if (std::isnan(x)) return 0;
-    return static_cast<int>(std::clamp(x, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 }  // namespace

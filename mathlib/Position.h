@@ -13,12 +13,15 @@
 namespace geo {
 constexpr int32_t kUnitsPerMinute = 6000;
 constexpr int32_t kUnitsPerDegree = 360000;
+constexpr double kUnitsPerDegreeReal = 360000.0;  ///< the same, for real-number arithmetic
 constexpr int32_t kQuarterTurn = 32400000;  ///< 90 degrees
 constexpr int32_t kHalfTurn = 64800000;     ///< 180 degrees
 constexpr int32_t kFullTurn = 129600000;    ///< 360 degrees
 constexpr double kDegreesPerRadian = 57.29578;
+constexpr double kRadiansPerDegree = 1.0 / kDegreesPerRadian;
 constexpr double kNmPerRadian = 3437.7468;  ///< nautical miles per radian of great-circle arc
 constexpr double kFeetPerNm = 6076.0;
+constexpr double kMetresPerNm = 1852.0;
 }  // namespace geo
 
 /// Folds a longitude in units by whole turns into [-64,799,999, 64,800,000] (180 degrees comes

@@ -1,5 +1,5 @@
 #pragma once
-// Little-endian integers inside ring file records.
+// Little-endian integers inside binary records: ring files, shoreline and track files.
 
 #include <cstdint>
 

@@ -1,9 +1,10 @@
 #include "Vec.h"
+#include "Position.h"
 
 #include <cmath>
 
 namespace {
-constexpr double kDegPerRad = 57.29578;
+using geo::kDegreesPerRadian;
 constexpr double kPi = 3.14159265;
 constexpr double kHalfPi = 1.570796325;
 constexpr double kThreeHalfPi = 4.712388975;
@@ -11,7 +12,7 @@ constexpr double kTwoPi = 6.2831853;
 }  // namespace
 
 void vec::ToCartesian() {
-    const double b = m_bearing / kDegPerRad;
+    const double b = m_bearing / kDegreesPerRadian;
     const double r = m_range;
     m_range = static_cast<float>(r * std::cos(b));
     m_bearing = static_cast<float>(r * std::sin(b));
@@ -37,12 +38,12 @@ void vec::ToPolar() {
     } else {
         t = e > 0.0 ? std::atan(-n / e) + kHalfPi : std::atan(-n / e) + kThreeHalfPi;
     }
-    m_bearing = static_cast<float>(t * kDegPerRad);
+    m_bearing = static_cast<float>(t * kDegreesPerRadian);
     m_range = static_cast<float>(m);
 }
 
 void vec::Rotate(float angleDeg) {
-    const double a = angleDeg / kDegPerRad;
+    const double a = angleDeg / kDegreesPerRadian;
     const double n = m_range;
     const double e = m_bearing;
     m_range = static_cast<float>(n * std::cos(a) - e * std::sin(a));

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::size_t kLineChars = 79;
+constexpr std::size_t kQuickRouteLineChars = 79;
 constexpr const char* kQuickArea = "qkroute";
 
 bool IsEndLine(const TextLine& l) { return l.tokens.size() == 1 && l.tokens[0][0] == '='; }
@@ -29,7 +29,7 @@ std::string QuickMarkName(int k) {
 QuickArea FindQuickArea(WaypointStore& store) {
     QuickArea area;
     std::vector<TextLine> lines;
-    if (!ReadTextLines(store.WaypointTextPath(), kLineChars, lines)) return area;
+    if (!ReadTextLines(store.WaypointTextPath(), kQuickRouteLineChars, lines)) return area;
     int32_t counted = 0;
     bool inQuick = false;
     for (const auto& l : lines) {
@@ -60,7 +60,7 @@ bool RouteUsesQuickMarks(WaypointStore& store) {
 bool SaveQuickMarks(WaypointStore& store, const std::vector<QuickRouteStep>& route,
                     SavedMarks* saved) {
     std::vector<TextLine> lines;
-    if (!ReadTextLines(store.WaypointTextPath(), kLineChars, lines)) return false;
+    if (!ReadTextLines(store.WaypointTextPath(), kQuickRouteLineChars, lines)) return false;
     SavedMarks result;
     std::string text;
     int32_t n = 0;    // waypoint lines written

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::size_t kLineChars = 79;
+constexpr std::size_t kRouteLineChars = 79;
 
 std::string Padded(const std::string& s) { return FormatText("%-10.10s", s.c_str()); }
 
@@ -35,7 +35,7 @@ void RouteSelection::ReadWaypoints(const std::filesystem::path& file) {
     m_steps.clear();
     m_byName = false;
     std::vector<TextLine> lines;
-    if (!ReadTextLines(file, kLineChars, lines)) return;
+    if (!ReadTextLines(file, kRouteLineChars, lines)) return;
     int counter = 0;
     bool open = false;
     for (const auto& l : lines) {
@@ -82,7 +82,7 @@ bool RouteSelection::ToggleSort() {
 
 bool RouteSelection::LoadRoute(const std::filesystem::path& file) {
     std::vector<TextLine> lines;
-    if (!ReadTextLines(file, kLineChars, lines)) return false;
+    if (!ReadTextLines(file, kRouteLineChars, lines)) return false;
     for (const auto& l : lines) {
         const auto& t = l.tokens;
         if (t.size() != 4) break;

@@ -7,7 +7,7 @@
 #include "VariableDescriptor.h"
 
 namespace {
-constexpr std::size_t kLineChars = 79;
+constexpr std::size_t kMarkLineChars = 79;
 constexpr const char* kNoSpaces = "ERROR: no spaces allowed in latitude or longitude";
 constexpr const char* kNoName = "ERROR: a mark needs a name";
 constexpr const char* kNoCode = "ERROR: a mark needs a code";
@@ -22,7 +22,7 @@ std::string VEdWayDc::NameText(const std::string& text, std::size_t max) {
 
 bool VEdWayDc::ReadWaypointFile(const std::filesystem::path& file) {
     std::vector<TextLine> lines;
-    if (!ReadTextLines(file, kLineChars, lines)) return false;
+    if (!ReadTextLines(file, kMarkLineChars, lines)) return false;
     WaypointArea* area = nullptr;
     for (const auto& l : lines) {
         const auto& t = l.tokens;

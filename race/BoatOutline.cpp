@@ -1,4 +1,5 @@
 #include "BoatOutline.h"
+#include "Position.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,7 @@
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29578;
+using geo::kDegreesPerRadian;
 constexpr double kMetresPerFoot = 0.3048;
 constexpr float kHullUnits = 51.0f;  // bow to stern of the unit outline
 

@@ -13,26 +13,16 @@
 #include "Tokenizers.h"
 #include "VariableDescriptor.h"
 #include "fleetpos.h"
+#include "RingBytes.h"
 
 namespace {
 
-constexpr int kMaxFields = 20;
+constexpr int kMaxReportFields = 20;
 constexpr int kFixBytes = 12;
 constexpr float kNoOwnDistance = 20000.0f;
 
 // A bearing that would round to 360.0 is shown as 000.0.
 double ShownBearing(float b) { return b >= 359.95f ? 0.0 : b; }
-
-void PutI32(unsigned char* p, int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(u >> (8 * i));
-}
-
-int32_t GetI32(const unsigned char* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 |
-                                static_cast<uint32_t>(p[3]) << 24);
-}
 
 // The report time in seconds since 1970: position reports give local time, positions typed in
 // are kept in UTC (the time the enter-positions dialog starts from).
@@ -42,8 +32,8 @@ int32_t FixSeconds(const CompetitorRecord& r) {
 
 // "dd/mm/yy  hh:mm:ss": six parts, the year after 2000.
 bool ParseManualTime(char* text, SystemTime& out) {
-    char* parts[kMaxFields + 1] = {};
-    if (SplitFields(text, parts, "/ :", kMaxFields, kMaxFields + 1) != 6) return false;
+    char* parts[kMaxReportFields + 1] = {};
+    if (SplitFields(text, parts, "/ :", kMaxReportFields, kMaxReportFields + 1) != 6) return false;
     out.day = static_cast<uint16_t>(std::atoi(parts[0]));
     out.month = static_cast<uint16_t>(std::atoi(parts[1]));
     out.year = static_cast<uint16_t>(2000 + std::atoi(parts[2]));
@@ -68,8 +58,8 @@ bool ReadCompetitorList(const std::filesystem::path& file, std::vector<Competito
     char line[255];
     while (std::fgets(line, sizeof line, f)) {
         if (char* cr = std::strchr(line, '\r')) *cr = '\0';
-        char* fields[kMaxFields + 1] = {};
-        const int count = SplitFields(line, fields, " ", kMaxFields, kMaxFields + 1);
+        char* fields[kMaxReportFields + 1] = {};
+        const int count = SplitFields(line, fields, " ", kMaxReportFields, kMaxReportFields + 1);
         if (count == 0) continue;
         if (count != 9) break;
         CompetitorListEntry e;
@@ -146,8 +136,8 @@ CompetitorInfo::LoadResult CompetitorInfo::LoadFile(const std::filesystem::path&
         } else if (fields == 4) {
             char copy[255];
             std::strcpy(copy, line);
-            char* parts[kMaxFields + 1] = {};
-            if (SplitFields(copy, parts, ";", kMaxFields, kMaxFields + 1) != 4) continue;
+            char* parts[kMaxReportFields + 1] = {};
+            if (SplitFields(copy, parts, ";", kMaxReportFields, kMaxReportFields + 1) != 4) continue;
             manual = true;
             auto it = m_records.find(parts[0]);
             if (it == m_records.end()) continue;
@@ -189,9 +179,9 @@ void CompetitorInfo::StoreFix(CompetitorRecord& r) const {
     const std::filesystem::path path = ResolveIn(ResolveIn(m_folder, "boats"), r.entry.file);
     const int32_t time = FixSeconds(r);
     unsigned char fix[kFixBytes];
-    PutI32(fix, time);
-    PutI32(fix + 4, r.lat);
-    PutI32(fix + 8, r.lon);
+    StoreInt32Le(fix, time);
+    StoreInt32Le(fix + 4, r.lat);
+    StoreInt32Le(fix + 8, r.lon);
     std::FILE* f = std::fopen(path.c_str(), "r+b");
     if (!f) {
         if ((f = std::fopen(path.c_str(), "wb")) == nullptr) return;
@@ -205,9 +195,9 @@ void CompetitorInfo::StoreFix(CompetitorRecord& r) const {
         unsigned char old[kFixBytes];
         std::fseek(f, i * kFixBytes, SEEK_SET);
         if (std::fread(old, 1, kFixBytes, f) != kFixBytes) break;
-        r.previousTime = GetI32(old);
-        r.previousLat = GetI32(old + 4);
-        r.previousLon = GetI32(old + 8);
+        r.previousTime = LoadInt32Le(old);
+        r.previousLat = LoadInt32Le(old + 4);
+        r.previousLon = LoadInt32Le(old + 8);
         if (r.previousTime < time) {
             if (i == fixes - 1) {
                 std::fseek(f, fixes * kFixBytes, SEEK_SET);

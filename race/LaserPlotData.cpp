@@ -1,4 +1,5 @@
 #include "LaserPlotData.h"
+#include "Position.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,7 @@ LaserPlotData g_laserPlotData;
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29578;
+using geo::kDegreesPerRadian;
 // A block closes when more than this many seconds passed since the last one closed: with the
 // once-a-second update a block holds 13 samples.
 constexpr long long kBlockSeconds = 12;

@@ -1,10 +1,11 @@
 #include "LaserPlotLayout.h"
+#include "Position.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-constexpr double kDegreesPerRadian = 57.29578;
+using geo::kDegreesPerRadian;
 }  // namespace
 
 std::vector<LaserPlotShot> LaserPlotLayout(const std::vector<LaserPlotEntry>& newestFirst,

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kMaxFields = 10;
+constexpr int kMaxReplyFields = 10;
 constexpr std::size_t kReplyLength = 9;      // letter, six digits, two checksum digits
 constexpr float kCentimetresPerMetre = 100.0f;
 constexpr float kReplyUnitsPerDegree = 174.5329f;  // 0.0001 radian units in a degree
@@ -35,8 +35,8 @@ char HexDigit(unsigned v) { return "0123456789ABCDEF"[v & 0xF]; }
 std::optional<LaserReading> ReadSentence(std::string_view line, const LaserForm& form) {
     std::string copy(line);
     char* text = const_cast<char*>(SkipNewline(copy.c_str()));
-    char* fields[kMaxFields + 1] = {};
-    const int count = SplitFields(text, fields, ",", kMaxFields, kMaxFields + 1);
+    char* fields[kMaxReplyFields + 1] = {};
+    const int count = SplitFields(text, fields, ",", kMaxReplyFields, kMaxReplyFields + 1);
     if (count < 3) return std::nullopt;
     const char* first = SkipNewline(fields[0]);
 

@@ -1,10 +1,11 @@
 #include "LineEndCheck.h"
+#include "Position.h"
 
 #include "FloatValue.h"
 #include "VariableDescriptor.h"
 
 namespace {
-constexpr double kMetresPerNm = 1852.0;
+using geo::kMetresPerNm;
 constexpr char kDegreeSign[] = "\xC2\xB0";
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "ManoeuvreModel.h"
+#include "Position.h"
 
 #include <cmath>
 
@@ -9,14 +10,14 @@
 
 namespace {
 
-constexpr double kDegPerRad = 57.29578;
+using geo::kDegreesPerRadian;
 const double kNinetyFivePercent = -std::log(0.05);
 constexpr int kTurnSteps = 12;
 constexpr int kAccelerationSteps = 8;
 constexpr double kSecondsPerHour = 3600.0;
 
 float Rel(float deg) { return NormaliseRelAngle(deg); }
-double SinDeg(double deg) { return std::sin(deg / kDegPerRad); }
+double SinDeg(double deg) { return std::sin(deg / kDegreesPerRadian); }
 
 // Distance and end speed of an exponential approach from speed v to speed b at rate k over dt
 // seconds (speeds in NM per second). Without a rate the speed stays as it is.
@@ -164,7 +165,7 @@ int ManoeuvreModel::Solve(int targetTack, int turnWay, ManoeuvreRequest& request
         vec l(static_cast<float>((s0.distance + s1.distance) / 2.0), h + e / 2.0f);
         if (std::fabs(e) > 2.0f) {
             // The step is an arc: from the start to the turn's centre and on to the end.
-            const double r = l.Range() / std::fabs(e / kDegPerRad);
+            const double r = l.Range() / std::fabs(e / kDegreesPerRadian);
             vec c(static_cast<float>(r), e >= 0 ? h + 90.0f : h - 90.0f);
             vec d(static_cast<float>(r), c.Bearing() + 180.0f + e);
             c.ToCartesian();

@@ -11,9 +11,9 @@
 namespace {
 
 constexpr std::size_t kLineLength = 79;
-constexpr int kMaxFields = 19;
+constexpr int kMaxTableFields = 19;
 // -ln(0.05): the exponential approach covers 95% of the way in 1 / k of this many seconds.
-const double kNinetyFivePercent = -std::log(0.05);
+const double kTableNinetyFivePercent = -std::log(0.05);
 constexpr float kShortestTime = 0.1f;  // seconds
 
 // A whole field as a decimal number.
@@ -38,8 +38,8 @@ bool ManoeuvreTable::Load(const std::string& name) {
     while (std::getline(in, line)) {
         if (line.size() > kLineLength) line.resize(kLineLength);
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-        char* fields[kMaxFields + 1] = {};
-        if (SplitFields(line.data(), fields, " ,", kMaxFields, kMaxFields + 1) != 2) continue;
+        char* fields[kMaxTableFields + 1] = {};
+        if (SplitFields(line.data(), fields, " ,", kMaxTableFields, kMaxTableFields + 1) != 2) continue;
         Row r;
         if (ReadNumber(fields[0], &r.x) && ReadNumber(fields[1], &r.y)) m_rows.push_back(r);
     }
@@ -77,6 +77,6 @@ float ManoeuvreTable::Lookup(float x) {
 
 bool TimeToSpeedTable::Load(const std::string& name) {
     if (!ManoeuvreTable::Load(name)) return false;
-    for (Row& r : m_rows) r.y = static_cast<float>(kNinetyFivePercent / std::max(r.y, kShortestTime));
+    for (Row& r : m_rows) r.y = static_cast<float>(kTableNinetyFivePercent / std::max(r.y, kShortestTime));
     return true;
 }

@@ -1,5 +1,6 @@
 // The start picture's layout, plan frame and zoom, and the panels and plan of the update pass.
 #include "StartModel.h"
+#include "Position.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,8 @@
 
 namespace {
 
-constexpr double kDegPerRad = 57.29578;
-constexpr double kMetresPerNm = 1852.0;
+using geo::kDegreesPerRadian;
+using geo::kMetresPerNm;
 constexpr double kZoomOut = 0.92;
 constexpr double kZoomIn = 1.08;
 // Ends closer than this (NM) are drawn as a line of this length, so the scale stays finite.
@@ -98,7 +99,7 @@ void StartModel::Draw(StartDrawList& list) {
 
 OutlinePixel StartModel::ToScreen(const position& p) const {
     const vec v = starboardEnd - p;
-    const double d = NormaliseRelAngle(v.Bearing() - lineWindDirection) / kDegPerRad;
+    const double d = NormaliseRelAngle(v.Bearing() - lineWindDirection) / kDegreesPerRadian;
     const double north = v.Range() * scale * std::cos(d);
     const double east = v.Range() * scale * std::sin(d);
     return {Pixel(starboardX - east), Pixel(lineY + north)};
@@ -234,7 +235,7 @@ void StartModel::DrawPicture(StartDrawList& list) {
     list.SetText({kFontBias, 0, 0, false, biasText, kCellBiasAngle});
     WriteStartVariable(start_vars::kBiasAngle, bias);
     const double biasDistance =
-        std::fabs(std::sin(bias / kDegPerRad) * 2.0 * halfLineLength);
+        std::fabs(std::sin(bias / kDegreesPerRadian) * 2.0 * halfLineLength);
     ShowDistance(list, kCellBiasDistance, static_cast<float>(biasDistance), false,
                  start_vars::kBiasDistance);
 }

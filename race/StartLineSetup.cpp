@@ -2,6 +2,7 @@
 // display's files. Every change is stored at once in "start.d" and copied into the waypoint store
 // (the starboard end is waypoint 4, the port end waypoint 5).
 #include "StartModel.h"
+#include "Position.h"
 
 #include <chrono>
 #include <cmath>
@@ -47,8 +48,8 @@ const StringRegistrar kStrings{
     {718, "check stbd/committee end of start line"},
 };
 
-constexpr double kMetresPerNm = 1852.0;
-constexpr double kFeetPerNm = 6076.0;
+using geo::kMetresPerNm;
+using geo::kFeetPerNm;
 constexpr int32_t kLatitudeLimit = 32400000;  // 90 degrees
 constexpr char kDegreeSign[] = "\xC2\xB0";
 constexpr char kBeyondThePole[] = "No Set: latitude beyond 90 degrees";

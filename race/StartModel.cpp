@@ -1,4 +1,5 @@
 #include "StartModel.h"
+#include "Position.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,16 +16,16 @@
 
 namespace {
 
-constexpr double kDegPerRad = 57.29578;
-constexpr double kMetresPerNm = 1852.0;
-constexpr double kFeetPerNm = 6076.0;
+using geo::kDegreesPerRadian;
+using geo::kMetresPerNm;
+using geo::kFeetPerNm;
 constexpr double kUnitsPerNm = 6000.0;
 constexpr float kLeastCurrent = 0.1f;  // knots: below it the heading needs no correction
 constexpr float kTideSpread = 170.0f;  // degrees between the two tacks' courses over the ground
 constexpr float kAlongLine = 2.0f;     // degrees: a course this close to the line never meets it
 
 float Rel(float deg) { return NormaliseRelAngle(deg); }
-double SinDeg(double deg) { return std::sin(deg / kDegPerRad); }
+double SinDeg(double deg) { return std::sin(deg / kDegreesPerRadian); }
 
 // A variable's value, 0 when it has none.
 float Input(int n) {
@@ -83,7 +84,7 @@ void StartModel::WriteStartVariable(int index, float value) const {
 void StartModel::ComputeLineFrame() {
     referenceLat = portEnd.Lat();
     referenceLon = portEnd.Lon();
-    cosReference = std::cos(referenceLat / 360000.0 / kDegPerRad);
+    cosReference = std::cos(referenceLat / 360000.0 / kDegreesPerRadian);
     const double dx = WrapLongitude(starboardEnd.Lon() - portEnd.Lon()) * cosReference;
     const double dy = static_cast<double>(starboardEnd.Lat()) - portEnd.Lat();
     const double d = dx * dx + dy * dy;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kMaxFields = 40;
+constexpr int kMaxHandicapFields = 40;
 constexpr std::size_t kLineChars = 510;
 // Beyond this a time owed means a rating that is no rating (about 31 years).
 constexpr double kLongestOwed = 1e9;
@@ -26,8 +26,8 @@ std::optional<HandicapsFile> ReadHandicaps(const std::filesystem::path& file) {
     while (std::fgets(line, sizeof line, f)) {
         line[std::strcspn(line, "\r")] = '\0';
         char* text = line + std::strspn(line, " \t");
-        char* fields[kMaxFields + 1] = {};
-        const int count = SplitFields(text, fields, " ", kMaxFields, kMaxFields + 1);
+        char* fields[kMaxHandicapFields + 1] = {};
+        const int count = SplitFields(text, fields, " ", kMaxHandicapFields, kMaxHandicapFields + 1);
         if (count == 0) continue;
         if (count == 1) {
             out.ownRating = static_cast<float>(std::atof(fields[0]));

@@ -1,10 +1,11 @@
 #include "TwoBoatPlan.h"
+#include "Position.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-constexpr double kDegreesPerRadian = 57.29578;
+using geo::kDegreesPerRadian;
 // A picture smaller than this, metres, has no extent to fit (a position's rounding, not a boat).
 constexpr double kLeastExtentM = 0.001;
 

@@ -1,4 +1,5 @@
 #include "CM_Display.h"
+#include "Position.h"
 
 #include <unistd.h>
 
@@ -25,17 +26,17 @@ int g_viewOffStack = 0;
 std::filesystem::path SettingsFile() { return AppProfilePath().parent_path() / "seachart.INI"; }
 int Setting(const char* key, int def) { return Profile(SettingsFile()).GetInt(kSection, key, def); }
 
-constexpr double kUnitsPerDegree = 360000.0;
+using geo::kUnitsPerDegreeReal;
 
 position PositionOfDegrees(double lat, double lon) {
     position p;
-    p.SetLat(static_cast<int32_t>(lat * kUnitsPerDegree));  // cut toward zero
-    p.SetLon(static_cast<int32_t>(lon * kUnitsPerDegree));  // folded
+    p.SetLat(static_cast<int32_t>(lat * kUnitsPerDegreeReal));  // cut toward zero
+    p.SetLon(static_cast<int32_t>(lon * kUnitsPerDegreeReal));  // folded
     return p;
 }
 
 void Merc(const position& p, int32_t& y, int32_t& x) {
-    cmDegree2Merc(p.Lat() / kUnitsPerDegree, p.Lon() / kUnitsPerDegree, &y, &x);
+    cmDegree2Merc(p.Lat() / kUnitsPerDegreeReal, p.Lon() / kUnitsPerDegreeReal, &y, &x);
 }
 
 int16_t Short(int32_t v) { return static_cast<int16_t>(v); }

@@ -15,7 +15,7 @@ constexpr int kPressureParameter = 2;     // pressure reduced to mean sea level,
 constexpr int kTemperatureParameter = 11; // temperature, K
 
 template <typename T>
-void Put(std::string& out, T value) {
+void PutBytes(std::string& out, T value) {
     char bytes[sizeof(T)];
     std::memcpy(bytes, &value, sizeof(T));
     out.append(bytes, sizeof(T));
@@ -41,17 +41,17 @@ bool AppendScalarRecord(std::string& out, const GribMessage& m) {
     const int north = southToNorth ? m.La2() : m.La1();
     const int south = southToNorth ? m.La1() : m.La2();
     if (std::abs(north) > 90000 || std::abs(south) > 90000 || north == south) return false;
-    Put<int32_t>(out, static_cast<int32_t>(m.ValidTime()));
-    Put<int16_t>(out, static_cast<int16_t>(m.Rows()));
-    Put<int16_t>(out, static_cast<int16_t>(m.Columns()));
-    Put<int32_t>(out, Longitude(eastToWest ? m.Lo2() : m.Lo1()));
-    Put<int32_t>(out, north * 360);
-    Put<int32_t>(out, Longitude(eastToWest ? m.Lo1() : m.Lo2()));
-    Put<int32_t>(out, south * 360);
+    PutBytes<int32_t>(out, static_cast<int32_t>(m.ValidTime()));
+    PutBytes<int16_t>(out, static_cast<int16_t>(m.Rows()));
+    PutBytes<int16_t>(out, static_cast<int16_t>(m.Columns()));
+    PutBytes<int32_t>(out, Longitude(eastToWest ? m.Lo2() : m.Lo1()));
+    PutBytes<int32_t>(out, north * 360);
+    PutBytes<int32_t>(out, Longitude(eastToWest ? m.Lo1() : m.Lo2()));
+    PutBytes<int32_t>(out, south * 360);
     for (int r = 0; r < m.Rows(); ++r)
         for (int c = 0; c < m.Columns(); ++c)
-            Put<float>(out, m.Present(r, c) ? m.Value(r, c) : kCgfMissing);
-    Put<int32_t>(out, 7777);
+            PutBytes<float>(out, m.Present(r, c) ? m.Value(r, c) : kCgfMissing);
+    PutBytes<int32_t>(out, 7777);
     return true;
 }
 
@@ -65,7 +65,7 @@ bool WriteScalar(const std::filesystem::path& file, const GribMessageList& messa
     std::string out;
     out.push_back(2);
     out.push_back(static_cast<char>(kind));
-    Put<int16_t>(out, count);
+    PutBytes<int16_t>(out, count);
     return WriteFileAtomically(file, out + records);
 }
 

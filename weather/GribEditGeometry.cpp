@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int64_t kFullTurn = 129600000;
+constexpr int64_t kFullTurnUnits = 129600000;
 
 int32_t ToUnits(double v) {
     if (!(v > -2.0e9)) return -2000000000;
@@ -20,7 +20,7 @@ GridBox UnionBounds(const GridBox& a, const GridBox& b) {
     u[1] = std::max(a[1], b[1]);
     u[3] = std::min(a[3], b[3]);
     const auto shortWay = [](int32_t from, int32_t to) {
-        return WrapLongitude(static_cast<int32_t>((static_cast<int64_t>(to) - from) % kFullTurn));
+        return WrapLongitude(static_cast<int32_t>((static_cast<int64_t>(to) - from) % kFullTurnUnits));
     };
     u[0] = shortWay(a[0], b[0]) < 0 ? b[0] : a[0];
     u[2] = shortWay(a[2], b[2]) > 0 ? b[2] : a[2];
@@ -31,7 +31,7 @@ GridProjection FitProjection(int left, int top, int right, int bottom, const Gri
     GridProjection p;
     const double centreLat = (static_cast<double>(box[1]) + box[3]) / 2 / 360000.0;
     int64_t span = static_cast<int64_t>(box[2]) - box[0];
-    if (span <= 0) span += kFullTurn;
+    if (span <= 0) span += kFullTurnUnits;
     const double h = static_cast<double>(span) / 2 / 360000.0;
     double centreLon = box[0] / 360000.0 + h;
     if (centreLon > 180.0) centreLon -= 360.0;

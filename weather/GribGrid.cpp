@@ -12,7 +12,7 @@ int32_t g_utcOffset = 0;
 namespace {
 
 constexpr int64_t kFullTurn = geo::kFullTurn;
-constexpr double kRadiansPerDegree = 1.0 / 57.29577951308232;
+constexpr double kRadiansPerExactDegree = 1.0 / 57.29577951308232;
 
 // A window coordinate from a value that a file's numbers may have made huge: kept far outside
 // any window on its own side (0 when it is no number).
@@ -106,8 +106,8 @@ int GridRecord::ValueAt(int32_t longitude, int32_t latitude, vec* out) const {
     const vec& b = cells.Item(r, c1);
     const vec& cc = cells.Item(r1, c);
     const vec& d = cells.Item(r1, c1);
-    const auto n = [](const vec& v) { return static_cast<float>(std::cos(v.Bearing() * kRadiansPerDegree)); };
-    const auto e = [](const vec& v) { return static_cast<float>(std::sin(v.Bearing() * kRadiansPerDegree)); };
+    const auto n = [](const vec& v) { return static_cast<float>(std::cos(v.Bearing() * kRadiansPerExactDegree)); };
+    const auto e = [](const vec& v) { return static_cast<float>(std::sin(v.Bearing() * kRadiansPerExactDegree)); };
     float speed, north, eastC;
     if (HasData(a) && HasData(b) && HasData(cc) && HasData(d)) {
         speed = Bilinear(a.Range(), b.Range(), cc.Range(), d.Range(), fc, fr);
@@ -137,7 +137,7 @@ int GridRecord::ValueAt(int32_t longitude, int32_t latitude, vec* out) const {
     }
     float direction = 0.0f;
     if (std::sqrt(north * north + eastC * eastC) >= 1e-6f)
-        direction = NormaliseBearing(std::atan2(eastC, north) / kRadiansPerDegree);
+        direction = NormaliseBearing(std::atan2(eastC, north) / kRadiansPerExactDegree);
     *out = vec(speed * (1.0f + scale / 100.0f), direction + rotation);
     return kGridOk;
 }
@@ -238,7 +238,7 @@ std::vector<GridLine> GridRecord::VectorLines(const GridProjection& p) const {
             const int32_t y = WindowCoordinate(p.originY - p.pixelsPerDegree * (lat - p.centreLat));
             const vec v = EditedCell(row, c);
             double length = cells.Item(row, c).Range() / 1.5 * (1.0 + scale / 100.0);
-            double a = v.Bearing() * kRadiansPerDegree;
+            double a = v.Bearing() * kRadiansPerExactDegree;
             if (std::isnan(length) || !std::isfinite(a)) length = a = 0.0;  // no number: no vector
             lines.push_back({x, y, WindowCoordinate(x + length * std::sin(a)), WindowCoordinate(y - length * std::cos(a))});
         }

@@ -8,10 +8,11 @@
 #include "SplineTables.h"
 #include "UiServices.h"
 #include "WaypointStore.h"
+#include "Position.h"
 
 namespace {
 
-constexpr double kRadiansPerDegree = 1.0 / 57.29578;
+using geo::kRadiansPerDegree;
 // The fan loops step 5 degrees at a time round at most one turn; this bounds them whatever the
 // close-hauled corrections do.
 constexpr int kMaxFanSteps = 80;

@@ -20,10 +20,11 @@
 #include "UiServices.h"
 #include "VectorFiles.h"
 #include "WaypointStore.h"
+#include "Position.h"
 
 namespace {
 
-constexpr double kRadiansPerDegree = 1.0 / 57.29578;
+using geo::kRadiansPerDegree;
 constexpr int64_t kSeconds1900To1970 = 2208988800LL;
 
 // Planning minutes as grid seconds, in 64 bits: the same as the 32-bit sum for every date up to

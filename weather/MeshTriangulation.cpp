@@ -8,7 +8,7 @@
 namespace {
 
 // The factor the node measures turn degrees of latitude into radians with.
-constexpr float kRadiansPerDegree = 0.017453f;
+constexpr float kRadiansPerDegreeF = 0.017453f;
 
 int32_t Fold(int64_t d) { return WrapLongitude(static_cast<int32_t>(d % 129600000)); }
 
@@ -42,7 +42,7 @@ int MeshTriangulation::Side(int a, int b, int c) const {
 }
 
 float MeshTriangulation::CosAngle(int a, int b, int c) const {
-    const float k = std::cos(static_cast<float>(Lat(a)) / 360000.0f * kRadiansPerDegree);
+    const float k = std::cos(static_cast<float>(Lat(a)) / 360000.0f * kRadiansPerDegreeF);
     const float ux = static_cast<float>(Fold(static_cast<int64_t>(Lon(a)) - Lon(c))) * k;
     const float uy = static_cast<float>(static_cast<int64_t>(Lat(a)) - Lat(c));
     const float wx = static_cast<float>(Fold(static_cast<int64_t>(Lon(b)) - Lon(c))) * k;
@@ -52,7 +52,7 @@ float MeshTriangulation::CosAngle(int a, int b, int c) const {
 
 float MeshTriangulation::Dist2(int a, int b) const {
     const float dx = static_cast<float>(Fold(static_cast<int64_t>(Lon(b)) - Lon(a))) *
-                     std::cos(static_cast<float>(Lat(a)) / 360000.0f * kRadiansPerDegree);
+                     std::cos(static_cast<float>(Lat(a)) / 360000.0f * kRadiansPerDegreeF);
     const float dy = static_cast<float>(static_cast<int64_t>(Lat(b)) - Lat(a));
     return dx * dx + dy * dy;
 }

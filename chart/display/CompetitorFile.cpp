@@ -3,16 +3,11 @@
 #include <cstdio>
 
 #include "DataFolder.h"
+#include "RingBytes.h"
 
 namespace {
 
 constexpr int kRecordBytes = 12;
-
-int32_t GetI32(const unsigned char* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 |
-                                static_cast<uint32_t>(p[3]) << 24);
-}
 
 }  // namespace
 
@@ -22,7 +17,7 @@ std::vector<CompetitorPosition> ReadCompetitorPositions(const std::filesystem::p
     if (!f) return out;
     unsigned char record[kRecordBytes];
     while (std::fread(record, 1, kRecordBytes, f) == kRecordBytes)
-        out.push_back({GetI32(record + 4), GetI32(record + 8)});
+        out.push_back({LoadInt32Le(record + 4), LoadInt32Le(record + 8)});
     std::fclose(f);
     return out;
 }

@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "Vec.h"
+#include "Position.h"
 
 namespace {
 
-constexpr double kRadiansPerDegree = 1.0 / 57.29578;
+using geo::kRadiansPerDegree;
 
 constexpr int kOutline[kBoatOutlinePoints][2] = {
     {0, 0},      {20, 63},    {27, 97},    {28, 133},   {23, 175},  {17, 200},

@@ -7,6 +7,8 @@
 #include <limits>
 #include <memory>
 
+#include "RingBytes.h"
+
 namespace {
 
 constexpr int64_t kHeaderBytes = 2;
@@ -14,14 +16,6 @@ constexpr int64_t kNodeBytes = 26;
 constexpr int64_t kPolylineHeadBytes = 14;
 constexpr int kMaxEscaped = 255;
 
-int32_t GetI32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 |
-                                static_cast<uint32_t>(p[3]) << 24);
-}
-int16_t GetI16(const uint8_t* p) {
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
-}
 void PutI32(std::vector<uint8_t>& out, size_t at, int32_t v) {
     const auto u = static_cast<uint32_t>(v);
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(u >> (8 * i));
@@ -141,11 +135,11 @@ private:
         }
         m_visited[index] = 1;
         ++m_result.nodesVisited;
-        node.rect = {GetI32(b), GetI32(b + 4), GetI32(b + 8), GetI32(b + 12)};
-        node.offset = GetI32(b + 16);
-        node.childA = GetI16(b + 20);
-        node.childB = GetI16(b + 22);
-        node.childC = GetI16(b + 24);
+        node.rect = {LoadInt32Le(b), LoadInt32Le(b + 4), LoadInt32Le(b + 8), LoadInt32Le(b + 12)};
+        node.offset = LoadInt32Le(b + 16);
+        node.childA = LoadInt16Le(b + 20);
+        node.childB = LoadInt16Le(b + 22);
+        node.childC = LoadInt16Le(b + 24);
         return true;
     }
 
@@ -202,11 +196,11 @@ private:
         }
         // The running point is kept in 64 bits: a damaged record can walk it past the 32-bit
         // range, where the piece ends.
-        int64_t lat = GetI32(head);
-        int64_t lon = GetI32(head + 4);
-        const int n = GetI16(head + 8);
-        const int m = GetI16(head + 10);
-        const int k = GetI16(head + 12);
+        int64_t lat = LoadInt32Le(head);
+        int64_t lon = LoadInt32Le(head + 4);
+        const int n = LoadInt16Le(head + 8);
+        const int m = LoadInt16Le(head + 10);
+        const int k = LoadInt16Le(head + 12);
         if (n < 0 || m < 0 || k < 0 || m > kMaxEscaped || k > kMaxEscaped) {
             m_result.damaged = true;
             return;
@@ -232,8 +226,8 @@ private:
             if (next4 < m && four[next4] == i) {
                 ++next4;
                 if (end - d < 4) break;
-                dLat = GetI16(d);
-                dLon = GetI16(d + 2);
+                dLat = LoadInt16Le(d);
+                dLon = LoadInt16Le(d + 2);
                 d += 4;
             } else if (next3 < k && three[next3] == i) {
                 ++next3;

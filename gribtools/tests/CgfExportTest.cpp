@@ -72,7 +72,6 @@ void ExpectCells(const Record& r, std::initializer_list<Cell> cells)
 }
 
 constexpr double kKn = 1.943844;
-constexpr std::int32_t kDeg = 360000;
 constexpr std::int32_t kT0 = 1710504000; // 2024-03-15 12:00 UTC
 
 std::vector<std::uint8_t> Join(const std::vector<MessageLayout>& layouts)

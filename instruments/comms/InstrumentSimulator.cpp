@@ -1,4 +1,5 @@
 #include "InstrumentSimulator.h"
+#include "Position.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,7 @@ long long g_lastStepSecond = -1;
 std::mutex g_promptMutex;
 InstrumentSimulator::HeadingPrompt g_headingPrompt;
 
-constexpr double kDegPerRad = 57.29578;
+using geo::kDegreesPerRadian;
 
 float SumOfSix() {
     float sum = 0;
@@ -53,7 +54,7 @@ float SimLeeway(float h, float v) {
 }
 
 void SimApparentWind(float v, float w, float t, float& speed, float& angle) {
-    const float tr = static_cast<float>(t / kDegPerRad);
+    const float tr = static_cast<float>(t / kDegreesPerRadian);
     const float s2 = v * v + w * w + 2 * v * w * std::cos(tr);
     if (s2 < 0.0001f) {
         speed = 0;
@@ -62,7 +63,7 @@ void SimApparentWind(float v, float w, float t, float& speed, float& angle) {
     }
     speed = std::sqrt(s2);
     const float q = std::clamp((v * v + s2 - w * w) / (2 * v * speed), -0.999f, 0.999f);
-    angle = static_cast<float>(std::acos(q) * kDegPerRad);
+    angle = static_cast<float>(std::acos(q) * kDegreesPerRadian);
     if (t < 0) angle = -angle;
 }
 
@@ -89,7 +90,7 @@ void InstrumentSimulator::Step() {
     m_boatSpeed = SimBoatSpeed();
     m_heel = SimHeel(m_trueWindAngle.Value(), m_trueWindSpeed);
     m_leeway = SimLeeway(m_heel, m_boatSpeed);
-    m_vmg = m_boatSpeed * static_cast<float>(std::cos(m_trueWindAngle.Value() / kDegPerRad));
+    m_vmg = m_boatSpeed * static_cast<float>(std::cos(m_trueWindAngle.Value() / kDegreesPerRadian));
     float aws = 0, awa = 0;
     SimApparentWind(m_boatSpeed, m_trueWindSpeed, m_trueWindAngle.Value(), aws, awa);
     m_apparentWindSpeed = aws;

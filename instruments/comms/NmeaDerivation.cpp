@@ -1,10 +1,11 @@
 #include "NmeaDerivation.h"
+#include "Position.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-constexpr double kDegPerRad = 57.29578;
+using geo::kDegreesPerRadian;
 }
 
 float HeelFromWind(float a, float s, float heelMaximum) {
@@ -24,10 +25,10 @@ float LeewayFromHeel(float h, float v, float coefficient) {
 
 float CorrectWindAngleForHeel(float a, float h) {
     if (std::fabs(a) <= 10 || std::fabs(a) >= 170) return a;
-    const double ar = a / kDegPerRad, hr = h / kDegPerRad;
+    const double ar = a / kDegreesPerRadian, hr = h / kDegreesPerRadian;
     const double sa = std::sin(ar), ch = std::cos(ar) * std::cos(hr);
     const double q = std::clamp(sa / std::sqrt(sa * sa + ch * ch), -1.0, 1.0);
-    const double r = std::asin(q) * kDegPerRad;
+    const double r = std::asin(q) * kDegreesPerRadian;
     if (a > 90) return static_cast<float>(180 - r);
     if (a < -90) return static_cast<float>(-180 - r);
     return static_cast<float>(r);

@@ -12,16 +12,7 @@
 #include "CommsProfile.h"
 #include "LocalAddress.h"
 #include "UiServices.h"
-
-namespace {
-
-std::string WithCode(const char* format, int code) {
-    char text[200];
-    std::snprintf(text, sizeof text, format, code);
-    return text;
-}
-
-} // namespace
+#include "VariableDescriptor.h"
 
 UdpReceiver::UdpReceiver() { m_verbose = Verbose(); }
 
@@ -32,7 +23,7 @@ int UdpReceiver::Open(const std::string& group, int port) {
     m_joinLater = 0;
     m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (m_fd < 0) {
-        if (m_verbose) Ui().PostMessage(WithCode("Allocating socket failed! Error: %d", errno), MB_OK, "Error");
+        if (m_verbose) Ui().PostMessage(FormatText("Allocating socket failed! Error: %d", errno), MB_OK, "Error");
         return 0;
     }
     const int on = 1;
@@ -43,7 +34,7 @@ int UdpReceiver::Open(const std::string& group, int port) {
     m_local.sin_addr.s_addr = htonl(INADDR_ANY);
     if (bind(m_fd, reinterpret_cast<sockaddr*>(&m_local), sizeof m_local) != 0) {
         if (m_verbose)
-            Ui().PostMessage(WithCode("Binding socket failed! Error: %d (UDPRecv)", errno), MB_OK, "Error");
+            Ui().PostMessage(FormatText("Binding socket failed! Error: %d (UDPRecv)", errno), MB_OK, "Error");
         CloseSocket();
         return 0;
     }
@@ -54,7 +45,7 @@ int UdpReceiver::Open(const std::string& group, int port) {
     ip_mreq membership{};
     if (inet_pton(AF_INET, group.c_str(), &membership.imr_multiaddr) != 1 ||
         inet_pton(AF_INET, LocalAddressText().c_str(), &membership.imr_interface) != 1) {
-        if (m_verbose) Ui().PostMessage(WithCode("setsockopt failed! Error: %d", EINVAL), MB_OK, "Error");
+        if (m_verbose) Ui().PostMessage(FormatText("setsockopt failed! Error: %d", EINVAL), MB_OK, "Error");
         CloseSocket();
         return 0;
     }
@@ -64,7 +55,7 @@ int UdpReceiver::Open(const std::string& group, int port) {
         if (m_verbose) {
             Ui().PostMessage(later ? std::string("You cannot join the broadcast group at this "
                                                  "time.\nTry again soon")
-                                   : WithCode("setsockopt failed! Error: %d", error),
+                                   : FormatText("setsockopt failed! Error: %d", error),
                              MB_OK, "Error");
         }
         CloseSocket();

@@ -10,17 +10,12 @@
 #include "CommsProfile.h"
 #include "LocalAddress.h"
 #include "UiServices.h"
+#include "VariableDescriptor.h"
 
 namespace {
 
 void Verbose(bool on, const std::string& text) {
     if (on) Ui().PostMessage(text, MB_OK, "Error");
-}
-
-std::string WithCode(const char* format, int code) {
-    char text[200];
-    std::snprintf(text, sizeof text, format, code);
-    return text;
 }
 
 } // namespace
@@ -35,7 +30,7 @@ int UdpSender::Open(const std::string& group, int port) {
         "Network initialisation failed (Broadcast).\nThis machine will not broadcast instrument data";
     m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (m_fd < 0) {
-        Verbose(m_verbose, WithCode("Allocating socket failed! (UDP) Error: %d", errno));
+        Verbose(m_verbose, FormatText("Allocating socket failed! (UDP) Error: %d", errno));
         Ui().PostMessage(kNoBroadcast, MB_OK | MB_ICONWARNING);
         return 0;
     }
@@ -51,13 +46,13 @@ int UdpSender::Open(const std::string& group, int port) {
     setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     if (inet_pton(AF_INET, local.c_str(), &m_local.sin_addr) != 1 ||
         bind(m_fd, reinterpret_cast<sockaddr*>(&m_local), sizeof m_local) != 0) {
-        Verbose(m_verbose, WithCode("Binding socket failed! Error: %d (UDP)", errno));
+        Verbose(m_verbose, FormatText("Binding socket failed! Error: %d (UDP)", errno));
         Ui().PostMessage(kNoBroadcast, MB_OK | MB_ICONWARNING);
         CloseSocket();
         return 0;
     }
     if (setsockopt(m_fd, IPPROTO_IP, IP_MULTICAST_IF, &m_local.sin_addr, sizeof m_local.sin_addr) != 0) {
-        Verbose(m_verbose, WithCode("setsockopt failed at IP_MULTICAST_IF! Error: %d\n", errno) +
+        Verbose(m_verbose, FormatText("setsockopt failed at IP_MULTICAST_IF! Error: %d\n", errno) +
                                "Local IP Thought to be: " + local);
         Ui().PostMessage("UDP Network initialisation failed at Interface Stage.\nThis machine will "
                          "not broadcast instrument or two-boat data",
@@ -67,7 +62,7 @@ int UdpSender::Open(const std::string& group, int port) {
     }
     const unsigned char ttl = 1;
     if (setsockopt(m_fd, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl) != 0) {
-        Verbose(m_verbose, WithCode("setsockopt failed (TTL)! Error: %d", errno));
+        Verbose(m_verbose, FormatText("setsockopt failed (TTL)! Error: %d", errno));
         Ui().PostMessage("Network initialisation failed (Broadcast) at TTL Stage.\nThis machine "
                          "will not broadcast instrument data",
                          MB_OK | MB_ICONWARNING);
@@ -78,7 +73,7 @@ int UdpSender::Open(const std::string& group, int port) {
     m_destination.sin_family = AF_INET;
     m_destination.sin_port = htons(static_cast<uint16_t>(port));
     if (inet_pton(AF_INET, group.c_str(), &m_destination.sin_addr) != 1) {
-        Verbose(m_verbose, WithCode("Binding socket failed! Error: %d (UDP)", EINVAL));
+        Verbose(m_verbose, FormatText("Binding socket failed! Error: %d (UDP)", EINVAL));
         CloseSocket();
         return 0;
     }
@@ -106,7 +101,7 @@ int UdpSender::Send(int length, const char* bytes) {
         return 1;
     }
     if (m_verbose && m_delivering) {
-        Ui().PostMessage(WithCode("Data broadcast failed. \t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\tRvx will "
+        Ui().PostMessage(FormatText("Data broadcast failed. \t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\tRvx will "
                                   "not attempt to resend \t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\tError "
                                   "Number: %d",
                                   error),

@@ -1,4 +1,5 @@
 #include "HerculesTables.h"
+#include "Position.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29578;
+using geo::kDegreesPerRadian;
 constexpr int kAttempts = 5;
 constexpr int kHerculesRows = 10;
 // How often a wait for the polar's answer looks at the port: the answer is taken as soon as it

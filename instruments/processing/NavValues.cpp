@@ -1,4 +1,5 @@
 #include "NavValues.h"
+#include "Position.h"
 
 #include <cmath>
 
@@ -18,7 +19,7 @@ float g_vmcMarkAngle = 0.0f;
 
 namespace {
 
-constexpr double kDegPerRad = 57.29578;
+using geo::kDegreesPerRadian;
 /// Below this ground speed (knots) a leg has no time.
 constexpr float kMinGroundSpeed = 0.01f;
 constexpr int kMaxIterations = 20;
@@ -43,7 +44,7 @@ int AcceptWithinOnePercent(float a, float b) {
 
 float NegativeVmc(float angleDeg) {
     return -g_navPolar.ValueAt(angleDeg, g_vmcWindSpeed) *
-           static_cast<float>(std::cos((angleDeg - g_vmcMarkAngle) / kDegPerRad));
+           static_cast<float>(std::cos((angleDeg - g_vmcMarkAngle) / kDegreesPerRadian));
 }
 
 void AddCurrent(float& speed, float& course) {
@@ -189,8 +190,8 @@ void NavValues::UpdateLaylines() {
     const float mark = markBearing.Value();
 
     auto solve = [&](float gA, float gB, float alphaDeg, float betaDeg) {
-        const float a = static_cast<float>(alphaDeg / kDegPerRad);
-        const float b = static_cast<float>(betaDeg / kDegPerRad);
+        const float a = static_cast<float>(alphaDeg / kDegreesPerRadian);
+        const float b = static_cast<float>(betaDeg / kDegreesPerRadian);
         const float sa = std::sin(a), ca = std::cos(a), sb = std::sin(b), cb = std::cos(b);
         if (sa > sb) {
             sinAlpha = sa, cosAlpha = ca, sinBeta = sb, cosBeta = cb, angleRadians = a;
@@ -262,7 +263,7 @@ void UpdateNavigationValues() {
     const float sog = V(17), cog = V(18);
     SetVariableValue(19, IsNoValue(sog) || IsNoValue(cog)
                              ? kNoValue
-                             : sog * static_cast<float>(std::cos((cog - V(29)) / kDegPerRad)));
+                             : sog * static_cast<float>(std::cos((cog - V(29)) / kDegreesPerRadian)));
     UpdateVmcTarget();
     g_navValues.UpdateLaylines();
 }

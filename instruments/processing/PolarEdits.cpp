@@ -1,10 +1,11 @@
 #include "PolarEdits.h"
+#include "Position.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29578;
+using geo::kDegreesPerRadian;
 
 void Scale(float& cell, double factor) {
     if (cell != kNoSheetValue) cell = static_cast<float>(cell * factor);

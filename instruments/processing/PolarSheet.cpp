@@ -1,4 +1,5 @@
 #include "PolarSheet.h"
+#include "Position.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -13,7 +14,7 @@ namespace {
 
 constexpr std::size_t kLineChunk = 499;
 constexpr std::size_t kMaxTokens = 49;
-constexpr double kDegreesPerRadian = 57.29578;
+using geo::kDegreesPerRadian;
 
 __attribute__((format(printf, 1, 2))) std::string Format(const char* format, ...) {
     char buffer[128];

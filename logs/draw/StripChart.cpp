@@ -13,20 +13,13 @@
 #include "DisplayFonts.h"
 #include "DrawLineRop.h"
 #include "VariableTable.h"
+#include "PlotLines.h"
 
 namespace {
 
 constexpr int kBroken = INT_MIN;  // a point's y when the line broke there
 const QColor kGrey(192, 192, 192);
 const QColor kLightYellow(255, 255, 128);
-
-bool IsValue(float v) { return v != kNoValue && std::isfinite(v); }
-
-void Line(QPainter& dc, int x1, int y1, int x2, int y2, int kind = kLineCopyPen, int dotted = 0,
-          const QColor& colour = Qt::black) {
-    auto c16 = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
-    DrawLineRop(kind, dotted, dc, c16(x1), c16(y1), c16(x2), c16(y2), colour);
-}
 
 // A GDI-style rectangle: filled inside, the outline (when drawn) on its first and last pixels.
 void FillBox(QPainter& dc, const CRect& r, const QColor& fill, bool outline) {

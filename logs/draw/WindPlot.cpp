@@ -10,16 +10,10 @@
 #include "DrawLineRop.h"
 #include "VariableTable.h"
 #include "WindAverages.h"
+#include "PlotLines.h"
 
 namespace {
 
-
-bool IsValue(float v) { return v != kNoValue && std::isfinite(v); }
-
-void Line(QPainter& dc, int x1, int y1, int x2, int y2, int kind = kLineCopyPen, int dotted = 0) {
-    auto c16 = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
-    DrawLineRop(kind, dotted, dc, c16(x1), c16(y1), c16(x2), c16(y2), Qt::black);
-}
 
 }  // namespace
 

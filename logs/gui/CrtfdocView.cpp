@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr int kLastValue = 33001;
-constexpr int kChange = 33002;
-constexpr int kAverage = 33003;
+constexpr int kCmdLastValue = 33001;
+constexpr int kCmdChange = 33002;
+constexpr int kCmdAverage = 33003;
 
 QColor ToQColor(TokenColour c) { return QColor(c.r, c.g, c.b); }
 
@@ -289,7 +289,7 @@ void CrtfdocView::OnRButtonUp(QPoint p) {
     const struct {
         const char* text;
         int id;
-    } items[] = {{"Average", kAverage}, {"Last Value", kLastValue}, {nullptr, 0}, {"Change...", kChange}};
+    } items[] = {{"Average", kCmdAverage}, {"Last Value", kCmdLastValue}, {nullptr, 0}, {"Change...", kCmdChange}};
     for (const auto& item : items) {
         if (item.text == nullptr) {
             m_menu->addSeparator();
@@ -324,9 +324,9 @@ void CrtfdocView::ColourSelectionInside(TokenColour colour) {
 
 void CrtfdocView::RunCommand(int id) {
     switch (id) {
-        case kAverage: ColourSelectionInside(ColourOf(TokenKind::kAverage)); break;
-        case kLastValue: ColourSelectionInside(ColourOf(TokenKind::kLastValue)); break;
-        case kChange: {
+        case kCmdAverage: ColourSelectionInside(ColourOf(TokenKind::kAverage)); break;
+        case kCmdLastValue: ColourSelectionInside(ColourOf(TokenKind::kLastValue)); break;
+        case kCmdChange: {
             ClosePicker();
             OpenFieldPicker(m_lastRightClick);
             break;
@@ -336,7 +336,7 @@ void CrtfdocView::RunCommand(int id) {
 }
 
 void CrtfdocView::UpdateCommand(CmdUI& ui) {
-    if (ui.Id() == kChange) {
+    if (ui.Id() == kCmdChange) {
         ui.Enable(true);
         return;
     }
@@ -353,7 +353,7 @@ void CrtfdocView::UpdateCommand(CmdUI& ui) {
         KindOfColour(brush.style() == Qt::NoBrush ? kPlainColour : FromQColor(brush.color()));
     const bool variable = kind == TokenKind::kAverage || kind == TokenKind::kLastValue;
     ui.Enable(variable);
-    ui.SetCheck(variable && kind == (ui.Id() == kAverage ? TokenKind::kAverage : TokenKind::kLastValue));
+    ui.SetCheck(variable && kind == (ui.Id() == kCmdAverage ? TokenKind::kAverage : TokenKind::kLastValue));
 }
 
 void CrtfdocView::OnFieldChosen(int index, const std::string& text) {

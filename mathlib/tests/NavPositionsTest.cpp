@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kDeg = 360000;
 
 class BowPosition : public ::testing::Test {
 protected:

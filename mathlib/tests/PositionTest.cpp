@@ -9,10 +9,10 @@
 #include "Position.h"
 #include "RotMatrix3.h"
 #include "SphereVector.h"
+#include "TestSupport.h"
 
 namespace {
 
-constexpr int32_t kDeg = 360000;
 constexpr int32_t kMin = 6000;
 
 TEST(PositionText, FormatsAllHemispheresAndLimits) {

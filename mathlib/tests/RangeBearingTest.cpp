@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "Position.h"
+#include "TestSupport.h"
 
 namespace {
 
-constexpr int32_t kDeg = 360000;
 constexpr double kSwitchNm = VELTRANE_RANGE_SWITCH_NM;
 
 // Great-circle distance (haversine) and initial bearing by the textbook formulas, on the

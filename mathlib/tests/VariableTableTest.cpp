@@ -124,7 +124,7 @@ protected:
     VariableTable m_table;
 };
 
-const char kVariables[] =
+const char kTableVariables[] =
     "[variables]\n"
     "0 Heel HEL 1 1 1\n"
     "1 BoatSpeed BSP 2 1 0\n"
@@ -136,7 +136,7 @@ const char kVariables[] =
     "6 AVeryLongVariableName KNOTS 1 0 0\n";
 
 TEST_F(VariableTableTest, LoadsDescriptorsInFileOrder) {
-    LoadText(std::string("a first line of text\n") + kVariables + "[newvars]\n");
+    LoadText(std::string("a first line of text\n") + kTableVariables + "[newvars]\n");
     ASSERT_EQ(m_table.Count(), 7);
     EXPECT_STREQ(m_table.GetName(1), "BoatSpeed");
     EXPECT_STREQ(m_table.ShortName(2), "HDG");
@@ -251,7 +251,7 @@ TEST_F(VariableTableTest, SpecialNumbers) {
 }
 
 TEST_F(VariableTableTest, AveragesTakeTheMeanSinceTheLastReset) {
-    LoadText(std::string(kVariables) + "7 AvgBSP ABS 2 0 0\n8 AvgHDG AHD 0 0 2\n" +
+    LoadText(std::string(kTableVariables) + "7 AvgBSP ABS 2 0 0\n8 AvgHDG AHD 0 0 2\n" +
              "[averages]\n7 1\n8 2\n9 1\n1 x\n");
     ASSERT_EQ(m_table.AverageCount(), 2);
     VariableDescriptor& bsp = *m_table.GetVariable(1);
@@ -274,7 +274,7 @@ TEST_F(VariableTableTest, AveragesTakeTheMeanSinceTheLastReset) {
 }
 
 TEST_F(VariableTableTest, AveragesStopAfterADayOfUpdates) {
-    LoadText(std::string(kVariables) + "7 AvgBSP ABS 2 0 0\n[averages]\n7 1\n");
+    LoadText(std::string(kTableVariables) + "7 AvgBSP ABS 2 0 0\n[averages]\n7 1\n");
     VariableDescriptor& bsp = *m_table.GetVariable(1);
     bsp.SetValue(6.0f);
     for (int i = 0; i < VariableTable::kMaxAverageSamples; ++i) m_table.UpdateAverages();
@@ -288,7 +288,7 @@ TEST_F(VariableTableTest, AveragesStopAfterADayOfUpdates) {
 }
 
 TEST_F(VariableTableTest, FileWithoutAveragesHasNone) {
-    LoadText(kVariables);
+    LoadText(kTableVariables);
     EXPECT_EQ(m_table.AverageCount(), 0);
     m_table.UpdateAverages();
     EXPECT_EQ(m_table.AverageUpdates(), 1);

@@ -15,6 +15,7 @@
 #include "VariableDescriptor.h"
 #include "VariableTable.h"
 #include "WaypointStore.h"
+#include "DialogControls.h"
 
 std::function<void(Document*, int)> CNxtLgDoc::s_closed;
 
@@ -65,7 +66,6 @@ bool NextLegButton::event(QEvent* e) {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string VariableShortName(int n) {
     const char* s = g_variables.ShortName(n);

@@ -7,7 +7,7 @@
 namespace {
 
 // The last area has no closing "=" line.
-constexpr const char* kMarks =
+constexpr const char* kRouteMarks =
     "Marks of the race\n"
     "Start\n"
     "   1 Pin        PN   5045.6000N  00118.4000W\n"
@@ -20,7 +20,7 @@ constexpr const char* kMarks =
 class SelectRouteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tmp.Write("j_way01.d", kMarks);
+        tmp.Write("j_way01.d", kRouteMarks);
         sel.ReadWaypoints(tmp.Path() / "j_way01.d");
     }
     TempDataFolder tmp;

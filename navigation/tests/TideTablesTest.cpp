@@ -42,7 +42,7 @@ TEST(TideTablesTest, StartDayTextsFillFromTheFirstOfAugust1993) {
 
 // Port 1: the day rolls at each earlier time of day. Port 2: high waters 14 hours apart, the
 // last line without a newline. Port 3: springs equal to neaps, refused.
-constexpr const char* kTides =
+constexpr const char* kTideLines =
     "  1 Dover  6.7  5.3 260105\n"
     " 2330 1145 0005\n"
     "  6.7  5.3  6.0\n"
@@ -58,7 +58,7 @@ constexpr const char* kTides =
 class TidesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tmp.Write("tides.d", kTides);
+        tmp.Write("tides.d", kTideLines);
         LoadTidePorts();
     }
     void TearDown() override {

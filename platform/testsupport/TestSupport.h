@@ -3,6 +3,7 @@
 // own profile, and the source tree's paths.
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -92,6 +93,9 @@ private:
 /// Sets what a test program expects when the runner has not: QT_QPA_PLATFORM=offscreen,
 /// VELTRANE_SOURCE_DIR and VELTRANE_BIN_DIR (the source tree and the programs' folder), and
 /// VELTRANE_INI naming a profile of this process's own, removed at exit.
+/// A degree in the units of a position (1/360000 degree), for positions written in degrees.
+constexpr int32_t kDeg = 360000;
+
 void PrepareTestEnvironment();
 
 /// The source tree (VELTRANE_SOURCE_DIR).

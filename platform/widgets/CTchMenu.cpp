@@ -13,7 +13,7 @@ namespace {
 constexpr int kWidth = 240;
 constexpr int kCaptionH = 45;
 constexpr int kRowH = 40;
-constexpr int kKeyH = 40;
+constexpr int kMenuKeyH = 40;
 constexpr int kCaptionFont = 2;
 constexpr int kRowFont = 1;
 
@@ -30,7 +30,7 @@ CTchMenu::CTchMenu(const std::string& caption, QWidget* parent)
         auto* key = new QPushButton(QString::fromLatin1(text), this);
         key->setObjectName(QString::number(id));
         key->setAutoDefault(false);
-        key->setGeometry(col * keyW + 2, keysTop, keyW - 4, kKeyH);
+        key->setGeometry(col * keyW + 2, keysTop, keyW - 4, kMenuKeyH);
         return key;
     };
     QPushButton* ok = addKey(kIdOk, "OK", 0);
@@ -41,7 +41,7 @@ CTchMenu::CTchMenu(const std::string& caption, QWidget* parent)
     connect(m_up, &QPushButton::clicked, this, &CTchMenu::PageUp);
     m_down = addKey(kIdDown, "Dn", 3);
     connect(m_down, &QPushButton::clicked, this, &CTchMenu::PageDown);
-    setFixedSize(kWidth, keysTop + kKeyH + 5);
+    setFixedSize(kWidth, keysTop + kMenuKeyH + 5);
     setWindowTitle(QString::fromStdString(caption));
 }
 

@@ -19,13 +19,13 @@
 #include "DialogButtons.h"
 #include "UiServices.h"
 #include "VariableDescriptor.h"
+#include "DialogControls.h"
 
 namespace {
 
 constexpr char kNotFound[] = "Competitors file not found";
 constexpr char kNoBoatsFolder[] = "Cannot create boats folder";
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // A keypad number read as "%d"; false when cancelled or not a number.
 bool AskWhole(const std::string& prompt, int& out) {

@@ -21,10 +21,10 @@
 #include "TimeOnTime.h"
 #include "UiServices.h"
 #include "VariableDescriptor.h"
+#include "DialogControls.h"
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // A keypad answer: the typed text, or nothing when cancelled or empty.
 std::optional<std::string> Ask(const std::string& prompt) {

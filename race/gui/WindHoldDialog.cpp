@@ -20,7 +20,7 @@ namespace {
 constexpr int kRefreshMs = 1000;
 constexpr int kTextLength = 6;
 
-float Latest(int n) {
+float LatestOrZero(int n) {
     const float v = VariableValue(n);
     return v == kNoValue || !std::isfinite(v) ? 0.0f : v;
 }
@@ -84,8 +84,8 @@ WindHoldDialog::WindHoldDialog(float direction, float speed, bool holdOn, QWidge
     buttons->button(QDialogButtonBox::Cancel)->setText("&Cancel");
     grid->addWidget(buttons, 4, 0, 1, 5);
 
-    m_latestSpeedValue = Latest(9);
-    m_latestDirectionValue = Latest(7);
+    m_latestSpeedValue = LatestOrZero(9);
+    m_latestDirectionValue = LatestOrZero(7);
     m_latestSpeed->setText(QString::fromStdString(FormatText("%4.1f", static_cast<double>(m_latestSpeedValue))));
     m_latestDirection->setText(QString::fromStdString(
         FormatText("%03.0f\xC2\xB0", static_cast<double>(m_latestDirectionValue))));
@@ -100,8 +100,8 @@ WindHoldDialog::WindHoldDialog(float direction, float speed, bool holdOn, QWidge
 }
 
 void WindHoldDialog::Refresh() {
-    m_latestSpeedValue = Latest(9);
-    m_latestDirectionValue = Latest(7);
+    m_latestSpeedValue = LatestOrZero(9);
+    m_latestDirectionValue = LatestOrZero(7);
     m_latestSpeed->setText(HeldSpeedText(m_latestSpeedValue));
     m_latestDirection->setText(HeldDirectionText(m_latestDirectionValue));
 }

@@ -17,10 +17,10 @@
 #include "IsochroneRouter.h"
 #include "PlanFile.h"
 #include "RouterTestSupport.h"
+#include "TestSupport.h"
 
 namespace {
 
-constexpr int32_t kDeg = 360000;
 
 struct Fixture {
     Fixture() {

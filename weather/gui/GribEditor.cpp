@@ -25,10 +25,11 @@
 #include "RangeCheck.h"
 #include "StringTable.h"
 #include "UiServices.h"
+#include "DialogControls.h"
 
 namespace {
 
-const StringRegistrar kStrings{
+const StringRegistrar kEditorStrings{
     {653, "Edit GRIBs"},
     {654, "GRIBs"},
     {655, "cannot open file "},
@@ -38,12 +39,6 @@ constexpr int kCmdEditGribs = 32893;
 const QColor kDarkRed(192, 0, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kGrey(128, 128, 128);
-
-template <typename W>
-W* Named(W* w, int id) {
-    w->setObjectName(QString::number(id));
-    return w;
-}
 
 GridBox BoxOf(const GridRecord& r) {
     GridBox b;

@@ -19,14 +19,9 @@
 #include "DataFolder.h"
 #include "DialogButtons.h"
 #include "UiServices.h"
+#include "DialogControls.h"
 
 namespace {
-
-template <typename W>
-W* Named(W* w, int id) {
-    w->setObjectName(QString::number(id));
-    return w;
-}
 
 constexpr int kAreaControls[4] = {GribRequestDialog::kLeft, GribRequestDialog::kTop,
                                   GribRequestDialog::kRight, GribRequestDialog::kBottom};

@@ -16,7 +16,7 @@
 
 namespace {
 
-const StringRegistrar kStrings{
+const StringRegistrar kConfigStrings{
     {635, "enter start time hhmm?"},
     {636, "enter start date yymmdd?"},
     {637, "enter time increment hhmm?"},

@@ -15,14 +15,9 @@
 #include "DialogButtons.h"
 #include "RangeCheck.h"
 #include "UiServices.h"
+#include "DialogControls.h"
 
 namespace {
-
-template <typename W>
-W* Named(W* w, int id) {
-    w->setObjectName(QString::number(id));
-    return w;
-}
 
 QLineEdit* Box(QWidget* d, int id) { return d->findChild<QLineEdit*>(QString::number(id)); }
 

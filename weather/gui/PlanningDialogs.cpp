@@ -34,16 +34,10 @@
 #include "VariableTable.h"
 #include "Waypoint.h"
 #include "WaypointStore.h"
+#include "DialogControls.h"
 
 namespace {
 
-template <typename W>
-W* Named(W* w, int id) {
-    w->setObjectName(QString::number(id));
-    return w;
-}
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr char kPlanningSetupHelp[] = "Veltrane.chm::Planning_Setup.htm";
 

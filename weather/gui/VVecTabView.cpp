@@ -11,7 +11,7 @@
 
 namespace {
 
-const QColor kGrey(128, 128, 128);
+const QColor kTableGrey(128, 128, 128);
 const QColor kLightYellow(255, 255, 128);
 
 // The view's own pointer over the row markers: a small black triangle pointing at the row.
@@ -142,12 +142,12 @@ void VVecTabView::OnDraw(QPainter& p) const {
             p.fillRect(QRect(row.rect.left(), row.rect.top(), right, row.rect.height()), Qt::white);
             p.restore();
         }
-        p.setPen(kGrey);
+        p.setPen(kTableGrey);
         const int y = static_cast<int>(i + 1) * r;
         p.drawLine(0, y, right + 1, y);
     }
     const int bottom = static_cast<int>(m_rows.size()) * r;
-    p.setPen(kGrey);
+    p.setPen(kTableGrey);
     for (int x : {3 * a, 12 * a, 18 * a}) p.drawLine(x, 0, x, bottom);
     // The hovered value cell on its own, over the row's inversion.
     if (m_hover.first >= 0 && m_hover.first < static_cast<int>(m_rows.size()) && m_hover.second != kMarker) {

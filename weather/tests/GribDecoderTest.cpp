@@ -10,10 +10,10 @@
 #include "IsochroneRouter.h"
 #include "PlanFile.h"
 #include "RouterTestSupport.h"
+#include "TestSupport.h"
 
 namespace {
 
-constexpr int32_t kDeg = 360000;
 constexpr int64_t kStepZero = 1718409600;  // 2024-06-15 00:00 UTC, the fixture's reference time
 
 std::filesystem::path Fixture(const TempDataFolder& data, const std::string& name = "hanko.grb") {

@@ -1,9 +1,9 @@
 #include "GribEditGeometry.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-constexpr int32_t kDeg = 360000;
 }
 
 TEST(GribEditGeometryTest, UnionOfBoxes) {

@@ -9,9 +9,8 @@
 
 namespace {
 
-constexpr int32_t kDeg = 360000;
 
-CgfFile Field(uint8_t kind, float value, int records = 2) {
+CgfFile UniformField(uint8_t kind, float value, int records = 2) {
     CgfFile f;
     f.kind = kind;
     for (int k = 0; k < records; ++k) {
@@ -60,8 +59,8 @@ TEST(GribViewDataTest, CutFilesLoadWhatIsThere) {
     RecordingUi ui;
     TempDataFolder data;
     const auto base = data.Path() / "forecast";
-    ASSERT_TRUE(WriteCgf(CutFileName(base, 'w'), Field(0, 10)));
-    ASSERT_TRUE(WriteCgf(CutFileName(base, 'p'), Field(2, 101325, 1)));
+    ASSERT_TRUE(WriteCgf(CutFileName(base, 'w'), UniformField(0, 10)));
+    ASSERT_TRUE(WriteCgf(CutFileName(base, 'p'), UniformField(2, 101325, 1)));
     GribViewData v;
     EXPECT_FALSE(v.HasData());
     v.LoadCutFiles(base);
@@ -91,7 +90,7 @@ TEST(GribViewDataTest, SingleFileGoesToTheSlotOfItsKind) {
     } cases[] = {{0, 1, 2}, {255, 2, 2}, {2, 4, 0}, {11, 8, 0}, {7, 0, 0}};
     for (const auto& c : cases) {
         const auto path = data.Path() / "one.cgf";
-        ASSERT_TRUE(WriteCgf(path, Field(c.kind, 290)));
+        ASSERT_TRUE(WriteCgf(path, UniformField(c.kind, 290)));
         GribViewData v;
         v.LoadFile(path);
         EXPECT_EQ(c.bits, v.LoadedBits()) << int(c.kind);
@@ -106,7 +105,7 @@ TEST(GribViewDataTest, SingleFileGoesToTheSlotOfItsKind) {
 TEST(GribViewDataTest, ContourBlockIsTheNodesInViewWithARingAround) {
     RecordingUi ui;
     TempDataFolder data;
-    CgfFile f = Field(2, 0, 1);
+    CgfFile f = UniformField(2, 0, 1);
     CgfRecord& r = f.records[0];
     r.rows = 6, r.columns = 6;
     r.north = 5 * kDeg, r.east = 5 * kDeg;
@@ -146,7 +145,7 @@ TEST(GribViewDataTest, ReadoutShowsADashWhereAFieldHasNoData) {
     RecordingUi ui;
     TempDataFolder data;
     const auto base = data.Path() / "holed";
-    CgfFile wind = Field(0, 10), pressure = Field(2, 101325, 1);
+    CgfFile wind = UniformField(0, 10), pressure = UniformField(2, 101325, 1);
     wind.records[0].cells[4] = vec(-9999, -9999);
     pressure.records[0].cells[4] = vec(-9999, 0);
     ASSERT_TRUE(WriteCgf(CutFileName(base, 'w'), wind));

@@ -11,10 +11,10 @@
 #include "RouterTestSupport.h"
 #include "SplineTables.h"
 #include "TideTables.h"
+#include "TestSupport.h"
 
 namespace {
 
-constexpr int32_t kDeg = 360000;
 constexpr double kRad = 57.29578;
 
 float Polar(float twa, float tws = 10.0f) { return g_navPolar.ValueAt(twa, tws); }

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kDeg = 360000;
 
 MeshNode Node(double lat, double lon, float speed, float direction, int serial = 0) {
     MeshNode n;

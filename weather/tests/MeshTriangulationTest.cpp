@@ -1,4 +1,5 @@
 #include "MeshTriangulation.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t kDeg = 360000;
 
 struct N {
     double lat, lon;  // degrees

@@ -32,7 +32,7 @@ constexpr char kConnectionNote[] =
     "for information on configuring your connection settings.\nPush CANCEL and then select the "
     "Settings menu if you have not yet configured your device.\nPush OK to continue with the "
     "registration.";
-constexpr char kPlainTextWarning[] =
+constexpr char kPlainTextApplicationWarning[] =
     "The weather service's connection is not encrypted: your application, with your card number "
     "and password, travels over the network as plain text. Continue?";
 constexpr char kFailed[] = "Registration failed. Please read the help file for possible problems.";
@@ -48,7 +48,7 @@ QLabel* Text(const char* text) {
     return l;
 }
 
-QLineEdit* Edit(int id) {
+QLineEdit* SignupEdit(int id) {
     auto* e = new QLineEdit;
     e->setObjectName(QString::number(id));
     return e;
@@ -129,10 +129,10 @@ SignupDialog::SignupDialog(QWidget* parent) : QDialog(parent) {
         m_title->addButton(r, id++);
         titles->addWidget(r);
     }
-    m_first = Edit(1037);
-    m_last = Edit(1038);
-    m_middle = Edit(1039);
-    m_suffix = Edit(1040);
+    m_first = SignupEdit(1037);
+    m_last = SignupEdit(1038);
+    m_middle = SignupEdit(1039);
+    m_suffix = SignupEdit(1040);
     m_address = new QPlainTextEdit;
     m_address->setObjectName(QStringLiteral("1041"));
     m_cardType = new QComboBox;
@@ -141,15 +141,15 @@ SignupDialog::SignupDialog(QWidget* parent) : QDialog(parent) {
     m_expiry = new QDateEdit;
     m_expiry->setObjectName(QStringLiteral("1043"));
     m_expiry->setDisplayFormat(QStringLiteral("yy/MM/dd"));
-    m_card = Edit(1044);
+    m_card = SignupEdit(1044);
     m_card->setMaxLength(16);
-    m_email = Edit(1045);
-    m_password = Edit(1046);
+    m_email = SignupEdit(1045);
+    m_password = SignupEdit(1046);
     m_password->setEchoMode(QLineEdit::Password);
-    m_phone = Edit(1047);
-    m_user = Edit(1048);
-    m_altPhone = Edit(1049);
-    m_altUser = Edit(1050);
+    m_phone = SignupEdit(1047);
+    m_user = SignupEdit(1048);
+    m_altPhone = SignupEdit(1049);
+    m_altUser = SignupEdit(1050);
 
     auto* form = new QFormLayout;
     form->addRow(titles);
@@ -288,7 +288,7 @@ void SignupFlow(QWidget* parent) {
     if (terms.exec() != QDialog::Accepted || !terms.Agreed()) return;
     SignupDialog form(parent);
     if (form.exec() != QDialog::Accepted) return;
-    if (Ui().MessageBox(kPlainTextWarning, MB_YESNO | MB_ICONWARNING) != IDYES) return;
+    if (Ui().MessageBox(kPlainTextApplicationWarning, MB_YESNO | MB_ICONWARNING) != IDYES) return;
 
     // The application goes out on a thread of its own, so that the window stays served while
     // the connection (and a dial-up) is made; the user can cancel a dial.

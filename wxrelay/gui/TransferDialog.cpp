@@ -36,7 +36,7 @@ std::atomic<bool> g_compressionOff{false};
 namespace {
 
 constexpr char kHelpTopic[] = "zlx.chm::File_Transfer_and_Status_Dialog.htm";
-constexpr char kPlainTextWarning[] =
+constexpr char kPlainTextLoginWarning[] =
     "The weather service's connection is not encrypted: your user name and password travel over "
     "the network as plain text. Continue?";
 
@@ -407,7 +407,7 @@ void TransferDialog::OnStart() {
         settings.gatewayPassword = *pw;
     }
     if (connects && !m_warnedPlainText) {
-        if (Ui().MessageBox(kPlainTextWarning, MB_YESNO | MB_ICONWARNING) != IDYES) return;
+        if (Ui().MessageBox(kPlainTextLoginWarning, MB_YESNO | MB_ICONWARNING) != IDYES) return;
         m_warnedPlainText = true;
     }
     {

@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int32_t kDeg = 360000;
 
 int CountColour(const QImage& image, QRgb colour) {
     int n = 0;

@@ -16,13 +16,6 @@
 
 namespace {
 
-float Normalise360(float b) {
-    b = std::fmod(b, 360.0f);
-    if (b < 0.0f) b += 360.0f;
-    if (b >= 360.0f) b -= 360.0f;
-    return b;
-}
-
 position Boat() {
     const fineposition* p = g_currentPosition.load();
     return p != nullptr ? position(*p) : position();
@@ -66,10 +59,8 @@ void FollowActiveWaypoint(ChartPlot& plot, bool previousInThisLeg) {
 
 }  // namespace
 
-float ShownBearing(float trueBearing) { return Normalise360(trueBearing - g_magVariation.load()); }
-float TypedBearing(float magneticBearing) {
-    return Normalise360(magneticBearing + g_magVariation.load());
-}
+float ShownBearing(float trueBearing) { return TrueToMagnetic(trueBearing); }
+float TypedBearing(float magneticBearing) { return MagneticToTrue(magneticBearing); }
 
 int AskPosition(position& p) {
     position texts(p);

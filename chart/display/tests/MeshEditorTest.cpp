@@ -13,10 +13,10 @@
 #include "Profile.h"
 #include "VEditMeshMgr.h"
 #include "VectorFiles.h"
+#include "TestSupport.h"
 
 namespace {
 
-constexpr int32_t kDeg = 360000;
 
 struct FakeBar : MeshBar {
     std::string speed = "10", direction = "45", resolution;

@@ -44,7 +44,6 @@ public:
 [[maybe_unused]] auto* const g_env =
     ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
 
-constexpr int32_t kDeg = 360000;
 constexpr int kLaylineLength = 200;
 const QRgb kWhite = qRgb(255, 255, 255);
 

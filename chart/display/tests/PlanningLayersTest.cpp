@@ -18,10 +18,10 @@
 #include "LayerTable.h"
 #include "VectorAnimation.h"
 #include "VectorSymbol.h"
+#include "TestSupport.h"
 
 namespace {
 
-constexpr int32_t kDeg = 360000;
 
 int CountColour(const QImage& image, QColor colour) {
     int n = 0;

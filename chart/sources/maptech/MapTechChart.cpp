@@ -1,4 +1,5 @@
 #include "MapTechChart.h"
+#include "Position.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,14 +16,14 @@
 
 namespace {
 
-constexpr double kUnitsPerDegree = 360000.0;
+using geo::kUnitsPerDegreeReal;
 
 // Toward zero; far-off values (a position nowhere near the chart) stop at +-1e9.
 int32_t Trunc(double v) { return static_cast<int32_t>(std::clamp(v, -1e9, 1e9)); }
 
 // Degrees to position units, truncated; the longitude folded by the position itself.
 position PositionOf(double lat, double lon) {
-    return position(Trunc(lat * kUnitsPerDegree), Trunc(lon * kUnitsPerDegree));
+    return position(Trunc(lat * kUnitsPerDegreeReal), Trunc(lon * kUnitsPerDegreeReal));
 }
 
 void ShowTileError(int column, int row) {
@@ -150,10 +151,10 @@ void MapTechChart::ComputeCorners() {
 }
 
 void MapTechChart::ShowArea(const ChartRect& window, int32_t w, int32_t n, int32_t e, int32_t s) {
-    west = w / kUnitsPerDegree;
-    north = n / kUnitsPerDegree;
-    east = e / kUnitsPerDegree;
-    south = s / kUnitsPerDegree;
+    west = w / kUnitsPerDegreeReal;
+    north = n / kUnitsPerDegreeReal;
+    east = e / kUnitsPerDegreeReal;
+    south = s / kUnitsPerDegreeReal;
     if (header != nullptr) {
         mtsdk::Conversion c;
         c.lat = north;
@@ -225,8 +226,8 @@ float MapTechChart::Scale() {
 int MapTechChart::PosToPixel(position p, int* x, int* y) {
     if (header == nullptr || !(zoom > 0)) return 0;
     mtsdk::Conversion c;
-    c.lat = p.Lat() / kUnitsPerDegree;
-    c.lon = p.Lon() / kUnitsPerDegree;
+    c.lat = p.Lat() / kUnitsPerDegreeReal;
+    c.lon = p.Lon() / kUnitsPerDegreeReal;
     if (!mtsdk::LatLonToPixel(&c, header, 1)) return 0;
     const double wx = (c.x - originX) / zoom, wy = (c.y - originY) / zoom;
     if (!(std::fabs(wx) < 1e9 && std::fabs(wy) < 1e9)) return 0;  // far off any window

@@ -28,7 +28,7 @@ protected:
     }
 };
 
-struct Recorder : IncomingDataMonitor {
+struct MonitorRecorder : IncomingDataMonitor {
     std::vector<std::pair<std::string, int>> lines;
     int closeRequests = 0;
     void AddLine(const std::string& text, int source) override { lines.emplace_back(text, source); }
@@ -212,7 +212,7 @@ TEST_F(InstrumentSystemTest, ThePollAndAClientHoldingTheLockShareThePortLineByLi
 
 TEST_F(InstrumentSystemTest, EchoedLinesAreCleanedAndGoToTheAttachedWindowOnly) {
     InstrumentSystem system(kNmea);
-    Recorder window;
+    MonitorRecorder window;
     system.EchoLine("before", 0);
     system.AttachMonitor(&window);
     system.EchoLine(std::string("a\tb\r\xb0") + '\x7f', 1);
@@ -223,7 +223,7 @@ TEST_F(InstrumentSystemTest, EchoedLinesAreCleanedAndGoToTheAttachedWindowOnly) 
     EXPECT_EQ(window.lines[0], (std::pair<std::string, int>{"a.b...", 1}));
     EXPECT_EQ(window.lines[1].first, std::string(254, 'x'));
 
-    Recorder open;
+    MonitorRecorder open;
     {
         InstrumentSystem other(kSimulation);
         other.AttachMonitor(&open);

@@ -13,10 +13,10 @@
 #include "InstrumentWindowLayout.h"
 #include "UserVariables.h"
 #include "VariableTable.h"
+#include "DialogControls.h"
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string Padded(const char* text) {
     char out[64];

@@ -35,6 +35,7 @@
 #include "UserVariables.h"
 #include "VariableDampingDialog.h"
 #include "VariableTable.h"
+#include "DialogControls.h"
 
 std::function<void(Document*, int)> VInstrDoc::s_closed;
 
@@ -53,7 +54,6 @@ void VInstrDoc::OnCloseDocument() {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 bool ReadFloat(const std::optional<std::string>& text, float* value) {
     return text && std::sscanf(text->c_str(), "%f", value) == 1;

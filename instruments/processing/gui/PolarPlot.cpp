@@ -1,4 +1,5 @@
 #include "PolarPlot.h"
+#include "Position.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29578;
+using geo::kDegreesPerRadian;
 
 QString Printed(const char* format, double value) {
     char buffer[32];

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kLat50N = 50 * 360000;
 
 template <typename T>
 T At(const std::string& bytes, std::size_t offset) {
@@ -29,7 +28,7 @@ protected:
     void SetUp() override {
         SetClock(&m_clock);
         ResetNavPositions();
-        g_gpsPosition = position(kLat50N, 0);
+        g_gpsPosition = position(50 * kDeg, 0);
     }
     void TearDown() override {
         SetClock(nullptr);

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kLat50N = 50 * 360000;
 
 class DeadReckoningTest : public ::testing::Test {
 protected:
@@ -72,19 +71,19 @@ TEST_F(DeadReckoningTest, SixKnotsEastForTenSecondsIsOneSixtiethOfAMile) {
 
 TEST_F(DeadReckoningTest, OneSecondStepsAccumulateOverMinutes) {
     g_currentPosition = &g_estimatedPosition;
-    PlaceAll(position(kLat50N, 0));
+    PlaceAll(position(50 * kDeg, 0));
     SetVar(1, 6.0f);
     SetVar(5, 45.0f);
     DeadReckoningUpdate();
     Step();
     // One second at 6 knots is 10 units: too short to move whole units at once.
-    EXPECT_NEAR(std::hypot(g_drPosition.Lat() - kLat50N + g_drPosition.LatRemainder(),
+    EXPECT_NEAR(std::hypot(g_drPosition.Lat() - 50 * kDeg + g_drPosition.LatRemainder(),
                            (g_drPosition.Lon() + g_drPosition.LonRemainder()) *
                                std::cos(50.0 / 57.29578)),
                 10.0, 0.05);
     for (int i = 1; i < 300; ++i) Step();
     // Five minutes: half a mile on 045.
-    const position expected = position(kLat50N, 0) + vec(0.5f, 45.0f);
+    const position expected = position(50 * kDeg, 0) + vec(0.5f, 45.0f);
     EXPECT_NEAR(g_drPosition.Lat(), expected.Lat(), 2);
     EXPECT_NEAR(g_drPosition.Lon(), expected.Lon(), 2);
     // The man-overboard point (left at the start) lies half a mile back on 225.
@@ -145,8 +144,8 @@ TEST_F(DeadReckoningTest, MeasuresTheCurrentOverTheUpdatePeriod) {
         SetVar(1, 6.0f);
         SetVar(5, 90.0f);
         SetVar(34, -1.0f);
-        CurrentRun run{this, fineposition(position(kLat50N, 0)), c.currentKn};
-        PlaceAll(position(kLat50N, 0));
+        CurrentRun run{this, fineposition(position(50 * kDeg, 0)), c.currentKn};
+        PlaceAll(position(50 * kDeg, 0));
         DeadReckoningUpdate();
         // The ring of 30 samples, 2 s apart, is full after a minute; nothing before.
         for (int s = 0; s < 59; ++s) {

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr double kRad = 57.29578;
-constexpr int32_t kLat50N = 50 * 360000;
 
 // A small navigation polar: beat and run columns first and last but one.
 constexpr char kPolar[] =
@@ -67,7 +66,7 @@ protected:
         g_navPolar.OptimumAt(1, 10.0f, &m_beatAngle, &m_beatSpeed);
         g_navPolar.OptimumAt(0, 10.0f, &m_runAngle, &m_runSpeed);
         // The boat at 50 N 0, the wind from 000 at 10 knots.
-        for (auto& r : g_navPositions) r = position(kLat50N, 0);
+        for (auto& r : g_navPositions) r = position(50 * kDeg, 0);
         SetVar(7, 0.0f);
         SetVar(9, 10.0f);
         for (int n = 63; n <= 66; ++n) SetVar(n, 12345.0f);
@@ -82,7 +81,7 @@ protected:
         ResetVariableGlobals();
     }
     void MarkAt(float rangeNm, float bearing) {
-        static_cast<position&>(g_navWaypoint) = position(kLat50N, 0) + vec(rangeNm, bearing);
+        static_cast<position&>(g_navWaypoint) = position(50 * kDeg, 0) + vec(rangeNm, bearing);
     }
     void Current(float rate, float set) {
         SetVar(32, rate);

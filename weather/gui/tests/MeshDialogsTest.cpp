@@ -8,13 +8,9 @@
 #include <QRadioButton>
 
 #include "TestSupport.h"
+#include "ControlById.h"
 
 namespace {
-
-template <typename W>
-W* Child(QWidget* d, int id) {
-    return d->findChild<W*>(QString::number(id));
-}
 
 void Set(QWidget* d, int id, const char* text) { Child<QLineEdit>(d, id)->setText(text); }
 

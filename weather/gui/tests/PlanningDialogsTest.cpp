@@ -20,13 +20,9 @@
 #include "RouterTestSupport.h"
 #include "TestSupport.h"
 #include "TextGeometry.h"
+#include "ControlById.h"
 
 namespace {
-
-template <typename W>
-W* Child(QWidget* d, int id) {
-    return d->findChild<W*>(QString::number(id));
-}
 
 PlanFile WrittenPlan(const TempDataFolder& data) {
     return ParsePlanFile(ReadFile(data.Path() / "plan3.d"));

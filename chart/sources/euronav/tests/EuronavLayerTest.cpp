@@ -30,7 +30,7 @@ namespace tc = enc::testcell;
 namespace {
 
 constexpr int32_t P(double deg) { return int32_t(deg * 360000); }
-int32_t Units(double degrees) { return static_cast<int32_t>(std::lround(degrees * 1e7)); }
+int32_t ChartUnits(double degrees) { return static_cast<int32_t>(std::lround(degrees * 1e7)); }
 
 const ChartRect kClient{0, 0, 400, 300};
 
@@ -201,8 +201,8 @@ TEST_F(EuronavLayerTest, PanAcross180DegreesTakesTheCentreMidwayAndFoldsItBack) 
         {"moved 30 NM east", 10.0, 12.0, vec(30.0f, 90.0f), 11.0 + 0.5 / std::cos(0.0)},
     };
     for (const auto& c : cases) {
-        ASSERT_EQ(1, EC_ChangeChartArea(layer.chartWindow, Units(c.west), Units(1.0),
-                                        Units(c.east), Units(-1.0)));
+        ASSERT_EQ(1, EC_ChangeChartArea(layer.chartWindow, ChartUnits(c.west), ChartUnits(1.0),
+                                        ChartUnits(c.east), ChartUnits(-1.0)));
         vec move = c.move;
         position boatEnd, markEnd;
         float scale = 0;

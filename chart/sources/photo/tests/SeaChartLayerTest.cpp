@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t kDeg = 360000;
 constexpr int kW = 400, kH = 300;
 const ChartRect kClient{0, 0, kW, kH};
 // Off Hanko, within the sample cell (22.5E to 24.5E, 59.5N to 60.2N).

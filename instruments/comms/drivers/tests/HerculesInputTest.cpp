@@ -16,7 +16,7 @@ namespace {
 // Channel 7 boat speed, R channel 17 (49) heading, channel 3 AWA with the sign character L,
 // channel 4 negated, channel 10 AWS calibrated (y = 2x) into variable 12, node channel 2.5 on
 // TargetVMG with its label.
-const char* kSection =
+const char* kHerculesSection =
     "[b&g]\n"
     "07 1 - 0\n"
     "49 6 - 0\n"
@@ -28,7 +28,7 @@ const char* kSection =
 class HerculesTest : public DriverFixture {
 protected:
     void SetUp() override {
-        AppendVars(kSection);
+        AppendVars(kHerculesSection);
         m_data.Write("aws.cal", "1 0 0 10 20\n");
     }
     HerculesInput& Driver(InstrumentSystem& system) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* kSection = "[krx]\n5 1\n6 6\n13 2\n";
+const char* kKrxSection = "[krx]\n5 1\n6 6\n13 2\n";
 
 std::string FloatBytes(float v) {
     std::string s(4, '\0');
@@ -36,7 +36,7 @@ std::string Record(int channel, const std::string& value) {
 
 class KrxTest : public DriverFixture {
 protected:
-    void SetUp() override { AppendVars(kSection); }
+    void SetUp() override { AppendVars(kKrxSection); }
     KrxLink& Driver(InstrumentSystem& system) {
         EXPECT_NE(system.KrxDriver(), nullptr);
         return *system.KrxDriver();

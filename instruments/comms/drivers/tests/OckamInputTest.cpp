@@ -14,7 +14,7 @@ namespace {
 
 // '!' channel 0 AWA, '#' channel 2 boat speed, '#"' channel 98 heading, '$' channel 3 leeway,
 // '%' channel 4 mapped to variable 0 (heel); 'A' and 'B' (32, 33) latitude and longitude.
-const char* kSection =
+const char* kOckamSection =
     "[ockam]\n"
     "! 2 x\n"
     "# 1 x\n"
@@ -28,7 +28,7 @@ const char* kSection =
 
 class OckamTest : public DriverFixture {
 protected:
-    void SetUp() override { AppendVars(kSection); }
+    void SetUp() override { AppendVars(kOckamSection); }
     OckamInput& Driver(InstrumentSystem& system) {
         auto* d = dynamic_cast<OckamInput*>(system.Driver());
         EXPECT_NE(d, nullptr);

@@ -17,12 +17,11 @@
 #include "ScriptedPeer.h"
 #include "UserVariables.h"
 #include "VariableAccess.h"
+#include "ControlById.h"
 
 namespace {
 
 class KrxFileDialogTest : public DriverFixture {};
-
-QPushButton* ButtonOf(QWidget& w, int id) { return w.findChild<QPushButton*>(QString::number(id)); }
 
 }  // namespace
 
@@ -32,8 +31,8 @@ TEST_F(KrxFileDialogTest, WithoutAKrxTheListStaysEmpty) {
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), "KRX cal files");
     EXPECT_EQ(dlg.findChild<QListWidget*>("1197")->count(), 0);
-    EXPECT_FALSE(ButtonOf(dlg, 1199)->isEnabled());
-    EXPECT_FALSE(ButtonOf(dlg, 1200)->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(&dlg, 1199)->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(&dlg, 1200)->isEnabled());
 }
 
 TEST_F(KrxFileDialogTest, FetchEditAndStoreAFile) {
@@ -61,17 +60,17 @@ TEST_F(KrxFileDialogTest, FetchEditAndStoreAFile) {
     auto* list = dlg.findChild<QListWidget*>("1197");
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text(), "AWS");  // the reverse of their arrival
-    EXPECT_FALSE(ButtonOf(dlg, 1199)->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(&dlg, 1199)->isEnabled());
     list->setCurrentRow(0);
-    EXPECT_TRUE(ButtonOf(dlg, 1199)->isEnabled());
-    QTest::mouseClick(ButtonOf(dlg, 1199), Qt::LeftButton);
+    EXPECT_TRUE(Child<QPushButton>(&dlg, 1199)->isEnabled());
+    QTest::mouseClick(Child<QPushButton>(&dlg, 1199), Qt::LeftButton);
     auto* text = dlg.findChild<QPlainTextEdit*>("1198");
     EXPECT_EQ(text->toPlainText(), "1 0 0 10 20\n");
-    ASSERT_TRUE(ButtonOf(dlg, 1200)->isEnabled());
+    ASSERT_TRUE(Child<QPushButton>(&dlg, 1200)->isEnabled());
     text->setPlainText("1 0 0 10 30\n2 0 0");
-    QTest::mouseClick(ButtonOf(dlg, 1200), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&dlg, 1200), Qt::LeftButton);
     EXPECT_TRUE(text->toPlainText().isEmpty());
-    EXPECT_FALSE(ButtonOf(dlg, 1200)->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(&dlg, 1200)->isEnabled());
     // The store ends with "E" and "Q" after the last line: wait for the end, not the last line
     // (the fetch before it ended with a "Q" of its own).
     const auto store = [&peer] {
@@ -99,18 +98,18 @@ TEST_F(KrxFileDialogTest, UserVariableFilesAreFetchedAndStored) {
     auto* list = dlg.findChild<QListWidget*>("1197");
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text().toStdString(), VariableName(62).substr(0, 12));
-    EXPECT_FALSE(ButtonOf(dlg, 1199)->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(&dlg, 1199)->isEnabled());
     list->setCurrentRow(0);
-    QTest::mouseClick(ButtonOf(dlg, 1199), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&dlg, 1199), Qt::LeftButton);
     auto* text = dlg.findChild<QPlainTextEdit*>("1198");
     EXPECT_EQ(text->toPlainText(), "3 0 1.5 10 11.5\n");
-    ASSERT_TRUE(ButtonOf(dlg, 1200)->isEnabled());
+    ASSERT_TRUE(Child<QPushButton>(&dlg, 1200)->isEnabled());
 
     // The new text replaces the file and the row calibrates by it at once.
     text->setPlainText("3 0 2.5 10 12.5\n");
-    QTest::mouseClick(ButtonOf(dlg, 1200), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&dlg, 1200), Qt::LeftButton);
     EXPECT_TRUE(text->toPlainText().isEmpty());
-    EXPECT_FALSE(ButtonOf(dlg, 1200)->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(&dlg, 1200)->isEnabled());
     EXPECT_EQ(m_data.Read("Calibs/heel.cal"), "3 0 2.5 10 12.5\n");
     EXPECT_FLOAT_EQ(variables.Row(0).calibration->Evaluate(0.0f), 2.5f);
     EXPECT_TRUE(m_ui.TakeTexts().empty());
@@ -118,9 +117,9 @@ TEST_F(KrxFileDialogTest, UserVariableFilesAreFetchedAndStored) {
     // A file that cannot be replaced is reported, and the row keeps calibrating as before.
     std::filesystem::remove(m_data.Path() / "Calibs" / "heel.cal");
     m_data.Write("Calibs/heel.cal/in the way", "");
-    QTest::mouseClick(ButtonOf(dlg, 1199), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&dlg, 1199), Qt::LeftButton);
     text->setPlainText("3 0 9 10 19\n");
-    QTest::mouseClick(ButtonOf(dlg, 1200), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&dlg, 1200), Qt::LeftButton);
     EXPECT_EQ(m_ui.TakeTexts(),
               std::vector<std::string>{"ERROR: the file could not be written; it keeps its old text"});
     EXPECT_FLOAT_EQ(variables.Row(0).calibration->Evaluate(0.0f), 2.5f);
@@ -132,7 +131,7 @@ TEST_F(KrxFileDialogTest, UserVariablesWithoutFilesSayNothingCanBeShown) {
     KrxFileDialog dlg(variables, "Advanced Damping", false);
     EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"WARNING: no files to display"});
     EXPECT_EQ(dlg.findChild<QListWidget*>("1197")->count(), 0);
-    EXPECT_FALSE(ButtonOf(dlg, 1199)->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(&dlg, 1199)->isEnabled());
     dlg.GetFile();
-    EXPECT_FALSE(ButtonOf(dlg, 1200)->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(&dlg, 1200)->isEnabled());
 }

@@ -13,6 +13,7 @@
 #include "ModalHelper.h"
 #include "OckamInput.h"
 #include "PortSettingsPrompt.h"
+#include "ControlById.h"
 
 namespace {
 
@@ -23,8 +24,6 @@ protected:
     }
     std::string Sent() { return m_line.Drain(30); }
 };
-
-QPushButton* ButtonOf(QWidget& w, int id) { return w.findChild<QPushButton*>(QString::number(id)); }
 
 }  // namespace
 
@@ -37,7 +36,7 @@ TEST_F(OckamDialogsTest, ControlButtonsSendTheirCommands) {
         std::string sent;
     } cases[] = {{1101, "\x14"}, {1102, "\x12"}, {1103, "\x02"}, {1105, "\x0c"}, {1104, "MASTER RESET\r"}};
     for (const auto& c : cases) {
-        QTest::mouseClick(ButtonOf(dlg, c.id), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(&dlg, c.id), Qt::LeftButton);
         EXPECT_EQ(Sent(), c.sent) << c.id;
     }
 }
@@ -76,7 +75,7 @@ TEST_F(OckamDialogsTest, LightLevelsAreBroughtIntoZeroToNine) {
         m_ui.ScriptNumbers({c.typed});
         DisplayUnitDialog unit(system, 4);
         unit.show();
-        QPushButton* light = ButtonOf(unit, 1022);
+        QPushButton* light = Child<QPushButton>(&unit, 1022);
         QTest::mouseClick(light, Qt::LeftButton);
         EXPECT_EQ(Sent(), c.unit);
         EXPECT_EQ(m_ui.Prompts().back(), "Set lighting level 0 .. 9");
@@ -89,7 +88,7 @@ TEST_F(OckamDialogsTest, LightLevelsAreBroughtIntoZeroToNine) {
         m_ui.ScriptNumbers({c.typed});
         MagnumsDialog magnums(system);
         magnums.show();
-        QTest::mouseClick(ButtonOf(magnums, 1168), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(&magnums, 1168), Qt::LeftButton);
         EXPECT_EQ(Sent(), c.all);
     }
 }
@@ -107,7 +106,7 @@ TEST_F(OckamDialogsTest, UserCommandGoesOnEnterAndEmptyOneNot) {
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(Sent(), "U1=HI\r");
     EXPECT_TRUE(dlg.isVisible()) << "Enter in the edit box does not close the dialog";
-    EXPECT_FALSE(ButtonOf(dlg, 1170)->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(&dlg, 1170)->isEnabled());
 }
 
 TEST_F(OckamDialogsTest, ControlOfTheOckamSystemOpensTheDialog) {
