@@ -329,6 +329,14 @@ protected:
     std::unique_ptr<GribViewPropertiesDialog> d;
 };
 
+TEST_F(GribViewPropertiesDialogTest, EveryTextShowsWholeAtTheFirstSize) {
+    Open();
+    QApplication::processEvents();
+    std::string all;
+    for (const auto& f : TextGeometryFaults(*d)) all += f + "\n";
+    EXPECT_EQ(all, "");
+}
+
 TEST_F(GribViewPropertiesDialogTest, OutOfRangeValuesKeepTheDialogOpen) {
     struct Case {
         int id;
