@@ -87,7 +87,7 @@ private:
 // The list: report style with check boxes; takes products dragged from its own window's tree.
 class SelectionListWidget : public QTreeWidget {
 public:
-    SelectionListWidget(VZeloListView& view, VZeloTreeView& tree) : m_view(view), m_tree(tree) {
+    explicit SelectionListWidget(VZeloListView& view) : m_view(view) {
         setRootIsDecorated(false);
         setAcceptDrops(true);
         setDragDropMode(QAbstractItemView::DropOnly);
@@ -122,7 +122,6 @@ protected:
 
 private:
     VZeloListView& m_view;
-    VZeloTreeView& m_tree;
 };
 
 class ListAdapter : public SelectionList {
@@ -197,7 +196,7 @@ void VZeloTreeView::OnDestroy() {
 }
 
 VZeloListView::VZeloListView(VZeloTreeView& tree)
-    : m_treeView(tree), m_list(new SelectionListWidget(*this, tree)) {
+    : m_treeView(tree), m_list(new SelectionListWidget(*this)) {
     setObjectName(QStringLiteral("zeloList"));
     Fill(this, m_list);
     resize(100, 100);

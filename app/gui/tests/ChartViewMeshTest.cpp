@@ -43,7 +43,7 @@ protected:
         dialogs.newMesh = [this] { return gridType; };
         dialogs.editNode = [](float*, float*, bool*) { return false; };
         dialogs.groupChange = [](float*, float*, bool*) { return false; };
-        dialogs.saveOptions = [this](MeshSaveOptions& o) {
+        dialogs.saveOptions = [](MeshSaveOptions& o) {
             o.date = "240615", o.time = "1200", o.choice = o.fileExists ? 1 : -1;
             return true;
         };

@@ -80,6 +80,7 @@ public:
     void OnLButtonDblClk(QPainter& dc, QPoint point) { (void)dc, (void)point; }
     /// The Delete key: the node under the cursor goes.
     void DeleteSelectedNode(QPainter& dc);
+    using PlotLayer::Draw;  // the layer's own pass, beside the drawing into the view's picture
     /// The whole mesh over the chart: the picture under it is kept first.
     void Draw(QPainter& dc);
     /// Puts the kept picture back, removing the mesh drawing.
