@@ -1,5 +1,4 @@
 #include "PeriodicUpdate.h"
-#include "Position.h"
 
 #include <cmath>
 #include <ctime>
@@ -8,12 +7,13 @@
 #include "CurrentServer.h"
 #include "DataLog.h"
 #include "FloatValue.h"
+#include "InstrumentCommands.h"
 #include "LaserPlotData.h"
 #include "LogDefinition.h"
 #include "MagneticModel.h"
-#include "RaceGlobals.h"
-#include "InstrumentCommands.h"
+#include "Position.h"
 #include "ProcessingGlobals.h"
+#include "RaceGlobals.h"
 #include "ShellLinks.h"
 #include "SplineTables.h"
 #include "TideTables.h"

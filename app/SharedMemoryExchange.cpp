@@ -1,5 +1,4 @@
 #include "SharedMemoryExchange.h"
-#include "Position.h"
 
 #include <cstring>
 #include <fstream>
@@ -7,6 +6,7 @@
 #include <system_error>
 
 #include "DataFolder.h"
+#include "Position.h"
 #include "ShRvx2.h"
 #include "ShellLinks.h"
 #include "SplineTable.h"

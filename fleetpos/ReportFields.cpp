@@ -1,5 +1,4 @@
 #include "ReportFields.h"
-#include "Position.h"
 
 #include <locale.h>
 #include <stdlib.h>
@@ -9,6 +8,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+
+#include "Position.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #include "Vec.h"
-#include "Position.h"
 
 #include <cmath>
+
+#include "Position.h"
 
 namespace {
 using geo::kDegreesPerRadian;

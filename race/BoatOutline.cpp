@@ -1,9 +1,9 @@
 #include "BoatOutline.h"
-#include "Position.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "Position.h"
 #include "VariableDescriptor.h"
 
 namespace {

@@ -10,10 +10,10 @@
 
 #include "DataFolder.h"
 #include "RaceTime.h"
+#include "RingBytes.h"
 #include "Tokenizers.h"
 #include "VariableDescriptor.h"
 #include "fleetpos.h"
-#include "RingBytes.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "LaserPlotData.h"
-#include "Position.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "Clock.h"
 #include "NavPositions.h"
+#include "Position.h"
 #include "VariableAccess.h"
 #include "VariableDescriptor.h"
 #include "Waypoint.h"

@@ -1,8 +1,9 @@
 #include "LaserPlotLayout.h"
-#include "Position.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "Position.h"
 
 namespace {
 using geo::kDegreesPerRadian;

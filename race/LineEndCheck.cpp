@@ -1,7 +1,7 @@
 #include "LineEndCheck.h"
-#include "Position.h"
 
 #include "FloatValue.h"
+#include "Position.h"
 #include "VariableDescriptor.h"
 
 namespace {

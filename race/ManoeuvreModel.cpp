@@ -1,9 +1,9 @@
 #include "ManoeuvreModel.h"
-#include "Position.h"
 
 #include <cmath>
 
 #include "FloatValue.h"
+#include "Position.h"
 #include "SplineTables.h"
 #include "StartModel.h"
 #include "VariableAccess.h"

@@ -1,5 +1,4 @@
 #include "StartModel.h"
-#include "Position.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +7,7 @@
 #include "Clock.h"
 #include "FloatValue.h"
 #include "NavPositions.h"
+#include "Position.h"
 #include "ProcessingGlobals.h"
 #include "Solvers.h"
 #include "SplineTables.h"

@@ -1,5 +1,4 @@
 #include "CM_Display.h"
-#include "Position.h"
 
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 
 #include "ChartLibrary.h"
 #include "OptionsDialog.h"
+#include "Position.h"
 #include "Profile.h"
 #include "UiServices.h"
 

@@ -123,8 +123,8 @@ std::string FormatCgf(const CgfFile& file) {
         Put(out, r.south);
         for (const vec& c : r.cells) {
             const bool value = HasData(c);
-            Put(out, value ? c.Range() : kCgfNoValue);
-            if (vector) Put(out, value ? c.Bearing() : kCgfNoValue);
+            Put(out, value ? c.Range() : kCgfMissing);
+            if (vector) Put(out, value ? c.Bearing() : kCgfMissing);
         }
         Put<int32_t>(out, 7777);
     }

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "CgfExport.h"
 #include "Vec.h"
 
 /// Kinds of the file's second byte.
@@ -37,17 +38,14 @@ enum CgfKind : int {
 /// True for the two vector kinds (wind and current), whose cells hold two floats.
 inline bool IsVectorKind(int kind) { return kind == kCgfKindWind || kind == kCgfKindCurrent; }
 
-/// What a writer stores in both floats of a point without a value.
-inline constexpr float kCgfNoValue = -9999.0f;
-
 /// The no-data marker of a cell or of a value read from a grid: NaN in both floats.
 inline vec NoDataValue() { return vec(std::nanf(""), std::nanf("")); }
 /// True when a cell or a value holds data: both floats are numbers (neither NaN nor infinite).
 inline bool HasData(const vec& v) { return std::isfinite(v.Range()) && std::isfinite(v.Bearing()); }
 /// True when a cell as stored in a file holds data: both floats are numbers and neither is the
-/// writers' -9999.
+/// writers' -9999 (kCgfMissing).
 inline bool StoredCellHasData(const vec& v) {
-    return HasData(v) && v.Range() != kCgfNoValue && v.Bearing() != kCgfNoValue;
+    return HasData(v) && v.Range() != kCgfMissing && v.Bearing() != kCgfMissing;
 }
 
 /// How a weather feature moves from one forecast time to the next: a point of the earlier record

@@ -5,10 +5,10 @@
 #include <new>
 
 #include "IsochroneRouter.h"
+#include "Position.h"
 #include "SplineTables.h"
 #include "UiServices.h"
 #include "WaypointStore.h"
-#include "Position.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include "FloatValue.h"
 #include "NavPositions.h"
 #include "PlanFile.h"
+#include "Position.h"
 #include "SplineTables.h"
 #include "TideTables.h"
 #include "UiServices.h"
 #include "VectorFiles.h"
 #include "WaypointStore.h"
-#include "Position.h"
 
 namespace {
 
@@ -425,7 +425,7 @@ std::vector<std::string> IsochroneRouter::RouteLines() const {
 }
 
 std::string IsochroneRouter::RouteText() const {
-    std::string text = "   time\tCD\tCR\tTWD\tTWS\tTWA\tTGA\tCse\tTrk\tVS\n";
+    std::string text = std::string(kRouteHeadings) + "\n";
     for (const auto& l : RouteLines()) text += l + "\n";
     return text;
 }

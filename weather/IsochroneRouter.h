@@ -151,7 +151,9 @@ public:
     std::vector<RouteRow> RouteRows() const;
     /// RouteRows formatted "%02d %02ld:%02ld\t%03.0f\t%4.1f\t..." (directions magnetic).
     std::vector<std::string> RouteLines() const;
-    /// The route text: header line, then the rows.
+    /// The headings of the route text's columns, between tabs.
+    static constexpr char kRouteHeadings[] = "   time\tCD\tCR\tTWD\tTWS\tTWA\tTGA\tCse\tTrk\tVS";
+    /// The route text: the headings' line, then the rows.
     std::string RouteText() const;
     /// Writes the route text; nothing before the route is found. "cannot open file <path>" when
     /// the file cannot be written (false then).

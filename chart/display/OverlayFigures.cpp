@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Vec.h"
 #include "Position.h"
+#include "Vec.h"
 
 namespace {
 

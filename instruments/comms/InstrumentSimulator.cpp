@@ -1,11 +1,11 @@
 #include "InstrumentSimulator.h"
-#include "Position.h"
 
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 
 #include "Clock.h"
+#include "Position.h"
 #include "SplineTables.h"
 #include "VariableAccess.h"
 

@@ -1,8 +1,9 @@
 #include "NmeaDerivation.h"
-#include "Position.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "Position.h"
 
 namespace {
 using geo::kDegreesPerRadian;

@@ -1,5 +1,4 @@
 #include "HerculesTables.h"
-#include "Position.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +7,7 @@
 
 #include "InstrumentCommands.h"
 #include "PolarSheet.h"
+#include "Position.h"
 #include "SplineTable.h"
 #include "Tokenizers.h"
 #include "UiServices.h"

@@ -1,10 +1,10 @@
 #include "NavValues.h"
-#include "Position.h"
 
 #include <cmath>
 
 #include "DeadReckoning.h"
 #include "NavigationInputs.h"
+#include "Position.h"
 #include "ProcessingGlobals.h"
 #include "SplineTables.h"
 #include "VariableAccess.h"

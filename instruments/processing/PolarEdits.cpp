@@ -1,7 +1,8 @@
 #include "PolarEdits.h"
-#include "Position.h"
 
 #include <cmath>
+
+#include "Position.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include "PolarSheet.h"
-#include "Position.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -8,6 +7,7 @@
 #include <fstream>
 
 #include "AtomicFile.h"
+#include "Position.h"
 #include "Tokenizers.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "DataLogReader.h"
 #include "DisplayFonts.h"
 #include "DrawLineRop.h"
-#include "VariableTable.h"
 #include "PlotLines.h"
+#include "VariableTable.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "DisplayFonts.h"
 #include "DrawLineRop.h"
+#include "PlotLines.h"
 #include "VariableTable.h"
 #include "WindAverages.h"
-#include "PlotLines.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 class BowPosition : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "DialogControls.h"
 #include "DisplayFonts.h"
 #include "FloatValue.h"
 #include "ProcessingGlobals.h"
@@ -15,7 +16,6 @@
 #include "VariableDescriptor.h"
 #include "VariableTable.h"
 #include "WaypointStore.h"
-#include "DialogControls.h"
 
 std::function<void(Document*, int)> CNxtLgDoc::s_closed;
 
@@ -65,7 +65,6 @@ bool NextLegButton::event(QEvent* e) {
 }
 
 namespace {
-
 
 std::string VariableShortName(int n) {
     const char* s = g_variables.ShortName(n);

@@ -34,12 +34,11 @@ CKeyNum::CKeyNum(const std::string& prompt, QWidget* parent, const std::string& 
     : QDialog(parent), m_prompt(prompt), m_text(QString::fromStdString(initial).left(kMaxChars)) {
     setWindowTitle(QString());
     m_echoBox = QRect(kMargin, kMargin, kBoxW, kEchoH);
-    m_promptFont = SystemFontOfPoints(10, logicalDpiY());
     m_textFont = SystemFontOfPoints(24, logicalDpiY());
 
     // The prompt in its box under the echo, on as many lines as it takes.
     m_promptLabel = new QLabel(QString::fromStdString(prompt), this);
-    m_promptLabel->setFont(m_promptFont);
+    m_promptLabel->setFont(SystemFontOfPoints(10, logicalDpiY()));
     m_promptLabel->setTextFormat(Qt::PlainText);
     m_promptLabel->setWordWrap(true);
     m_promptLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -53,7 +53,6 @@ private:
     std::string m_prompt;
     QString m_text;
     QFont m_textFont;
-    QFont m_promptFont;
     QRect m_echoBox;
     QLabel* m_promptLabel = nullptr;
     QPushButton* m_ok = nullptr;

@@ -17,15 +17,14 @@
 #include "AtomicFile.h"
 #include "DataFolder.h"
 #include "DialogButtons.h"
+#include "DialogControls.h"
 #include "UiServices.h"
 #include "VariableDescriptor.h"
-#include "DialogControls.h"
 
 namespace {
 
 constexpr char kNotFound[] = "Competitors file not found";
 constexpr char kNoBoatsFolder[] = "Cannot create boats folder";
-
 
 // A keypad number read as "%d"; false when cancelled or not a number.
 bool AskWhole(const std::string& prompt, int& out) {

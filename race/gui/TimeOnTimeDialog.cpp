@@ -18,13 +18,12 @@
 
 #include "DataFolder.h"
 #include "DialogButtons.h"
+#include "DialogControls.h"
 #include "TimeOnTime.h"
 #include "UiServices.h"
 #include "VariableDescriptor.h"
-#include "DialogControls.h"
 
 namespace {
-
 
 // A keypad answer: the typed text, or nothing when cancelled or empty.
 std::optional<std::string> Ask(const std::string& prompt) {

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 struct Fixture {
     Fixture() {
         grib = data.Path() / "hanko.grb";

@@ -20,12 +20,12 @@
 #include <cstdio>
 
 #include "DataFolder.h"
+#include "DialogControls.h"
 #include "FramePlacement.h"
 #include "IsochroneRouter.h"
 #include "RangeCheck.h"
 #include "StringTable.h"
 #include "UiServices.h"
-#include "DialogControls.h"
 
 namespace {
 
@@ -459,8 +459,7 @@ int VGRIBEditFrm::SaveAs() {
     if (m_host.chooseSavePath) {
         path = m_host.chooseSavePath();
     } else {
-        QFileDialog d(this, {}, QString::fromStdString(DataFolder().string()),
-                      "GRIB files (*.cgf);;All files (*)");
+        QFileDialog d(this, {}, Q(DataFolder().string()), "GRIB files (*.cgf);;All files (*)");
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setDefaultSuffix("cgf");
         if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()) path = d.selectedFiles().front().toStdString();

@@ -18,8 +18,8 @@
 #include "AtomicFile.h"
 #include "DataFolder.h"
 #include "DialogButtons.h"
-#include "UiServices.h"
 #include "DialogControls.h"
+#include "UiServices.h"
 
 namespace {
 

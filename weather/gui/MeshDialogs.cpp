@@ -13,9 +13,9 @@
 
 #include "DataFolder.h"
 #include "DialogButtons.h"
+#include "DialogControls.h"
 #include "RangeCheck.h"
 #include "UiServices.h"
-#include "DialogControls.h"
 
 namespace {
 
@@ -175,7 +175,7 @@ MeshDialogs MakeMeshDialogs(QWidget* parent) {
         return true;
     };
     d.chooseGridFile = [owner]() -> std::optional<std::string> {
-        QFileDialog dialog(owner.data(), {}, QString::fromStdString(DataFolder().string()), "CGF Files (*.cgf)");
+        QFileDialog dialog(owner.data(), {}, Q(DataFolder().string()), "CGF Files (*.cgf)");
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix("cgf");
         dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the Save Options ask instead

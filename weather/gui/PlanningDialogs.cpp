@@ -26,6 +26,7 @@
 
 #include "DataFolder.h"
 #include "DialogButtons.h"
+#include "DialogControls.h"
 #include "HelpViewer.h"
 #include "IsochroneConfigDialog.h"
 #include "IsochroneRouter.h"
@@ -34,10 +35,8 @@
 #include "VariableTable.h"
 #include "Waypoint.h"
 #include "WaypointStore.h"
-#include "DialogControls.h"
 
 namespace {
-
 
 constexpr char kPlanningSetupHelp[] = "Veltrane.chm::Planning_Setup.htm";
 
@@ -546,8 +545,7 @@ OptimumRouteDialog::OptimumRouteDialog(IsochroneRouter& router, QWidget* parent)
     // A column a field of the route's tab-separated rows, under the headings of the saved
     // file's own first line, so that the table and the file name their columns alike. Every
     // column but the time holds a number and lines up on the right, its heading with it.
-    const std::string text = m_router.RouteText();
-    const QStringList headings = Q(text.substr(0, text.find('\n'))).split('\t');
+    const QStringList headings = QString::fromLatin1(IsochroneRouter::kRouteHeadings).split('\t');
     m_list = Named(new QTreeWidget, kList);
     m_list->setColumnCount(static_cast<int>(headings.size()));
     m_list->setRootIsDecorated(false);
@@ -568,11 +566,7 @@ OptimumRouteDialog::OptimumRouteDialog(IsochroneRouter& router, QWidget* parent)
     // Each column as wide as its widest text and a gap, and the list as wide as its columns.
     QHeaderView* header = m_list->header();
     header->setStretchLastSection(false);
-    const int gap = 2 * m_list->fontMetrics().averageCharWidth();
-    for (int c = 0; c < m_list->columnCount(); ++c) {
-        m_list->resizeColumnToContents(c);
-        m_list->setColumnWidth(c, m_list->columnWidth(c) + gap);
-    }
+    FitColumnsToContents(m_list);
     m_list->setMinimumWidth(header->length() + 2 * m_list->frameWidth() +
                             m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     layout->addWidget(m_list);

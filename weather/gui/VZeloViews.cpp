@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "DataFolder.h"
+#include "DialogControls.h"
 #include "TransferLibrary.h"
 
 namespace {
@@ -211,13 +212,7 @@ void VZeloListView::OnInitialUpdate() {
     FitColumns();
 }
 
-void VZeloListView::FitColumns() {
-    const int gap = 2 * m_list->fontMetrics().averageCharWidth();
-    for (int c = 0; c < m_list->columnCount(); ++c) {
-        m_list->resizeColumnToContents(c);
-        m_list->setColumnWidth(c, m_list->columnWidth(c) + gap);
-    }
-}
+void VZeloListView::FitColumns() { FitColumnsToContents(m_list); }
 
 bool VZeloListView::AcceptsDrop(const QMimeData* data, const QObject* source) const {
     return data != nullptr && data->hasFormat(kCatalogueKeyMime) && source != nullptr &&

@@ -1,7 +1,8 @@
 #include "GribEditGeometry.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
 
 namespace {
 }

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // A wind record of rows x columns over the given bounds, cell (r, c) = (speed(r, c), direction).
 CgfRecord Record(int32_t time, int rows, int columns, int32_t west, int32_t north, int32_t east,
                  int32_t south, float (*speed)(int, int), float direction) {

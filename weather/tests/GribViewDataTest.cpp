@@ -9,7 +9,6 @@
 
 namespace {
 
-
 CgfFile UniformField(uint8_t kind, float value, int records = 2) {
     CgfFile f;
     f.kind = kind;

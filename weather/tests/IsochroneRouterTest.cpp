@@ -10,8 +10,8 @@
 #include "PlanFile.h"
 #include "RouterTestSupport.h"
 #include "SplineTables.h"
-#include "TideTables.h"
 #include "TestSupport.h"
+#include "TideTables.h"
 
 namespace {
 

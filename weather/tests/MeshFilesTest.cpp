@@ -13,7 +13,6 @@
 
 namespace {
 
-
 MeshNode Node(double lat, double lon, float speed, float direction, int serial = 0) {
     MeshNode n;
     n.pos = position(static_cast<int32_t>(std::lround(lat * kDeg)), static_cast<int32_t>(std::lround(lon * kDeg)));

@@ -1,5 +1,4 @@
 #include "MeshTriangulation.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +9,9 @@
 #include <set>
 #include <tuple>
 
-namespace {
+#include "TestSupport.h"
 
+namespace {
 
 struct N {
     double lat, lon;  // degrees

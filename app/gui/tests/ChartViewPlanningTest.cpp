@@ -30,9 +30,9 @@
 #include "Profile.h"
 #include "TextGeometry.h"
 #include "VNavFrm.h"
-#include "WorkerThreads.h"
 #include "Waypoint.h"
 #include "WaypointStore.h"
+#include "WorkerThreads.h"
 
 namespace {
 

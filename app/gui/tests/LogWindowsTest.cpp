@@ -19,10 +19,10 @@
 
 #include "CLeftView.h"
 #include "CReportFinalDoc.h"
-#include "DialogScript.h"
-#include "Clock.h"
 #include "CWindDoc.h"
+#include "Clock.h"
 #include "DataLog.h"
+#include "DialogScript.h"
 #include "LogDefinition.h"
 #include "ProgramRun.h"
 #include "StripChart.h"

@@ -34,7 +34,6 @@
 
 namespace {
 
-
 int CountColour(const QImage& image, QRgb colour) {
     int n = 0;
     for (int y = 0; y < image.height(); y += 4)

@@ -11,12 +11,11 @@
 #include "GribGrid.h"
 #include "GribViewSettings.h"
 #include "Profile.h"
+#include "TestSupport.h"
 #include "VEditMeshMgr.h"
 #include "VectorFiles.h"
-#include "TestSupport.h"
 
 namespace {
-
 
 struct FakeBar : MeshBar {
     std::string speed = "10", direction = "45", resolution;

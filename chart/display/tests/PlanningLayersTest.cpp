@@ -16,12 +16,11 @@
 #include "IsochroneLayer.h"
 #include "IsochroneRouter.h"
 #include "LayerTable.h"
+#include "TestSupport.h"
 #include "VectorAnimation.h"
 #include "VectorSymbol.h"
-#include "TestSupport.h"
 
 namespace {
-
 
 int CountColour(const QImage& image, QColor colour) {
     int n = 0;

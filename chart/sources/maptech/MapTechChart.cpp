@@ -1,5 +1,4 @@
 #include "MapTechChart.h"
-#include "Position.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +11,7 @@
 
 #include "MtSdk.h"
 #include "Pcx.h"
+#include "Position.h"
 #include "UiServices.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "DialogControls.h"
 #include "DisplayFonts.h"
 #include "DrawLineRop.h"
 #include "HerculesTables.h"
@@ -13,10 +14,8 @@
 #include "InstrumentWindowLayout.h"
 #include "UserVariables.h"
 #include "VariableTable.h"
-#include "DialogControls.h"
 
 namespace {
-
 
 std::string Padded(const char* text) {
     char out[64];

@@ -23,6 +23,7 @@
 #include "App.h"
 #include "BoatSpeedCalibrationDialog.h"
 #include "CommsChannel.h"
+#include "DialogControls.h"
 #include "DisplayFonts.h"
 #include "InstrumentLinePorts.h"
 #include "InstrumentSystem.h"
@@ -35,7 +36,6 @@
 #include "UserVariables.h"
 #include "VariableDampingDialog.h"
 #include "VariableTable.h"
-#include "DialogControls.h"
 
 std::function<void(Document*, int)> VInstrDoc::s_closed;
 
@@ -53,7 +53,6 @@ void VInstrDoc::OnCloseDocument() {
 }
 
 namespace {
-
 
 bool ReadFloat(const std::optional<std::string>& text, float* value) {
     return text && std::sscanf(text->c_str(), "%f", value) == 1;

@@ -1,5 +1,4 @@
 #include "PolarPlot.h"
-#include "Position.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -12,6 +11,7 @@
 #include "AngleAdjustTable.h"
 #include "PolarSheet.h"
 #include "PolarTable.h"
+#include "Position.h"
 #include "SpeedAdjustTable.h"
 
 namespace {

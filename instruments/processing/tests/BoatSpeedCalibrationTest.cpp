@@ -15,7 +15,6 @@
 
 namespace {
 
-
 template <typename T>
 T At(const std::string& bytes, std::size_t offset) {
     T v{};

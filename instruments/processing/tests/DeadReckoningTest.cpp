@@ -16,7 +16,6 @@
 
 namespace {
 
-
 class DeadReckoningTest : public ::testing::Test {
 protected:
     void SetUp() override {

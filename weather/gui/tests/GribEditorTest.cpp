@@ -19,7 +19,6 @@
 
 namespace {
 
-
 // A wind of 12 knots from the west over 59 to 61 N and 21 to 25 E at 12:00 local time on
 // 15 June 2024 and the hours after it.
 CgfFile Forecast(int times, int32_t west = 21 * kDeg, int32_t east = 25 * kDeg) {

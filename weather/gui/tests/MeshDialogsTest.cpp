@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "TestSupport.h"
 #include "ControlById.h"
+#include "TestSupport.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 
 #include <algorithm>
 
+#include "ControlById.h"
 #include "FileChooserProbe.h"
 #include "IsochroneRouter.h"
 #include "PlanFile.h"
 #include "RouterTestSupport.h"
 #include "TestSupport.h"
 #include "TextGeometry.h"
-#include "ControlById.h"
 
 namespace {
 

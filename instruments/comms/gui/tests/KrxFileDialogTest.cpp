@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "ControlById.h"
 #include "DriverFixture.h"
 #include "ScriptedPeer.h"
 #include "UserVariables.h"
 #include "VariableAccess.h"
-#include "ControlById.h"
 
 namespace {
 

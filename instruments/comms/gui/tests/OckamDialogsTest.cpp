@@ -8,12 +8,12 @@
 #include <QTest>
 
 #include "CommsDialogs.h"
+#include "ControlById.h"
 #include "DriverFixture.h"
 #include "InstrumentSimulator.h"
 #include "ModalHelper.h"
 #include "OckamInput.h"
 #include "PortSettingsPrompt.h"
-#include "ControlById.h"
 
 namespace {
 
