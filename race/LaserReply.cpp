@@ -1,5 +1,6 @@
 #include "LaserReply.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,16 @@ std::optional<float> Number(const char* text) {
 // Whatever digits are there: 0 without any.
 float AnyNumber(const char* text) { return Number(text).value_or(0.0f); }
 
+// The field form's distance: whatever number the field starts with, so long as it holds a digit
+// ("nan", "inf" or an empty field measure nothing).
+std::optional<float> AnyDistance(const char* text) {
+    char* end = nullptr;
+    std::strtof(text, &end);
+    if (std::find_if(text, static_cast<const char*>(end), [](char c) { return c >= '0' && c <= '9'; }) == end)
+        return std::nullopt;
+    return Number(text);
+}
+
 char HexDigit(unsigned v) { return "0123456789ABCDEF"[v & 0xF]; }
 
 // The reading of a line by the first form that takes it, before the distance is checked.
@@ -44,8 +55,10 @@ std::optional<LaserReading> ReadSentence(std::string_view line, const LaserForm&
         form.bearingField >= 0 && count > form.distanceField && count > form.bearingField) {
         const char* d = form.distanceField == 0 ? first : fields[form.distanceField];
         const char* b = form.bearingField == 0 ? first : fields[form.bearingField];
+        const auto distance = AnyDistance(d);
+        if (!distance) return std::nullopt;
         LaserReading r;
-        r.distanceFt = AnyNumber(d) * form.distanceScale;
+        r.distanceFt = *distance * form.distanceScale;
         r.bearingDeg = AnyNumber(b);
         if ((form.flags & LaserForm::kMagnetic) != 0) r.bearingDeg = TrueToMagnetic(r.bearingDeg);
         return r;
@@ -75,9 +88,12 @@ std::optional<LaserReading> ReadSentence(std::string_view line, const LaserForm&
 
 std::optional<LaserReading> ParseLaserSentence(std::string_view line, const LaserForm& form) {
     auto r = ReadSentence(line, form);
-    // A distance that overflows on its way to feet (metres near the float's limit, or a large
-    // scale) is no reading: an infinite range would put a mark anywhere.
-    if (r && !std::isfinite(r->distanceFt)) return std::nullopt;
+    // A distance is a range on the earth: not below zero (a negative range would put the target
+    // on the reciprocal bearing), not beyond half the earth's circumference, and finite once in
+    // feet (metres near the float's limit, or a large scale, overflow). Anything else is no
+    // reading: such a range would put a mark anywhere.
+    if (r && !(r->distanceFt >= 0.0f && r->distanceFt <= kLaserLongestDistanceFt)) return std::nullopt;
+    if (r) r->distanceFt += 0.0f;  // -0 reads as 0
     return r;
 }
 

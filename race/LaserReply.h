@@ -9,8 +9,9 @@
 //   star form   "*<metres>,<any>,<bearing>", exactly 3 fields
 //   PLTIM form  "$PLTIM,<any>,<metres>,<any>,<bearing>,<any>,<any>,<any>", exactly 8 fields
 //   LA1KA form  "$LA1KA,<feet>,<any>,<bearing>,<any>,<any>,<any>,<any>", exactly 8 fields
-// In the star, PLTIM and LA1KA forms the distance and bearing fields must read as numbers. In
-// every form a distance that is not a finite number once in feet refuses the line.
+// In the star, PLTIM and LA1KA forms the distance and bearing fields must read as numbers; in
+// the field form the distance field must hold a digit. In every form a distance below zero,
+// beyond half the earth's circumference (10,800 NM) or not finite once in feet refuses the line.
 //
 // Two-reply form (form flag kTwoReply): each shot is two replies, a distance "d" then a bearing
 // "a", each a letter, six decimal digits and two upper-case hexadecimal digits of the sum
@@ -22,6 +23,8 @@
 #include <atomic>
 #include <optional>
 #include <string_view>
+
+#include "Position.h"
 
 /// How the range finder's lines are read.
 struct LaserForm {
@@ -41,6 +44,8 @@ struct LaserReading {
 };
 
 inline constexpr float kLaserFeetPerMetre = 3.28084f;
+/// The longest distance on the earth, half its circumference: 10,800 nautical miles, in feet.
+inline constexpr float kLaserLongestDistanceFt = static_cast<float>(10800.0 * geo::kFeetPerNm);
 
 /// The reading of a sentence-form line; nullopt when no form takes it.
 std::optional<LaserReading> ParseLaserSentence(std::string_view line, const LaserForm& form);

@@ -138,7 +138,14 @@ int GridRecord::ValueAt(int32_t longitude, int32_t latitude, vec* out) const {
     float direction = 0.0f;
     if (std::sqrt(north * north + eastC * eastC) >= 1e-6f)
         direction = NormaliseBearing(std::atan2(eastC, north) / kRadiansPerExactDegree);
-    *out = vec(speed * (1.0f + scale / 100.0f), direction + rotation);
+    const vec value(speed * (1.0f + scale / 100.0f), direction + rotation);
+    // Cells near the float's limits (+3.4e38 beside -3.4e38) overflow on the way: a value that
+    // is not a number is none.
+    if (!HasData(value)) {
+        *out = NoDataValue();
+        return kGridNoData;
+    }
+    *out = value;
     return kGridOk;
 }
 

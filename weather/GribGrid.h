@@ -83,7 +83,8 @@ enum GridStatus : int {
 //   continuously from cell to cell;
 // - a position has no value (kGridNoData) only where every point with a weight there lacks
 //   data: on a missing point itself, or within a block of them, such as the land of a coastal
-//   current grid.
+//   current grid; and where the interpolation overflows (cells near the float's limits of
+//   opposite sign), since a value that is not a finite number is none.
 // A grid point without data reads as NoDataValue() (GetPoint), and draws no vector.
 class GridRecord {
 public:

@@ -108,6 +108,9 @@ bool MeshGrid::Build(const MeshTriangulation& mesh) {
     m_rows = m_columns = 0;
     m_values = {};
     m_points = {};
+    // Without a triangle of area (fewer than three nodes, or all of them on one line) there is
+    // no plane anywhere to read a value from.
+    if (!mesh.HasArea()) return false;
     int32_t west, east, north, south;
     mesh.GetBounds(&west, &east, &north, &south);
     const float step = m_resolution * 360000.0f;
@@ -129,7 +132,9 @@ bool MeshGrid::Build(const MeshTriangulation& mesh) {
             if (c > 0) at.SetLon(StepEast(at.Lon(), step));
             m_points.Item(r, c) = at;
             vec v;
-            mesh.Interpolate(at.Lon(), at.Lat(), &v);
+            // A point in a triangle without area, or a value that overflows, is no data (-9999
+            // in the file), never a vector of 0 knots.
+            if (mesh.Interpolate(at.Lon(), at.Lat(), &v) != MeshTriangulation::kOk || !HasData(v)) v = NoDataValue();
             m_values.Item(r, c) = v;
         }
         if (r + 1 < m_rows) lat = StepSouth(lat, step);

@@ -42,8 +42,9 @@ public:
     static constexpr long kMostPoints = 1L << 22;
 
     explicit MeshGrid(float resolutionDegrees = 1.0f) : m_resolution(resolutionDegrees) {}
-    /// The grid over the triangulation's node bounds; false (and no grid) when the resolution
-    /// is not above 0 or the grid would be too large.
+    /// The grid over the triangulation's node bounds; false (and no grid) when the mesh has no
+    /// triangle of area, the resolution is not above 0 or the grid would be too large. A point
+    /// whose triangle has no area holds no data (NoDataValue()).
     bool Build(const MeshTriangulation& mesh);
     int Rows() const { return m_rows; }
     int Columns() const { return m_columns; }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
+#include "CgfFile.h"
 #include "FloatValue.h"
 
 namespace {
@@ -11,6 +14,9 @@ namespace {
 constexpr float kRadiansPerDegreeF = 0.017453f;
 
 int32_t Fold(int64_t d) { return WrapLongitude(static_cast<int32_t>(d % 129600000)); }
+
+// A triangle whose doubled area (in position units squared) is this small or smaller has none.
+constexpr float kLeastDeterminant = 1e-7f;
 
 // True when longitude a lies west of longitude b, the shorter way round: a box across the 180
 // meridian (its west above its east as numbers) orders like any other.
@@ -89,10 +95,35 @@ void MeshTriangulation::RemoveFree(int node) {
     if (it != m_free.end()) m_free.erase(it);
 }
 
+void MeshTriangulation::MergeCoincidentNodes() {
+    // A node entered twice (clicked again on the same spot, or loaded again from a node file)
+    // would start the front with an edge of no length and leave the triangulation broken. The
+    // later entry holds the vector; the place in the order stays the first one's, so that the
+    // triangles are those of the mesh without the repeat.
+    std::vector<MeshNode> kept;
+    std::map<std::pair<int32_t, int32_t>, std::size_t> at;  // (latitude, folded longitude)
+    for (const MeshNode& node : m_nodes) {
+        const auto key = std::make_pair(node.pos.Lat(), WrapLongitude(node.pos.Lon()));
+        const auto [it, fresh] = at.emplace(key, kept.size());
+        if (fresh) {
+            kept.push_back(node);
+        } else {
+            MeshNode& first = kept[it->second];
+            first.direction = node.direction;
+            first.speed = node.speed;
+        }
+    }
+    if (kept.size() == m_nodes.size()) return;
+    Init(static_cast<int>(kept.size()));
+    m_nodes = std::move(kept);
+}
+
 void MeshTriangulation::Build() {
-    const int n = NodeCount();
-    if (m_built || n < 3) return;
+    if (m_built) return;
     m_built = true;
+    MergeCoincidentNodes();
+    const int n = NodeCount();
+    if (n < 3) return;
 
     // Bounds.
     m_west = m_east = Lon(0);
@@ -264,17 +295,32 @@ int MeshTriangulation::TreeSearch(int32_t x, int32_t y) const {
     return -1;
 }
 
+float MeshTriangulation::Determinant(const Triangle& t, float* x1, float* y1, float* x2, float* y2) const {
+    *x1 = static_cast<float>(Fold(static_cast<int64_t>(Lon(t.a)) - Lon(t.c)));
+    *y1 = static_cast<float>(static_cast<int64_t>(Lat(t.a)) - Lat(t.c));
+    *x2 = static_cast<float>(Fold(static_cast<int64_t>(Lon(t.b)) - Lon(t.c)));
+    *y2 = static_cast<float>(static_cast<int64_t>(Lat(t.b)) - Lat(t.c));
+    return *x1 * *y2 - *x2 * *y1;
+}
+
+bool MeshTriangulation::HasArea(const Triangle& t) const {
+    float x1, y1, x2, y2;
+    return std::fabs(Determinant(t, &x1, &y1, &x2, &y2)) > kLeastDeterminant;
+}
+
+bool MeshTriangulation::HasArea() const {
+    return std::any_of(m_triangles.begin(), m_triangles.end(), [&](const Triangle& t) { return HasArea(t); });
+}
+
 int MeshTriangulation::InterpolateInTriangle(const Triangle& t, int32_t x, int32_t y, vec* out) const {
     const int i = t.a, j = t.b, k = t.c;
-    const float x1 = static_cast<float>(Fold(static_cast<int64_t>(Lon(i)) - Lon(k)));
-    const float y1 = static_cast<float>(static_cast<int64_t>(Lat(i)) - Lat(k));
-    const float x2 = static_cast<float>(Fold(static_cast<int64_t>(Lon(j)) - Lon(k)));
-    const float y2 = static_cast<float>(static_cast<int64_t>(Lat(j)) - Lat(k));
+    float x1, y1, x2, y2;
+    const float det = Determinant(t, &x1, &y1, &x2, &y2);
     const float px = static_cast<float>(Fold(static_cast<int64_t>(x) - Lon(k)));
     const float py = static_cast<float>(static_cast<int64_t>(y) - Lat(k));
-    const float det = x1 * y2 - x2 * y1;
-    if (std::fabs(det) <= 1e-7f) {
-        *out = vec(0.0f, 0.0f);
+    // A triangle without area (its nodes on one line) gives no plane to read a value from.
+    if (std::fabs(det) <= kLeastDeterminant) {
+        *out = NoDataValue();
         return kDegenerate;
     }
     const auto f = [&](float vi, float vj, float vk) {

@@ -33,13 +33,16 @@ public:
         int32_t west = 0, east = 0, north = 0, south = 0;
         int16_t left = -1, middle = -1, right = -1;        ///< children in the search tree
     };
-    /// Interpolate's status: a value, or a degenerate containing triangle (value (0, 0)).
+    /// Interpolate's status: a value, or a containing triangle without area (no value: the
+    /// vector is NoDataValue()).
     enum Status : int { kOk = 0, kDegenerate = 4 };
 
     /// n nodes (at most 32767), every index free.
     void Init(int n);
     void SetNode(int i, const MeshNode& node);
-    /// Bounds, first triangle, front, hull chain. Needs at least 3 nodes; runs once.
+    /// Bounds, first triangle, front, hull chain; runs once. Nodes at one position count once:
+    /// the node set later (the higher index) gives its vector, in the place of the first one.
+    /// Needs at least 3 nodes at distinct positions for a triangle.
     void Build();
     /// The search tree over the triangles: the newest triangle is the root.
     void BuildTree();
@@ -47,11 +50,16 @@ public:
     const std::vector<Triangle>& Triangles() const { return m_triangles; }
     /// Fixes the triangle count; Interpolate may run from here on.
     void Compact() { m_triangleCount = static_cast<int16_t>(m_triangles.size()); }
+    /// True when some triangle has an area: the mesh has three nodes not on one line, and a grid
+    /// can be made from it.
+    bool HasArea() const;
     /// west, east, north, south of the nodes.
     void GetBounds(int32_t* west, int32_t* east, int32_t* north, int32_t* south) const;
-    /// The vector at a position: range = speed (knots), bearing = direction (degrees).
+    /// The vector at a position: range = speed (knots), bearing = direction (degrees). kOk, or
+    /// kDegenerate with NoDataValue() where the containing triangle has no area.
     int Interpolate(int32_t longitude, int32_t latitude, vec* out) const;
 
+    /// The nodes the triangulation works on (after Build, each position once).
     int NodeCount() const { return static_cast<int>(m_nodes.size()); }
     const MeshNode& Node(int i) const { return m_nodes[static_cast<std::size_t>(i)]; }
     int TriangleCount() const { return m_triangleCount; }
@@ -77,7 +85,11 @@ private:
     void AddOpen(int p, int q, int opposite);
     bool RemoveOpenJoining(int u, int v);
     void RemoveFree(int node);
+    void MergeCoincidentNodes();
     void ChainHull();
+    bool HasArea(const Triangle& t) const;
+    /// Twice the signed area of t, from the sides c->a (x1, y1) and c->b (x2, y2).
+    float Determinant(const Triangle& t, float* x1, float* y1, float* x2, float* y2) const;
     bool InTriangle(const Triangle& t, int32_t x, int32_t y) const;
     int TreeSearch(int32_t x, int32_t y) const;
     int InterpolateInTriangle(const Triangle& t, int32_t x, int32_t y, vec* out) const;

@@ -48,15 +48,31 @@ TEST(LaserSentence, FormsAreTriedInTurn) {
         {"*nan,x,270", &plain, std::nullopt},
         {"$GPGLL,6000.00,N,02400.00,E", &plain, std::nullopt},
         {"R,100,x,45", &fields, LaserReading{100.0f, 45.0f}},
-        {"R,abc,x,45", &fields, LaserReading{0.0f, 45.0f}},  // whatever digits are there
+        {"R,12abc,x,45", &fields, LaserReading{12.0f, 45.0f}},  // whatever digits are there
+        {"R,abc,x,45", &fields, std::nullopt},                  // none: no distance measured
+        {"R,nan,x,45", &fields, std::nullopt},                  // before: a shot of 0 ft
         {"R,10,x,45", &metresTrue, LaserReading{32.8084f, 35.0f}},
         {"*12.5,x,270", &fields, LaserReading{41.0105f, 270.0f}},  // too few fields for it
         // Distances that are no longer finite in feet are refused like "*inf".
         {"*inf,x,045", &plain, std::nullopt},
         {"*3e38,x,045", &plain, std::nullopt},                  // 3e38 m overflows in feet
-        {"*1e38,x,045", &plain, LaserReading{3.28084e38f, 45.0f}},  // just inside
         {"$PLTIM,x,3e38,x,045,x,x,x", &plain, std::nullopt},
         {"R,3e38,x,45", &metresTrue, std::nullopt},              // through the distance scale
+        // A range on the earth is not below zero (before, "*-100" was a shot of -328 ft, and a
+        // line end put on the reciprocal bearing) ...
+        {"*-100,x,045", &plain, std::nullopt},
+        {"$PLTIM,x,-50,x,045,x,x,x", &plain, std::nullopt},
+        {"$LA1KA,-1,x,045,x,x,x,x", &plain, std::nullopt},
+        {"R,-5,x,45", &fields, std::nullopt},
+        {"*0,x,045", &plain, LaserReading{0.0f, 45.0f}},
+        {"*-0,x,045", &plain, LaserReading{0.0f, 45.0f}},
+        // ... nor longer than half the earth's circumference, 10,800 NM of 6076 ft (before,
+        // "*1e38" was kept and put a line end 576 NM away).
+        {"*1e38,x,045", &plain, std::nullopt},
+        {"$LA1KA,65620800,x,045,x,x,x,x", &plain, LaserReading{65620800.0f, 45.0f}},
+        {"$LA1KA,65621000,x,045,x,x,x,x", &plain, std::nullopt},
+        {"R,20000000,x,45", &metresTrue, LaserReading{65616800.0f, 35.0f}},
+        {"R,20002000,x,45", &metresTrue, std::nullopt},
     };
     for (const Case& c : cases) {
         const auto r = ParseLaserSentence(c.line, *c.form);
@@ -65,6 +81,7 @@ TEST(LaserSentence, FormsAreTriedInTurn) {
         EXPECT_NEAR(r->distanceFt, c.reading->distanceFt, 1e-3 + 1e-6 * c.reading->distanceFt)
             << c.line;
         EXPECT_NEAR(r->bearingDeg, c.reading->bearingDeg, 1e-3) << c.line;
+        EXPECT_FALSE(std::signbit(r->distanceFt)) << c.line;
     }
 }
 
@@ -211,6 +228,26 @@ TEST_F(LaserInputTest, OverflowingDistanceIsNoShot) {
     EXPECT_NEAR(last.distance, 41.0105f, 1e-4) << "the good shot stays the last";
     EXPECT_EQ(shared.shots.size(), 1u);
     EXPECT_EQ(data.Read("shots.txt"), "01/06/26,120000,21600000,8640000,  12.5,270.0\n");
+}
+
+TEST_F(LaserInputTest, ADistanceBelowZeroOrBeyondHalfTheEarthIsNoShot) {
+    ScopedTimeZone utc("UTC0");
+    LaserInput input;
+    input.Start();
+    data.Write("shots.txt", "");
+    input.SetShotLog(data.Path() / "shots.txt");
+    Recorder shared(LaserListener::kShared);
+    ASSERT_TRUE(shared.Attach(input));
+    input.HandleLine("*12.5,x,270");
+    for (const char* line : {"*-100,x,045", "$PLTIM,x,-50,x,045,x,x,x", "$LA1KA,-1,x,045,x,x,x,x", "*1e38,x,045"}) {
+        input.HandleLine(line);
+        LaserShot last;
+        ASSERT_TRUE(input.GetLastShot(last)) << line;
+        EXPECT_NEAR(last.distance, 41.0105f, 1e-4) << line << ": the good shot stays the last";
+        EXPECT_EQ(last.bearing, 270.0f) << line;
+    }
+    EXPECT_EQ(shared.shots.size(), 1u);
+    EXPECT_EQ(data.Read("shots.txt"), "01/06/26,120000,21600000,8640000,  12.5,270.0\n") << "nothing logged";
 }
 
 TEST_F(LaserInputTest, TheLaserPortFeedsTheInputFromItsSettings) {

@@ -394,3 +394,46 @@ TEST_F(GribGridTest, CellsWithoutDataMakeNoValueAndSpoilNoNeighbour) {
         EXPECT_EQ(15.0f, saved->records[0].cells[3].Range()) << c.name;
     }
 }
+
+// Cells near the float's limits of opposite sign overflow in the interpolation between them.
+// Before, every place between +3.4e38 and -3.4e38 read NaN with status "ok", which the router
+// took for a wind; now such a place has no value, like a missing cell.
+TEST_F(GribGridTest, AValueThatOverflowsBetweenCellsIsNoData) {
+    const float big = 3.4e38f;
+    struct Case {
+        const char* name;
+        int kind;
+        float west, east;  ///< the two cells of the first record, as the file holds them
+        int status;        ///< between them
+    } cases[] = {
+        {"wind of +3.4e38 beside -3.4e38", kCgfKindWind, big, -big, kGridNoData},
+        {"wind of -3.4e38 beside +3.4e38", kCgfKindWind, -big, big, kGridNoData},
+        {"pressure of +3.4e38 beside -3.4e38", kCgfKindPressure, big, -big, kGridNoData},
+        {"wind of +1e38 beside -1e38 (no overflow)", kCgfKindWind, 1e38f, -1e38f, kGridOk},
+    };
+    TempDataFolder data;
+    for (const auto& c : cases) {
+        const float direction = IsVectorKind(c.kind) ? 90.0f : 0.0f;
+        CgfFile f;
+        f.kind = static_cast<uint8_t>(c.kind);
+        f.records.push_back(Record(0, 1, 2, 0, kDeg, kDeg, 0, Five, direction));
+        f.records.push_back(Record(3600, 1, 2, 0, kDeg, kDeg, 0, Five, direction));
+        f.records[0].cells = {vec(c.west, direction), vec(c.east, direction)};
+        const auto path = data.Write("big.cgf", Bytes(f));
+        GribGrid g;
+        ASSERT_EQ(1, g.Load(path)) << c.name;
+        for (double lon : {0.25, 0.5, 0.75}) {
+            vec v;
+            const int status = g.ValueAt(0, static_cast<int32_t>(lon * kDeg), static_cast<int32_t>(0.5 * kDeg), &v);
+            EXPECT_EQ(status, c.status) << c.name << " at " << lon;
+            EXPECT_EQ(HasData(v), c.status == kGridOk) << c.name << " at " << lon;
+            // Between the two times the record without a value is left out, as for a missing cell.
+            ASSERT_EQ(kGridOk, g.ValueAt(1800, static_cast<int32_t>(lon * kDeg), static_cast<int32_t>(0.5 * kDeg), &v))
+                << c.name << " at " << lon;
+            if (c.status == kGridNoData) {
+                EXPECT_FLOAT_EQ(v.Range(), 5.0f) << c.name << " at " << lon;
+            }
+            EXPECT_TRUE(HasData(v)) << c.name << " at " << lon;
+        }
+    }
+}

@@ -237,3 +237,98 @@ TEST(MeshFilesTest, GridTimesFromTheSaveOptionsTexts) {
     };
     for (const auto& c : cases) EXPECT_EQ(GridTimeFromText(c.date, c.time), c.seconds) << c.date << " " << c.time;
 }
+
+TEST(MeshFilesTest, ASquareWithANodeEnteredTwiceGivesTheSquaresGrid) {
+    // A 1-degree square of 10, 20, 30 and 40 kn from 000, its south west node clicked twice.
+    // Before, the repeat broke the triangulation and the 0.5-degree grid held 0 kn at the
+    // corners of 10 and 40 kn.
+    const std::vector<MeshNode> square = {Node(0, 0, 10, 0, 1), Node(0, 1, 20, 0, 2), Node(1, 1, 30, 0, 3),
+                                          Node(1, 0, 40, 0, 4)};
+    std::vector<MeshNode> twice = square;
+    twice.push_back(Node(0, 0, 10, 0, 5));
+    MeshTriangulation plain, repeated;
+    Triangulate(plain, square);
+    Triangulate(repeated, twice);
+    MeshGrid want(0.5f), got(0.5f);
+    ASSERT_TRUE(want.Build(plain));
+    ASSERT_TRUE(got.Build(repeated));
+    ASSERT_EQ(got.Rows(), 3);
+    ASSERT_EQ(got.Columns(), 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(got.Value(r, c).Range(), want.Value(r, c).Range()) << r << " " << c;
+            EXPECT_EQ(got.Value(r, c).Bearing(), want.Value(r, c).Bearing()) << r << " " << c;
+        }
+    EXPECT_FLOAT_EQ(got.Value(2, 0).Range(), 10.0f) << "south west corner";
+    EXPECT_FLOAT_EQ(got.Value(0, 0).Range(), 40.0f) << "north west corner";
+}
+
+TEST(MeshFilesTest, AMeshWithoutATriangleOfAreaMakesNoGrid) {
+    // Before, five nodes along the equator gave nine cells of 0 kn from 000, saved as data.
+    struct Case {
+        const char* name;
+        std::vector<MeshNode> nodes;
+    } cases[] = {
+        {"five nodes along the equator",
+         {Node(0, 0, 10, 90), Node(0, 0.5, 20, 90), Node(0, 1, 30, 90), Node(0, 1.5, 40, 90), Node(0, 2, 50, 90)}},
+        {"three nodes on a meridian", {Node(59, 20, 10, 90), Node(60, 20, 20, 90), Node(61, 20, 30, 90)}},
+        {"two nodes", {Node(59, 20, 10, 90), Node(60, 21, 20, 90)}},
+        {"no node", {}},
+        {"three nodes in one place", {Node(59, 20, 10, 90), Node(59, 20, 20, 90), Node(59, 20, 30, 90)}},
+    };
+    for (const auto& c : cases) {
+        MeshTriangulation t;
+        Triangulate(t, c.nodes);
+        MeshGrid grid(0.25f);
+        EXPECT_FALSE(grid.Build(t)) << c.name;
+        EXPECT_EQ(grid.Rows(), 0) << c.name;
+        EXPECT_EQ(grid.Columns(), 0) << c.name;
+    }
+}
+
+TEST(MeshFilesTest, AGridPointInATriangleWithoutAreaIsSavedAsNoData) {
+    // Node C lies a fraction of a unit off the line from A to B, 78 degrees long: in the single
+    // precision of the interpolation the triangle A, B, C has no area, and the 1-degree grid
+    // point (row 29, column 40) on C falls in it (E sets the grid's north west corner so). Before,
+    // that point was saved as 0 kn from 000 in a field of 10 to 50 kn.
+    const auto unitNode = [](int32_t lat, int32_t lon, float speed) {
+        MeshNode n;
+        n.pos = position(lat, lon);
+        n.speed = speed;
+        n.direction = 90;
+        return n;
+    };
+    const std::vector<MeshNode> nodes = {unitNode(0, 0, 10), unitNode(20269814, 20884016, 20),
+                                         unitNode(10134908, 10442009, 30), unitNode(20269814, 0, 40),
+                                         unitNode(20574908, -3957991, 50)};
+    MeshTriangulation t;
+    Triangulate(t, nodes);
+    ASSERT_TRUE(t.HasArea());
+    vec atC;
+    EXPECT_EQ(t.Interpolate(10442009, 10134908, &atC), MeshTriangulation::kDegenerate);
+    MeshGrid grid(1.0f);
+    ASSERT_TRUE(grid.Build(t));
+    ASSERT_EQ(grid.Point(29, 40), position(10134908, 10442009));
+    int withoutData = 0;
+    for (int r = 0; r < grid.Rows(); ++r)
+        for (int c = 0; c < grid.Columns(); ++c)
+            if (!HasData(grid.Value(r, c))) ++withoutData;
+    EXPECT_EQ(withoutData, 1);
+    EXPECT_FALSE(HasData(grid.Value(29, 40)));
+    // Saved, the point holds the writers' -9999 in both floats, and the grid read back has no
+    // value there, while its neighbours bridge it.
+    TempDataFolder data;
+    const auto path = data.Path() / "sliver.cgf";
+    ASSERT_EQ(SaveGridRecord(path, kCgfKindWind, grid.Record(), false), CgfSave::kSaved);
+    const auto file = ReadCgf(path);
+    ASSERT_TRUE(file);
+    const vec stored = file->records[0].cells[static_cast<std::size_t>(29 * grid.Columns() + 40)];
+    EXPECT_EQ(stored.Range(), -9999.0f);
+    EXPECT_EQ(stored.Bearing(), -9999.0f);
+    GribGrid g;
+    ASSERT_EQ(g.Load(path), 1);
+    vec v;
+    EXPECT_EQ(g.ValueAt(0, 10442009, 10134908, &v), kGridNoData);
+    EXPECT_EQ(g.ValueAt(0, 10442009 + 180000, 10134908, &v), kGridOk);
+    EXPECT_GT(v.Range(), 10.0f);
+}

@@ -9,6 +9,7 @@
 #include <set>
 #include <tuple>
 
+#include "CgfFile.h"
 #include "TestSupport.h"
 
 namespace {
@@ -245,8 +246,13 @@ TEST(MeshTriangulationTest, DegenerateInputsStillAnswerEverywhere) {
             for (double lon : {-1.0, 0.5, 2.5, 5.0}) {
                 vec v(-1, -1);
                 const int status = t.Interpolate(static_cast<int32_t>(lon * kDeg), static_cast<int32_t>(lat * kDeg), &v);
-                EXPECT_TRUE(status == MeshTriangulation::kOk || status == MeshTriangulation::kDegenerate) << c.name;
-                EXPECT_TRUE(std::isfinite(v.Range()) && v.Range() >= 0) << c.name;
+                ASSERT_TRUE(status == MeshTriangulation::kOk || status == MeshTriangulation::kDegenerate) << c.name;
+                // A value, or none where the triangle has no area: never a made-up (0, 0).
+                if (status == MeshTriangulation::kDegenerate) {
+                    EXPECT_FALSE(HasData(v)) << c.name;
+                } else {
+                    EXPECT_TRUE(std::isfinite(v.Range()) && v.Range() >= 0) << c.name;
+                }
             }
     }
 }
@@ -439,5 +445,83 @@ TEST(MeshTriangulationTest, APointOnAnEdgeBetweenTwoTrianglesFindsOneOfThem) {
             ++inner;
         }
         EXPECT_GE(inner, 10) << (mirrored ? "mirrored" : "");
+    }
+}
+
+namespace {
+
+// The triangles as sets of node positions, whatever the nodes' indices.
+std::set<std::set<std::pair<int32_t, int32_t>>> TrianglesByPosition(const MeshTriangulation& t) {
+    std::set<std::set<std::pair<int32_t, int32_t>>> out;
+    for (const auto& tr : t.Triangles()) {
+        std::set<std::pair<int32_t, int32_t>> corners;
+        for (int i : {tr.a, tr.b, tr.c}) corners.insert({t.Node(i).pos.Lat(), t.Node(i).pos.Lon()});
+        out.insert(corners);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(MeshTriangulationTest, ANodeEnteredTwiceCountsOnceAndTheLaterHoldsItsVector) {
+    // A 1-degree square of 10, 20, 30 and 40 kn, all from 000; its southernmost node (the south
+    // west corner, the lower index of the two southern ones) entered a second time. Before, the
+    // front started on the edge of no length between the two: 1 triangle, 2 nodes left over.
+    const std::vector<N> square = {{0, 0, 10, 0}, {0, 1, 20, 0}, {1, 1, 30, 0}, {1, 0, 40, 0}};
+    MeshTriangulation plain;
+    Make(plain, square);
+    ASSERT_EQ(plain.TriangleCount(), 2);
+    struct Case {
+        const char* name;
+        std::vector<N> nodes;
+        float southWestSpeed;  // what the corner holds: the later entry's speed
+    } cases[] = {
+        {"entered again last", {square[0], square[1], square[2], square[3], square[0]}, 10},
+        {"entered again at once", {square[0], square[0], square[1], square[2], square[3]}, 10},
+        {"entered again with 12 kn", {square[0], square[1], square[2], square[3], {0, 0, 12, 0}}, 12},
+        {"entered three times", {square[0], {0, 0, 11, 0}, square[1], square[2], square[3], {0, 0, 13, 0}}, 13},
+    };
+    for (const auto& c : cases) {
+        MeshTriangulation t;
+        Make(t, c.nodes);
+        EXPECT_EQ(t.NodeCount(), 4) << c.name;
+        EXPECT_EQ(t.TriangleCount(), 2) << c.name;
+        EXPECT_TRUE(t.FreeNodes().empty()) << c.name;
+        EXPECT_TRUE(t.HasArea()) << c.name;
+        EXPECT_EQ(TrianglesByPosition(t), TrianglesByPosition(plain)) << c.name;
+        // The 0.5-degree points of the square: the same as without the repeat, but for the
+        // corner whose later entry holds another speed.
+        for (double lat : {0.0, 0.5, 1.0})
+            for (double lon : {0.0, 0.5, 1.0}) {
+                int status = -1;
+                const vec got = At(t, lat, lon, &status);
+                const vec want = At(plain, lat, lon);
+                EXPECT_EQ(status, MeshTriangulation::kOk) << c.name << " " << lat << " " << lon;
+                if (lat == 0 && lon == 0) {
+                    EXPECT_FLOAT_EQ(got.Range(), c.southWestSpeed) << c.name;
+                } else if (c.southWestSpeed == 10) {
+                    EXPECT_FLOAT_EQ(got.Range(), want.Range()) << c.name << " " << lat << " " << lon;
+                }
+            }
+        EXPECT_FLOAT_EQ(At(t, 1, 0).Range(), 40.0f) << c.name << ": the north west corner";
+    }
+}
+
+TEST(MeshTriangulationTest, APlaceInATriangleWithoutAreaHasNoValue) {
+    // Five nodes along the equator, 10 to 50 kn: the only triangle has no area. A place on it
+    // has no value (before: 0 kn from 000), and the mesh has no triangle of area to grid.
+    MeshTriangulation t;
+    Make(t, {{0, 0, 10, 90}, {0, 1, 20, 90}, {0, 2, 30, 90}, {0, 3, 40, 90}, {0, 4, 50, 90}});
+    ASSERT_EQ(t.TriangleCount(), 1);
+    EXPECT_FALSE(t.HasArea());
+    int status = -1;
+    const vec v = At(t, 0, 0.5, &status);
+    EXPECT_EQ(status, MeshTriangulation::kDegenerate);
+    EXPECT_FALSE(HasData(v)) << v.Range() << " kn " << v.Bearing();
+    for (const std::vector<N>& none : {std::vector<N>{}, std::vector<N>{{0, 0, 10, 0}, {1, 1, 20, 0}},
+                                       std::vector<N>{{5, 5, 1, 0}, {5, 5, 2, 0}, {5, 5, 3, 0}}}) {
+        MeshTriangulation few;
+        Make(few, none);
+        EXPECT_FALSE(few.HasArea()) << none.size() << " nodes";
     }
 }

@@ -300,3 +300,32 @@ TEST_F(ChartViewMesh, TheBarsBoxesSetArrowsPreviewAndResolution) {
     Bar<QCheckBox>(VNavFrm::kMeshArrows)->click();
     EXPECT_GT(DifferentPixels(plain, view->BackBuffer()), 0) << "the node arrows back";
 }
+
+// "Save to Grid" with no node once did nothing without a word, and a mesh on one line saved a
+// grid of 0 kn from 000.
+TEST_F(ChartViewMesh, AMeshThatMakesNoGridSaysSoFromPreviewAndSaveToGrid) {
+    const std::string noGrid = "No grid can be made from this mesh: it needs three nodes that are not on one line.";
+    MakeGrid();
+    ASSERT_NE(view->MeshEditor(), nullptr);
+    App::Get()->m_pMainWnd->MDIActivate(frame);  // as a press on its bar's button does
+    Actions("Save to Grid");
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{noGrid}) << "no node";
+    Click(Corners()[0]);
+    Click(Corners()[1]);
+    Bar<QCheckBox>(VNavFrm::kMeshPreview)->click();
+    QApplication::processEvents();
+    const auto messages = ui.TakeMessages();
+    ASSERT_EQ(messages.size(), 1u) << "two nodes, the preview turned on";
+    EXPECT_EQ(messages[0].text, noGrid);
+    EXPECT_TRUE(messages[0].posted) << "said without waiting inside the drawing";
+    EXPECT_EQ(view->MeshEditor()->PreviewGrid(), nullptr);
+    Actions("Save to Grid");
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{noGrid}) << "two nodes";
+    EXPECT_FALSE(std::filesystem::exists(data.Path() / "mesh.cgf"));
+    // A third node makes the preview at once, and a grid to save.
+    Click(Corners()[2]);
+    EXPECT_NE(view->MeshEditor()->PreviewGrid(), nullptr);
+    Actions("Save to Grid");
+    EXPECT_TRUE(ui.TakeTexts().empty());
+    EXPECT_TRUE(std::filesystem::exists(data.Path() / "mesh.cgf"));
+}

@@ -28,6 +28,9 @@ const QColor kRed(255, 0, 0);
 const QColor kGreen(0, 255, 0);
 const QColor kYellow(255, 255, 0);
 
+const char* const kNoGridMessage =
+    "No grid can be made from this mesh: it needs three nodes that are not on one line.";
+
 const char* const kOtherKindMessage =
     "You are trying to append data to a file that already contains a different type of data.\n"
     "This is not possible so the save will not take place.";
@@ -74,6 +77,7 @@ void MeshGridLayer::DrawArrows(QPainter& dc, const GribViewSettings& settings) {
             anchor = at;
             owner->Project(*this);
             const vec& v = m_grid.Value(r, c);
+            if (!HasData(v)) continue;  // a point in a triangle without area
             symbol->Draw(dc, screenX, screenY, TurnedForCurrent(owner->ScreenBearing(v.Bearing()), current), v.Range());
         }
 }
@@ -258,8 +262,8 @@ void VEditMeshMgr::OnMouseMove(QPainter& dc, QPoint point) {
     m_moved = true;
     if (m_triangulation && m_triangulation->TriangleCount() > 0 && m_nodes.size() > 2 && m_mode != kStroke) {
         if (const auto v = VectorUnder(point)) {
-            char text[64];
-            std::snprintf(text, sizeof text, "%03.0f\xC2\xB0 %5.2f", v->Bearing(), v->Range());
+            char text[64] = "-";  // no value here: the triangle under the cursor has no area
+            if (HasData(*v)) std::snprintf(text, sizeof text, "%03.0f\xC2\xB0 %5.2f", v->Bearing(), v->Range());
             m_readout = text;
             dc.save();
             dc.setBackgroundMode(Qt::OpaqueMode);
@@ -575,7 +579,17 @@ void VEditMeshMgr::Draw(QPainter& dc) {
         m_triangulation->Compact();
     }
     if (m_highlight != QPoint(-5, -5)) DrawMark(dc, m_highlightPos, kGreen, false);
-    if (m_nodes.size() > 2 && m_meshChanged && m_preview && m_mode != kStroke) MakeGrid();
+    if (m_preview && m_mode != kStroke) {
+        if (!MakesGrid()) {
+            // No grid to rebuild: the preview of an earlier mesh goes rather than stand for this
+            // one, and the navigator who has just asked for a preview is told why there is none.
+            if (m_meshChanged) m_gridLayer.reset();
+            if (m_previewAsked) Ui().PostMessage(kNoGridMessage, MB_OK | MB_ICONINFORMATION);
+        } else if (m_meshChanged) {
+            MakeGrid();
+        }
+        m_previewAsked = false;
+    }
     if (m_gridLayer && m_preview && m_mode != kStroke) m_gridLayer->DrawArrows(dc, m_viewSettings);
     if (m_mode == kIdle && m_groupActive)
         for (int i : m_group) DrawMark(dc, m_nodes[static_cast<std::size_t>(i)].pos, kYellow, false);
@@ -612,10 +626,23 @@ bool VEditMeshMgr::SaveNodes(const std::string& path) {
     return false;
 }
 
+bool VEditMeshMgr::MakesGrid() const {
+    return m_triangulation && m_nodes.size() > 2 && m_triangulation->HasArea();
+}
+
+void VEditMeshMgr::SetPreview(bool on) {
+    m_previewAsked = on && !m_preview;
+    m_preview = on;
+}
+
 void VEditMeshMgr::SaveToGrid() {
     m_gridLayer.reset();
-    if (m_triangulation && m_nodes.size() > 2 && m_triangulation->NodeCount() > 2) MakeGrid();
-    if (!m_gridLayer) return;  // two nodes or fewer: no grid to save
+    if (!MakesGrid()) {
+        Ui().MessageBox(kNoGridMessage, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    MakeGrid();
+    if (!m_gridLayer) return;  // too many points for a record
     if (!m_dialogs.chooseGridFile) return;
     const auto path = m_dialogs.chooseGridFile();
     if (!path) return;

@@ -87,7 +87,9 @@ public:
     void RestoreBackground(QPainter& dc);
 
     void SetShowArrows(bool on) { m_showArrows = on; }
-    void SetPreview(bool on) { m_preview = on; }
+    /// Turning the preview on where the mesh makes no grid (fewer than three nodes, or all on one
+    /// line) tells the navigator so at the next Draw.
+    void SetPreview(bool on);
     /// Resolution in degrees; 0 or less (or not a number) is taken as 1.
     void SetGridResolution(float degrees);
     /// From idle, the next press starts a group outline.
@@ -97,10 +99,12 @@ public:
     void LoadNodes(const std::string& path);
     /// Writes the nodes; false when the file could not be written.
     bool SaveNodes(const std::string& path);
-    /// Builds the grid and saves it through the save dialogs.
+    /// Builds the grid and saves it through the save dialogs; a mesh that makes no grid says so
+    /// and writes nothing.
     void SaveToGrid();
 
-    /// The vector the mesh gives at a window point's position (its readout), when there is one.
+    /// The vector the mesh gives at a window point's position (its readout), when there is one;
+    /// NoDataValue() where the triangle there has no area.
     std::optional<vec> VectorUnder(QPoint point) const;
     /// The window lines of a triangle edge from P to Q cut to the view: straight when both ends
     /// are in view, else walked by plane sailing in equal steps of about a nautical mile (at
@@ -134,6 +138,8 @@ private:
     void ClickOnNode(QPainter& dc);
     void RemoveNode(int index);
     void MakeGrid();
+    /// The last triangulation has a triangle of area, so a grid can be made from the mesh.
+    bool MakesGrid() const;
     ChartRect Client() const;
 
     MeshDialogs m_dialogs;
@@ -143,6 +149,7 @@ private:
     MeshBar* m_bar = nullptr;
     bool m_showArrows = true;
     bool m_preview = false;
+    bool m_previewAsked = false;  ///< the preview was just turned on
     int m_mode = kIdle;
     int m_gridType = 0;
     float m_resolution = 1.0f;

@@ -6,6 +6,7 @@
 #include <QLine>
 #include <QPainter>
 #include <cmath>
+#include <filesystem>
 
 #include "ChartPlotTestSupport.h"
 #include "GribGrid.h"
@@ -471,4 +472,121 @@ TEST_F(MeshEditorTest, SaveToGridWritesNewAndAppendedRecordsOfItsKindOnly) {
     GribGrid still;
     ASSERT_EQ(still.Load(*gridFile), 1);
     EXPECT_EQ(still.RecordCount(), 2);
+}
+
+namespace {
+
+const char* const kNoGrid = "No grid can be made from this mesh: it needs three nodes that are not on one line.";
+
+}  // namespace
+
+TEST_F(MeshEditorTest, ANodeClickedTwiceLeavesTheTrianglesAndThePreviewOfTheMeshWithoutIt) {
+    // Four corners, then the south west corner clicked again (as a stroke crossing a node, or a
+    // node file loaded twice, enters it).
+    const QPoint corners[] = {{200, 400}, {500, 400}, {500, 100}, {200, 100}};
+    for (QPoint p : corners) Click(p);
+    editor->SetPreview(true);
+    editor->RestoreBackground(*painter);
+    editor->Draw(*painter);
+    ASSERT_EQ(editor->Triangulation()->TriangleCount(), 2);
+    ASSERT_NE(editor->PreviewGrid(), nullptr);
+    const MeshGrid once = editor->PreviewGrid()->Grid();
+    Click(corners[0]);
+    ASSERT_EQ(editor->Nodes().size(), 5u) << "the editor keeps what was entered";
+    EXPECT_EQ(editor->Triangulation()->TriangleCount(), 2);
+    EXPECT_TRUE(editor->Triangulation()->FreeNodes().empty());
+    ASSERT_NE(editor->PreviewGrid(), nullptr);
+    const MeshGrid& twice = editor->PreviewGrid()->Grid();
+    ASSERT_EQ(twice.Rows(), once.Rows());
+    ASSERT_EQ(twice.Columns(), once.Columns());
+    for (int r = 0; r < once.Rows(); ++r)
+        for (int c = 0; c < once.Columns(); ++c) {
+            ASSERT_TRUE(HasData(twice.Value(r, c))) << r << " " << c;
+            EXPECT_EQ(twice.Value(r, c).Range(), once.Value(r, c).Range()) << r << " " << c;
+        }
+    // Every node loaded a second time from its file: still the two triangles.
+    const std::string path = (data.Path() / "square.nod").string();
+    ASSERT_TRUE(editor->SaveNodes(path));
+    editor->LoadNodes(path);
+    editor->RestoreBackground(*painter);
+    editor->Draw(*painter);
+    EXPECT_EQ(editor->Nodes().size(), 10u);
+    EXPECT_EQ(editor->Triangulation()->TriangleCount(), 2);
+    EXPECT_TRUE(ui.TakeTexts().empty());
+}
+
+TEST_F(MeshEditorTest, AMeshOfFewerThanThreeNodesOrOnOneLineSaysItMakesNoGridAndWritesNothing) {
+    int asked = 0;
+    dialogs.chooseGridFile = [&] {
+        ++asked;
+        return std::optional<std::string>((data.Path() / "line.cgf").string());
+    };
+    saveAnswers = {MeshSaveOptions{"240615", "1200", -1, false}};
+    VEditMeshMgr line(plot.get(), dialogs);
+    line.m_clock = [this] { return now; };
+    line.StartMesh(&bar);
+    line.Draw(*painter);
+    const auto saveSays = [&](const char* when) {
+        line.SaveToGrid();
+        const auto messages = ui.TakeMessages();
+        ASSERT_EQ(messages.size(), 1u) << when;
+        EXPECT_EQ(messages[0].text, kNoGrid) << when;
+        EXPECT_FALSE(messages[0].posted) << when;
+        EXPECT_EQ(asked, 0) << when << ": no file asked for";
+        EXPECT_FALSE(std::filesystem::exists(data.Path() / "line.cgf")) << when;
+    };
+    saveSays("no node");
+    // Two nodes.
+    for (QPoint p : {QPoint(200, 300), QPoint(300, 200)}) {
+        line.OnLButtonDown(*painter, p);
+        line.OnLButtonUp(*painter, p);
+    }
+    saveSays("two nodes");
+    // Five nodes of 10 to 50 kn along the meridian of the view's reference, loaded from a node
+    // file: before, "Save to Grid" wrote a grid of 0 kn from 000 for them.
+    const int32_t meridian = plot->Reference().Lon();
+    std::vector<MeshNode> onALine;
+    for (int i = 0; i < 5; ++i) {
+        MeshNode n;
+        n.pos = position(static_cast<int32_t>((59.5 + 0.25 * i) * kDeg), meridian);
+        n.speed = 10.0f * static_cast<float>(i + 1);
+        onALine.push_back(n);
+    }
+    data.Write("line.nod", FormatNodeFile(0, onALine));
+    line.EditNodes().clear();
+    line.LoadNodes((data.Path() / "line.nod").string());
+    line.RestoreBackground(*painter);
+    line.Draw(*painter);
+    ASSERT_EQ(line.Nodes().size(), 5u);
+    saveSays("five nodes on one line");
+    // Turning the preview on says so once, without waiting on the drawing; no preview grid.
+    line.SetPreview(true);
+    line.RestoreBackground(*painter);
+    line.Draw(*painter);
+    const auto posted = ui.TakeMessages();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].text, kNoGrid);
+    EXPECT_TRUE(posted[0].posted);
+    EXPECT_EQ(line.PreviewGrid(), nullptr);
+    line.RestoreBackground(*painter);
+    line.Draw(*painter);
+    EXPECT_TRUE(ui.TakeTexts().empty()) << "told once";
+    // On the line the mesh's only triangle has no area: the readout shows a dash, not 0 kn.
+    // (Straight above the view's origin a window point lies on the reference's meridian.)
+    const QPoint onTheLine(plot->OriginX(), At(position(static_cast<int32_t>(59.875 * kDeg), meridian)).y());
+    const auto under = line.VectorUnder(onTheLine);
+    ASSERT_TRUE(under);
+    EXPECT_FALSE(HasData(*under)) << under->Range() << " kn from " << under->Bearing();
+    line.OnMouseMove(*painter, onTheLine);
+    EXPECT_EQ(line.Readout(), "-");
+    // A sixth node off the line: a grid is made and saved.
+    bar.speed = "10";
+    line.OnLButtonDown(*painter, {400, 100});
+    line.OnLButtonUp(*painter, {400, 100});
+    ASSERT_NE(line.PreviewGrid(), nullptr);
+    line.SaveToGrid();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(ui.TakeTexts().empty());
+    GribGrid saved;
+    EXPECT_EQ(saved.Load(data.Path() / "line.cgf"), 1);
 }

@@ -221,6 +221,23 @@ TEST_F(StartDisplayTest, LaserPortEndIgnoresALineOfInfiniteDistance) {
     EXPECT_EQ(ParseStartFile(m_data.Read("start.d")).portEnd, m_port);
 }
 
+TEST_F(StartDisplayTest, LaserPortEndIgnoresANegativeDistanceOrOneBeyondHalfTheEarth) {
+    // Before, "*-100" put the end 328 ft away on the reciprocal bearing (225 for 045), and
+    // "*1e38" 576 NM away.
+    for (const char* line : {"*-100,x,045", "*1e38,x,045"}) {
+        const RunningLaserInput running;
+        OnNextDialog([line](QDialog* dlg) {
+            g_laserInput.HandleLine(line);  // as the laser thread hands it on
+            QCoreApplication::processEvents();
+            dlg->accept();
+        });
+        ASSERT_TRUE(Run(32909)) << line;
+        EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"No set: no laser shot received"}) << line;
+        EXPECT_EQ(m_view.Model().portEnd, m_port) << line;
+        EXPECT_EQ(ParseStartFile(m_data.Read("start.d")).portEnd, m_port) << line;
+    }
+}
+
 TEST_F(StartDisplayTest, CountdownDialogLengthStateAndStart) {
     StartModel& model = m_view.Model();
     {
