@@ -18,13 +18,16 @@ std::optional<GribMessageList> ReadGribFile(const std::filesystem::path& path, G
     if (file == nullptr)
         return std::nullopt;
     GribMessageList list;
+    int number = 0;
     while (GribMessage::FindNext(file, tool)) {
         auto message = std::make_unique<GribMessage>(tool);
         const int result = message->Read(file);
+        ++number;
         if (result == kGribSkipped)
             continue;
         if (result != kGribOk)
             break;
+        message->SetNumber(number);
         message->Unpack(warnings);
         InsertByValidTime(list, std::move(message));
     }

@@ -15,8 +15,9 @@ using GribMessageList = std::vector<std::unique_ptr<GribMessage>>;
 void InsertByValidTime(GribMessageList& list, std::unique_ptr<GribMessage> message);
 
 /// Reads every message of the file: finds each "GRIB", reads and unpacks the message and
-/// inserts it by valid time. A bad message ends the reading and the messages before it stay;
-/// the viewer passes over skipped ones. A message that does not unpack stays in the list
+/// inserts it by valid time, numbered by its place in the file (GribMessage::Number). A bad
+/// message ends the reading and the messages before it stay; the viewer passes over skipped
+/// ones. A message that does not unpack stays in the list
 /// without grids (IsUnpacked() false). nullopt only when the file cannot be opened.
 /// warnings: the viewer's once-per-file questions (may be null for gribtrim).
 std::optional<GribMessageList> ReadGribFile(const std::filesystem::path& path, GribTool tool,

@@ -176,6 +176,7 @@ int GribMessage::Read(std::FILE* file)
     m_pdsLength = m_gdsLength = 0;
     m_values = {};
     m_presence = {};
+    m_valueCount = {};
     m_unpacked = false;
     m_bdsLength = 0;
 
@@ -247,6 +248,7 @@ int GribMessage::Unpack(GribFileWarnings* warnings)
 {
     if (m_unpacked)
         return kGribOk;
+    m_valueCount = {};
     // Only simple grid-point packing of floating-point data on a latitude/longitude or
     // Gaussian grid.
     if (BdsFlags() > 15)
@@ -313,10 +315,17 @@ int GribMessage::Unpack(GribFileWarnings* warnings)
     // The packed values must fill the data up to the stated unused bits: no more, and (for a
     // present point never reads as a made-up 0) no fewer.
     const std::uint64_t dataBits = static_cast<std::uint64_t>(m_data.size()) * 8;
+    const std::uint64_t unusedBits = static_cast<std::uint64_t>(BdsFlags() & 0x0F);
     const std::uint64_t needed = static_cast<std::uint64_t>(present) * static_cast<unsigned>(bits);
-    if (needed > dataBits ||
-        dataBits - needed != static_cast<std::uint64_t>(BdsFlags() & 0x0F)) {
+    m_valueCount.points = present;
+    m_valueCount.values =
+        bits == 0 ? present
+                  : (dataBits - std::min(unusedBits, dataBits)) / static_cast<unsigned>(bits);
+    m_valueCount.exact = needed <= dataBits && dataBits - needed == unusedBits;
+    if (!m_valueCount.exact) {
         if (m_tool == GribTool::Trim)
+            return kGribBad;
+        if (warnings != nullptr && warnings->refuseShortData && m_valueCount.Short())
             return kGribBad;
         if (warnings == nullptr || warnings->askDataBlock) {
             if (Ui().MessageBox(kDataBlockQuestion, MB_OKCANCEL | MB_ICONWARNING) != IDOK)

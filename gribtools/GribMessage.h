@@ -49,11 +49,27 @@ enum : int {
     kGribSkipped = 5,     ///< viewer only: a current field below 3 m depth, dropped
 };
 
-/// The viewer's once-per-file questions; both start on when a file is opened and go off only
-/// when the user answers OK.
+/// The viewer's once-per-file questions, both on when a file is opened and off only when the
+/// user answers OK; and whether a short data block is refused outright.
 struct GribFileWarnings {
     bool askDataBlock = true; ///< "The size of the data block does not check..."
     bool askGrid = true;      ///< "Data does not appear to be in a lat/long grid..."
+    /// A data block that holds fewer values than the points that need one is left packed
+    /// without a question, as gribtrim leaves it: its values would fall on the wrong points
+    /// and its last points would read the reference value. Off in the viewer, which asks.
+    bool refuseShortData = false;
+};
+
+/// How the packed values of a message meet its grid (GribMessage::ValueCount).
+struct GribValueCount {
+    /// Points that need a value: those the bit map marks present, or every point without one.
+    std::uint64_t points = 0;
+    /// Whole values the data holds before its stated unused bits (points at 0 bits a value).
+    std::uint64_t values = 0;
+    /// The values end exactly at the stated unused bits: the data block checks.
+    bool exact = true;
+    /// Fewer values than points.
+    bool Short() const { return values < points; }
 };
 
 /// The viewer's question when the packed data does not end where the message says.
@@ -90,9 +106,20 @@ public:
     int Read(std::FILE* file);
 
     /// Builds the value and presence grids: kGribOk, kGribBad (the data does not fit the
-    /// message) or kGribUnsupported. A second call returns kGribOk at once. The viewer asks
-    /// kDataBlockQuestion through the UI services while warnings->askDataBlock is on.
+    /// message) or kGribUnsupported. A second call returns kGribOk at once. A data block that
+    /// does not check is kGribBad for gribtrim; the viewer asks kDataBlockQuestion through the
+    /// UI services while warnings->askDataBlock is on, except that a short one is kGribBad
+    /// without a question while warnings->refuseShortData is on.
     int Unpack(GribFileWarnings* warnings = nullptr);
+    /// The points and values Unpack counted, whether it went on to build the grids or not; no
+    /// points and no values until Unpack has got as far as the data (it refuses a message for
+    /// its grid or its scale factors first).
+    const GribValueCount& ValueCount() const { return m_valueCount; }
+
+    /// The message's place in its file, from 1, counting the messages the viewer skips as
+    /// ecCodes counts them (grib_ls's "count"); 0 when it was not read by ReadGribFile.
+    int Number() const { return m_number; }
+    void SetNumber(int number) { m_number = number; }
 
     /// The valid time from the reference time and the forecast time (computed by Read).
     void ComputeValidTime();
@@ -206,6 +233,8 @@ private:
     double m_twoE = 1;
     GribValueGrid<float> m_values;
     GribValueGrid<std::uint8_t> m_presence;
+    GribValueCount m_valueCount;
+    int m_number = 0;
     bool m_unpacked = false;
 };
 

@@ -1,5 +1,6 @@
 #include "GribDecoder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <system_error>
@@ -13,6 +14,13 @@ namespace {
 
 constexpr int kPressureParameter = 2;     // pressure reduced to mean sea level, Pa
 constexpr int kTemperatureParameter = 11; // temperature, K
+
+// The parameters of the four fields the decoder writes.
+bool DecodedParameter(int parameter) {
+    return (parameter >= kWindBase && parameter <= kWindBase + 3) ||
+           (parameter >= kCurrentBase && parameter <= kCurrentBase + 3) ||
+           parameter == kPressureParameter || parameter == kTemperatureParameter;
+}
 
 template <typename T>
 void PutBytes(std::string& out, T value) {
@@ -89,7 +97,18 @@ std::filesystem::path CutFileName(const std::filesystem::path& base, char kind) 
     return std::filesystem::path(base.string() + "_" + kind + ".cgf");
 }
 
-int ProcessGRIB(const std::filesystem::path& path, const void* memoryFile, int option) {
+std::string ShortDataText(const std::filesystem::path& path, int message, bool bitmap,
+                          std::uint64_t points, std::uint64_t values) {
+    const std::string counts =
+        bitmap ? "its bit map marks " + std::to_string(points) + " points present"
+               : "its grid has " + std::to_string(points) + " points";
+    return "message " + std::to_string(message) + " of " + path.filename().string() + ": " +
+           counts + " but its data holds " + std::to_string(values) +
+           " values; the message is left out";
+}
+
+int ProcessGRIB(const std::filesystem::path& path, const void* memoryFile, int option,
+                std::vector<std::string>* refused) {
     if (memoryFile != nullptr || option != 2) return -1;
     const std::filesystem::path base = CutFileBase(path);
     for (char kind : {'w', 'c', 'p', 't'}) {
@@ -99,8 +118,23 @@ int ProcessGRIB(const std::filesystem::path& path, const void* memoryFile, int o
     GribFileWarnings quiet;
     quiet.askDataBlock = false;
     quiet.askGrid = false;
+    quiet.refuseShortData = true;
     auto messages = ReadGribFile(path, GribTool::Viewer, &quiet);
     if (!messages || messages->empty()) return -1;
+    if (refused != nullptr) {
+        // The reader leaves a short message packed; the list is in time order, the lines go in
+        // file order.
+        std::vector<const GribMessage*> shortOnes;
+        for (const auto& m : *messages)
+            if (!m->IsUnpacked() && m->ValueCount().Short() && DecodedParameter(m->Parameter()))
+                shortOnes.push_back(m.get());
+        std::sort(
+            shortOnes.begin(), shortOnes.end(),
+            [](const GribMessage* a, const GribMessage* b) { return a->Number() < b->Number(); });
+        for (const GribMessage* m : shortOnes)
+            refused->push_back(ShortDataText(path, m->Number(), m->HasBitmap(),
+                                             m->ValueCount().points, m->ValueCount().values));
+    }
     int written = 0;
     if (WritePairs(CutFileName(base, 'w'), kCgfWind, *messages)) written |= kCutWind;
     if (WritePairs(CutFileName(base, 'c'), kCgfCurrent, *messages)) written |= kCutCurrent;

@@ -5,8 +5,10 @@
 // file's path without its extension. It reads the file with the GRIB tools' reader and writes
 // the wind and current grids with their .cgf export, the scalar fields as .cgf records of their
 // own kind.
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 /// The base of the cut files: the path without its extension.
 std::filesystem::path CutFileBase(const std::filesystem::path& gribPath);
@@ -26,7 +28,20 @@ enum CutGrids : int {
 /// decoder reads files only) and option 2 (cut files). Returns the bits of the grids written,
 /// 0 when the file holds none of the four fields, -1 when it holds no GRIB message that can be
 /// read (or the arguments are not the ones above).
-int ProcessGRIB(const std::filesystem::path& path, const void* memoryFile, int option);
+///
+/// A message of the four fields whose data holds fewer packed values than the points that need
+/// one (those its bit map marks present, or all of them) is left out: its values would land on
+/// the wrong points and its last points read the reference value. The others are decoded as
+/// ever. refused, when given, receives one line for the user per message left out
+/// (ShortDataText), in file order.
+int ProcessGRIB(const std::filesystem::path& path, const void* memoryFile, int option,
+                std::vector<std::string>* refused = nullptr);
+
+/// "message <n> of <file name>: its bit map marks <points> points present but its data holds
+/// <values> values; the message is left out", or without a bit map "...: its grid has <points>
+/// points but its data holds...".
+std::string ShortDataText(const std::filesystem::path& path, int message, bool bitmap,
+                          std::uint64_t points, std::uint64_t values);
 
 /// True when the text of the path's file name from its last '.' begins with ".cgf": a grid
 /// file the view loads as it is, not a GRIB file to decode.

@@ -414,8 +414,10 @@ void CVeltraneView::OpenGribViewFile(const std::string& path) {
     if (layer == nullptr) return;
     const bool grib = !IsGridFileName(path);
     // The decoder checks what it reads and removes the cut files of an earlier decoding, so a
-    // file it cannot read leaves nothing to load.
-    if (grib) ProcessGRIB(path, nullptr, 2);
+    // file it cannot read leaves nothing to load. The messages it leaves out are named once,
+    // over the fields that did load.
+    std::vector<std::string> refused;
+    if (grib) ProcessGRIB(path, nullptr, 2, &refused);
     const std::string display = ShortenPath(path);
     const std::filesystem::path base = CutFileBase(path);
     auto* frame = dynamic_cast<VNavFrm*>(GetParentFrame());
@@ -453,6 +455,11 @@ void CVeltraneView::OpenGribViewFile(const std::string& path) {
     }
     layer->SetTimeIndex(0);
     RedrawGribLayer();
+    if (!refused.empty()) {
+        std::string text;
+        for (const std::string& line : refused) text += (text.empty() ? "" : "\n") + line;
+        Ui().MessageBox(text, MB_OK | MB_ICONWARNING);
+    }
 }
 
 int CVeltraneView::OnDownloadFinished() {

@@ -85,6 +85,46 @@ TEST(GribFile, KeepsEqualTimesInFileOrderAndSortsByValidTime)
     EXPECT_EQ(12, mixed[2]->P1());
 }
 
+// Each message keeps its place in the file, as ecCodes counts it, whatever the time order of
+// the list; a message the viewer drops is counted too.
+TEST(GribFile, MessagesKeepTheirPlaceInTheFile)
+{
+    // Written later-first: the list runs 2, 3, 1.
+    MessageLayout late;
+    late.p1 = 12;
+    MessageLayout first;
+    first.parameter = 1;
+    MessageLayout second;
+    second.parameter = 2;
+    const auto file =
+        TempFile(Cat({BuildMessage(late), BuildMessage(first), BuildMessage(second)}), "order.grb");
+    const auto list = ReadAll(file, GribTool::Trim);
+    std::vector<int> numbers;
+    for (const auto& m : list)
+        numbers.push_back(m->Number());
+    EXPECT_EQ((std::vector<int>{2, 3, 1}), numbers);
+    if (HaveEccodes()) {
+        for (const auto& m : list) {
+            const auto keys = EccodesKeys(file, m->Number(), "indicatorOfParameter,P1");
+            ASSERT_EQ(2u, keys.size());
+            EXPECT_EQ(std::to_string(m->Parameter()), keys[0]) << m->Number();
+            EXPECT_EQ(std::to_string(m->P1()), keys[1]) << m->Number();
+        }
+    }
+
+    MessageLayout deep;
+    deep.parameter = 49;
+    deep.levelType = 160;
+    deep.level = 5;
+    MessageLayout air;
+    const auto viewer = ReadAll(TempFile(Cat({BuildMessage(deep), BuildMessage(air)})),
+                                GribTool::Viewer);
+    ASSERT_EQ(1u, viewer.size());
+    EXPECT_EQ(11, viewer[0]->Parameter());
+    EXPECT_EQ(2, viewer[0]->Number());
+    EXPECT_EQ(0, GribMessage().Number()) << "not read from a file";
+}
+
 TEST(GribFile, MissingFileIsNotOpened)
 {
     EXPECT_FALSE(ReadGribFile("/nonexistent/x.grb", GribTool::Trim).has_value());

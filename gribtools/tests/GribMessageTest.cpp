@@ -345,6 +345,78 @@ TEST(GribMessage, DataBlockThatDoesNotCheck)
     }
 }
 
+// A data block with fewer values than the points that need one shifts every value behind the
+// first gap onto the next point and gives the last ones the reference value. The reading that
+// refuses it leaves it packed without a question, as gribtrim does; a block that is merely long
+// is still the viewer's question, and one that checks is read.
+TEST(GribMessage, ShortDataIsLeftPackedWhereTheReadingRefusesIt)
+{
+    const std::vector<bool> all(6, true);
+    const std::vector<bool> hole{true, true, false, true, true, true};
+    struct Case {
+        const char* name;
+        int bits;
+        std::vector<std::uint32_t> packed;
+        std::vector<bool> bitmap;
+        std::uint64_t points, values;
+        bool exact;
+    } const kCases[] = {
+        {"bit map marks six present, data holds five", 8, {1, 2, 3, 4, 5}, all, 6, 5, false},
+        {"no bit map, data holds five for six points", 8, {1, 2, 3, 4, 5}, {}, 6, 5, false},
+        // The sixth value would come out of the unused bits behind the fifth.
+        {"sixth value only in the unused bits", 4, {1, 2, 3, 4, 5}, {}, 6, 5, false},
+        {"seven values for six points", 8, {1, 2, 3, 4, 5, 6, 7}, {}, 6, 7, false},
+        {"bit map with a hole, five values", 8, {1, 2, 3, 4, 5}, hole, 5, 5, true},
+        {"six values for six points", 8, {1, 2, 3, 4, 5, 6}, {}, 6, 6, true},
+        {"constant field, 0 bits a value", 0, {}, all, 6, 6, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        MessageLayout layout;
+        layout.bits = c.bits;
+        layout.packed = c.packed;
+        layout.bitmap = c.bitmap;
+        const auto file = TempFile(BuildMessage(layout));
+        const bool isShort = c.values < c.points;
+
+        const auto trim = ReadAll(file, GribTool::Trim);
+        ASSERT_EQ(1u, trim.size());
+        EXPECT_EQ(c.exact, trim[0]->IsUnpacked());
+        EXPECT_EQ(c.points, trim[0]->ValueCount().points);
+        EXPECT_EQ(c.values, trim[0]->ValueCount().values);
+        EXPECT_EQ(c.exact, trim[0]->ValueCount().exact);
+        EXPECT_EQ(isShort, trim[0]->ValueCount().Short());
+
+        // Quiet: nothing is asked, the short block is refused, the long one read.
+        {
+            RecordingUi ui;
+            GribFileWarnings quiet;
+            quiet.askDataBlock = false;
+            quiet.refuseShortData = true;
+            const auto list = ReadGribFile(file, GribTool::Viewer, &quiet);
+            ASSERT_EQ(1u, list->size());
+            EXPECT_EQ(!isShort, (*list)[0]->IsUnpacked());
+            if (isShort) {
+                EXPECT_TRUE((*list)[0]->Values().cells.empty()) << "no grid from it";
+            }
+            EXPECT_EQ(c.points, (*list)[0]->ValueCount().points);
+            EXPECT_EQ(c.values, (*list)[0]->ValueCount().values);
+            EXPECT_TRUE(ui.TakeTexts().empty());
+        }
+        // Asking: only the long block is a question.
+        {
+            RecordingUi ui;
+            ui.ScriptAnswers({IDOK});
+            GribFileWarnings asking;
+            asking.refuseShortData = true;
+            const auto list = ReadGribFile(file, GribTool::Viewer, &asking);
+            ASSERT_EQ(1u, list->size());
+            EXPECT_EQ(!isShort, (*list)[0]->IsUnpacked());
+            EXPECT_EQ(!c.exact && !isShort ? 1u : 0u, ui.TakeTexts().size());
+        }
+    }
+}
+
 TEST(GribMessage, SecondUnpackReturnsAtOnce)
 {
     auto list = ReadAll(Fixture("scan.grb"), GribTool::Trim);

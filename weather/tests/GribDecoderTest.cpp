@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "GribBitmapEdit.h"
 #include "GribGrid.h"
 #include "IsochroneRouter.h"
 #include "PlanFile.h"
@@ -23,22 +24,37 @@ std::filesystem::path Fixture(const TempDataFolder& data, const std::string& nam
     return to;
 }
 
-// The value of message n (from 1) at a point, as ecCodes' grib_get_data prints it; NaN for a
-// point that its bit map marks missing.
-std::optional<double> EccodesValue(const std::filesystem::path& file, int n, double lat, double lon) {
+// The points of message n (from 1) as ecCodes' grib_get_data prints them, NaN for a point that
+// its bit map marks missing; none when ecCodes is not installed or refuses the message.
+struct EccodesPoint {
+    double lat, lon, value;
+};
+std::vector<EccodesPoint> EccodesPoints(const std::filesystem::path& file, int n) {
     const std::string command = "grib_get_data -m nan -w count=" + std::to_string(n) + " '" + file.string() + "' 2>/dev/null";
+    std::vector<EccodesPoint> points;
     std::FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) return std::nullopt;
+    if (p == nullptr) return points;
     char line[256];
-    std::optional<double> found;
-    while (std::fgets(line, sizeof line, p) != nullptr) {
-        double a, o, v;
-        if (std::sscanf(line, "%lf %lf %lf", &a, &o, &v) == 3 && std::fabs(a - lat) < 1e-6 &&
-            std::fabs(o - lon) < 1e-6)
-            found = v;
-    }
+    EccodesPoint point;
+    while (std::fgets(line, sizeof line, p) != nullptr)
+        if (std::sscanf(line, "%lf %lf %lf", &point.lat, &point.lon, &point.value) == 3)
+            points.push_back(point);
     pclose(p);
-    return found;
+    return points;
+}
+
+// The value of message n at a point, as ecCodes reads it.
+std::optional<double> EccodesValue(const std::filesystem::path& file, int n, double lat,
+                                   double lon) {
+    for (const auto& p : EccodesPoints(file, n))
+        if (std::fabs(p.lat - lat) < 1e-6 && std::fabs(p.lon - lon) < 1e-6) return p.value;
+    return std::nullopt;
+}
+
+// Wind of ecCodes' u and v (m/s) as a .cgf cell holds it: knots, and the direction it comes from.
+vec WindOf(double u, double v) {
+    const double from = std::fmod(std::atan2(-u, -v) * 57.29577951 + 360.0, 360.0);
+    return vec(static_cast<float>(std::hypot(u, v) * 1.943844), static_cast<float>(from));
 }
 
 }  // namespace
@@ -191,4 +207,124 @@ TEST(GribDecoderTest, RouterSailsAcrossAPointMissingFromACurrentGrib) {
     EXPECT_GT(table.points, 4);
     EXPECT_EQ(table.points, grid.points) << "the same number of steps as in an even current";
     EXPECT_LT((grid.end - table.end).Range(), 0.05);
+}
+
+// windhole.grb as ecCodes wrote it: at 12:00 the wind's point at 59.5 N 22.5 E is missing from
+// the bit maps of both components. The point decodes as no data (-9999 in the file, NaN in
+// memory), every other point as ecCodes reads it, and no message is left out.
+TEST(GribDecoderTest, PointMissingFromAWindBitMapDecodesAsNoData) {
+    RecordingUi ui;
+    TempDataFolder data;
+    const auto grib = Fixture(data, "windhole.grb");
+    std::vector<std::string> refused;
+    ASSERT_EQ(kCutWind | kCutPressure, ProcessGRIB(grib, nullptr, 2, &refused));
+    EXPECT_TRUE(refused.empty());
+    const auto wind = ReadCgf(CutFileName(CutFileBase(grib), 'w'));
+    ASSERT_TRUE(wind);
+    ASSERT_EQ(2u, wind->records.size());
+    const CgfRecord& noon = wind->records[0];
+    EXPECT_EQ(kStepZero + 12 * 3600, noon.validTime);
+    ASSERT_EQ(3, noon.rows);
+    ASSERT_EQ(4, noon.columns);
+    const auto u = EccodesPoints(grib, 2), v = EccodesPoints(grib, 3);
+    if (u.empty() || v.empty()) GTEST_SKIP() << "ecCodes' grib_get_data is not installed";
+    // grib_get_data lists the points row after row from the north-west, as the record holds them.
+    ASSERT_EQ(12u, u.size());
+    ASSERT_EQ(12u, v.size());
+    for (std::size_t k = 0; k < 12; ++k) {
+        SCOPED_TRACE(std::to_string(u[k].lat) + " N " + std::to_string(u[k].lon) + " E");
+        EXPECT_EQ(60.0 - 0.5 * static_cast<double>(k / 4), u[k].lat);
+        EXPECT_EQ(22.0 + 0.5 * static_cast<double>(k % 4), u[k].lon);
+        const vec cell = noon.cells[k];
+        if (k == 5) {
+            EXPECT_TRUE(std::isnan(u[k].value) && std::isnan(v[k].value))
+                << "ecCodes sees it missing";
+            EXPECT_EQ(kCgfMissing, cell.Range());
+            EXPECT_EQ(kCgfMissing, cell.Bearing());
+            continue;
+        }
+        const vec expected = WindOf(u[k].value, v[k].value);
+        EXPECT_NEAR(expected.Range(), cell.Range(), 0.01);
+        EXPECT_NEAR(expected.Bearing(), cell.Bearing(), 0.05);
+    }
+    GribGrid grid;
+    ASSERT_EQ(1, grid.Load(CutFileName(CutFileBase(grib), 'w')));
+    position at;
+    vec value;
+    ASSERT_TRUE(grid.GetPoint(0, 5, &at, &value));
+    EXPECT_EQ(static_cast<int32_t>(59.5 * kDeg), at.Lat());
+    EXPECT_EQ(static_cast<int32_t>(22.5 * kDeg), at.Lon());
+    EXPECT_TRUE(std::isnan(value.Range()) && std::isnan(value.Bearing()));
+    ASSERT_TRUE(grid.GetPoint(0, 6, &at, &value));
+    EXPECT_TRUE(HasData(value));
+}
+
+// The same file with every bit of its bit maps set and the data left alone: the wind at 12:00
+// marks 12 points present where its data holds 11 values (ecCodes refuses such a message too).
+// It used to be decoded anyway: every value behind the missing point moved one point on and
+// the last point read the reference value (59 N 23.5 E: 14.87 kn from 240.1 where the wind is
+// 19.14 kn from 239.0). Now both components are left out and named, and the file's pressure
+// and its 18:00 wind decode as they do from the unbroken file.
+TEST(GribDecoderTest, WindWhoseBitMapMarksMorePointsThanItsDataHoldsIsLeftOut) {
+    RecordingUi ui;
+    TempDataFolder data;
+    const auto good = Fixture(data, "windhole.grb");
+    ASSERT_EQ(kCutWind | kCutPressure, ProcessGRIB(good, nullptr, 2));
+    const auto goodWind = ReadCgf(CutFileName(CutFileBase(good), 'w'));
+    ASSERT_TRUE(goodWind);
+    ASSERT_EQ(2u, goodWind->records.size());
+    const std::string goodPressure = ReadFile(CutFileName(CutFileBase(good), 'p'));
+
+    const auto damaged = data.Path() / "damaged.grb";
+    std::filesystem::copy_file(good, damaged);
+    ASSERT_EQ(2, MarkEveryPointPresent(damaged)) << "the two components at 12:00 have bit maps";
+    if (!EccodesPoints(good, 2).empty()) {
+        EXPECT_TRUE(EccodesPoints(damaged, 2).empty()) << "ecCodes refuses the message";
+        EXPECT_TRUE(EccodesPoints(damaged, 3).empty()) << "ecCodes refuses the message";
+        EXPECT_EQ(12u, EccodesPoints(damaged, 1).size()) << "and reads the pressure";
+    }
+
+    std::vector<std::string> refused;
+    EXPECT_EQ(kCutWind | kCutPressure, ProcessGRIB(damaged, nullptr, 2, &refused));
+    EXPECT_EQ(refused, (std::vector<std::string>{
+                           "message 2 of damaged.grb: its bit map marks 12 points present but its "
+                           "data holds 11 values; the message is left out",
+                           "message 3 of damaged.grb: its bit map marks 12 points present but its "
+                           "data holds 11 values; the message is left out"}));
+    const auto wind = ReadCgf(CutFileName(CutFileBase(damaged), 'w'));
+    ASSERT_TRUE(wind);
+    ASSERT_EQ(1u, wind->records.size()) << "no record from the messages left out";
+    const CgfRecord& evening = wind->records[0];
+    const CgfRecord& expected = goodWind->records[1];
+    EXPECT_EQ(kStepZero + 18 * 3600, evening.validTime);
+    EXPECT_EQ(expected.validTime, evening.validTime);
+    EXPECT_EQ(expected.north, evening.north);
+    EXPECT_EQ(expected.west, evening.west);
+    ASSERT_EQ(expected.cells.size(), evening.cells.size());
+    for (std::size_t k = 0; k < expected.cells.size(); ++k) {
+        EXPECT_EQ(expected.cells[k].Range(), evening.cells[k].Range()) << k;
+        EXPECT_EQ(expected.cells[k].Bearing(), evening.cells[k].Bearing()) << k;
+    }
+    EXPECT_EQ(goodPressure, ReadFile(CutFileName(CutFileBase(damaged), 'p')));
+
+    // Without a list the result is the same, and the decoder itself tells nobody.
+    std::filesystem::remove(CutFileName(CutFileBase(damaged), 'w'));
+    EXPECT_EQ(kCutWind | kCutPressure, ProcessGRIB(damaged, nullptr, 2));
+    const auto again = ReadCgf(CutFileName(CutFileBase(damaged), 'w'));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(1u, again->records.size());
+}
+
+TEST(GribDecoderTest, ShortDataTextNamesTheFileTheMessageAndBothCounts) {
+    struct Case {
+        bool bitmap;
+        std::string text;
+    } const cases[] = {
+        {true, "message 2 of wind.grb: its bit map marks 12 points present but its data holds 11 "
+               "values; the message is left out"},
+        {false, "message 2 of wind.grb: its grid has 12 points but its data holds 11 values; the "
+                "message is left out"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, ShortDataText("/home/navigator/weather/wind.grb", 2, c.bitmap, 12, 11));
 }

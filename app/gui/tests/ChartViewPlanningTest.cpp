@@ -18,6 +18,7 @@
 
 #include "ChartViewProgram.h"
 #include "FileChooserProbe.h"
+#include "GribBitmapEdit.h"
 #include "GribDecoder.h"
 #include "GribEditor.h"
 #include "GribRequest.h"
@@ -224,6 +225,47 @@ TEST_F(ChartViewPlanning, GridFileLoadsAloneAndADownloadStartsInTheDownloadFolde
     EXPECT_EQ(started, grib.parent_path().string());
     EXPECT_TRUE(Bar<QCheckBox>(view, VNavFrm::kGribWind)->isChecked());
     EXPECT_EQ(FindFile(grib), data.Path().string()) << "then in the data folder again";
+}
+
+// A GRIB file whose wind at 12:00 marks more points present in its bit maps than its data holds
+// values: Find file leaves those two messages out and says so once, naming both in one box; the
+// wind at 18:00 and the pressure load as from the unbroken file, which is told nothing.
+TEST_F(ChartViewPlanning, FindFileTellsOnceOfMessagesLeftOutForTheirBitMaps) {
+    const auto good = grib.parent_path() / "windhole.grb";
+    const auto damaged = grib.parent_path() / "damaged.grb";
+    std::filesystem::copy_file(std::filesystem::path(WEATHER_TEST_DATA) / "windhole.grb", good);
+    std::filesystem::copy_file(good, damaged);
+    ASSERT_EQ(MarkEveryPointPresent(damaged), 2);
+    if (!g_chartPlot->GribLayerShown()) view->OnCmdMsg(34003, nullptr);
+
+    FindFile(good);
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{}) << "the unbroken file tells nothing";
+    ASSERT_EQ(Layer()->Data().LoadedBits(), (1 << 0) | (1 << 2));
+    ASSERT_EQ(Bar<QComboBox>(view, VNavFrm::kGribTimes)->count(), 2);
+
+    FindFile(damaged);
+    const auto told = ui.TakeMessages();
+    ASSERT_EQ(told.size(), 1u) << "one box for the file";
+    EXPECT_EQ(told[0].text,
+              "message 2 of damaged.grb: its bit map marks 12 points present but its data holds "
+              "11 values; the message is left out\n"
+              "message 3 of damaged.grb: its bit map marks 12 points present but its data holds "
+              "11 values; the message is left out");
+    EXPECT_EQ(told[0].style, static_cast<unsigned>(MB_OK | MB_ICONWARNING));
+    EXPECT_FALSE(told[0].posted);
+    // What the file still holds is shown: the 18:00 wind, on, and the pressure.
+    EXPECT_EQ(Layer()->Data().LoadedBits(), (1 << 0) | (1 << 2));
+    auto* times = Bar<QComboBox>(view, VNavFrm::kGribTimes);
+    ASSERT_EQ(times->count(), 1);
+    EXPECT_EQ(times->itemText(0).toStdString(), " 1 24/06/15 18:00:00");
+    EXPECT_TRUE(Bar<QCheckBox>(view, VNavFrm::kGribWind)->isChecked());
+    EXPECT_TRUE(Bar<QCheckBox>(view, VNavFrm::kGribPressure)->isEnabled());
+
+    // Drawing the view again, with the pressure on, tells nothing more.
+    Bar<QCheckBox>(view, VNavFrm::kGribPressure)->click();
+    EXPECT_EQ((*Layer()->Data().FieldFlags())[2], 1);
+    Settle();
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{});
 }
 
 TEST_F(ChartViewPlanning, DraggedAreaMailsTheGribRequest) {
