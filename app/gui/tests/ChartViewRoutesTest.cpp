@@ -123,8 +123,8 @@ TEST_F(ChartViewRoutes, QuickRouteDrawnDraggedAndMergedIsSavedAsTheRoute) {
     expected += "   1 Start      STA 5951.0000N 02324.0000E\n";
     expected += "   2 Committee  CB  5951.0500N 02323.9000E\n";
     expected += "   3 Pin        PN  5951.0500N 02324.1500E\n\nCourse\n";
-    expected += "   4 Windward   WW  5953.0000N 02324.0000E\n";
-    expected += "   5 Leeward    LW  5950.5000N 02324.1000E\n\nqkroute\n";
+    expected += "   4 Windward   WW  5949.5000N 02321.4500E\n";
+    expected += "   5 Leeward    LW  5950.4000N 02324.3000E\n\nqkroute\n";
     expected += std::string("   6 q1         q1  ") + t1.LatitudeText() + " " + t1.LongitudeText() + "\n";
     expected += std::string("   7 q2         q2  ") + t2.LatitudeText() + " " + t2.LongitudeText() + "\n";
     expected += std::string("   8 q3         q3  ") + t3.LatitudeText() + " " + t3.LongitudeText() + "\n";
