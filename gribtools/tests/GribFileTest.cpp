@@ -57,6 +57,22 @@ TEST(GribFile, FindsMessagesPastJunkAndStopsTrimAtByte255)
     EXPECT_EQ(33, trim[0]->Parameter());
 }
 
+namespace {
+
+// Three messages written later-first: parameter 11 at 12 hours, then parameters 1 and 2 at 0.
+std::vector<std::uint8_t> LaterFirst()
+{
+    MessageLayout late;
+    late.p1 = 12;
+    MessageLayout first;
+    first.parameter = 1;
+    MessageLayout second;
+    second.parameter = 2;
+    return Cat({BuildMessage(late), BuildMessage(first), BuildMessage(second)});
+}
+
+}  // namespace
+
 TEST(GribFile, KeepsEqualTimesInFileOrderAndSortsByValidTime)
 {
     const auto list = ReadAll(Fixture("wind.grb"), GribTool::Trim);
@@ -70,15 +86,7 @@ TEST(GribFile, KeepsEqualTimesInFileOrderAndSortsByValidTime)
     EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
 
     // Written later-first, read earliest-first; the two messages of one time keep their order.
-    MessageLayout late;
-    late.p1 = 12;
-    MessageLayout first;
-    first.parameter = 1;
-    MessageLayout second;
-    second.parameter = 2;
-    const auto mixed = ReadAll(
-        TempFile(Cat({BuildMessage(late), BuildMessage(first), BuildMessage(second)})),
-        GribTool::Viewer);
+    const auto mixed = ReadAll(TempFile(LaterFirst()), GribTool::Viewer);
     ASSERT_EQ(3u, mixed.size());
     EXPECT_EQ(1, mixed[0]->Parameter());
     EXPECT_EQ(2, mixed[1]->Parameter());
@@ -90,14 +98,7 @@ TEST(GribFile, KeepsEqualTimesInFileOrderAndSortsByValidTime)
 TEST(GribFile, MessagesKeepTheirPlaceInTheFile)
 {
     // Written later-first: the list runs 2, 3, 1.
-    MessageLayout late;
-    late.p1 = 12;
-    MessageLayout first;
-    first.parameter = 1;
-    MessageLayout second;
-    second.parameter = 2;
-    const auto file =
-        TempFile(Cat({BuildMessage(late), BuildMessage(first), BuildMessage(second)}), "order.grb");
+    const auto file = TempFile(LaterFirst(), "order.grb");
     const auto list = ReadAll(file, GribTool::Trim);
     std::vector<int> numbers;
     for (const auto& m : list)

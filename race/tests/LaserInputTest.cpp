@@ -206,48 +206,34 @@ TEST_F(LaserInputTest, ShotsAreLoggedOnlyIntoAnExistingLog) {
     EXPECT_EQ(data.Read("shots.txt"), "01/06/26,120000,21600000,8640000,  12.5, 90.0\n");
 }
 
-// "*3e38,x,045" was delivered and logged as a shot of infinite distance.
+// Lines whose distance is no range on the earth: "*3e38,x,045" was delivered and logged as a shot
+// of infinite distance, "*-100,x,045" as one of -328 ft (a line end put on the reciprocal
+// bearing), "*1e38,x,045" as one 576 NM beyond where the position arithmetic wraps.
 TEST_F(LaserInputTest, OverflowingDistanceIsNoShot) {
     ScopedTimeZone utc("UTC0");
-    LaserInput input;
-    input.Start();
-    data.Write("shots.txt", "");
-    input.SetShotLog(data.Path() / "shots.txt");
-    Recorder shared(LaserListener::kShared);
-    ASSERT_TRUE(shared.Attach(input));
+    for (const char* line : {"*3e38,x,045", "*-100,x,045", "$PLTIM,x,-50,x,045,x,x,x",
+                             "$LA1KA,-1,x,045,x,x,x,x", "*1e38,x,045"}) {
+        LaserInput input;
+        input.Start();
+        data.Write("shots.txt", "");
+        input.SetShotLog(data.Path() / "shots.txt");
+        Recorder shared(LaserListener::kShared);
+        ASSERT_TRUE(shared.Attach(input));
 
-    input.HandleLine("*3e38,x,045");
-    LaserShot last;
-    EXPECT_FALSE(input.GetLastShot(last)) << "no shot taken";
-    EXPECT_TRUE(shared.shots.empty());
-    EXPECT_EQ(data.Read("shots.txt"), "");
-
-    input.HandleLine("*12.5,x,270");
-    input.HandleLine("*3e38,x,045");
-    ASSERT_TRUE(input.GetLastShot(last));
-    EXPECT_NEAR(last.distance, 41.0105f, 1e-4) << "the good shot stays the last";
-    EXPECT_EQ(shared.shots.size(), 1u);
-    EXPECT_EQ(data.Read("shots.txt"), "01/06/26,120000,21600000,8640000,  12.5,270.0\n");
-}
-
-TEST_F(LaserInputTest, ADistanceBelowZeroOrBeyondHalfTheEarthIsNoShot) {
-    ScopedTimeZone utc("UTC0");
-    LaserInput input;
-    input.Start();
-    data.Write("shots.txt", "");
-    input.SetShotLog(data.Path() / "shots.txt");
-    Recorder shared(LaserListener::kShared);
-    ASSERT_TRUE(shared.Attach(input));
-    input.HandleLine("*12.5,x,270");
-    for (const char* line : {"*-100,x,045", "$PLTIM,x,-50,x,045,x,x,x", "$LA1KA,-1,x,045,x,x,x,x", "*1e38,x,045"}) {
         input.HandleLine(line);
         LaserShot last;
+        EXPECT_FALSE(input.GetLastShot(last)) << line << ": no shot taken";
+        EXPECT_TRUE(shared.shots.empty()) << line;
+        EXPECT_EQ(data.Read("shots.txt"), "") << line;
+
+        input.HandleLine("*12.5,x,270");
+        input.HandleLine(line);
         ASSERT_TRUE(input.GetLastShot(last)) << line;
         EXPECT_NEAR(last.distance, 41.0105f, 1e-4) << line << ": the good shot stays the last";
         EXPECT_EQ(last.bearing, 270.0f) << line;
+        EXPECT_EQ(shared.shots.size(), 1u) << line;
+        EXPECT_EQ(data.Read("shots.txt"), "01/06/26,120000,21600000,8640000,  12.5,270.0\n") << line;
     }
-    EXPECT_EQ(shared.shots.size(), 1u);
-    EXPECT_EQ(data.Read("shots.txt"), "01/06/26,120000,21600000,8640000,  12.5,270.0\n") << "nothing logged";
 }
 
 TEST_F(LaserInputTest, TheLaserPortFeedsTheInputFromItsSettings) {
