@@ -4,7 +4,7 @@ std::vector<GribPair> PairFields(const GribMessageList& messages, int base)
 {
     std::vector<GribPair> pairs;
     const GribMessage* candidate = nullptr;
-    auto inRange = [base](int p) { return p >= base && p <= base + 3; };
+    auto inRange = [base](int p) { return IsPairField(p, base); };
     for (const auto& m : messages) {
         const int d = m->Parameter();
         if (candidate == nullptr) {

@@ -10,6 +10,9 @@
 inline constexpr int kWindBase = 31;
 inline constexpr int kCurrentBase = 47;
 
+/// True for the four parameters of the pair whose base is given (base to base + 3).
+inline bool IsPairField(int parameter, int base) { return parameter >= base && parameter <= base + 3; }
+
 struct GribPair {
     /// The direction field (base) or the eastward component (base + 2).
     const GribMessage* first = nullptr;

@@ -34,10 +34,11 @@ float AnyNumber(const char* text) { return Number(text).value_or(0.0f); }
 // ("nan", "inf" or an empty field measure nothing).
 std::optional<float> AnyDistance(const char* text) {
     char* end = nullptr;
-    std::strtof(text, &end);
-    if (std::find_if(text, static_cast<const char*>(end), [](char c) { return c >= '0' && c <= '9'; }) == end)
-        return std::nullopt;
-    return Number(text);
+    const float v = std::strtof(text, &end);
+    const bool digit = std::any_of(static_cast<const char*>(text), static_cast<const char*>(end),
+                                   [](char c) { return c >= '0' && c <= '9'; });
+    if (!digit || !std::isfinite(v)) return std::nullopt;
+    return v;
 }
 
 char HexDigit(unsigned v) { return "0123456789ABCDEF"[v & 0xF]; }

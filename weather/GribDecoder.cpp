@@ -17,8 +17,7 @@ constexpr int kTemperatureParameter = 11; // temperature, K
 
 // The parameters of the four fields the decoder writes.
 bool DecodedParameter(int parameter) {
-    return (parameter >= kWindBase && parameter <= kWindBase + 3) ||
-           (parameter >= kCurrentBase && parameter <= kCurrentBase + 3) ||
+    return IsPairField(parameter, kWindBase) || IsPairField(parameter, kCurrentBase) ||
            parameter == kPressureParameter || parameter == kTemperatureParameter;
 }
 

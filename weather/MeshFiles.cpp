@@ -131,11 +131,11 @@ bool MeshGrid::Build(const MeshTriangulation& mesh) {
         for (int c = 0; c < m_columns; ++c) {
             if (c > 0) at.SetLon(StepEast(at.Lon(), step));
             m_points.Item(r, c) = at;
+            // A point in a triangle without area has no value (Interpolate's no-data marker, -9999
+            // in the file), and so has a value that overflows: never a vector of 0 knots.
             vec v;
-            // A point in a triangle without area, or a value that overflows, is no data (-9999
-            // in the file), never a vector of 0 knots.
-            if (mesh.Interpolate(at.Lon(), at.Lat(), &v) != MeshTriangulation::kOk || !HasData(v)) v = NoDataValue();
-            m_values.Item(r, c) = v;
+            mesh.Interpolate(at.Lon(), at.Lat(), &v);
+            m_values.Item(r, c) = HasData(v) ? v : NoDataValue();
         }
         if (r + 1 < m_rows) lat = StepSouth(lat, step);
     }

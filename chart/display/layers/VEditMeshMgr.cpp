@@ -627,7 +627,7 @@ bool VEditMeshMgr::SaveNodes(const std::string& path) {
 }
 
 bool VEditMeshMgr::MakesGrid() const {
-    return m_triangulation && m_nodes.size() > 2 && m_triangulation->HasArea();
+    return m_triangulation && m_triangulation->HasArea();
 }
 
 void VEditMeshMgr::SetPreview(bool on) {
