@@ -275,8 +275,8 @@ void PlanningSetupDialog::SuggestForLeg() {
     ShowLegRangeBearing();
 }
 
+// Only a changed plan is written, so that OK leaves an unchanged "plan3.d" as it is.
 void PlanningSetupDialog::accept() {
-    m_doc->SetModified();
     m_doc->Save(m_windSource, m_currentSource);
     QDialog::accept();
 }

@@ -55,7 +55,7 @@ public:
     int WindSource() const { return m_windSource; }
     int LegCount() const { return m_legCount; }
 
-    /// Writes "plan3.d" with the two sources, then closes.
+    /// Writes "plan3.d" with the two sources when the plan was changed, then closes.
     void accept() override;
     /// Asks to save a modified plan (yes, no, cancel); cancel keeps the dialog open.
     void reject() override;

@@ -291,6 +291,29 @@ TEST_F(PlanningLegTest, TheSampleCoursesStartToWindwardGetsAOneMinuteStep) {
     }
 }
 
+// OK wrote "plan3.d" whatever was done, so a look at the plan rewrote the file. Only a change is
+// written now.
+TEST_F(PlanningLegTest, OkWritesThePlanOnlyWhenItChanged) {
+    WriteNorthwardRoute(data);
+    Course(50 * kDeg - 5 * 6000, -kDeg);
+    Wind(10, 90);
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change ? "a leg picked" : "nothing changed");
+        const auto file = data.Write("plan3.d", PlanText(12, 100, {"1200 10 0"}, 0, {}));
+        const auto old = std::filesystem::last_write_time(file) - std::chrono::hours(1);
+        std::filesystem::last_write_time(file, old);
+        const std::string before = ReadFile(file);
+        PlanningSetupDialog d;
+        if (change) ChooseLeg(d, 1);
+        d.accept();
+        EXPECT_EQ(ReadFile(file) == before, !change);
+        EXPECT_EQ(std::filesystem::last_write_time(file) == old, !change);
+        if (change) {
+            EXPECT_EQ(ParsePlanFile(ReadFile(file)).step, 5);  // 10 NM at 7.86 kn: 76.3 min
+        }
+    }
+}
+
 namespace {
 
 // The viewport point at the middle of a cell of the table.
