@@ -172,7 +172,8 @@ protected:
 
 // Alpha, Bravo and Charlie 10 NM apart northward from 50 N on 1 W, the boat 5 NM south of Alpha.
 void WriteNorthwardRoute(const TempDataFolder& data) {
-    data.Write("j_way01.d", "Area\n 1 Alpha A 5000.0000N 00100.0000W\n 2 Bravo B 5010.0000N 00100.0000W\n"
+    data.Write("j_way01.d", "Area\n 1 Alpha A 5000.0000N 00100.0000W\n"
+                            " 2 Bravo B 5010.0000N 00100.0000W\n"
                             " 3 Charlie C 5020.0000N 00100.0000W\n");
     data.Write("selseq.d", "  0   0 Area Alpha\n  1   1 Area Bravo\n  2   2 Area Charlie\n");
 }
@@ -250,8 +251,8 @@ TEST_F(PlanningLegTest, ALegPickedOrResetSuggestsTheStepsAndFanOfThatLeg) {
 
 // On the sample course, "Start to Windward" (1.97 NM on 220.5 degrees) kept the default
 // 30-minute step, longer than the whole leg. Its step now follows the leg: 1 minute, the fan
-// from 205.5 (written "206") in 10 steps of 5 degrees, and a step a minute of the leg's time.
-// The winds of the recording ../shared/data/nmea/plaka-head.log:
+// from 205.5 (written "206") in 10 steps of 5 degrees, and one step for each minute of the leg's
+// time, plus one. The winds of the sample recording (instruments/comms/tests/data/plaka-head.log):
 // - the ground wind the program holds after replaying it through the NMEA driver and the
 //   once-a-second wind update with the sample tables: 337.5 degrees, 8.87 knots (the recording
 //   gives no heading, so its true wind angle is taken from north); 117 degrees off the leg,
@@ -276,7 +277,8 @@ TEST_F(PlanningLegTest, TheSampleCoursesStartToWindwardGetsAOneMinuteStep) {
         std::filesystem::remove(data.Path() / "plan3.d");  // the first plan of all
         Wind(w.speedKn, w.fromDeg);
         PlanningSetupDialog d;
-        ASSERT_EQ(Child<QComboBox>(&d, PlanningSetupDialog::kLegList)->itemText(1), "Start to Windward");
+        ASSERT_EQ(Child<QComboBox>(&d, PlanningSetupDialog::kLegList)->itemText(1),
+                  "Start to Windward");
         EXPECT_EQ(d.Document().timeStep, 30);
         ChooseLeg(d, 1);
         EXPECT_NEAR(d.Document().legRange, 1.97f, 0.005f);
