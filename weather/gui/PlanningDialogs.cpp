@@ -159,8 +159,10 @@ PlanningSetupDialog::PlanningSetupDialog(QWidget* parent)
     m_windSource = m_doc->windFile.empty() ? 1 : 0;
     if (m_windSource == 0) m_windFileText = m_doc->windFile;
     FillLegList();
-    connect(m_legs, &QComboBox::currentIndexChanged, this, [this](int line) {
-        if (!m_loading) OnLegChanged(line);
+    // A navigator picks a leg to have its steps suggested, also the leg already shown: a
+    // change of the selection alone would miss that.
+    connect(m_legs, &QComboBox::activated, this, [this](int line) {
+        if (!m_loading) OnLegChosen(line);
     });
     ShowLegRangeBearing();
     Refresh();
@@ -220,15 +222,12 @@ void PlanningSetupDialog::Refresh() {
     m_loading = false;
 }
 
-void PlanningSetupDialog::OnLegChanged(int line) {
-    if (line <= 0) {
-        m_doc->legOffset = 0;
-    } else {
+void PlanningSetupDialog::OnLegChosen(int line) {
+    if (line <= 0)
+        m_doc->StartFromNow();
+    else
         m_doc->legOffset = line;
-    }
-    m_doc->ComputeLeg();
-    m_doc->SetModified();
-    ShowLegRangeBearing();
+    SuggestForLeg();
 }
 
 void PlanningSetupDialog::OnCurrentSource(int source) {
@@ -262,8 +261,13 @@ void PlanningSetupDialog::OnChooseFile(bool current) {
 }
 
 void PlanningSetupDialog::OnReset() {
-    m_doc->legOffset = 0;
+    m_doc->StartFromNow();
+    SuggestForLeg();
+}
+
+void PlanningSetupDialog::SuggestForLeg() {
     m_doc->ComputeLeg();
+    m_doc->SuggestSteps();
     m_doc->SetModified();
     m_loading = true;
     m_legs->setCurrentIndex(std::clamp(m_doc->legOffset, 0, std::max(0, m_legCount - 1)));
@@ -271,8 +275,8 @@ void PlanningSetupDialog::OnReset() {
     ShowLegRangeBearing();
 }
 
+// Only a changed plan is written, so that OK leaves an unchanged "plan3.d" as it is.
 void PlanningSetupDialog::accept() {
-    m_doc->SetModified();
     m_doc->Save(m_windSource, m_currentSource);
     QDialog::accept();
 }

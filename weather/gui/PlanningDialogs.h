@@ -55,7 +55,7 @@ public:
     int WindSource() const { return m_windSource; }
     int LegCount() const { return m_legCount; }
 
-    /// Writes "plan3.d" with the two sources, then closes.
+    /// Writes "plan3.d" with the two sources when the plan was changed, then closes.
     void accept() override;
     /// Asks to save a modified plan (yes, no, cancel); cancel keeps the dialog open.
     void reject() override;
@@ -68,13 +68,18 @@ public:
     std::function<void(VPlnStpDoc&)> m_configure;
 
     /// The control handlers (the buttons call them; tests may too).
-    void OnLegChanged(int line);
+    /// A line of the leg list picked, also the one already shown: line 0 plans from the boat
+    /// now, line n the n-th leg ahead; the time step, steps and fan follow the leg.
+    void OnLegChosen(int line);
     void OnCurrentSource(int source);
     void OnWindSource(int source);
     void OnChooseFile(bool current);
+    /// Plans from the boat now, as line 0 of the leg list does.
     void OnReset();
 
 private:
+    /// After a new leg: its range and bearing, the suggested steps and fan, the plan changed.
+    void SuggestForLeg();
     void ShowLegRangeBearing();
     void Refresh();
     void FillLegList();

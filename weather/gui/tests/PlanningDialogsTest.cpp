@@ -13,14 +13,24 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
 
+#include "Clock.h"
 #include "ControlById.h"
 #include "FileChooserProbe.h"
 #include "IsochroneRouter.h"
+#include "NavPositions.h"
 #include "PlanFile.h"
 #include "RouterTestSupport.h"
 #include "TestSupport.h"
 #include "TextGeometry.h"
+#include "VariableAccess.h"
+#include "VariableTable.h"
+#include "Waypoint.h"
+#include "WaypointStore.h"
 
 namespace {
 
@@ -106,6 +116,203 @@ TEST(PlanningSetupDialogTest, CancelAsksBeforeDroppingChanges) {
         EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"Save changes to new plan?"});
         EXPECT_EQ(WrittenPlan(data).currentMode.value_or(-1), c.written ? 0 : 3) << c.answer;
         EXPECT_EQ(d.isVisible(), !c.closed) << c.answer;
+    }
+}
+
+namespace {
+
+// The Planning Setup over a route of the data folder, with the sample polar and variables, the
+// ground wind set by the test and the present time held still.
+class PlanningLegTest : public ::testing::Test {
+protected:
+    PlanningLegTest() {
+        g_variables.Load(SampleDataDir() / "j_vars06.d");
+        clock.SetWall(std::chrono::system_clock::from_time_t(1'781'516'460));  // a June morning
+        SetClock(&clock);
+    }
+    ~PlanningLegTest() override {
+        SetClock(nullptr);
+        g_waypointStore.Close();
+        ResetNavWaypoint();
+        ResetNavPositions();
+        ResetVariableGlobals();
+    }
+    // The route's first step is the active waypoint; the boat at (lat, lon).
+    void Course(int32_t boatLat, int32_t boatLon) {
+        PrepareRouting(data, boatLat, boatLon, boatLat, boatLon);
+        g_waypointStore.SetPaths(data.Path(), data.Path());
+        g_waypointStore.Load();
+        ASSERT_TRUE(g_waypointStore.GetRouteStep(0, g_navWaypoint));
+    }
+    // Variables 11 and 10, as the instruments give them.
+    static void Wind(float speedKn, float fromDeg) {
+        ASSERT_TRUE(SetVariableValue(11, speedKn));
+        ASSERT_TRUE(SetVariableValue(10, fromDeg));
+    }
+    // A line of the leg list picked from its list, as the user does: also the line shown.
+    static void ChooseLeg(PlanningSetupDialog& d, int line) {
+        auto* legs = Child<QComboBox>(&d, PlanningSetupDialog::kLegList);
+        legs->setCurrentIndex(line);
+        emit legs->activated(line);
+    }
+    // The present local hour and minute as a table's time text.
+    std::string NowText() const {
+        const std::time_t t = std::chrono::system_clock::to_time_t(clock.WallNow());
+        std::tm local{};
+        localtime_r(&t, &local);
+        char text[8];
+        std::snprintf(text, sizeof text, "%02d%02d", local.tm_hour, local.tm_min);
+        return text;
+    }
+
+    TempDataFolder data;
+    RecordingUi ui;
+    ManualClock clock;
+};
+
+// Alpha, Bravo and Charlie 10 NM apart northward from 50 N on 1 W, the boat 5 NM south of Alpha.
+void WriteNorthwardRoute(const TempDataFolder& data) {
+    data.Write("j_way01.d", "Area\n 1 Alpha A 5000.0000N 00100.0000W\n"
+                            " 2 Bravo B 5010.0000N 00100.0000W\n"
+                            " 3 Charlie C 5020.0000N 00100.0000W\n");
+    data.Write("selseq.d", "  0   0 Area Alpha\n  1   1 Area Bravo\n  2   2 Area Charlie\n");
+}
+
+}  // namespace
+
+// The leg list and "reset" once only moved the leg: the plan kept its time step and fan, so that
+// a short leg was planned in steps longer than the leg, and picking the leg already shown did
+// nothing at all. Every leg runs due north, so the fan opens at 345; the figures are worked by
+// hand from the sample polar (navpol.d) at 10 knots: on 90 degrees 7.86 knots; the beat 42
+// degrees at 6.50, so 6.50 cos 42 / cos 10 = 4.905 knots 10 degrees off the wind; the run 150
+// degrees at 6.69, so 6.69 cos 150 / cos 180 = 5.794 knots dead downwind. The leg's time over
+// 10 picks the step (1, 5, 10, ... minutes), and the steps are the time over the step, plus 1.
+TEST_F(PlanningLegTest, ALegPickedOrResetSuggestsTheStepsAndFanOfThatLeg) {
+    constexpr int kReset = -1;
+    struct Case {
+        const char* name;
+        int shown;  // the leg offset of the plan as the dialog opens
+        int pick;   // the line picked, or reset
+        float windFrom;
+        int legOffset;
+        float rangeNm;
+        int step, steps;  // 5 NM at 7.86 kn: 38.2 min; 10 NM at 4.905: 122.3; at 5.794: 103.6
+        bool fromNow;     // the plan starts now, from the boat, on the wind at hand
+    } cases[] = {
+        {"the boat's leg", 1, 0, 90, 0, 5, 1, 39, true},
+        {"the next leg, a beat", 0, 1, 10, 1, 10, 10, 13, false},
+        {"the leg already shown, a run", 2, 2, 180, 2, 10, 10, 11, false},
+        {"reset", 2, kReset, 90, 0, 5, 1, 39, true},
+    };
+    WriteNorthwardRoute(data);
+    Course(50 * kDeg - 5 * 6000, -kDeg);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string plan = PlanText(12, 100, {"1200 10 0", "1500 12 20"}, 0, {});
+        data.Write("plan3.d", std::to_string(c.shown) + plan.substr(plan.find('\n')));
+        Wind(10, c.windFrom);
+        PlanningSetupDialog d;
+        ASSERT_EQ(d.LegCount(), 3);
+        ASSERT_EQ(Child<QComboBox>(&d, PlanningSetupDialog::kLegList)->currentIndex(), c.shown);
+        if (c.pick == kReset)
+            Child<QPushButton>(&d, PlanningSetupDialog::kReset)->click();
+        else
+            ChooseLeg(d, c.pick);
+        const VPlnStpDoc& doc = d.Document();
+        EXPECT_EQ(doc.legOffset, c.legOffset);
+        EXPECT_EQ(Child<QComboBox>(&d, PlanningSetupDialog::kLegList)->currentIndex(), c.legOffset);
+        EXPECT_NEAR(doc.legRange, c.rangeNm, 0.01f);
+        EXPECT_NEAR(Child<QLabel>(&d, PlanningSetupDialog::kRangeText)->text().trimmed().toFloat(),
+                    c.rangeNm, 0.01f);
+        EXPECT_EQ(doc.timeStep, c.step);
+        EXPECT_EQ(doc.steps, c.steps);
+        EXPECT_NEAR(doc.fanDirection, 345.0f, 0.01f);
+        EXPECT_EQ(doc.fanStep, 5.0f);
+        EXPECT_EQ(doc.fanSteps, 10);
+        EXPECT_TRUE(doc.IsModified());
+        // From now: the present wind heads the wind table, at the present hour and minute.
+        EXPECT_EQ(doc.windTable.size(), c.fromNow ? 3u : 2u);
+        ASSERT_FALSE(doc.windTable.empty());
+        const PlanEntry& head = doc.windTable.front();
+        if (c.fromNow) {
+            EXPECT_EQ(head.time, NowText());
+            EXPECT_EQ(head.speed, 10.0f);
+            EXPECT_EQ(head.direction, c.windFrom);
+            EXPECT_EQ(doc.windTable[1].time, "1200");
+            char start[8];
+            std::snprintf(start, sizeof start, "%02d%02d", doc.start.tm_hour, doc.start.tm_min);
+            EXPECT_EQ(start, NowText());
+        } else {
+            EXPECT_EQ(head.time, "1200");
+        }
+        EXPECT_TRUE(ui.TakeTexts().empty());
+    }
+}
+
+// On the sample course, "Start to Windward" (1.97 NM on 220.5 degrees) kept the default
+// 30-minute step, longer than the whole leg. Its step now follows the leg: 1 minute, the fan
+// from 205.5 (written "206") in 10 steps of 5 degrees, and one step for each minute of the leg's
+// time, plus one. The winds of the sample recording (instruments/comms/tests/data/plaka-head.log):
+// - the ground wind the program holds after replaying it through the NMEA driver and the
+//   once-a-second wind update with the sample tables: 337.5 degrees, 8.87 knots (the recording
+//   gives no heading, so its true wind angle is taken from north); 117 degrees off the leg,
+//   short of the run's 147, the polar gives 7.44 knots: 15.9 minutes, 16 steps;
+// - the wind over the ground its own sentences give (track 224.4 with the true wind 47 degrees
+//   to port, 8.16 knots): 177.4 degrees, 43.1 off the leg, inside the beat's 43.4 degrees at
+//   6.01 knots, so 6.01 cos 43.4 / cos 43.1 = 5.98 knots: 19.8 minutes, 20 steps.
+TEST_F(PlanningLegTest, TheSampleCoursesStartToWindwardGetsAOneMinuteStep) {
+    const struct {
+        const char* name;
+        float speedKn, fromDeg;
+        int steps;
+    } winds[] = {
+        {"the program's ground wind from the recording", 8.87f, 337.5f, 16},
+        {"the recording's wind over the ground", 8.16f, 177.4f, 20},
+    };
+    data.CopySample("j_way01.d");
+    data.CopySample("selseq.d");
+    Course(59 * kDeg + 51 * 6000, 23 * kDeg + 24 * 6000);  // the boat at the start
+    for (const auto& w : winds) {
+        SCOPED_TRACE(w.name);
+        std::filesystem::remove(data.Path() / "plan3.d");  // the first plan of all
+        Wind(w.speedKn, w.fromDeg);
+        PlanningSetupDialog d;
+        ASSERT_EQ(Child<QComboBox>(&d, PlanningSetupDialog::kLegList)->itemText(1),
+                  "Start to Windward");
+        EXPECT_EQ(d.Document().timeStep, 30);
+        ChooseLeg(d, 1);
+        EXPECT_NEAR(d.Document().legRange, 1.97f, 0.005f);
+        d.accept();
+        const std::string text = ReadFile(data.Path() / "plan3.d");
+        const PlanFile plan = ParsePlanFile(text);
+        EXPECT_EQ(plan.legOffset, 1);
+        EXPECT_EQ(plan.step, 1);
+        EXPECT_EQ(plan.steps, w.steps);
+        const auto fan = text.find('\n', text.find('\n') + 1) + 1;
+        EXPECT_EQ(text.substr(fan, text.find('\n', fan) - fan), "206 05 10");
+    }
+}
+
+// OK wrote "plan3.d" whatever was done, so a look at the plan rewrote the file. Only a change is
+// written now.
+TEST_F(PlanningLegTest, OkWritesThePlanOnlyWhenItChanged) {
+    WriteNorthwardRoute(data);
+    Course(50 * kDeg - 5 * 6000, -kDeg);
+    Wind(10, 90);
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change ? "a leg picked" : "nothing changed");
+        const auto file = data.Write("plan3.d", PlanText(12, 100, {"1200 10 0"}, 0, {}));
+        const auto old = std::filesystem::last_write_time(file) - std::chrono::hours(1);
+        std::filesystem::last_write_time(file, old);
+        const std::string before = ReadFile(file);
+        PlanningSetupDialog d;
+        if (change) ChooseLeg(d, 1);
+        d.accept();
+        EXPECT_EQ(ReadFile(file) == before, !change);
+        EXPECT_EQ(std::filesystem::last_write_time(file) == old, !change);
+        if (change) {
+            EXPECT_EQ(ParsePlanFile(ReadFile(file)).step, 5);  // 10 NM at 7.86 kn: 76.3 min
+        }
     }
 }
 
