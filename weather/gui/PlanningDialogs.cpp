@@ -275,9 +275,17 @@ void PlanningSetupDialog::SuggestForLeg() {
     ShowLegRangeBearing();
 }
 
-// Only a changed plan is written, so that OK leaves an unchanged "plan3.d" as it is.
+// Only a changed plan is written, so that OK leaves an unchanged "plan3.d" as it is. A plan that
+// cannot be written is told and the dialog stays open with it, so that nothing is lost and the
+// router does not run on the old plan unknown to the user.
+bool PlanningSetupDialog::SavePlan() {
+    if (m_doc->Save(m_windSource, m_currentSource)) return true;
+    Ui().MessageBox("cannot write " + DataFile("plan3.d").string(), MB_OK | MB_ICONERROR);
+    return false;
+}
+
 void PlanningSetupDialog::accept() {
-    m_doc->Save(m_windSource, m_currentSource);
+    if (!SavePlan()) return;
     QDialog::accept();
 }
 
@@ -285,7 +293,7 @@ void PlanningSetupDialog::reject() {
     if (m_doc->IsModified()) {
         const int answer = AskToSave("new plan");
         if (answer == IDCANCEL) return;
-        if (answer == IDYES) m_doc->Save(m_windSource, m_currentSource);
+        if (answer == IDYES && !SavePlan()) return;
     }
     QDialog::reject();
 }

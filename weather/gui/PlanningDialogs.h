@@ -55,9 +55,11 @@ public:
     int WindSource() const { return m_windSource; }
     int LegCount() const { return m_legCount; }
 
-    /// Writes "plan3.d" with the two sources when the plan was changed, then closes.
+    /// Writes "plan3.d" with the two sources when the plan was changed, then closes; a plan that
+    /// cannot be written is told and the dialog stays open.
     void accept() override;
-    /// Asks to save a modified plan (yes, no, cancel); cancel keeps the dialog open.
+    /// Asks to save a modified plan (yes, no, cancel); cancel, or a plan that cannot be written,
+    /// keeps the dialog open.
     void reject() override;
 
     /// Chooses a grid file starting at the given path; nullopt when cancelled.
@@ -80,6 +82,8 @@ public:
 private:
     /// After a new leg: its range and bearing, the suggested steps and fan, the plan changed.
     void SuggestForLeg();
+    /// Writes a changed plan; false, told, when "plan3.d" cannot be written.
+    bool SavePlan();
     void ShowLegRangeBearing();
     void Refresh();
     void FillLegList();

@@ -316,6 +316,40 @@ TEST_F(PlanningLegTest, OkWritesThePlanOnlyWhenItChanged) {
     }
 }
 
+// A plan that could not be written closed the dialog all the same, without a word, and the
+// router went on with the old plan. Now OK, and "yes" to the question on Cancel, tell that
+// "plan3.d" cannot be written and keep the dialog open with the plan; "no" still closes it.
+TEST_F(PlanningLegTest, APlanThatCannotBeWrittenIsToldAndTheDialogStaysOpen) {
+    WriteNorthwardRoute(data);
+    Course(50 * kDeg - 5 * 6000, -kDeg);
+    Wind(10, 90);
+    const std::string plan = PlanText(12, 100, {"1200 10 0"}, 0, {});
+    data.Write("plan3.d", plan);
+    PlanningSetupDialog d;
+    d.show();
+    ChooseLeg(d, 1);
+    // A folder in the file's place: the new plan cannot be renamed over it.
+    std::filesystem::remove(data.Path() / "plan3.d");
+    std::filesystem::create_directories(data.Path() / "plan3.d" / "keep");
+    const std::string told = "cannot write " + (data.Path() / "plan3.d").string();
+
+    d.accept();
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{told});
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(d.Document().IsModified());
+
+    ui.ScriptAnswers({IDYES});
+    d.reject();
+    EXPECT_EQ(ui.TakeTexts(), (std::vector<std::string>{"Save changes to new plan?", told}));
+    EXPECT_TRUE(d.isVisible());
+
+    std::filesystem::remove_all(data.Path() / "plan3.d");
+    d.accept();
+    EXPECT_TRUE(ui.TakeTexts().empty());
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(ParsePlanFile(ReadFile(data.Path() / "plan3.d")).step, 5);
+}
+
 namespace {
 
 // The viewport point at the middle of a cell of the table.
