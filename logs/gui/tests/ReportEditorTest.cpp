@@ -244,17 +244,29 @@ TEST_F(ReportEditorTest, QuickSetUpMakesAHeaderBlockAndARowOfAveragesAndShowsThe
     EXPECT_EQ(PaneText(), "<dd/mm/yy>,<TWS>,<TWA>\n");
 }
 
-TEST_F(ReportEditorTest, AnEditAroundABracketWithoutItsPairIsKeptAndTold) {
-    Open(".F a.log\n.I15\nspeed <unfinished\n");
+// A "<" without a ">" after it committed the pane's text anyway, the rest kept as typed. The
+// commit now takes nothing: the block keeps its earlier text and stays the current one, and the
+// user is told why.
+TEST_F(ReportEditorTest, AnEditAroundABracketWithoutItsPairWasCommittedAnyway) {
+    const char report[] = ".F a.log\n.I15\nspeed <unfinished\n";
+    Open(report);
     Select(Item(0, 0));
+    ReportIntervalItem* block = m_doc->CurrentLines();
+    ASSERT_NE(block, nullptr);
     PlaceCaret(0);
     QTest::keyClicks(m_pane->Edit(), "boat ");
-    Select(Item(0));
-    EXPECT_EQ(m_doc->Report().Files()[0]->Intervals()[0]->lines,
-              std::vector<std::string>{"boat speed <unfinished\n"});
-    const auto texts = ui.TakeTexts();
+    m_doc->UpdateAllViews(nullptr, kHintCommit);
+    EXPECT_EQ(block->lines, std::vector<std::string>{"speed <unfinished\n"});
+    EXPECT_EQ(m_doc->CurrentLines(), block) << "the block stays current";
+    auto texts = ui.TakeTexts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find("without a \">\""), std::string::npos) << texts[0];
+
+    // Saving commits first: "report.d" keeps the block's earlier text.
+    m_doc->OnFileSave();
+    EXPECT_EQ(m_saves, 1);
+    EXPECT_EQ(tmp.Read("report.d"), report);
+    EXPECT_EQ(ui.TakeTexts().size(), 1u);
 }
 
 TEST_F(ReportEditorTest, TokensStayWholeWhileTyping) {
