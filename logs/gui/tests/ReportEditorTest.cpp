@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -172,6 +173,21 @@ TEST_F(ReportEditorTest, SavingWritesTheDefinitionKeepsTheOldOneAndReloadsTheEng
               ".F race.log ON\n.I99990000\nTime,TWS,TWA\n.I15\nStrong Wind .A9 at .T\n"
               ".F marks.log\n.I0100\n.D .T .P\n");
     EXPECT_EQ(PaneText(), "Strong Wind <TWS> at <hhmmss>\n") << "still shown after the save";
+}
+
+// Saving where "report.d" cannot be created (its data folder has gone) tells the user, asks the
+// engine for no reload and leaves the editor's changes unsaved.
+TEST_F(ReportEditorTest, AReportThatCannotBeCreatedIsToldAndNothingIsReloaded) {
+    Open(kReport);
+    m_doc->SetModifiedFlag(true);
+    std::filesystem::remove_all(tmp.Path());
+    m_doc->OnFileSave();
+    const auto messages = ui.TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "cannot write " + (tmp.Path() / "report.d").string());
+    EXPECT_EQ(messages[0].style & 0xf0, static_cast<unsigned>(MB_ICONWARNING));
+    EXPECT_EQ(m_saves, 0) << "no reload";
+    EXPECT_TRUE(m_doc->IsModified());
 }
 
 TEST_F(ReportEditorTest, DeleteRemovesAFileAtOnceAndRenamesFollowTheRules) {
