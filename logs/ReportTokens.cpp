@@ -102,8 +102,7 @@ std::vector<PaneRun> CodesToTokens(const std::string& text, const VariableNames&
 }
 
 std::optional<std::string> TokensToCodes(const std::vector<PaneRun>& runs,
-                                         const VariableNames& names, bool* unmatched) {
-    if (unmatched != nullptr) *unmatched = false;
+                                         const VariableNames& names) {
     std::string text;
     std::vector<TokenColour> colours;
     for (const PaneRun& r : runs) {
@@ -119,12 +118,7 @@ std::optional<std::string> TokensToCodes(const std::vector<PaneRun>& runs,
             break;
         }
         const std::size_t close = text.find('>', open + 1);
-        if (close == std::string::npos) {
-            if (unmatched == nullptr) return std::nullopt;
-            *unmatched = true;
-            out += text.substr(i);
-            break;
-        }
+        if (close == std::string::npos) return std::nullopt;
         out += text.substr(i, open - i);
         const std::string name = text.substr(open + 1, close - open - 1);
         TokenKind kind = name.empty() ? TokenKind::kPlain : KindOfColour(colours[open + 1]);

@@ -63,7 +63,6 @@ struct PaneRun {
 std::vector<PaneRun> CodesToTokens(const std::string& text, const VariableNames& names);
 
 /// The pane's text back with codes, a line end added when it has none. A "<" with no ">" after
-/// it gives nullopt, unless unmatched is given: the text from that "<" on is then kept as it
-/// stands and *unmatched is set.
+/// it gives nullopt.
 std::optional<std::string> TokensToCodes(const std::vector<PaneRun>& runs,
-                                         const VariableNames& names, bool* unmatched = nullptr);
+                                         const VariableNames& names);

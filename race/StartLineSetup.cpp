@@ -234,9 +234,12 @@ void StartModel::SetEnd(int end, const position& p) {
     }
 }
 
-int StartModel::MoveEnd(int end, const position& p) {
+int StartModel::MoveEnd(int end, const position& p, bool intoHistory) {
     if (!EndAllowed(end, p)) return 0;
-    SetEnd(end, p);
+    if (intoHistory)
+        SetEnd(end, p);
+    else
+        (end == kStarboard ? starboardEnd : portEnd) = p;
     // The leeward mark moves with the port end ("port + lee").
     if (end == kPortAndLee) StoreWaypoints({{kLeewardMark, p}});
     SaveStartFiles();
@@ -246,7 +249,9 @@ int StartModel::MoveEnd(int end, const position& p) {
 
 int StartModel::SetEndFromBoat(int end, const std::string& prompt) {
     if (!dialogs.lineEnd || !dialogs.lineEnd(prompt, false)) return 0;
-    return MoveEnd(end, CurrentPosition());
+    // "PING port + lee" moves the port end and the leeward mark to the boat; the port end's
+    // history and redo list stay as they are.
+    return MoveEnd(end, CurrentPosition(), end != kPortAndLee);
 }
 
 int StartModel::SetEndByLaser(int end, const std::string& prompt) {

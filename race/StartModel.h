@@ -218,9 +218,10 @@ public:
     bool EndAllowed(int end, const position& p) const;
     /// Sets an end: the end moves, the place joins its history and its redo list empties.
     void SetEnd(int end, const position& p);
-    /// An end set by a line command: the checks, SetEnd (the leeward mark too for "port +
-    /// lee"), the files and the line; 1, or 0 when the checks refuse it.
-    int MoveEnd(int end, const position& p);
+    /// An end set by a line command: the checks, SetEnd (without intoHistory only the end
+    /// moves: its history and redo list stay as they are), the leeward mark too for "port +
+    /// lee", the files and the line; 1, or 0 when the checks refuse it.
+    int MoveEnd(int end, const position& p, bool intoHistory = true);
 
     StartDialogs dialogs;
     /// The timer commands' ending, shared with the start-timer thread's jobs.

@@ -54,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& interval : f->Intervals()) {
             std::string text;
             for (const auto& line : interval->lines) text += line;
-            bool unmatched = false;
-            TokensToCodes(CodesToTokens(text, names), names, &unmatched);
+            TokensToCodes(CodesToTokens(text, names), names);
         }
     return 0;
 }

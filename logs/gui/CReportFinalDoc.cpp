@@ -96,14 +96,15 @@ void CReportFinalDoc::SetText(const std::string& text) {
 
 void CReportFinalDoc::CommitText(const std::vector<PaneRun>& runs) {
     if (m_current == nullptr) return;
-    bool unmatched = false;
-    const auto text = TokensToCodes(runs, m_names, &unmatched);
-    m_current->lines.assign(1, text.value_or("\n"));
-    m_current = nullptr;
-    if (unmatched)
-        Ui().MessageBox("The log text has a \"<\" without a \">\" after it: the text from there "
-                        "is kept as it was typed.",
+    const auto text = TokensToCodes(runs, m_names);
+    if (!text) {
+        Ui().MessageBox("The log text has a \"<\" without a \">\" after it: it was not taken, "
+                        "and the block keeps its earlier text.",
                         MB_OK | MB_ICONWARNING);
+        return;
+    }
+    m_current->lines.assign(1, *text);
+    m_current = nullptr;
 }
 
 // ---------------------------------------------------------------- frame

@@ -53,8 +53,8 @@ public:
     /// The current block takes text as its only line (committed as the pane commits it).
     void SetText(const std::string& text);
     /// The pane's text becomes the current block's only line, its tokens turned into codes, and
-    /// no block is current any more. A "<" without a ">" keeps the text from there as it
-    /// stands, and the user is told.
+    /// no block is current any more. A "<" without a ">" after it commits nothing: the block
+    /// keeps its earlier text and stays current, and the user is told.
     void CommitText(const std::vector<PaneRun>& runs);
     std::string ProposeFileName() const { return m_report.ProposeFileName(); }
 

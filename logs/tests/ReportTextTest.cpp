@@ -187,6 +187,7 @@ TEST_F(ReportTextTest, OddTokensAndBracketsCommitAsThePaneTreatsThem) {
         {{{"<TWA> in plain colour", kPlainColour}}, ".A8 in plain colour\n"},
         {{{"<nobody>", kPlainColour}}, "\n"},
         {{{"a <b", kPlainColour}}, std::nullopt},
+        {{{"<TWS> then a <b", kPlainColour}}, std::nullopt},      // the whole commit, not the rest
         {{{"", kPlainColour}}, "\n"},                              // an empty pane: one line
         {{{"x <", kPlainColour}, {"TWS", {9, 9, 9}}, {">", kPlainColour}}, "x .A9\n"},
     };
@@ -195,9 +196,6 @@ TEST_F(ReportTextTest, OddTokensAndBracketsCommitAsThePaneTreatsThem) {
         for (const auto& r : c.runs) all += r.text;
         EXPECT_EQ(TokensToCodes(c.runs, names), c.committed) << all;
     }
-    bool unmatched = false;
-    EXPECT_EQ(TokensToCodes({{"<TWS> then a <b", kRed}}, names, &unmatched), ".A9 then a <b\n");
-    EXPECT_TRUE(unmatched);
 }
 
 }  // namespace

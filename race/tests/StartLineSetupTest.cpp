@@ -113,8 +113,49 @@ TEST_F(StartLineSetupTest, PortAndLeeMovesTheLeewardMarkToo) {
     EXPECT_EQ(m_model->portEnd, boat);
     EXPECT_EQ(Stored(0), boat) << "the leeward mark";
     EXPECT_EQ(Stored(5), boat);
-    EXPECT_EQ(m_model->portHistory.back(), boat) << "the port end's history has it";
+    EXPECT_EQ(m_model->portHistory, std::vector<position>{m_port})
+        << "the port end's history stays as it was";
     EXPECT_EQ(g_waypointStore.changedForChart.load(), 1);
+}
+
+// "PING port + lee" made the boat's place a step of the port end's history and emptied its redo
+// list, so the places undone in the check list were lost. Now only the end and the leeward mark
+// move; the laser's "port + lee" still sets the end as every other line command does.
+TEST_F(StartLineSetupTest, PingPortAndLeeAppendedToThePortHistoryAndEmptiedItsRedoList) {
+    // The port end nudged twice, the second nudge undone in the check list.
+    for (const char* m : {"10", "20"}) {
+        m_ui.ScriptNumbers({m});
+        ASSERT_EQ(m_model->NudgeEnd(StartModel::kPort, "nudge"), 1);
+    }
+    m_model->dialogs.checkEnd = [](StartModel& model, int, const std::string&) {
+        return UndoLineEnd(model.portHistory, model.portRedo);
+    };
+    ASSERT_EQ(m_model->CheckEnd(StartModel::kPort, "check"), 1);
+    const std::vector<position> history = m_model->portHistory;
+    const std::vector<position> redo = m_model->portRedo;
+    ASSERT_EQ(history.size(), 2u);
+    ASSERT_EQ(redo.size(), 1u);
+
+    const position boat = m_starboard + vec(0.15f, 270.0f);
+    PutBoat(boat);
+    EXPECT_EQ(m_model->SetEndFromBoat(StartModel::kPortAndLee, "Set Port & Lee"), 1);
+    EXPECT_EQ(m_model->portEnd, boat);
+    EXPECT_EQ(Stored(0), boat) << "the leeward mark";
+    EXPECT_EQ(Stored(5), boat) << "the port end's waypoint";
+    EXPECT_EQ(ParseStartFile(m_data.Read("start.d")).portEnd, boat);
+    EXPECT_EQ(m_model->portHistory, history);
+    EXPECT_EQ(m_model->portRedo, redo) << "Redo still brings the undone nudge back";
+
+    LaserShot shot;
+    shot.boat = m_starboard + vec(0.2f, 270.0f);
+    shot.distance = 0.0f;
+    g_laserToBow = 0.0f;
+    answer = LineEndAnswer{true, shot};
+    EXPECT_EQ(m_model->SetEndByLaser(StartModel::kPortAndLee, "Laser Port & Lee"), 1);
+    EXPECT_EQ(m_model->portHistory.size(), history.size() + 1) << "the laser sets the end";
+    EXPECT_EQ(m_model->portHistory.back(), m_model->portEnd);
+    EXPECT_TRUE(m_model->portRedo.empty());
+    EXPECT_EQ(Stored(0), m_model->portEnd);
 }
 
 TEST_F(StartLineSetupTest, LaserSetsTheEndFromTheShotTakenBehindTheBow) {

@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -174,6 +175,21 @@ TEST_F(ReportEditorTest, SavingWritesTheDefinitionKeepsTheOldOneAndReloadsTheEng
     EXPECT_EQ(PaneText(), "Strong Wind <TWS> at <hhmmss>\n") << "still shown after the save";
 }
 
+// Saving where "report.d" cannot be created (its data folder has gone) tells the user, asks the
+// engine for no reload and leaves the editor's changes unsaved.
+TEST_F(ReportEditorTest, AReportThatCannotBeCreatedIsToldAndNothingIsReloaded) {
+    Open(kReport);
+    m_doc->SetModifiedFlag(true);
+    std::filesystem::remove_all(tmp.Path());
+    m_doc->OnFileSave();
+    const auto messages = ui.TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "cannot write " + (tmp.Path() / "report.d").string());
+    EXPECT_EQ(messages[0].style & 0xf0, static_cast<unsigned>(MB_ICONWARNING));
+    EXPECT_EQ(m_saves, 0) << "no reload";
+    EXPECT_TRUE(m_doc->IsModified());
+}
+
 TEST_F(ReportEditorTest, DeleteRemovesAFileAtOnceAndRenamesFollowTheRules) {
     Open(kReport);
     Select(Item(1));
@@ -244,17 +260,29 @@ TEST_F(ReportEditorTest, QuickSetUpMakesAHeaderBlockAndARowOfAveragesAndShowsThe
     EXPECT_EQ(PaneText(), "<dd/mm/yy>,<TWS>,<TWA>\n");
 }
 
-TEST_F(ReportEditorTest, AnEditAroundABracketWithoutItsPairIsKeptAndTold) {
-    Open(".F a.log\n.I15\nspeed <unfinished\n");
+// A "<" without a ">" after it committed the pane's text anyway, the rest kept as typed. The
+// commit now takes nothing: the block keeps its earlier text and stays the current one, and the
+// user is told why.
+TEST_F(ReportEditorTest, AnEditAroundABracketWithoutItsPairWasCommittedAnyway) {
+    const char report[] = ".F a.log\n.I15\nspeed <unfinished\n";
+    Open(report);
     Select(Item(0, 0));
+    ReportIntervalItem* block = m_doc->CurrentLines();
+    ASSERT_NE(block, nullptr);
     PlaceCaret(0);
     QTest::keyClicks(m_pane->Edit(), "boat ");
-    Select(Item(0));
-    EXPECT_EQ(m_doc->Report().Files()[0]->Intervals()[0]->lines,
-              std::vector<std::string>{"boat speed <unfinished\n"});
-    const auto texts = ui.TakeTexts();
+    m_doc->UpdateAllViews(nullptr, kHintCommit);
+    EXPECT_EQ(block->lines, std::vector<std::string>{"speed <unfinished\n"});
+    EXPECT_EQ(m_doc->CurrentLines(), block) << "the block stays current";
+    auto texts = ui.TakeTexts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find("without a \">\""), std::string::npos) << texts[0];
+
+    // Saving commits first: "report.d" keeps the block's earlier text.
+    m_doc->OnFileSave();
+    EXPECT_EQ(m_saves, 1);
+    EXPECT_EQ(tmp.Read("report.d"), report);
+    EXPECT_EQ(ui.TakeTexts().size(), 1u);
 }
 
 TEST_F(ReportEditorTest, TokensStayWholeWhileTyping) {
