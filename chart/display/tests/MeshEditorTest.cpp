@@ -590,3 +590,37 @@ TEST_F(MeshEditorTest, AMeshOfFewerThanThreeNodesOrOnOneLineSaysItMakesNoGridAnd
     GribGrid saved;
     EXPECT_EQ(saved.Load(data.Path() / "line.cgf"), 1);
 }
+
+// The cursor readout over a mesh whose nodes lie on one line: "000° 28.40" beside the line, a
+// dash on it. The dash used to be drawn over the last value, which then read "-00° 28.40";
+// now it stands alone in the readout's box.
+TEST_F(MeshEditorTest, DashReadoutWasDrawnOverTheLastValue) {
+    const int32_t meridian = plot->Reference().Lon();
+    std::vector<MeshNode> onALine;
+    for (int i = 0; i < 5; ++i) {
+        MeshNode n;
+        n.pos = position(static_cast<int32_t>((59.5 + 0.25 * i) * kDeg), meridian);
+        n.speed = 10.0f * static_cast<float>(i + 1);
+        onALine.push_back(n);
+    }
+    data.Write("line.nod", FormatNodeFile(0, onALine));
+    editor->LoadNodes((data.Path() / "line.nod").string());
+    editor->RestoreBackground(*painter);
+    editor->Draw(*painter);
+    // Dark pixels of the readout's row, (40, 40) on, right of where a dash ends and under it.
+    const QFontMetrics metrics = painter->fontMetrics();
+    const int dashEnd = 40 + metrics.horizontalAdvance("-");
+    const auto dark = [&](int fromX, int toX) {
+        int n = 0;
+        for (int y = 40; y < 40 + metrics.height(); ++y)
+            for (int x = fromX; x < toX; ++x) n += qGray(picture.pixel(x, y)) < 128;
+        return n;
+    };
+    Move({100, 300});
+    EXPECT_EQ(editor->Readout(), "000\xC2\xB0 28.40");
+    EXPECT_GT(dark(dashEnd + 1, 300), 20) << "the value is drawn";
+    Move({plot->OriginX(), 300});  // on the line: no value
+    EXPECT_EQ(editor->Readout(), "-");
+    EXPECT_EQ(dark(dashEnd + 1, 300), 0) << "nothing is left of the value";
+    EXPECT_GT(dark(40, dashEnd + 1), 0) << "the dash";
+}
