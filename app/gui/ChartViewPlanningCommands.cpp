@@ -352,6 +352,7 @@ void CVeltraneView::OnGribTimeChanged(int index) {
     if (layer == nullptr) return;
     layer->SetTimeIndex(index);
     RedrawGribLayer();
+    ShowGribReadout();
 }
 
 void CVeltraneView::OnGribField(int flag, bool on) {
@@ -455,6 +456,7 @@ void CVeltraneView::OpenGribViewFile(const std::string& path) {
     }
     layer->SetTimeIndex(0);
     RedrawGribLayer();
+    ShowGribReadout();
     if (!refused.empty()) {
         std::string text;
         for (const std::string& line : refused) text += (text.empty() ? "" : "\n") + line;

@@ -195,43 +195,18 @@ TEST(GribViewDataTest, EachFieldShowsItsOwnRecordOfTheChosenTime) {
     ASSERT_EQ((std::vector<std::string>{" 1 24/06/15 00:00:00", " 2 24/06/15 06:00:00",
                                         " 3 24/06/15 12:00:00", " 4 24/06/15 18:00:00"}),
               v.TimeList());
-    // The file's messages (from 1) that hold each field at each time of the list; 0: none.
-    struct Case {
-        int windU, currentU, pressure, temperature;
-    } cases[] = {{1, 0, 3, 0}, {4, 6, 0, 0}, {8, 0, 10, 11}, {12, 0, 14, 15}};
+    // The file's messages (from 1) that hold each field at each time of the list.
+    const GribViewMessages cases[] = {{1, 0, 3, 0}, {4, 6, 0, 0}, {8, 0, 10, 11}, {12, 0, 14, 15}};
     const double nodes[][2] = {{60, 23}, {61, 21}, {58, 26}};
-    char text[48];
     for (int i = 0; i < 4; ++i) {
-        const Case& c = cases[i];
+        const GribViewMessages& c = cases[i];
         v.SetTimeIndex(i);
         for (const auto& node : nodes) {
             SCOPED_TRACE("entry " + std::to_string(i + 1) + " at " + std::to_string(node[0]) + " N " +
                          std::to_string(node[1]) + " E");
-            const auto texts = v.FormatValuesAt(position(static_cast<int32_t>(node[0] * kDeg),
-                                                         static_cast<int32_t>(node[1] * kDeg)));
-            const auto value = [&](int message) { return *EccodesValue(grib, message, node[0], node[1]); };
-            const vec wind = WindOf(value(c.windU), value(c.windU + 1));
-            std::snprintf(text, sizeof text, "%03.0f\xC2\xB0 %3.1f", wind.Bearing(), wind.Range());
-            EXPECT_EQ(std::optional<std::string>(text), texts[0]);
-            std::optional<std::string> expected;
-            if (c.currentU != 0) {
-                const vec current = CurrentOf(value(c.currentU), value(c.currentU + 1));
-                std::snprintf(text, sizeof text, "%03.0f\xC2\xB0 %3.2f", current.Bearing(), current.Range());
-                expected = text;
-            }
-            EXPECT_EQ(expected, texts[1]);
-            expected.reset();
-            if (c.pressure != 0) {
-                std::snprintf(text, sizeof text, "%4.0f", value(c.pressure) / 100);
-                expected = text;
-            }
-            EXPECT_EQ(expected, texts[2]);
-            expected.reset();
-            if (c.temperature != 0) {
-                std::snprintf(text, sizeof text, "%4.1f", value(c.temperature) - 273);
-                expected = text;
-            }
-            EXPECT_EQ(expected, texts[3]);
+            EXPECT_EQ(EccodesReadouts(grib, c, node[0], node[1]),
+                      v.FormatValuesAt(position(static_cast<int32_t>(node[0] * kDeg),
+                                                static_cast<int32_t>(node[1] * kDeg))));
         }
         // The contours of pressure and temperature: the values of their own record, or none.
         const auto everyNode = [](const position& p, ContourPoint* w) {
