@@ -48,7 +48,6 @@ constexpr int kCmdAnimationForward = 32883;
 constexpr int kCmdAnimationEnd = 32884;
 constexpr int kCmdShowAnimation = 32885;
 constexpr int kCmdVectorArrows = 32886;
-constexpr int kCmdCurrentVectors = 32889;
 constexpr int kCmdWindVectors = 32890;
 constexpr int kCmdEditGribs = 32893;
 constexpr int kCmdGribView = 34003;
