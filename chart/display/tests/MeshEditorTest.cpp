@@ -88,6 +88,18 @@ protected:
         return {x, y};
     }
     float BearingBetween(const MeshNode& a, const MeshNode& b) { return (b.pos - a.pos).Bearing(); }
+    /// A node file "line.nod" of five nodes of 10 to 50 kn from 59.5 to 60.5 N along the meridian
+    /// of the view's reference (straight above the view's origin in the window).
+    std::string WriteNodesOnALine() {
+        std::vector<MeshNode> onALine;
+        for (int i = 0; i < 5; ++i) {
+            MeshNode n;
+            n.pos = position(static_cast<int32_t>((59.5 + 0.25 * i) * kDeg), plot->Reference().Lon());
+            n.speed = 10.0f * static_cast<float>(i + 1);
+            onALine.push_back(n);
+        }
+        return data.Write("line.nod", FormatNodeFile(0, onALine)).string();
+    }
 
     std::unique_ptr<ChartPlot> plot;
     QImage picture;
@@ -545,16 +557,8 @@ TEST_F(MeshEditorTest, AMeshOfFewerThanThreeNodesOrOnOneLineSaysItMakesNoGridAnd
     // Five nodes of 10 to 50 kn along the meridian of the view's reference, loaded from a node
     // file: before, "Save to Grid" wrote a grid of 0 kn from 000 for them.
     const int32_t meridian = plot->Reference().Lon();
-    std::vector<MeshNode> onALine;
-    for (int i = 0; i < 5; ++i) {
-        MeshNode n;
-        n.pos = position(static_cast<int32_t>((59.5 + 0.25 * i) * kDeg), meridian);
-        n.speed = 10.0f * static_cast<float>(i + 1);
-        onALine.push_back(n);
-    }
-    data.Write("line.nod", FormatNodeFile(0, onALine));
     line.EditNodes().clear();
-    line.LoadNodes((data.Path() / "line.nod").string());
+    line.LoadNodes(WriteNodesOnALine());
     line.RestoreBackground(*painter);
     line.Draw(*painter);
     ASSERT_EQ(line.Nodes().size(), 5u);
@@ -595,16 +599,7 @@ TEST_F(MeshEditorTest, AMeshOfFewerThanThreeNodesOrOnOneLineSaysItMakesNoGridAnd
 // dash on it. The dash used to be drawn over the last value, which then read "-00° 28.40";
 // now it stands alone in the readout's box.
 TEST_F(MeshEditorTest, DashReadoutWasDrawnOverTheLastValue) {
-    const int32_t meridian = plot->Reference().Lon();
-    std::vector<MeshNode> onALine;
-    for (int i = 0; i < 5; ++i) {
-        MeshNode n;
-        n.pos = position(static_cast<int32_t>((59.5 + 0.25 * i) * kDeg), meridian);
-        n.speed = 10.0f * static_cast<float>(i + 1);
-        onALine.push_back(n);
-    }
-    data.Write("line.nod", FormatNodeFile(0, onALine));
-    editor->LoadNodes((data.Path() / "line.nod").string());
+    editor->LoadNodes(WriteNodesOnALine());
     editor->RestoreBackground(*painter);
     editor->Draw(*painter);
     // Dark pixels of the readout's row, (40, 40) on, right of where a dash ends and under it.
