@@ -351,6 +351,12 @@ int GribGrid::IsInsideRecord(int index, const position& at, vec* out) const {
     return HasRecord(index) && Record(index).ValueAt(at.Lon(), at.Lat(), out) != kGridOutside ? 1 : 0;
 }
 
+int GribGrid::RecordAtTime(int64_t time) const {
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].EffectiveTime() == time) return static_cast<int>(i);
+    return -1;
+}
+
 bool GribGrid::GetPoint(int record, int n, position* at, vec* value) const {
     return HasRecord(record) && Record(record).GetPoint(n, at, value);
 }

@@ -170,6 +170,9 @@ public:
     int RecordCount() const { return static_cast<int>(records.size()); }
     const GridRecord& Record(int i) const { return records[static_cast<std::size_t>(i)]; }
     bool HasRecord(int i) const { return i >= 0 && i < RecordCount(); }
+    /// The first record whose effective time is time (local clock seconds since 1970); -1 when
+    /// no record is of that time.
+    int RecordAtTime(int64_t time) const;
 
     int16_t linkMode = 0;
     int16_t kind = 0;

@@ -56,10 +56,23 @@ const GribGrid* GribViewData::Grid(int slot) const {
     return &(*m_grids)[static_cast<std::size_t>(slot)];
 }
 
+const GribGrid* GribViewData::ListGrid() const {
+    const GribGrid* wind = Grid(kWind);
+    return wind != nullptr ? wind : Grid(kCurrent);
+}
+
 std::vector<std::string> GribViewData::TimeList() const {
-    if (!m_flags) return {};
-    const GribGrid* g = (*m_flags)[0] != 0 ? Grid(kWind) : Grid(kCurrent);
+    const GribGrid* g = ListGrid();
     return g != nullptr ? g->TimeList() : std::vector<std::string>{};
+}
+
+int GribViewData::RecordShown(int slot) const {
+    const GribGrid* g = Grid(slot);
+    if (g == nullptr) return -1;
+    const GribGrid* list = ListGrid();
+    if (list == nullptr || list == g) return g->HasRecord(m_timeIndex) ? m_timeIndex : -1;
+    if (!list->HasRecord(m_timeIndex)) return -1;
+    return g->RecordAtTime(list->Record(m_timeIndex).EffectiveTime());
 }
 
 std::array<std::optional<std::string>, 4> GribViewData::FormatValuesAt(const position& at) const {
@@ -67,7 +80,7 @@ std::array<std::optional<std::string>, 4> GribViewData::FormatValuesAt(const pos
     const auto format = [&](int slot, const auto& text) {
         vec v;
         const GribGrid* g = Grid(slot);
-        if (g == nullptr || !g->IsInsideRecord(m_timeIndex, at, &v)) return;
+        if (g == nullptr || !g->IsInsideRecord(RecordShown(slot), at, &v)) return;
         out[static_cast<std::size_t>(slot)] = ::HasData(v) ? text(v) : std::string("-");
     };
     char text[48];
@@ -93,8 +106,8 @@ std::array<std::optional<std::string>, 4> GribViewData::FormatValuesAt(const pos
 std::optional<ContourBlock> GribViewData::PrepareContours(
     int slot, const std::function<bool(const position&, ContourPoint*)>& project) const {
     const GribGrid* g = Grid(slot);
-    if (g == nullptr || !g->HasRecord(m_timeIndex)) return std::nullopt;
-    const int t = m_timeIndex;
+    const int t = RecordShown(slot);
+    if (g == nullptr || t < 0) return std::nullopt;
     int columns = 0, rows = 0;
     g->GetSize(t, &columns, &rows);
     if (columns < 2 || rows < 2) return std::nullopt;

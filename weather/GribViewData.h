@@ -6,8 +6,11 @@
 // contours), the forecast time shown, the display settings of "GribView.d", the readout under
 // the mouse, and the blocks of values and window points that the contours are made from.
 //
-// The time index is a position in the time list of the wind (or current) grid and serves every
-// grid; a grid without a record at that index shows nothing and reads out nothing.
+// The time index is a position in the time list of the wind grid (of the current grid when no
+// wind loaded). Every grid shows its own record of that entry's forecast time, and a grid
+// without a record of that time shows nothing and reads out nothing: a file's fields need not
+// share their times. Without a wind or a current grid there is no list, and the index is every
+// grid's record position.
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -44,8 +47,10 @@ public:
     /// "GribView.d" (written with the defaults when missing) and the vector colours.
     void ReloadSettings();
 
-    /// The time list: the wind grid's when its switch is on, else the current grid's.
+    /// The time list: the wind grid's when it loaded, else the current grid's.
     std::vector<std::string> TimeList() const;
+    /// The record of a slot's grid that the time index shows; -1 when the grid has none.
+    int RecordShown(int slot) const;
     /// Wind "%03.0f° %3.1f", current "%03.0f° %3.2f", pressure "%4.0f" (hPa), temperature
     /// "%4.1f" (kelvin - 273); "-" where the field has no data; nullopt for a field not loaded or
     /// not at the position.
@@ -72,6 +77,8 @@ public:
 
 private:
     void FreshSlots();
+    /// The grid the time list comes from; null when neither a wind nor a current grid loaded.
+    const GribGrid* ListGrid() const;
 
     int32_t m_loadedAny = 0;
     std::unique_ptr<std::array<GribGrid, 4>> m_grids;

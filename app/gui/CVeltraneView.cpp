@@ -500,11 +500,28 @@ void CVeltraneView::OnLButtonDblClk(QPoint point) {
     }
 }
 
-void CVeltraneView::ShowReadouts(QPoint point) {
-    if (g_chartPlot == nullptr || !g_chartPlot->ChartShown()) return;
+std::optional<position> CVeltraneView::CursorPosition(QPoint point) const {
+    if (g_chartPlot == nullptr || !g_chartPlot->ChartShown()) return std::nullopt;
     ChartLayer* chart = g_chartPlot->GetChartLayer();
     position cursor;
-    if (chart == nullptr || chart->WinToPos(&cursor, point.x(), point.y()) == 0) return;
+    if (chart == nullptr || chart->WinToPos(&cursor, point.x(), point.y()) == 0) return std::nullopt;
+    return cursor;
+}
+
+void CVeltraneView::ShowGribReadout() {
+    auto* frame = dynamic_cast<VNavFrm*>(GetParentFrame());
+    if (g_chartPlot == nullptr || frame == nullptr) return;
+    std::string texts[4];
+    GribViewLayerBase* grib = g_chartPlot->GribLayer();
+    if (grib != nullptr && grib->HasGridData() && m_cursorPoint && rect().contains(*m_cursorPoint))
+        if (const auto cursor = CursorPosition(*m_cursorPoint)) grib->FormatValuesAt(*cursor, texts);
+    frame->SetGribBarTexts(texts[0], texts[1], texts[2], texts[3]);
+}
+
+void CVeltraneView::ShowReadouts(QPoint point) {
+    const auto at = CursorPosition(point);
+    if (!at) return;
+    const position& cursor = *at;
     m_positionText = CursorPositionText(cursor);
     const fineposition* boat = g_currentPosition.load();
     const vec v = cursor - (boat != nullptr ? position(*boat) : position());
@@ -524,6 +541,7 @@ void CVeltraneView::ShowReadouts(QPoint point) {
 }
 
 void CVeltraneView::OnMouseMove(QPoint point) {
+    m_cursorPoint = point;
     ShowReadouts(point);
     const int mode = m_modes.Current();
     if (m_backBuffer.isNull()) return;
@@ -583,6 +601,11 @@ void CVeltraneView::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void CVeltraneView::mouseMoveEvent(QMouseEvent* e) { OnMouseMove(e->position().toPoint()); }
+
+void CVeltraneView::leaveEvent(QEvent* e) {
+    m_cursorPoint.reset();
+    View::leaveEvent(e);
+}
 
 void CVeltraneView::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Delete && m_modes.Is(kModeMesh) && m_meshEditor && !m_backBuffer.isNull()) {

@@ -15,6 +15,7 @@
 #include "ChartViewTools.h"
 #include "MeshEditing.h"
 #include "MouseModes.h"
+#include "Position.h"
 #include "View.h"
 #include "ViewSnapshot.h"
 
@@ -188,6 +189,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void leaveEvent(QEvent* e) override;
     bool event(QEvent* e) override;
 
 private:
@@ -218,6 +220,13 @@ private:
     void RebuildTitle();
     void UpdateCursor();
     void ShowReadouts(QPoint point);
+    /// The position under a client point, for the readouts: none while the chart is not shown
+    /// or the chart layer cannot place the point.
+    std::optional<position> CursorPosition(QPoint point) const;
+    /// The GRIB bar's values at the cursor for the time and file shown now, as the next mouse
+    /// move would show them: nothing for a field without a value there, and nothing at all while
+    /// the cursor is not over the view.
+    void ShowGribReadout();
     void ReleaseCapture() { m_capture = false; }
 
     int m_redrawAll = 1;
@@ -237,6 +246,7 @@ private:
     std::string m_positionText;
     std::string m_rangeBearingText;
     std::string m_isochroneText;
+    std::optional<QPoint> m_cursorPoint;  ///< the mouse's last point while it is over the view
     bool m_hasFocus = false;
     bool m_recaptureChart = true;
     bool m_capture = false;

@@ -48,7 +48,6 @@ constexpr int kCmdAnimationForward = 32883;
 constexpr int kCmdAnimationEnd = 32884;
 constexpr int kCmdShowAnimation = 32885;
 constexpr int kCmdVectorArrows = 32886;
-constexpr int kCmdCurrentVectors = 32889;
 constexpr int kCmdWindVectors = 32890;
 constexpr int kCmdEditGribs = 32893;
 constexpr int kCmdGribView = 34003;
@@ -352,6 +351,7 @@ void CVeltraneView::OnGribTimeChanged(int index) {
     if (layer == nullptr) return;
     layer->SetTimeIndex(index);
     RedrawGribLayer();
+    ShowGribReadout();
 }
 
 void CVeltraneView::OnGribField(int flag, bool on) {
@@ -455,6 +455,7 @@ void CVeltraneView::OpenGribViewFile(const std::string& path) {
     }
     layer->SetTimeIndex(0);
     RedrawGribLayer();
+    ShowGribReadout();
     if (!refused.empty()) {
         std::string text;
         for (const std::string& line : refused) text += (text.empty() ? "" : "\n") + line;

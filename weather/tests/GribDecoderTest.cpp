@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "GribBitmapEdit.h"
+#include "GribFixtures.h"
 #include "GribGrid.h"
 #include "IsochroneRouter.h"
 #include "PlanFile.h"
@@ -18,43 +19,7 @@ namespace {
 constexpr int64_t kStepZero = 1718409600;  // 2024-06-15 00:00 UTC, the fixture's reference time
 
 std::filesystem::path Fixture(const TempDataFolder& data, const std::string& name = "hanko.grb") {
-    const auto to = data.Path() / name;
-    std::filesystem::copy_file(std::filesystem::path(WEATHER_TEST_DATA) / name, to,
-                               std::filesystem::copy_options::overwrite_existing);
-    return to;
-}
-
-// The points of message n (from 1) as ecCodes' grib_get_data prints them, NaN for a point that
-// its bit map marks missing; none when ecCodes is not installed or refuses the message.
-struct EccodesPoint {
-    double lat, lon, value;
-};
-std::vector<EccodesPoint> EccodesPoints(const std::filesystem::path& file, int n) {
-    const std::string command = "grib_get_data -m nan -w count=" + std::to_string(n) + " '" + file.string() + "' 2>/dev/null";
-    std::vector<EccodesPoint> points;
-    std::FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) return points;
-    char line[256];
-    EccodesPoint point;
-    while (std::fgets(line, sizeof line, p) != nullptr)
-        if (std::sscanf(line, "%lf %lf %lf", &point.lat, &point.lon, &point.value) == 3)
-            points.push_back(point);
-    pclose(p);
-    return points;
-}
-
-// The value of message n at a point, as ecCodes reads it.
-std::optional<double> EccodesValue(const std::filesystem::path& file, int n, double lat,
-                                   double lon) {
-    for (const auto& p : EccodesPoints(file, n))
-        if (std::fabs(p.lat - lat) < 1e-6 && std::fabs(p.lon - lon) < 1e-6) return p.value;
-    return std::nullopt;
-}
-
-// Wind of ecCodes' u and v (m/s) as a .cgf cell holds it: knots, and the direction it comes from.
-vec WindOf(double u, double v) {
-    const double from = std::fmod(std::atan2(-u, -v) * 57.29577951 + 360.0, 360.0);
-    return vec(static_cast<float>(std::hypot(u, v) * 1.943844), static_cast<float>(from));
+    return CopyGribFixture(data.Path(), name);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "GribDecoder.h"
+#include "GribFixtures.h"
 #include "TestSupport.h"
 
 namespace {
@@ -175,4 +176,57 @@ TEST(GribViewDataTest, ReadoutShowsADashWhereAFieldHasNoData) {
     ASSERT_TRUE(block);
     EXPECT_TRUE(std::isnan(block->values.Item(1, 1)));
     EXPECT_EQ(1013.25f, block->values.Item(0, 1));
+}
+
+// staggered.grb: wind at 00, 06, 12 and 18 UTC, pressure at 00, 12 and 18, current at 06 and
+// temperature at 12 and 18. Every grid used to show its record at the list's position, so under
+// 06:00 the view read out the 12:00 pressure and the 18:00 temperature, under 12:00 the 18:00
+// pressure, and the 06:00 current only under 00:00. Each field now reads out (and gives its
+// contours) from its own record of the entry's time, as ecCodes reads the file, and nothing
+// where it has none.
+TEST(GribViewDataTest, EachFieldShowsItsOwnRecordOfTheChosenTime) {
+    RecordingUi ui;
+    TempDataFolder data;
+    const auto grib = CopyGribFixture(data.Path(), "staggered.grb");
+    ASSERT_EQ(kCutWind | kCutCurrent | kCutPressure | kCutTemperature, ProcessGRIB(grib, nullptr, 2));
+    if (EccodesPoints(grib, 1).empty()) GTEST_SKIP() << "ecCodes' grib_get_data is not installed";
+    GribViewData v;
+    v.LoadCutFiles(CutFileBase(grib));
+    ASSERT_EQ((std::vector<std::string>{" 1 24/06/15 00:00:00", " 2 24/06/15 06:00:00",
+                                        " 3 24/06/15 12:00:00", " 4 24/06/15 18:00:00"}),
+              v.TimeList());
+    // The file's messages (from 1) that hold each field at each time of the list.
+    const GribViewMessages cases[] = {{1, 0, 3, 0}, {4, 6, 0, 0}, {8, 0, 10, 11}, {12, 0, 14, 15}};
+    const double nodes[][2] = {{60, 23}, {61, 21}, {58, 26}};
+    for (int i = 0; i < 4; ++i) {
+        const GribViewMessages& c = cases[i];
+        v.SetTimeIndex(i);
+        for (const auto& node : nodes) {
+            SCOPED_TRACE("entry " + std::to_string(i + 1) + " at " + std::to_string(node[0]) + " N " +
+                         std::to_string(node[1]) + " E");
+            EXPECT_EQ(EccodesReadouts(grib, c, node[0], node[1]),
+                      v.FormatValuesAt(position(static_cast<int32_t>(node[0] * kDeg),
+                                                static_cast<int32_t>(node[1] * kDeg))));
+        }
+        // The contours of pressure and temperature: the values of their own record, or none.
+        const auto everyNode = [](const position& p, ContourPoint* w) {
+            *w = {p.Lon() / 3600, -p.Lat() / 3600};
+            return true;
+        };
+        const struct {
+            int slot, message;
+            double scale;
+        } fields[] = {{GribViewData::kPressure, c.pressure, 0.01},
+                      {GribViewData::kTemperature, c.temperature, 1}};
+        for (const auto& f : fields) {
+            SCOPED_TRACE("entry " + std::to_string(i + 1) + ", slot " + std::to_string(f.slot));
+            const auto block = v.PrepareContours(f.slot, everyNode);
+            EXPECT_EQ(f.message != 0, block.has_value());
+            if (!block || f.message == 0) continue;
+            ASSERT_EQ(6, block->cellColumns);
+            ASSERT_EQ(4, block->cellRows);
+            // Column 3, row 2: 60 N 23 E.
+            EXPECT_NEAR(*EccodesValue(grib, f.message, 60, 23) * f.scale, block->values.Item(3, 2), 0.01);
+        }
+    }
 }

@@ -20,6 +20,7 @@
 #include "FileChooserProbe.h"
 #include "GribBitmapEdit.h"
 #include "GribDecoder.h"
+#include "GribFixtures.h"
 #include "GribEditor.h"
 #include "GribRequest.h"
 #include "GribRequestDialog.h"
@@ -266,6 +267,55 @@ TEST_F(ChartViewPlanning, FindFileTellsOnceOfMessagesLeftOutForTheirBitMaps) {
     EXPECT_EQ((*Layer()->Data().FieldFlags())[2], 1);
     Settle();
     EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{});
+}
+
+// The mouse resting over 60 N 23 E, a grid point of staggered.grb (wind at 00, 06, 12 and 18
+// UTC, pressure at 00, 12 and 18, current at 06, temperature at 12 and 18). The GRIB bar used to
+// keep the last time's values, or the last file's, until the mouse moved: "Wind: 205° 10.3" and
+// "Pressure: 1009" of 00:00 after choosing 12:00, where the file says 253° 13.9 and 1003. It now
+// shows the values at the cursor for the new time or file at once, as ecCodes reads the file,
+// and nothing for a field without a value there (or at all, with the mouse off the view).
+TEST_F(ChartViewPlanning, GribBarKeptTheLastTimesValuesUntilTheMouseMoved) {
+    const auto staggered = CopyGribFixture(grib.parent_path(), "staggered.grb");
+    if (EccodesPoints(staggered, 1).empty()) GTEST_SKIP() << "ecCodes' grib_get_data is not installed";
+    view->OnCmdMsg(32835, nullptr);  // the whole sample chart: 59.5 to 60.2 N, 22.5 to 25.4 E
+    if (!g_chartPlot->GribLayerShown()) view->OnCmdMsg(34003, nullptr);
+    const QPoint node = Projected(position(60 * kDeg, 23 * kDeg));
+    ASSERT_TRUE(view->rect().contains(node));
+    const auto bar = [&] {
+        std::array<std::optional<std::string>, 4> texts;
+        for (int i = 0; i < 4; ++i) {
+            auto* label = Bar<QLabel>(view, 1429 + i);
+            if (label != nullptr && !label->text().isEmpty()) texts[static_cast<std::size_t>(i)] = label->text().toStdString();
+        }
+        return texts;
+    };
+    const auto ecCodes = [&](const std::filesystem::path& file, const GribViewMessages& m) {
+        return EccodesReadouts(file, m, 60, 23);
+    };
+    FindFile(staggered);
+    QTest::mouseMove(view, node);
+    ASSERT_EQ(bar(), ecCodes(staggered, {1, 0, 3, 0})) << "00:00 under the mouse";
+    auto* times = Bar<QComboBox>(view, VNavFrm::kGribTimes);
+    ASSERT_EQ(times->count(), 4);
+    const GribViewMessages entries[] = {{1, 0, 3, 0}, {4, 6, 0, 0}, {8, 0, 10, 11}, {12, 0, 14, 15}};
+    for (int i : {2, 1, 3, 0}) {
+        times->setCurrentIndex(i);
+        emit times->activated(i);
+        EXPECT_EQ(bar(), ecCodes(staggered, entries[i])) << "entry " << i + 1;
+    }
+    // Another file: its first time at once; then a file that loads nothing: nothing.
+    FindFile(grib);
+    EXPECT_EQ(bar(), ecCodes(grib, {1, 0, 3, 4})) << "hanko.grb";
+    FindFile(data.Write("weather/notes.grb", "no GRIB here"));
+    EXPECT_EQ(bar(), (std::array<std::optional<std::string>, 4>{})) << "a file that loads nothing";
+    // The mouse off the view: a new time shows nothing.
+    FindFile(staggered);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view, &leave);
+    times->setCurrentIndex(2);
+    emit times->activated(2);
+    EXPECT_EQ(bar(), (std::array<std::optional<std::string>, 4>{})) << "the mouse off the view";
 }
 
 TEST_F(ChartViewPlanning, DraggedAreaMailsTheGribRequest) {

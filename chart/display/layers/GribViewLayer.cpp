@@ -82,7 +82,8 @@ bool GribViewLayer::ProjectIfInView(const position& at, ContourPoint* point) {
 
 void GribViewLayer::DrawVectors(QPainter& dc, int slot) {
     const GribGrid* g = m_data.Grid(slot);
-    if (g == nullptr || !g->HasRecord(m_data.TimeIndex())) return;
+    const int record = m_data.RecordShown(slot);
+    if (g == nullptr || record < 0) return;
     int style = m_data.Settings().arrowType;
     VectorField field{0, 1.0f, 1.0f};
     if (const auto f = ReadVectorField()) field = *f;
@@ -91,7 +92,7 @@ void GribViewLayer::DrawVectors(QPainter& dc, int slot) {
     position at;
     vec v;
     ContourPoint w;
-    for (int n = 0; g->GetPoint(m_data.TimeIndex(), n, &at, &v); ++n) {
+    for (int n = 0; g->GetPoint(record, n, &at, &v); ++n) {
         if (!HasData(v) || !ProjectIfInView(at, &w)) continue;  // no data: no arrow
         const float d = v.Bearing() + (slot == GribViewData::kCurrent ? 180.0f : 0.0f);
         symbol->Draw(dc, w.x, w.y, owner->ScreenBearing(d), v.Range());

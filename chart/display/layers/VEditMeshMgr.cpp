@@ -1,5 +1,6 @@
 #include "VEditMeshMgr.h"
 
+#include <QFontMetrics>
 #include <QLine>
 #include <QPainter>
 #include <QPolygon>
@@ -265,11 +266,16 @@ void VEditMeshMgr::OnMouseMove(QPainter& dc, QPoint point) {
             char text[64] = "-";  // no value here: the triangle under the cursor has no area
             if (HasData(*v)) std::snprintf(text, sizeof text, "%03.0f\xC2\xB0 %5.2f", v->Bearing(), v->Range());
             m_readout = text;
+            const QString shown = QString::fromUtf8(text);
+            const QFontMetrics metrics = dc.fontMetrics();
+            // The box of the widest readout yet is cleared under each one, so that a shorter
+            // text (the dash) leaves nothing of a longer one.
+            m_readoutBox = m_readoutBox.united(
+                QRect(40, 40, metrics.horizontalAdvance(shown), metrics.height()));
             dc.save();
-            dc.setBackgroundMode(Qt::OpaqueMode);
-            dc.setBackground(Qt::white);
+            dc.fillRect(m_readoutBox, Qt::white);
             dc.setPen(Qt::black);
-            dc.drawText(QPoint(40, 40 + dc.fontMetrics().ascent()), QString::fromUtf8(text));
+            dc.drawText(QPoint(40, 40 + metrics.ascent()), shown);
             dc.restore();
         }
     }

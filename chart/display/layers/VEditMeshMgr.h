@@ -10,6 +10,7 @@
 // 2 dropping a stroke, 3 waiting for a group outline, 4 drawing the outline.
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 
 #include <cstdint>
 #include <functional>
@@ -170,4 +171,5 @@ private:
     bool m_settingsLoaded = false;
     GribViewSettings m_viewSettings;
     std::string m_readout;
+    QRect m_readoutBox;  ///< window pixels the cursor readouts have covered
 };

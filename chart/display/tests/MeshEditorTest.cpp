@@ -88,6 +88,18 @@ protected:
         return {x, y};
     }
     float BearingBetween(const MeshNode& a, const MeshNode& b) { return (b.pos - a.pos).Bearing(); }
+    /// A node file "line.nod" of five nodes of 10 to 50 kn from 59.5 to 60.5 N along the meridian
+    /// of the view's reference (straight above the view's origin in the window).
+    std::string WriteNodesOnALine() {
+        std::vector<MeshNode> onALine;
+        for (int i = 0; i < 5; ++i) {
+            MeshNode n;
+            n.pos = position(static_cast<int32_t>((59.5 + 0.25 * i) * kDeg), plot->Reference().Lon());
+            n.speed = 10.0f * static_cast<float>(i + 1);
+            onALine.push_back(n);
+        }
+        return data.Write("line.nod", FormatNodeFile(0, onALine)).string();
+    }
 
     std::unique_ptr<ChartPlot> plot;
     QImage picture;
@@ -545,16 +557,8 @@ TEST_F(MeshEditorTest, AMeshOfFewerThanThreeNodesOrOnOneLineSaysItMakesNoGridAnd
     // Five nodes of 10 to 50 kn along the meridian of the view's reference, loaded from a node
     // file: before, "Save to Grid" wrote a grid of 0 kn from 000 for them.
     const int32_t meridian = plot->Reference().Lon();
-    std::vector<MeshNode> onALine;
-    for (int i = 0; i < 5; ++i) {
-        MeshNode n;
-        n.pos = position(static_cast<int32_t>((59.5 + 0.25 * i) * kDeg), meridian);
-        n.speed = 10.0f * static_cast<float>(i + 1);
-        onALine.push_back(n);
-    }
-    data.Write("line.nod", FormatNodeFile(0, onALine));
     line.EditNodes().clear();
-    line.LoadNodes((data.Path() / "line.nod").string());
+    line.LoadNodes(WriteNodesOnALine());
     line.RestoreBackground(*painter);
     line.Draw(*painter);
     ASSERT_EQ(line.Nodes().size(), 5u);
@@ -589,4 +593,29 @@ TEST_F(MeshEditorTest, AMeshOfFewerThanThreeNodesOrOnOneLineSaysItMakesNoGridAnd
     EXPECT_TRUE(ui.TakeTexts().empty());
     GribGrid saved;
     EXPECT_EQ(saved.Load(data.Path() / "line.cgf"), 1);
+}
+
+// The cursor readout over a mesh whose nodes lie on one line: "000° 28.40" beside the line, a
+// dash on it. The dash used to be drawn over the last value, which then read "-00° 28.40";
+// now it stands alone in the readout's box.
+TEST_F(MeshEditorTest, DashReadoutWasDrawnOverTheLastValue) {
+    editor->LoadNodes(WriteNodesOnALine());
+    editor->RestoreBackground(*painter);
+    editor->Draw(*painter);
+    // Dark pixels of the readout's row, (40, 40) on, right of where a dash ends and under it.
+    const QFontMetrics metrics = painter->fontMetrics();
+    const int dashEnd = 40 + metrics.horizontalAdvance("-");
+    const auto dark = [&](int fromX, int toX) {
+        int n = 0;
+        for (int y = 40; y < 40 + metrics.height(); ++y)
+            for (int x = fromX; x < toX; ++x) n += qGray(picture.pixel(x, y)) < 128;
+        return n;
+    };
+    Move({100, 300});
+    EXPECT_EQ(editor->Readout(), "000\xC2\xB0 28.40");
+    EXPECT_GT(dark(dashEnd + 1, 300), 20) << "the value is drawn";
+    Move({plot->OriginX(), 300});  // on the line: no value
+    EXPECT_EQ(editor->Readout(), "-");
+    EXPECT_EQ(dark(dashEnd + 1, 300), 0) << "nothing is left of the value";
+    EXPECT_GT(dark(40, dashEnd + 1), 0) << "the dash";
 }

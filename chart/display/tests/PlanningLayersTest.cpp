@@ -12,6 +12,7 @@
 #include "ChartPlotTestSupport.h"
 #include "DrawContext.h"
 #include "GribDecoder.h"
+#include "GribFixtures.h"
 #include "GribViewLayer.h"
 #include "IsochroneLayer.h"
 #include "IsochroneRouter.h"
@@ -144,6 +145,59 @@ TEST_F(PlanningLayersTest, GribViewDrawsNoArrowWhereTheWindHasNoData) {
     EXPECT_EQ("-", texts[0]);
     layer->FormatValuesAt(position(60 * kDeg, 20 * kDeg), texts);
     EXPECT_EQ("270\xC2\xB0 12.0", texts[0]);
+}
+
+// staggered.grb (wind at 00, 06, 12 and 18 UTC, pressure at 00, 12 and 18, current at 06,
+// temperature at 12 and 18) over the chart. Every grid used to draw its record at the time
+// list's position: under 06:00 the 12:00 isobars, under 12:00 the 18:00 ones, the 06:00 current
+// under 00:00. Each field is now drawn from its own record of the chosen time (the picture its
+// cut file gives alone at that record), and not at all where it has none.
+TEST_F(PlanningLayersTest, GribViewDrawsEachFieldFromItsOwnRecordOfTheChosenTime) {
+    const auto base = CutFileBase(CopyGribFixture(data.Path(), "staggered.grb"));
+    ASSERT_EQ(kCutWind | kCutCurrent | kCutPressure | kCutTemperature,
+              ProcessGRIB(base.string() + ".grb", nullptr, 2));
+    auto plot = PlotOverTheForecast();
+    auto* layer = dynamic_cast<GribViewLayer*>(plot->GribLayer());
+    ASSERT_NE(nullptr, layer);
+    GribViewSettings settings = layer->GetSettings();
+    settings.pressureSpacing = 1;  // isobars every hPa, isotherms every kelvin
+    settings.temperatureSpacing = 1;
+    layer->SetSettings(settings);
+    const auto drawOnly = [&](int flag, int index) {
+        layer->Data().FieldFlags()->fill(0);
+        (*layer->Data().FieldFlags())[static_cast<std::size_t>(flag)] = 1;
+        layer->SetTimeIndex(index);
+        return Rendered(*layer);
+    };
+    // Each field's record of each entry of the list (00, 06, 12, 18); -1: none.
+    struct Case {
+        int flag;
+        char cut;
+        int records[4];
+    } cases[] = {{0, 'w', {0, 1, 2, 3}},
+                 {1, 'c', {-1, 0, -1, -1}},
+                 {2, 'p', {0, -1, 1, 2}},
+                 {3, 't', {-1, -1, 0, 1}}};
+    for (const auto& c : cases) {
+        layer->LoadFile(CutFileName(base, c.cut));
+        std::vector<QImage> alone;
+        for (int r = 0; r < 4; ++r) alone.push_back(drawOnly(c.flag, r));
+        for (int r = 1; r < 4 && c.records[3] >= r; ++r)
+            EXPECT_FALSE(alone[0] == alone[static_cast<std::size_t>(r)]) << "field " << c.flag << ": records 1 and " << r + 1 << " differ";
+        layer->LoadCutFiles(base);
+        ASSERT_EQ(4u, layer->Data().TimeList().size());
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE("field " + std::to_string(c.flag) + ", entry " + std::to_string(i + 1));
+            const QImage shown = drawOnly(c.flag, i);
+            if (c.records[i] < 0) {
+                EXPECT_EQ(800 * 600, CountColour(shown, Qt::white)) << "nothing drawn";
+                continue;
+            }
+            const QImage& expected = alone[static_cast<std::size_t>(c.records[i])];
+            EXPECT_GT(800 * 600 - CountColour(expected, Qt::white), 100) << "the field is drawn";
+            EXPECT_TRUE(shown == expected) << "the field's own record of the time";
+        }
+    }
 }
 
 // The forecast editor's overlay on the chart: no vector where the wind grid has no data.
