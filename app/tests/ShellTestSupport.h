@@ -1,12 +1,14 @@
 #pragma once
 // A clean program state for the shell's tests: the sample variable table, empty tables, positions
-// at 0, 0, no diamonds, no current server, and a manual clock at a chosen wall-clock time.
+// at 0, 0, no diamonds, no current server, the simulator at its first step, and a manual clock at
+// a chosen wall-clock time.
 
 #include <chrono>
 
 #include "Clock.h"
 #include "CurrentServer.h"
 #include "FloatValue.h"
+#include "InstrumentSimulator.h"
 #include "NavPositions.h"
 #include "ProcessingGlobals.h"
 #include "SplineTables.h"
@@ -28,6 +30,9 @@ public:
         g_tideAreaCount = 0;
         g_currentServerEntry = nullptr;
         g_magVariation = 0.0f;
+        // The simulator steps once a new second of the clock; a later second left by another
+        // test would hold it still.
+        ResetSimulatorState();
         SetClock(&clock);
     }
     ~ShellState() {
@@ -39,6 +44,7 @@ public:
         ResetVariableGlobals();
         ResetNavPositions();
         ResetNavWaypoint();
+        ResetSimulatorState();
         g_magVariation = 0.0f;
     }
     /// Sets the wall clock to seconds since 1970.
