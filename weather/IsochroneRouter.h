@@ -238,6 +238,7 @@ private:
     std::vector<VectorTableEntry> m_currentTable;
     std::unique_ptr<GribGrid> m_windGrid;
     std::unique_ptr<GribGrid> m_currentGrid;
+    std::string m_windFileRefused;  ///< the plan's wind file that did not load as a grid
     int32_t m_routeToFinish = 0;
     bool m_reverse = false;
     int32_t m_rounding = 0;

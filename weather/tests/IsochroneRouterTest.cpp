@@ -218,6 +218,25 @@ TEST_F(IsochroneRouterTest, EmptyWindTableWithoutGridIsCalmAndSaysSo) {
     EXPECT_NE(std::string::npos, stopped[0].find("calm"));
 }
 
+// A plan's wind file that does not load used to leave the route on the wind table without a
+// word; one message now names the file and what the route uses instead.
+TEST_F(IsochroneRouterTest, UnreadableWindFileIsToldOnceWithWhatTheRouteUsesInstead) {
+    PrepareRouting(data, 0, 0, 0, kDeg);
+    const auto file = data.Path() / "gone.cgf";
+    const struct {
+        std::vector<std::string> table;
+        std::string then;
+    } cases[] = {{{"1200 10 0"}, "using the wind table."}, {{}, "no wind table: the wind is taken as calm."}};
+    for (const auto& c : cases) {
+        data.Write("plan3.d", PlanText(2, 90, c.table, 3, {}, "windfile=" + file.string() + "\n"));
+        IsochroneRouter r(&host);
+        ASSERT_EQ(0, r.Setup()) << c.then;
+        EXPECT_EQ(0, r.SourceFlags() & kSourceWindGrid) << c.then;
+        EXPECT_EQ(std::vector<std::string>{"WARNING: cannot use wind grid " + file.string() + "\n" + c.then},
+                  ui.TakeTexts());
+    }
+}
+
 TEST_F(IsochroneRouterTest, CurrentSources) {
     PrepareRouting(data, 0, 0, 0, kDeg);
     struct Case {

@@ -1,5 +1,6 @@
 // "do isochrones" in the running program over the sample chart off Hanko: the route of the sample
-// course's first leg keeps to the water of the chart.
+// course's first leg keeps to the water of the chart, and a plan whose wind file does not load
+// says so.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -90,3 +91,34 @@ TEST_F(ChartViewIsochrones, RouteFromTheStartToWindwardCrossedTheIsletSouthOfThe
     }
 }
 
+// A plan whose wind file did not load as a wind grid ran silently on the wind table (10 knots
+// from 200 by default) while the navigator believed the route followed the forecast. "do
+// isochrones" now says once which file it cannot use and that the route uses the wind table.
+TEST_F(ChartViewIsochrones, UnreadableWindFileOfThePlanWasLeftForTheWindTableWithoutAWord) {
+    g_waypointStore.GetRouteStep(0, g_navWaypoint);
+    ShowSampleWaters(*view);
+    const auto grib = data.Path() / "weather" / "hanko.grb";
+    std::filesystem::create_directories(grib.parent_path());
+    std::filesystem::copy_file(std::filesystem::path(WEATHER_TEST_DATA) / "hanko.grb", grib);
+    const struct {
+        const char* name;
+        std::filesystem::path file;
+    } cases[] = {
+        {"missing", data.Path() / "weather" / "gone.cgf"},
+        {"a GRIB file where a grid file belongs", grib},
+        {"a text that is not a grid", data.Write("weather/notes.cgf", "wind 10 knots from the south-west\n")},
+    };
+    for (const auto& c : cases) {
+        // The leg from the start to the windward mark at one-minute steps, on the wind table.
+        data.Write("plan3.d", "1\n1240615 1200 1 25\n206 05 10\n\n1\n1200 10 200\n\n0 0\nwindfile=" +
+                                  c.file.string() + "\n");
+        view->OnCmdMsg(32783, nullptr);  // do isochrones
+        IsochroneRouter* router = Router();
+        ASSERT_NE(router, nullptr) << c.name;
+        EXPECT_EQ(router->SourceFlags() & kSourceWindGrid, 0) << c.name;
+        EXPECT_TRUE(router->RouteDrawn()) << c.name;
+        EXPECT_EQ(ui.TakeTexts(),
+                  std::vector<std::string>{"WARNING: cannot use wind grid " + c.file.string() + "\nusing the wind table."})
+            << c.name;
+    }
+}
