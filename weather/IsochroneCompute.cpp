@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "IsochroneRouter.h"
 #include "Position.h"
@@ -40,6 +41,30 @@ float NormalHeading(const IsochroneNode* before, const IsochroneNode* n, const I
         h = s1 + Normalise180(s2 - s1) / 2.0f - 90.0f;
     }
     return Normalise360(h);
+}
+
+// Whether the chart picture shows land on the straight line between two window pixels: every
+// pixel the line passes through, from the first to the last (the last left out when
+// lastToo is false), in a 4-connected walk, so that the line cannot slip between two land pixels
+// that touch only at a corner.
+bool LandAlong(RouterHost& host, int x0, int y0, int x1, int y1, bool lastToo = true) {
+    const int64_t dx = std::abs(static_cast<int64_t>(x1) - x0), dy = std::abs(static_cast<int64_t>(y1) - y0);
+    const int sx = x1 > x0 ? 1 : -1, sy = y1 > y0 ? 1 : -1;
+    int x = x0, y = y0;
+    if ((dx != 0 || dy != 0 || lastToo) && host.IsLandAt(x, y)) return true;
+    // The next pixel is across the nearer of the next vertical and horizontal pixel edges the
+    // line from centre to centre meets: (0.5 + ix) / dx against (0.5 + iy) / dy.
+    for (int64_t ix = 0, iy = 0; ix < dx || iy < dy;) {
+        if ((1 + 2 * ix) * dy < (1 + 2 * iy) * dx) {
+            x += sx;
+            ++ix;
+        } else {
+            y += sy;
+            ++iy;
+        }
+        if ((ix < dx || iy < dy || lastToo) && host.IsLandAt(x, y)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -115,7 +140,9 @@ void IsochroneRouter::InsertGroup(int k, bool atHead, IsochroneNode* first, Isoc
 }
 
 // The node's leg from its parent: signed true wind angle s, distance d through the water, and,
-// unless on land, the parent's current drift over the step.
+// unless on land, the parent's current drift over the step. A leg is sailed only where the chart
+// picture shows water all along it; one that meets land is not, and its node stays where its
+// parent is (boat speed 0, no drift), as the node of a parent on land does.
 void IsochroneRouter::PlaceNode(IsochroneNode* node, IsochroneNode* parent, float s, float d, bool drift) {
     const float a = std::fabs(s);
     node->parent = parent;
@@ -139,6 +166,11 @@ void IsochroneRouter::PlaceNode(IsochroneNode* node, IsochroneNode* parent, floa
     node->lat = p.Lat();
     node->lon = p.Lon();
     ProjectNode(node);
+    if ((d > 0.0f || drift) && m_host != nullptr &&
+        LandAlong(*m_host, parent->screenX, parent->screenY, node->screenX, node->screenY)) {
+        PlaceNode(node, parent, s, 0.0f, false);
+        ++m_landStops;
+    }
 }
 
 // ---------------------------------------------------------------- the first fan
@@ -177,6 +209,7 @@ void IsochroneRouter::Expand(IsochroneNode* parent, bool atHead, float* h) {
 }
 
 void IsochroneRouter::FirstStep() {
+    m_landStops = 0;
     IsochroneNode* root = m_heads[0];
     FillEnvironment(root, m_startTime);
     SetWindSpeed(root->windSpeed);
@@ -203,7 +236,10 @@ void IsochroneRouter::FirstStep() {
         Expand(root, false, &q);
     }
     if (m_failed) return;
-    if (m_heads[1] != nullptr) m_referenceStep = Range(root->Position(), m_heads[1]->Position());
+    // The first node that sailed: one that land kept at the start measures no step.
+    const IsochroneNode* sailed = m_heads[1];
+    while (sailed != nullptr && sailed->next != nullptr && sailed->boatSpeed < 0.0001f) sailed = sailed->next;
+    if (sailed != nullptr) m_referenceStep = Range(root->Position(), sailed->Position());
     const int32_t t = TimeOf(1);
     for (IsochroneNode* n = m_heads[1]; n != nullptr; n = n->next) FillEnvironment(n, t);
     if (m_host != nullptr) m_host->FrontDone(1);
@@ -261,17 +297,19 @@ void IsochroneRouter::ExpandVmg(IsochroneNode* parent, bool atHead, float* h, in
 
     float x = BestAngle();
     m_chosenAngle = x;
-    const auto distance = [this](float angle, bool land) {
-        if (m_windSpeed < 0.0001f || land) return 0.0f;
+    const auto distance = [this](float angle, bool still) {
+        if (m_windSpeed < 0.0001f || still) return 0.0f;
         return PolarSpeed(angle) * static_cast<float>(m_step) / 60.0f;
     };
     // A parent on land, or without wind, stays where it is: no sailing and no drift.
-    bool land = parent->windStatus != kGridOk;
-    if (m_host != nullptr && !land) land = m_host->IsLandAt(parent->screenX, parent->screenY);
-    const float d = distance(x, land);
+    const bool noWind = parent->windStatus != kGridOk;
+    const bool onLand = !noWind && m_host != nullptr && m_host->IsLandAt(parent->screenX, parent->screenY);
+    if (onLand) ++m_landStops;
+    const bool still = noWind || onLand;
+    const float d = distance(x, still);
     IsochroneNode* first = NewNode();
     if (first == nullptr) return;
-    PlaceNode(first, parent, rel < 0 ? -x : x, d, !land);
+    PlaceNode(first, parent, rel < 0 ? -x : x, d, !still);
     const auto track = [&](const IsochroneNode* n) {
         if (n->boatSpeed * static_cast<float>(m_step) / 60.0f > 0.1f && m_windSpeed > 5.0f)
             m_referenceStep = Range(parent->Position(), n->Position());
@@ -289,7 +327,7 @@ void IsochroneRouter::ExpandVmg(IsochroneNode* parent, bool atHead, float* h, in
         return;
     }
     const float s = first->twa < 0 ? x : -x;
-    PlaceNode(second, parent, s, distance(x, land), !land);
+    PlaceNode(second, parent, s, distance(x, still), !still);
     track(second);
     const bool before = state == 1 || state == 4;
     InsertGroup(k, atHead, first, second, before);
@@ -298,6 +336,7 @@ void IsochroneRouter::ExpandVmg(IsochroneNode* parent, bool atHead, float* h, in
 
 int IsochroneRouter::Step(int k, float* winding) {
     m_currentList = k;
+    m_landStops = 0;
     IsochroneNode* first = m_heads[static_cast<std::size_t>(k - 1)];
     if (first == nullptr) return 1;
     SetWindSpeed(first->windSpeed);
@@ -424,16 +463,23 @@ void IsochroneRouter::Densify(int k) {
             j = std::min(j, 2);
             IsochroneNode* previous = n;
             for (int i = 0; i < j; ++i) {
+                const position p = previous->Position() + vec(d.Range() / static_cast<float>(j + 1), d.Bearing());
+                IsochroneNode at;
+                at.lat = p.Lat();
+                at.lon = p.Lon();
+                ProjectNode(&at);
+                // A route may pass along the hop from a node to its filler: no filler is placed
+                // across land or on it.
+                if (m_host != nullptr &&
+                    LandAlong(*m_host, previous->screenX, previous->screenY, at.screenX, at.screenY))
+                    break;
                 IsochroneNode* filler = NewNode();
                 if (filler == nullptr) return;
-                const position p = previous->Position() + vec(d.Range() / static_cast<float>(j + 1), d.Bearing());
-                filler->lat = p.Lat();
-                filler->lon = p.Lon();
+                *filler = at;
                 filler->parent = previous;
                 filler->boatSpeed = -1.0f;
                 filler->next = previous->next;
                 previous->next = filler;
-                ProjectNode(filler);
                 previous = filler;
             }
         }
@@ -499,20 +545,48 @@ int IsochroneRouter::NextMark(int k) {
     return 1;
 }
 
+// The mark is in sight of a node when the chart picture shows water on the straight line from
+// the node to the mark (the mark's own pixel left out: a mark drawn on the shore is reached from
+// the water).
+bool IsochroneRouter::MarkInSight(const IsochroneNode* n) const {
+    if (m_host == nullptr) return true;
+    int x = 0, y = 0;
+    m_host->ToScreen(m_target, &x, &y);
+    return !LandAlong(*m_host, n->screenX, n->screenY, std::clamp(x, -32768, 32767),
+                      std::clamp(y, -32768, 32767), false);
+}
+
+// The node nearest the mark (strictly nearer than the start, the first on a tie) that has the
+// mark in sight: a node nearer across land is no end of a route to it. When none has, the
+// nearest node, and the mark is hidden.
 void IsochroneRouter::FindBestNode() {
     if (m_best == nullptr && !m_heads.empty() && m_heads[0] != nullptr) {
-        m_best = m_heads[0];
-        m_bestList = 0;
-        float best = Range(m_best->Position(), m_target);
+        struct Candidate {
+            float range;
+            int list;
+            IsochroneNode* node;
+        };
+        const auto candidate = [this](int k, IsochroneNode* n) { return Candidate{Range(n->Position(), m_target), k, n}; };
+        Candidate best = candidate(0, m_heads[0]);
         for (int k = 1; k < static_cast<int>(m_heads.size()); ++k)
-            for (IsochroneNode* n = m_heads[static_cast<std::size_t>(k)]; n != nullptr; n = n->next) {
-                const float d = Range(n->Position(), m_target);
-                if (d < best) {
-                    best = d;
-                    m_best = n;
-                    m_bestList = k;
-                }
-            }
+            for (IsochroneNode* n = m_heads[static_cast<std::size_t>(k)]; n != nullptr; n = n->next)
+                if (const Candidate c = candidate(k, n); c.range < best.range) best = c;
+        m_markHidden = false;
+        if (!MarkInSight(best.node)) {
+            // Only then are the others looked at, nearest first.
+            const float startRange = Range(m_heads[0]->Position(), m_target);
+            std::vector<Candidate> all{candidate(0, m_heads[0])};
+            for (int k = 1; k < static_cast<int>(m_heads.size()); ++k)
+                for (IsochroneNode* n = m_heads[static_cast<std::size_t>(k)]; n != nullptr; n = n->next)
+                    if (const Candidate c = candidate(k, n); c.range < startRange) all.push_back(c);
+            std::stable_sort(all.begin(), all.end(),
+                             [](const Candidate& a, const Candidate& b) { return a.range < b.range; });
+            const auto seen = std::find_if(all.begin(), all.end(), [this](const Candidate& c) { return MarkInSight(c.node); });
+            if (seen != all.end()) best = *seen;
+            else m_markHidden = true;
+        }
+        m_best = best.node;
+        m_bestList = best.list;
     }
     m_routeDrawn = 1;
     if (m_host != nullptr) m_host->RouteFound();
@@ -527,11 +601,12 @@ int IsochroneRouter::Compute() {
     root->lon = WrapLongitude(m_start.Lon());
     ProjectNode(root);
     m_computedCount = 0;
-    bool reached = false;
+    bool reached = false, collapsed = false;
     const bool planned = m_steps >= 1;
+    // The land test reads the chart picture from the first fan to the choice of the route's end.
+    if (planned && m_host != nullptr) m_host->BeginLandTest();
     if (planned) {
         FirstStep();
-        if (m_host != nullptr) m_host->BeginLandTest();
         float winding = 0;
         m_computedCount = m_steps;
         int k = 2;
@@ -541,10 +616,14 @@ int IsochroneRouter::Compute() {
             // An empty front ends the computation as the enclosure does, but reaches nothing.
             if (r == 1 && (m_routeToFinish == 0 || NextMark(k) == 0)) {
                 reached = m_heads[static_cast<std::size_t>(k)] != nullptr;
+                collapsed = !reached;
                 break;
             }
             const IsochroneNode* h = m_heads[static_cast<std::size_t>(k)];
-            if (h == nullptr || h->next == nullptr) break;
+            if (h == nullptr || h->next == nullptr) {
+                collapsed = true;
+                break;
+            }
         }
         if (m_failed) {
             // The front being made is dropped; the fronts before it stay.
@@ -554,27 +633,33 @@ int IsochroneRouter::Compute() {
         } else if (k < m_steps) {
             m_computedCount = k;
         }
-        if (m_host != nullptr) m_host->EndLandTest();
     }
     // After a failed allocation the user has been told already, and why the fronts ended is
     // known.
     const bool failed = m_failed;
     m_failed = false;
     FindBestNode();
-    if (planned && !reached && !failed) ReportShortRoute();
+    if (planned && m_host != nullptr) m_host->EndLandTest();
+    // Land bars the way when it held the last front until it collapsed, or when the fronts went
+    // round the mark and none of them has it in sight.
+    const bool hidden = reached && m_markHidden;
+    const bool landHeld = collapsed && m_landStops > 0;
+    if (planned && !failed && (!reached || hidden)) ReportShortRoute(hidden || landHeld);
     return 1;
 }
 
-// A route whose fronts stopped short of the mark for want of wind, or because its first step
-// already passed the mark, is never left silent: the user is told once why, and at what time and
-// place the route ends (the best node). The partial route stays as it is. Fronts that only ran
-// out of steps, or were stopped by land, say nothing.
-void IsochroneRouter::ReportShortRoute() const {
+// A route whose fronts stopped short of the mark for want of wind, because land bars the way,
+// or because its first step already passed the mark, is never left silent: the user is told once
+// why, and at what time and place the route ends (the best node). The partial route stays as it
+// is. Fronts that only ran out of steps say nothing.
+void IsochroneRouter::ReportShortRoute(bool landBars) const {
     const IsochroneNode* end = m_best != nullptr ? m_best : List(0);
     if (end == nullptr) return;
     std::string why;
     float winding = 0;
-    if (List(1) != nullptr && List(0) != nullptr && CheckEnclosure(1, &winding) == 1) {
+    if (landBars && m_markHidden) {
+        why = "land in the way";
+    } else if (List(1) != nullptr && List(0) != nullptr && CheckEnclosure(1, &winding) == 1) {
         // The mark lies between the start and the first front: no later front can enclose it.
         why = "the time step is longer than the whole passage";
     } else {
@@ -585,6 +670,7 @@ void IsochroneRouter::ReportShortRoute() const {
         case kGridNoData: why = "no wind data"; break;
         default:
             if (end->windSpeed < 0.0001f) why = "calm";
+            else if (landBars) why = "land in the way";
             break;
         }
     }

@@ -115,9 +115,15 @@ int IsochroneRouter::Setup() {
         Ui().MessageBox("Cannot use the Local Knowledge Current Server", MB_OK);
         m_sources &= ~kSourceServer;
     }
-    // Without a grid and without a table there is no wind to plan with: the router sails in a
-    // calm, which the user should know.
-    if ((m_sources & kSourceWindGrid) == 0 && m_windTable.empty())
+    // A wind file of the plan that does not load leaves the route on the wind table, which the
+    // user, who chose the file, should know; without a grid and without a table there is no
+    // wind to plan with: the router sails in a calm.
+    if (!m_windFileRefused.empty())
+        Ui().MessageBox("WARNING: cannot use wind grid " + m_windFileRefused +
+                            (m_windTable.empty() ? "\nno wind table: the wind is taken as calm."
+                                                 : "\nusing the wind table."),
+                        MB_OK | MB_ICONWARNING);
+    else if ((m_sources & kSourceWindGrid) == 0 && m_windTable.empty())
         Ui().MessageBox("WARNING: no wind table and no wind grid\nthe wind is taken as calm.",
                         MB_OK | MB_ICONWARNING);
     return 0;
@@ -195,11 +201,15 @@ int IsochroneRouter::ReadPlan(bool headOnly) {
     if (!plan.current.empty()) m_currentTable = TableOf(plan.current, startDay);
     if ((m_sources & (kSourceDiamonds | kSourceServer | kSourceCurrentGrid)) != 0) m_currentTable.clear();
 
-    if (plan.windFile) {
+    m_windFileRefused.clear();
+    if (plan.windFile && !plan.windFile->empty()) {
         auto grid = std::make_unique<GribGrid>();
-        if (grid->Load(PlanPath(*plan.windFile)) == 1) {
+        const std::filesystem::path path = PlanPath(*plan.windFile);
+        if (grid->Load(path) == 1) {
             m_windGrid = std::move(grid);
             m_sources |= kSourceWindGrid;
+        } else {
+            m_windFileRefused = path.string();
         }
     }
     if (plan.currentFile && (m_sources & kSourceCurrentGrid) != 0) {

@@ -15,7 +15,9 @@
 // current sets where the water goes.
 //
 // The router is logic: what it needs of the chart (window points of positions, the land test
-// on the chart picture, drawing a finished front or the route) comes through RouterHost.
+// on the chart picture, drawing a finished front or the route) comes through RouterHost. A leg
+// from a node to the next is sailed only where the picture shows water at every pixel of its
+// straight line; the route ends at the node nearest the mark that has the mark in sight.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -216,8 +218,9 @@ private:
     void TrimEnds(int k);
     int CheckEnclosure(int k, float* winding) const;
     int NextMark(int k);
+    bool MarkInSight(const IsochroneNode* n) const;
     void FindBestNode();
-    void ReportShortRoute() const;
+    void ReportShortRoute(bool landBars) const;
     int WindStatusAt(const position& at, int32_t minutes, vec* wind) const;
     bool RemoveAfter(int k, IsochroneNode* previous);
     void Fail();
@@ -235,6 +238,7 @@ private:
     std::vector<VectorTableEntry> m_currentTable;
     std::unique_ptr<GribGrid> m_windGrid;
     std::unique_ptr<GribGrid> m_currentGrid;
+    std::string m_windFileRefused;  ///< the plan's wind file that did not load as a grid
     int32_t m_routeToFinish = 0;
     bool m_reverse = false;
     int32_t m_rounding = 0;
@@ -244,6 +248,7 @@ private:
     float m_referenceStep = 0;
     IsochroneNode* m_best = nullptr;
     int m_bestList = 0;
+    bool m_markHidden = false;  ///< no node of the fronts has the mark in sight
     int32_t m_routeDrawn = 0;
     int32_t m_computedCount = 0;
     float m_currentScale = 20.0f, m_windScale = 2.0f;
@@ -254,6 +259,7 @@ private:
     float m_twa = 40.0f;        ///< working true wind angle of the minimiser
     int16_t m_lastTackSide = 0;
     int m_currentList = 1;      ///< the isochrone being made
+    int m_landStops = 0;        ///< nodes of the isochrone being made that land kept from sailing
     int m_selectedRecord = -1;
     long m_nodeLimit = -1;
     long m_nodesMade = 0;

@@ -5,6 +5,10 @@
 // mark about 50 miles east, at time steps of 60, 30, 15 and 8 minutes (the number of steps grows
 // as the step shrinks, so that every run plans the same 24 hours). The cost of halving the step
 // is the ratio of neighbouring times.
+// BM_RouteThroughIslets/<step minutes>: the same routes through a picture of many islets, a
+// pixel a minute of latitude and longitude as in open water, whose land test is a lookup in a
+// bitmap, so that the cost it adds to open water is the router's own: the legs tested pixel by
+// pixel, and the routes round the islets.
 // BM_GridValueAt: ValueAt in space and time at scattered points of the grid (items per second).
 
 #include <benchmark/benchmark.h>
@@ -37,7 +41,9 @@ Fixture& Shared() {
     return f;
 }
 
-void BM_RouteOverGribWind(benchmark::State& state) {
+// The route of 24 hours at the benchmark's step over the chart of host; the miss is how far the
+// route ends from the mark (nautical miles).
+void Route(benchmark::State& state, RouterHost& host, double* missNm) {
     Fixture& f = Shared();
     const int step = static_cast<int>(state.range(0));
     const int steps = 24 * 60 / step;
@@ -45,7 +51,6 @@ void BM_RouteOverGribWind(benchmark::State& state) {
                    static_cast<int32_t>(60.0 * kDeg), 24 * kDeg);
     f.data.Write("plan3.d", PlanText(steps, 40, {"1200 10 0"}, 0, {},
                                      "windfile=" + f.wind.string() + "\n", step));
-    MaskHost host;
     int reached = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -58,11 +63,58 @@ void BM_RouteOverGribWind(benchmark::State& state) {
         router.Compute();
         benchmark::DoNotOptimize(router.BestNode());
         reached = router.RouteDrawn() ? 1 : 0;
+        if (missNm != nullptr && router.BestNode() != nullptr)
+            *missNm = (router.BestNode()->Position() - router.Target()).Range();
     }
     state.counters["steps"] = steps;
     state.counters["reached"] = reached;
 }
+
+void BM_RouteOverGribWind(benchmark::State& state) {
+    MaskHost host;
+    Route(state, host, nullptr);
+}
 BENCHMARK(BM_RouteOverGribWind)->Arg(60)->Arg(30)->Arg(15)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// The projection of MaskHost, over a bitmap of land: islets of one or two pixels about every 6
+// pixels each way round the route (lon 21 40' to 25 E, lat 59 10' to 60 50' N), placed at random
+// but always the same, the start's and the mark's pixels and their neighbours kept clear.
+class IsletHost : public MaskHost {
+public:
+    IsletHost() : m_land(static_cast<std::size_t>(kWidth) * kHeight, 0) {
+        std::mt19937 random(42);
+        std::uniform_int_distribution<int> offset(0, 5), size(1, 2);
+        for (int y = 0; y + 6 <= kHeight; y += 6)
+            for (int x = 0; x + 6 <= kWidth; x += 6) {
+                const int ix = x + offset(random), iy = y + offset(random), w = size(random);
+                for (int i = 0; i < w && ix + i < kWidth; ++i) m_land[static_cast<std::size_t>(iy) * kWidth + ix + i] = 1;
+            }
+        for (const position& p : {position(static_cast<int32_t>(59.8 * kDeg), static_cast<int32_t>(22.5 * kDeg)),
+                                  position(60 * kDeg, 24 * kDeg)}) {
+            int px = 0, py = 0;
+            ToScreen(p, &px, &py);
+            for (int y = py - 1; y <= py + 1; ++y)
+                for (int x = px - 1; x <= px + 1; ++x) m_land[static_cast<std::size_t>(y - kTop) * kWidth + (x - kLeft)] = 0;
+        }
+    }
+    bool IsLandAt(int x, int y) override {
+        x -= kLeft;
+        y -= kTop;
+        return x >= 0 && x < kWidth && y >= 0 && y < kHeight && m_land[static_cast<std::size_t>(y) * kWidth + x] != 0;
+    }
+
+private:
+    static constexpr int kLeft = 21 * 60 + 40, kTop = -(60 * 60 + 50), kWidth = 200, kHeight = 100;
+    std::vector<uint8_t> m_land;
+};
+
+void BM_RouteThroughIslets(benchmark::State& state) {
+    IsletHost host;
+    double miss = 0;
+    Route(state, host, &miss);
+    state.counters["miss_nm"] = miss;
+}
+BENCHMARK(BM_RouteThroughIslets)->Arg(60)->Arg(30)->Arg(15)->Arg(8)->Unit(benchmark::kMillisecond);
 
 void BM_GridValueAt(benchmark::State& state) {
     Fixture& f = Shared();

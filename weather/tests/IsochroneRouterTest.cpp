@@ -148,17 +148,21 @@ TEST_F(IsochroneRouterTest, HeadToWindFirstHeadingGivesBothTacks) {
 }
 
 TEST_F(IsochroneRouterTest, LandNodesStopAndAreTrimmedFromTheEnds) {
-    // A coast two miles north of the start: the northern end of the fan stands on land after
-    // step 1 and makes no progress; the front's ends keep moving nodes only.
+    // A coast two miles north of the start: the legs of the fan that meet it are not sailed and
+    // their nodes stay at the start, making no progress; the front's ends keep moving nodes only.
     PrepareRouting(data, 0, 0, 0, 40 * 6000);
     data.Write("plan3.d", PlanText(4, 90, {"1200 10 0"}, 3, {}));
     host.land.push_back({-100, -100, 100, -1});
     IsochroneRouter r(&host);
     ASSERT_EQ(0, r.Setup());
     r.Compute();
-    bool landInFirst = false;
-    for (IsochroneNode* n = r.List(1); n != nullptr; n = n->next) landInFirst |= host.IsLandAt(n->screenX, n->screenY);
-    ASSERT_TRUE(landInFirst);
+    bool heldInFirst = false;
+    for (IsochroneNode* n = r.List(1); n != nullptr; n = n->next)
+        if (n->boatSpeed < 0.0001f) {
+            heldInFirst = true;
+            EXPECT_EQ(r.Root()->Position(), n->Position());
+        }
+    ASSERT_TRUE(heldInFirst);
     for (int k = 2; k <= r.ComputedCount(); ++k) {
         IsochroneNode* head = r.List(k);
         ASSERT_NE(nullptr, head);
@@ -167,8 +171,8 @@ TEST_F(IsochroneRouterTest, LandNodesStopAndAreTrimmedFromTheEnds) {
         EXPECT_GE(head->boatSpeed, 0.0001f) << k;
         EXPECT_GE(tail->boatSpeed, 0.0001f) << k;
         for (IsochroneNode* n = head; n != nullptr; n = n->next)
-            if (n->parent != nullptr && !n->IsFiller() && host.IsLandAt(n->parent->screenX, n->parent->screenY)) {
-                EXPECT_EQ(n->parent->Position(), n->Position()) << "a node on land moved";
+            if (n->parent != nullptr && !n->IsFiller() && n->boatSpeed < 0.0001f) {
+                EXPECT_EQ(n->parent->Position(), n->Position()) << "a node held by land moved";
             }
     }
 }
@@ -212,6 +216,25 @@ TEST_F(IsochroneRouterTest, EmptyWindTableWithoutGridIsCalmAndSaysSo) {
     const auto stopped = ui.TakeTexts();
     ASSERT_EQ(1u, stopped.size());
     EXPECT_NE(std::string::npos, stopped[0].find("calm"));
+}
+
+// A plan's wind file that does not load used to leave the route on the wind table without a
+// word; one message now names the file and what the route uses instead.
+TEST_F(IsochroneRouterTest, UnreadableWindFileIsToldOnceWithWhatTheRouteUsesInstead) {
+    PrepareRouting(data, 0, 0, 0, kDeg);
+    const auto file = data.Path() / "gone.cgf";
+    const struct {
+        std::vector<std::string> table;
+        std::string then;
+    } cases[] = {{{"1200 10 0"}, "using the wind table."}, {{}, "no wind table: the wind is taken as calm."}};
+    for (const auto& c : cases) {
+        data.Write("plan3.d", PlanText(2, 90, c.table, 3, {}, "windfile=" + file.string() + "\n"));
+        IsochroneRouter r(&host);
+        ASSERT_EQ(0, r.Setup()) << c.then;
+        EXPECT_EQ(0, r.SourceFlags() & kSourceWindGrid) << c.then;
+        EXPECT_EQ(std::vector<std::string>{"WARNING: cannot use wind grid " + file.string() + "\n" + c.then},
+                  ui.TakeTexts());
+    }
 }
 
 TEST_F(IsochroneRouterTest, CurrentSources) {
@@ -396,4 +419,112 @@ TEST_F(IsochroneRouterTest, RouteThatStopsShortOfTheMarkSaysWhyAndWhere) {
                   messages[0].text)
             << c.name;
     }
+}
+
+namespace {
+
+// Whether the straight line between the centres of two window pixels passes through the inside of
+// a box of the mask (a line that only touches a box's corner or edge does not).
+bool LineMeetsBox(const IsochroneNode& a, const IsochroneNode& b, const MaskHost::Box& box) {
+    const double x0 = a.screenX + 0.5, y0 = a.screenY + 0.5, dx = b.screenX - a.screenX, dy = b.screenY - a.screenY;
+    const double e = 1e-6;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - (box.left + e), (box.right - e) - x0, y0 - (box.top + e), (box.bottom - e) - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// Lines from a node to its parent that pass through the land of the mask, over every front: the
+// legs sailed and the hops along a front to a filler, along which a route may pass too.
+std::vector<std::string> LinesOverLand(const IsochroneRouter& r, const MaskHost& host) {
+    std::vector<std::string> found;
+    for (int k = 1; k <= r.ComputedCount(); ++k)
+        for (const IsochroneNode* n = r.List(k); n != nullptr; n = n->next)
+            for (const MaskHost::Box& b : host.land)
+                if (n->parent != nullptr && LineMeetsBox(*n->parent, *n, b)) {
+                    found.push_back("front " + std::to_string(k) + ": (" + std::to_string(n->parent->screenX) +
+                                    "," + std::to_string(n->parent->screenY) + ") to (" +
+                                    std::to_string(n->screenX) + "," + std::to_string(n->screenY) + ")");
+                    break;
+                }
+    return found;
+}
+
+// Positions in whole minutes of latitude and longitude, as the mask's pixels count them: pixel
+// (lon, -lat) holds the minute from lat to lat + 1 and from lon to lon + 1.
+position AtMinutes(int lat, int lon) { return position(lat * 6000 + 3000, lon * 6000 + 3000); }
+
+}  // namespace
+
+// Land used to be looked for only under each parent node, so a step longer than an island
+// jumped it: a route ran straight through an islet 2 NM wide, fronts crossed a belt of islets,
+// and fronts reached a mark inside a ring of land. A leg is now sailed only where the picture
+// shows water all along it, in the first fan too, forward and backward; where land bars every
+// way to the mark the route stops short and says so once.
+TEST_F(IsochroneRouterTest, LegsJumpedLandSmallerThanAStep) {
+    // The scene lies off 10 N 10 E, a pixel a minute; the start at (600, 600), a 30-minute step
+    // of 3 to 4 NM.
+    std::vector<MaskHost::Box> islets;
+    for (int x = 596; x <= 606; x += 3)
+        for (int y = -614; y <= -603; y += 3) islets.push_back({x + (y / 3) % 2, y, x + (y / 3) % 2 + 1, y + 1});
+    // A ring of land one pixel wide round the pixel (x, y), three pixels out.
+    const auto ring = [](int x, int y) {
+        return std::vector<MaskHost::Box>{
+            {x - 3, y - 4, x + 4, y - 3}, {x - 3, y + 3, x + 4, y + 4}, {x - 3, y - 3, x - 2, y + 3}, {x + 3, y - 3, x + 4, y + 3}};
+    };
+    struct Case {
+        const char* name;
+        std::vector<MaskHost::Box> land;
+        position mark;
+        bool reached;
+    } cases[] = {
+        {"a reach past an islet of 2 NM", {{610, -601, 612, -599}}, AtMinutes(600, 637), true},
+        {"a beat through many islets", islets, AtMinutes(616, 600), true},
+        {"a mark inside a ring of land", ring(636, -600), AtMinutes(600, 636), false},
+        {"a start inside a ring of land", ring(600, -600), AtMinutes(600, 637), false},
+    };
+    for (const auto& c : cases)
+        for (const bool backward : {false, true}) {
+            const std::string name = std::string(c.name) + (backward ? ", backward" : "");
+            const position start = AtMinutes(600, 600);
+            // Backward the plan starts at the mark and its wind turns: the fronts grow from the
+            // same start in the same wind.
+            if (backward) PrepareRouting(data, c.mark.Lat(), c.mark.Lon(), start.Lat(), start.Lon());
+            else PrepareRouting(data, start.Lat(), start.Lon(), c.mark.Lat(), c.mark.Lon());
+            data.Write("plan3.d", PlanText(40, backward ? 270 : 90, {backward ? "1200 10 180" : "1200 10 0"}, 3, {},
+                                           "", backward ? -30 : 30));
+            host.land = c.land;
+            IsochroneRouter r(&host);
+            ASSERT_EQ(0, r.Setup()) << name;
+            ASSERT_EQ(backward, r.Reverse()) << name;
+            ASSERT_EQ(start, r.Start()) << name;
+            r.Compute();
+            ASSERT_TRUE(r.RouteDrawn()) << name;
+            EXPECT_EQ(std::vector<std::string>{}, LinesOverLand(r, host)) << name;
+            const IsochroneNode* end = r.BestNode();
+            ASSERT_NE(nullptr, end) << name;
+            const auto messages = ui.TakeMessages();
+            if (c.reached) {
+                EXPECT_EQ(0u, messages.size()) << name;
+                EXPECT_LT((end->Position() - r.Target()).Range(), r.ReferenceStepDistance()) << name;
+                continue;
+            }
+            ASSERT_EQ(1u, messages.size()) << name;
+            position at = end->Position();
+            EXPECT_EQ("WARNING: the route stops short of the mark: land in the way\nat " +
+                          IsochroneRouter::ClockText(r.TimeOf(r.BestList())) + ", " + at.LatitudeText() +
+                          " " + at.LongitudeText(),
+                      messages[0].text)
+                << name;
+        }
 }

@@ -65,10 +65,7 @@ void IsochroneLayer::BeginLandTest() {
 
 void IsochroneLayer::EndLandTest() { m_land = QImage(); }
 
-void IsochroneLayer::FrontDone(int k) {
-    if (k == 1 && m_land.isNull()) BeginLandTest();
-    DrawIsochrone(k);
-}
+void IsochroneLayer::FrontDone(int k) { DrawIsochrone(k); }
 
 void IsochroneLayer::RouteFound() { DrawRoute(); }
 
