@@ -468,10 +468,14 @@ void IsochroneRouter::Densify(int k) {
                 at.lat = p.Lat();
                 at.lon = p.Lon();
                 ProjectNode(&at);
-                // A route may pass along the hop from a node to its filler: no filler is placed
-                // across land or on it.
+                // A route may pass along the hop from a node to its filler, and the route line
+                // from a filler skips the hops to the node of the previous front that n was
+                // sailed from: no filler is placed on land, across land from the node before it,
+                // or across land from that node of the previous front.
                 if (m_host != nullptr &&
-                    LandAlong(*m_host, previous->screenX, previous->screenY, at.screenX, at.screenY))
+                    (LandAlong(*m_host, previous->screenX, previous->screenY, at.screenX, at.screenY) ||
+                     (n->parent != nullptr &&
+                      LandAlong(*m_host, n->parent->screenX, n->parent->screenY, at.screenX, at.screenY))))
                     break;
                 IsochroneNode* filler = NewNode();
                 if (filler == nullptr) return;

@@ -445,18 +445,28 @@ bool LineMeetsBox(const IsochroneNode& a, const IsochroneNode& b, const MaskHost
 }
 
 // Lines from a node to its parent that pass through the land of the mask, over every front: the
-// legs sailed and the hops along a front to a filler, along which a route may pass too.
+// legs sailed and the hops along a front to a filler, along which a route may pass too, and the
+// route line from a filler, which skips the filler hops to the node of the previous front.
 std::vector<std::string> LinesOverLand(const IsochroneRouter& r, const MaskHost& host) {
     std::vector<std::string> found;
+    const auto check = [&](int k, const IsochroneNode& from, const IsochroneNode& to) {
+        for (const MaskHost::Box& b : host.land)
+            if (LineMeetsBox(from, to, b)) {
+                found.push_back("front " + std::to_string(k) + ": (" + std::to_string(from.screenX) + "," +
+                                std::to_string(from.screenY) + ") to (" + std::to_string(to.screenX) + "," +
+                                std::to_string(to.screenY) + ")");
+                return;
+            }
+    };
     for (int k = 1; k <= r.ComputedCount(); ++k)
-        for (const IsochroneNode* n = r.List(k); n != nullptr; n = n->next)
-            for (const MaskHost::Box& b : host.land)
-                if (n->parent != nullptr && LineMeetsBox(*n->parent, *n, b)) {
-                    found.push_back("front " + std::to_string(k) + ": (" + std::to_string(n->parent->screenX) +
-                                    "," + std::to_string(n->parent->screenY) + ") to (" +
-                                    std::to_string(n->screenX) + "," + std::to_string(n->screenY) + ")");
-                    break;
-                }
+        for (const IsochroneNode* n = r.List(k); n != nullptr; n = n->next) {
+            if (n->parent == nullptr) continue;
+            check(k, *n->parent, *n);
+            if (!n->IsFiller()) continue;
+            const IsochroneNode* q = n->parent;
+            while (q->IsFiller()) q = q->parent;
+            if (q->parent != nullptr) check(k, *q->parent, *n);
+        }
     return found;
 }
 

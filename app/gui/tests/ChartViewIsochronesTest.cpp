@@ -78,14 +78,23 @@ TEST_F(ChartViewIsochrones, RouteFromTheStartToWindwardCrossedTheIsletSouthOfThe
         EXPECT_LT((best->Position() - router->Target()).Range(), 0.1f) << "the route reaches the mark";
         EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{});
 
-        // Every line from a node to its parent, the hops along a front to a filler too: the route
-        // passes along each of them.
-        int lines = 0;
-        for (const IsochroneNode* n = best; n->parent != nullptr; n = n->parent, ++lines) {
-            const position from = n->parent->Position(), to = n->Position();
-            EXPECT_FALSE(land.IsLand(to)) << "a node of the route on land at " << LatLonText(to);
+        // Every line from a node to its parent, the hops along a front to a filler too, and the
+        // route line drawn from a filler to the node of the previous front it skips the hops to:
+        // the route passes along each of them.
+        const auto atSea = [&](const IsochroneNode& a, const IsochroneNode& b) {
+            const position from = a.Position(), to = b.Position();
             EXPECT_FALSE(land.FirstShore(from, to).has_value())
                 << "the line from " << LatLonText(from) << " to " << LatLonText(to) << " meets the shore";
+        };
+        int lines = 0;
+        for (const IsochroneNode* n = best; n->parent != nullptr; n = n->parent, ++lines) {
+            const position to = n->Position();
+            EXPECT_FALSE(land.IsLand(to)) << "a node of the route on land at " << LatLonText(to);
+            atSea(*n->parent, *n);
+            if (!n->IsFiller()) continue;
+            const IsochroneNode* q = n->parent;
+            while (q->IsFiller()) q = q->parent;
+            if (q->parent != nullptr) atSea(*q->parent, *n);
         }
         EXPECT_GE(lines, doc.steps / 2);
     }
