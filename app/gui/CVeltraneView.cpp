@@ -513,8 +513,7 @@ void CVeltraneView::ShowGribReadout() {
     if (g_chartPlot == nullptr || frame == nullptr) return;
     std::string texts[4];
     GribViewLayerBase* grib = g_chartPlot->GribLayer();
-    if (grib != nullptr && grib->HasGridData() && m_cursorPoint && rect().contains(*m_cursorPoint))
-        if (const auto cursor = CursorPosition(*m_cursorPoint)) grib->FormatValuesAt(*cursor, texts);
+    if (grib != nullptr && grib->HasGridData() && m_gribPlace) grib->FormatValuesAt(*m_gribPlace, texts);
     frame->SetGribBarTexts(texts[0], texts[1], texts[2], texts[3]);
 }
 
@@ -526,12 +525,9 @@ void CVeltraneView::ShowReadouts(QPoint point) {
     const fineposition* boat = g_currentPosition.load();
     const vec v = cursor - (boat != nullptr ? position(*boat) : position());
     m_rangeBearingText = ::RangeBearingText(v.Range(), v.Bearing(), g_magVariation.load());
-    if (GribViewLayerBase* grib = g_chartPlot->GribLayer(); grib != nullptr && grib->HasGridData()) {
-        std::string texts[4];
-        grib->FormatValuesAt(cursor, texts);
-        if (auto* frame = dynamic_cast<VNavFrm*>(GetParentFrame()))
-            frame->SetGribBarTexts(texts[0], texts[1], texts[2], texts[3]);
-    }
+    m_gribPlace = cursor;
+    if (GribViewLayerBase* grib = g_chartPlot->GribLayer(); grib != nullptr && grib->HasGridData())
+        ShowGribReadout();
     m_isochroneText = g_chartPlot->IsochroneReadout(cursor);
     if (CMainFrame* main = theApp.MainFrame()) {
         main->SetPositionPane(m_positionText);
@@ -541,7 +537,6 @@ void CVeltraneView::ShowReadouts(QPoint point) {
 }
 
 void CVeltraneView::OnMouseMove(QPoint point) {
-    m_cursorPoint = point;
     ShowReadouts(point);
     const int mode = m_modes.Current();
     if (m_backBuffer.isNull()) return;
@@ -601,11 +596,6 @@ void CVeltraneView::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void CVeltraneView::mouseMoveEvent(QMouseEvent* e) { OnMouseMove(e->position().toPoint()); }
-
-void CVeltraneView::leaveEvent(QEvent* e) {
-    m_cursorPoint.reset();
-    View::leaveEvent(e);
-}
 
 void CVeltraneView::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Delete && m_modes.Is(kModeMesh) && m_meshEditor && !m_backBuffer.isNull()) {

@@ -189,7 +189,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
-    void leaveEvent(QEvent* e) override;
     bool event(QEvent* e) override;
 
 private:
@@ -223,9 +222,9 @@ private:
     /// The position under a client point, for the readouts: none while the chart is not shown
     /// or the chart layer cannot place the point.
     std::optional<position> CursorPosition(QPoint point) const;
-    /// The GRIB bar's values at the cursor for the time and file shown now, as the next mouse
-    /// move would show them: nothing for a field without a value there, and nothing at all while
-    /// the cursor is not over the view.
+    /// The GRIB bar's values, for the time and file shown now, at the place the mouse last
+    /// pointed to on the chart (also after it went on to the bar to choose a time or a file):
+    /// nothing for a field without a value there, nothing at all before the mouse has pointed.
     void ShowGribReadout();
     void ReleaseCapture() { m_capture = false; }
 
@@ -246,7 +245,7 @@ private:
     std::string m_positionText;
     std::string m_rangeBearingText;
     std::string m_isochroneText;
-    std::optional<QPoint> m_cursorPoint;  ///< the mouse's last point while it is over the view
+    std::optional<position> m_gribPlace;  ///< where the mouse last pointed on the chart
     bool m_hasFocus = false;
     bool m_recaptureChart = true;
     bool m_capture = false;

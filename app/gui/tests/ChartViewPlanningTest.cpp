@@ -269,12 +269,13 @@ TEST_F(ChartViewPlanning, FindFileTellsOnceOfMessagesLeftOutForTheirBitMaps) {
     EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{});
 }
 
-// The mouse resting over 60 N 23 E, a grid point of staggered.grb (wind at 00, 06, 12 and 18
-// UTC, pressure at 00, 12 and 18, current at 06, temperature at 12 and 18). The GRIB bar used to
-// keep the last time's values, or the last file's, until the mouse moved: "Wind: 205° 10.3" and
+// The mouse pointed at 60 N 23 E, a grid point of staggered.grb (wind at 00, 06, 12 and 18 UTC,
+// pressure at 00, 12 and 18, current at 06, temperature at 12 and 18), then went on to the GRIB
+// bar, leaving the view, to choose a time or a file. The bar used to keep the last time's values,
+// or the last file's, until the mouse moved over the chart again: "Wind: 205° 10.3" and
 // "Pressure: 1009" of 00:00 after choosing 12:00, where the file says 253° 13.9 and 1003. It now
-// shows the values at the cursor for the new time or file at once, as ecCodes reads the file,
-// and nothing for a field without a value there (or at all, with the mouse off the view).
+// shows the values at that place for the new time or file at once, as ecCodes reads the file,
+// and nothing for a field without a value there.
 TEST_F(ChartViewPlanning, GribBarKeptTheLastTimesValuesUntilTheMouseMoved) {
     const auto staggered = CopyGribFixture(grib.parent_path(), "staggered.grb");
     if (EccodesPoints(staggered, 1).empty()) GTEST_SKIP() << "ecCodes' grib_get_data is not installed";
@@ -293,9 +294,16 @@ TEST_F(ChartViewPlanning, GribBarKeptTheLastTimesValuesUntilTheMouseMoved) {
     const auto ecCodes = [&](const std::filesystem::path& file, const GribViewMessages& m) {
         return EccodesReadouts(file, m, 60, 23);
     };
+    const auto leave = [&] {
+        QEvent e(QEvent::Leave);
+        QApplication::sendEvent(view, &e);
+    };
+    const std::array<std::optional<std::string>, 4> nothing{};
     FindFile(staggered);
+    EXPECT_EQ(bar(), nothing) << "before the mouse has pointed anywhere";
     QTest::mouseMove(view, node);
     ASSERT_EQ(bar(), ecCodes(staggered, {1, 0, 3, 0})) << "00:00 under the mouse";
+    leave();
     auto* times = Bar<QComboBox>(view, VNavFrm::kGribTimes);
     ASSERT_EQ(times->count(), 4);
     const GribViewMessages entries[] = {{1, 0, 3, 0}, {4, 6, 0, 0}, {8, 0, 10, 11}, {12, 0, 14, 15}};
@@ -308,14 +316,7 @@ TEST_F(ChartViewPlanning, GribBarKeptTheLastTimesValuesUntilTheMouseMoved) {
     FindFile(grib);
     EXPECT_EQ(bar(), ecCodes(grib, {1, 0, 3, 4})) << "hanko.grb";
     FindFile(data.Write("weather/notes.grb", "no GRIB here"));
-    EXPECT_EQ(bar(), (std::array<std::optional<std::string>, 4>{})) << "a file that loads nothing";
-    // The mouse off the view: a new time shows nothing.
-    FindFile(staggered);
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(view, &leave);
-    times->setCurrentIndex(2);
-    emit times->activated(2);
-    EXPECT_EQ(bar(), (std::array<std::optional<std::string>, 4>{})) << "the mouse off the view";
+    EXPECT_EQ(bar(), nothing) << "a file that loads nothing";
 }
 
 TEST_F(ChartViewPlanning, DraggedAreaMailsTheGribRequest) {
