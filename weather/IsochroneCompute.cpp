@@ -44,14 +44,14 @@ float NormalHeading(const IsochroneNode* before, const IsochroneNode* n, const I
 }
 
 // Whether the chart picture shows land on the straight line between two window pixels: every
-// pixel the line passes through, from the first to the last (the last left out when
-// lastToo is false), in a 4-connected walk, so that the line cannot slip between two land pixels
-// that touch only at a corner.
-bool LandAlong(RouterHost& host, int x0, int y0, int x1, int y1, bool lastToo = true) {
+// pixel the line passes through, from the first to the last (the first left out when firstToo is
+// false, the last when lastToo is false), in a 4-connected walk, so that the line cannot slip
+// between two land pixels that touch only at a corner.
+bool LandAlong(RouterHost& host, int x0, int y0, int x1, int y1, bool firstToo, bool lastToo) {
     const int64_t dx = std::abs(static_cast<int64_t>(x1) - x0), dy = std::abs(static_cast<int64_t>(y1) - y0);
     const int sx = x1 > x0 ? 1 : -1, sy = y1 > y0 ? 1 : -1;
     int x = x0, y = y0;
-    if ((dx != 0 || dy != 0 || lastToo) && host.IsLandAt(x, y)) return true;
+    if (firstToo && (dx != 0 || dy != 0 || lastToo) && host.IsLandAt(x, y)) return true;
     // The next pixel is across the nearer of the next vertical and horizontal pixel edges the
     // line from centre to centre meets: (0.5 + ix) / dx against (0.5 + iy) / dy.
     for (int64_t ix = 0, iy = 0; ix < dx || iy < dy;) {
@@ -142,7 +142,8 @@ void IsochroneRouter::InsertGroup(int k, bool atHead, IsochroneNode* first, Isoc
 // The node's leg from its parent: signed true wind angle s, distance d through the water, and,
 // unless on land, the parent's current drift over the step. A leg is sailed only where the chart
 // picture shows water all along it; one that meets land is not, and its node stays where its
-// parent is (boat speed 0, no drift), as the node of a parent on land does.
+// parent is (boat speed 0, no drift), as the node of a parent on land does. The start's own pixel
+// is left out of its legs: a start drawn on the shore (a berth, a mark on a quay) sails off it.
 void IsochroneRouter::PlaceNode(IsochroneNode* node, IsochroneNode* parent, float s, float d, bool drift) {
     const float a = std::fabs(s);
     node->parent = parent;
@@ -167,7 +168,8 @@ void IsochroneRouter::PlaceNode(IsochroneNode* node, IsochroneNode* parent, floa
     node->lon = p.Lon();
     ProjectNode(node);
     if ((d > 0.0f || drift) && m_host != nullptr &&
-        LandAlong(*m_host, parent->screenX, parent->screenY, node->screenX, node->screenY)) {
+        LandAlong(*m_host, parent->screenX, parent->screenY, node->screenX, node->screenY,
+                  parent != Root(), true)) {
         PlaceNode(node, parent, s, 0.0f, false);
         ++m_landStops;
     }
@@ -473,9 +475,10 @@ void IsochroneRouter::Densify(int k) {
                 // sailed from: no filler is placed on land, across land from the node before it,
                 // or across land from that node of the previous front.
                 if (m_host != nullptr &&
-                    (LandAlong(*m_host, previous->screenX, previous->screenY, at.screenX, at.screenY) ||
-                     (n->parent != nullptr &&
-                      LandAlong(*m_host, n->parent->screenX, n->parent->screenY, at.screenX, at.screenY))))
+                    (LandAlong(*m_host, previous->screenX, previous->screenY, at.screenX, at.screenY, true,
+                               true) ||
+                     (n->parent != nullptr && LandAlong(*m_host, n->parent->screenX, n->parent->screenY,
+                                                        at.screenX, at.screenY, true, true))))
                     break;
                 IsochroneNode* filler = NewNode();
                 if (filler == nullptr) return;
@@ -551,13 +554,13 @@ int IsochroneRouter::NextMark(int k) {
 
 // The mark is in sight of a node when the chart picture shows water on the straight line from
 // the node to the mark (the mark's own pixel left out: a mark drawn on the shore is reached from
-// the water).
+// the water; the start's own pixel too, as in its legs).
 bool IsochroneRouter::MarkInSight(const IsochroneNode* n) const {
     if (m_host == nullptr) return true;
     int x = 0, y = 0;
     m_host->ToScreen(m_target, &x, &y);
     return !LandAlong(*m_host, n->screenX, n->screenY, std::clamp(x, -32768, 32767),
-                      std::clamp(y, -32768, 32767), false);
+                      std::clamp(y, -32768, 32767), n != Root(), false);
 }
 
 // The node nearest the mark (strictly nearer than the start, the first on a tie) that has the

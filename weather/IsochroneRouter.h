@@ -17,7 +17,8 @@
 // The router is logic: what it needs of the chart (window points of positions, the land test
 // on the chart picture, drawing a finished front or the route) comes through RouterHost. A leg
 // from a node to the next is sailed only where the picture shows water at every pixel of its
-// straight line; the route ends at the node nearest the mark that has the mark in sight.
+// straight line (the start's own pixel left out, so that a start drawn on the shore sails off
+// it); the route ends at the node nearest the mark that has the mark in sight.
 #include <cstdint>
 #include <filesystem>
 #include <memory>

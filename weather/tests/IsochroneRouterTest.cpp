@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "DataFolder.h"
 #include "PlanFile.h"
@@ -423,9 +424,11 @@ TEST_F(IsochroneRouterTest, RouteThatStopsShortOfTheMarkSaysWhyAndWhere) {
 
 namespace {
 
-// Whether the straight line between the centres of two window pixels passes through the inside of
-// a box of the mask (a line that only touches a box's corner or edge does not).
-bool LineMeetsBox(const IsochroneNode& a, const IsochroneNode& b, const MaskHost::Box& box) {
+// Where the straight line between the centres of two window pixels passes through the inside of
+// a box of the mask, as the part of the line from a to b (0 to 1); nullopt when it does not (a
+// line that only touches a box's corner or edge does not).
+std::optional<std::pair<double, double>> LineInBox(const IsochroneNode& a, const IsochroneNode& b,
+                                                   const MaskHost::Box& box) {
     const double x0 = a.screenX + 0.5, y0 = a.screenY + 0.5, dx = b.screenX - a.screenX, dy = b.screenY - a.screenY;
     const double e = 1e-6;
     double t0 = 0, t1 = 1;
@@ -433,15 +436,25 @@ bool LineMeetsBox(const IsochroneNode& a, const IsochroneNode& b, const MaskHost
     const double q[4] = {x0 - (box.left + e), (box.right - e) - x0, y0 - (box.top + e), (box.bottom - e) - y0};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0) {
-            if (q[i] < 0) return false;
+            if (q[i] < 0) return std::nullopt;
             continue;
         }
         const double t = q[i] / p[i];
         if (p[i] < 0) t0 = std::max(t0, t);
         else t1 = std::min(t1, t);
-        if (t0 > t1) return false;
+        if (t0 > t1) return std::nullopt;
     }
-    return true;
+    return std::pair(t0, t1);
+}
+
+// Whether the line from a to b passes through a box of the mask; from the start, beyond the
+// start's own pixel, which its legs leave out.
+bool LineMeetsBox(const IsochroneNode& a, const IsochroneNode& b, const MaskHost::Box& box,
+                  bool fromStart) {
+    const auto in = LineInBox(a, b, box);
+    if (!in || !fromStart) return in.has_value();
+    const auto own = LineInBox(a, b, {a.screenX, a.screenY, a.screenX + 1, a.screenY + 1});
+    return !own || in->second > own->second + 1e-9;
 }
 
 // Lines from a node to its parent that pass through the land of the mask, over every front: the
@@ -451,7 +464,7 @@ std::vector<std::string> LinesOverLand(const IsochroneRouter& r, const MaskHost&
     std::vector<std::string> found;
     const auto check = [&](int k, const IsochroneNode& from, const IsochroneNode& to) {
         for (const MaskHost::Box& b : host.land)
-            if (LineMeetsBox(from, to, b)) {
+            if (LineMeetsBox(from, to, b, &from == r.Root())) {
                 found.push_back("front " + std::to_string(k) + ": (" + std::to_string(from.screenX) + "," +
                                 std::to_string(from.screenY) + ") to (" + std::to_string(to.screenX) + "," +
                                 std::to_string(to.screenY) + ")");
@@ -474,13 +487,19 @@ std::vector<std::string> LinesOverLand(const IsochroneRouter& r, const MaskHost&
 // (lon, -lat) holds the minute from lat to lat + 1 and from lon to lon + 1.
 position AtMinutes(int lat, int lon) { return position(lat * 6000 + 3000, lon * 6000 + 3000); }
 
+// Land box of w x w pixels centred on the pixel (x, y).
+MaskHost::Box Islet(int x, int y, int w) {
+    return {x - w / 2, y - w / 2, x - w / 2 + w, y - w / 2 + w};
+}
+
 }  // namespace
 
 // Land used to be looked for only under each parent node, so a step longer than an island
 // jumped it: a route ran straight through an islet 2 NM wide, fronts crossed a belt of islets,
 // and fronts reached a mark inside a ring of land. A leg is now sailed only where the picture
 // shows water all along it, in the first fan too, forward and backward; where land bars every
-// way to the mark the route stops short and says so once.
+// way to the mark the route stops short and says so once. That test in turn kept a start on a
+// pixel of land from sailing at all.
 TEST_F(IsochroneRouterTest, LegsJumpedLandSmallerThanAStep) {
     // The scene lies off 10 N 10 E, a pixel a minute; the start at (600, 600), a 30-minute step
     // of 3 to 4 NM.
@@ -502,6 +521,7 @@ TEST_F(IsochroneRouterTest, LegsJumpedLandSmallerThanAStep) {
         {"a beat through many islets", islets, AtMinutes(616, 600), true},
         {"a mark inside a ring of land", ring(636, -600), AtMinutes(600, 636), false},
         {"a start inside a ring of land", ring(600, -600), AtMinutes(600, 637), false},
+        {"a start on a pixel of land", {Islet(600, -600, 1)}, AtMinutes(600, 637), true},
     };
     for (const auto& c : cases)
         for (const bool backward : {false, true}) {
