@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "IsochroneRouter.h"
@@ -43,18 +44,23 @@ float NormalHeading(const IsochroneNode* before, const IsochroneNode* n, const I
     return Normalise360(h);
 }
 
-// Whether the chart picture shows land on the straight line between two window pixels: every
-// pixel the line passes through, from the first to the last (the first left out when firstToo is
-// false, the last when lastToo is false), in a 4-connected walk, so that the line cannot slip
-// between two land pixels that touch only at a corner.
-bool LandAlong(RouterHost& host, int x0, int y0, int x1, int y1, bool firstToo, bool lastToo) {
+// Calls visit(x, y) for each window pixel that the straight line between the centres of two
+// pixels passes through, from the first to the last, until visit returns true (true then). The
+// walk is 4-connected, so that the line cannot slip between two pixels that touch only at a
+// corner; the first pixel is visited only when firstToo, the last only when lastToo.
+template <class Visit>
+bool WalkLine(int x0, int y0, int x1, int y1, bool firstToo, bool lastToo, Visit&& visit) {
     const int64_t dx = std::abs(static_cast<int64_t>(x1) - x0), dy = std::abs(static_cast<int64_t>(y1) - y0);
     const int sx = x1 > x0 ? 1 : -1, sy = y1 > y0 ? 1 : -1;
+    // The walk crosses the nearer of the next vertical and horizontal pixel edges the line from
+    // centre to centre meets: x step ix + 1 at (1 + 2 ix) / (2 dx) of the line, y step iy + 1 at
+    // (1 + 2 iy) / (2 dy), a y step first on a tie.
+    int64_t ix = 0, iy = 0;
     int x = x0, y = y0;
-    if (firstToo && (dx != 0 || dy != 0 || lastToo) && host.IsLandAt(x, y)) return true;
-    // The next pixel is across the nearer of the next vertical and horizontal pixel edges the
-    // line from centre to centre meets: (0.5 + ix) / dx against (0.5 + iy) / dy.
-    for (int64_t ix = 0, iy = 0; ix < dx || iy < dy;) {
+    for (;;) {
+        const bool first = ix == 0 && iy == 0, last = ix == dx && iy == dy;
+        if ((firstToo || !first) && (lastToo || !last) && visit(x, y)) return true;
+        if (last) return false;
         if ((1 + 2 * ix) * dy < (1 + 2 * iy) * dx) {
             x += sx;
             ++ix;
@@ -62,12 +68,81 @@ bool LandAlong(RouterHost& host, int x0, int y0, int x1, int y1, bool firstToo, 
             y += sy;
             ++iy;
         }
-        if ((ix < dx || iy < dy || lastToo) && host.IsLandAt(x, y)) return true;
     }
-    return false;
 }
 
+// Whether the chart picture shows land on the straight line between two window pixels, the last
+// pixel included, the first when firstToo.
+bool LandAlong(RouterHost& host, int x0, int y0, int x1, int y1, bool firstToo) {
+    return WalkLine(x0, y0, x1, y1, firstToo, true, [&host](int x, int y) { return host.IsLandAt(x, y); });
+}
+
+// A node that may end the route (or pass a mark), its distance from the mark and its isochrone.
+struct Candidate {
+    float range;
+    int list;
+    IsochroneNode* node;
+};
+
+// The nearest of the candidates (the first on a tie) that has the mark in sight; null when none
+// has, the candidates then sorted nearest first. They are sorted only when the nearest has not.
+template <class InSight>
+const Candidate* NearestInSight(std::vector<Candidate>& all, InSight&& inSight) {
+    const auto nearer = [](const Candidate& a, const Candidate& b) { return a.range < b.range; };
+    const auto nearest = std::min_element(all.begin(), all.end(), nearer);
+    if (nearest == all.end()) return nullptr;
+    if (inSight(*nearest)) return &*nearest;
+    std::stable_sort(all.begin(), all.end(), nearer);
+    const auto seen = std::find_if(all.begin() + 1, all.end(), inSight);
+    return seen != all.end() ? &*seen : nullptr;
+}
+
+// How far round the mark's pixel its land is looked for, each way (window pixels).
+constexpr int kMarkLandReach = 256;
+// The four pixels that share an edge with a pixel.
+constexpr std::pair<int, int> kNeighbours[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+
 }  // namespace
+
+// ---------------------------------------------------------------- land
+
+void LandRegion::Clear() {
+    m_box = PixelRect();
+    m_bits.clear();
+}
+
+bool LandRegion::Contains(int x, int y) const {
+    if (m_bits.empty() || !m_box.Contains(x, y)) return false;
+    const int64_t width = static_cast<int64_t>(m_box.right) - m_box.left;
+    return Test(
+        static_cast<std::size_t>((static_cast<int64_t>(y) - m_box.top) * width + (x - m_box.left)));
+}
+
+void LandRegion::Fill(RouterHost& host, int x, int y, const PixelRect& box) {
+    Clear();
+    if (!box.Contains(x, y) || !host.IsLandAt(x, y)) return;
+    m_box = box;
+    const int64_t width = static_cast<int64_t>(box.right) - box.left,
+                  height = static_cast<int64_t>(box.bottom) - box.top;
+    m_bits.assign(static_cast<std::size_t>((width * height + 63) / 64), 0);
+    const auto index = [&](int px, int py) {
+        return static_cast<std::size_t>((static_cast<int64_t>(py) - box.top) * width +
+                                        (px - box.left));
+    };
+    // Each land pixel is marked as it is found and waits for its neighbours to be looked at.
+    std::vector<std::pair<int, int>> waiting{{x, y}};
+    Set(index(x, y));
+    while (!waiting.empty()) {
+        const auto [px, py] = waiting.back();
+        waiting.pop_back();
+        for (const auto& [ox, oy] : kNeighbours) {
+            const int nx = px + ox, ny = py + oy;
+            if (!box.Contains(nx, ny) || Test(index(nx, ny)) || !host.IsLandAt(nx, ny)) continue;
+            Set(index(nx, ny));
+            waiting.emplace_back(nx, ny);
+        }
+    }
+}
 
 // ---------------------------------------------------------------- nodes and lists
 
@@ -169,7 +244,7 @@ void IsochroneRouter::PlaceNode(IsochroneNode* node, IsochroneNode* parent, floa
     ProjectNode(node);
     if ((d > 0.0f || drift) && m_host != nullptr &&
         LandAlong(*m_host, parent->screenX, parent->screenY, node->screenX, node->screenY,
-                  parent != Root(), true)) {
+                  parent != Root())) {
         PlaceNode(node, parent, s, 0.0f, false);
         ++m_landStops;
     }
@@ -475,10 +550,9 @@ void IsochroneRouter::Densify(int k) {
                 // sailed from: no filler is placed on land, across land from the node before it,
                 // or across land from that node of the previous front.
                 if (m_host != nullptr &&
-                    (LandAlong(*m_host, previous->screenX, previous->screenY, at.screenX, at.screenY, true,
-                               true) ||
+                    (LandAlong(*m_host, previous->screenX, previous->screenY, at.screenX, at.screenY, true) ||
                      (n->parent != nullptr && LandAlong(*m_host, n->parent->screenX, n->parent->screenY,
-                                                        at.screenX, at.screenY, true, true))))
+                                                        at.screenX, at.screenY, true))))
                     break;
                 IsochroneNode* filler = NewNode();
                 if (filler == nullptr) return;
@@ -552,15 +626,35 @@ int IsochroneRouter::NextMark(int k) {
     return 1;
 }
 
-// The mark is in sight of a node when the chart picture shows water on the straight line from
-// the node to the mark (the mark's own pixel left out: a mark drawn on the shore is reached from
-// the water; the start's own pixel too, as in its legs).
+// The land the mark's pixel stands on, looked for within kMarkLandReach pixels of it.
+void IsochroneRouter::FindMarkLand() {
+    m_markLand.Clear();
+    if (m_host == nullptr) return;
+    int x = 0, y = 0;
+    m_host->ToScreen(m_target, &x, &y);
+    x = std::clamp(x, -32768, 32767);
+    y = std::clamp(y, -32768, 32767);
+    m_markLand.Fill(*m_host, x, y,
+                    {x - kMarkLandReach, y - kMarkLandReach, x + kMarkLandReach + 1, y + kMarkLandReach + 1});
+}
+
+// The mark is in sight of a node when the straight line from the node to the mark meets no land
+// of the chart picture before the land the mark stands on (a mark on a rock, an islet or a point
+// is reached from the water round it; a mark in the water hides behind any land). The start's own
+// pixel is left out, as in its legs.
 bool IsochroneRouter::MarkInSight(const IsochroneNode* n) const {
     if (m_host == nullptr) return true;
     int x = 0, y = 0;
     m_host->ToScreen(m_target, &x, &y);
-    return !LandAlong(*m_host, n->screenX, n->screenY, std::clamp(x, -32768, 32767),
-                      std::clamp(y, -32768, 32767), n != Root(), false);
+    int landX = 0, landY = 0;
+    const bool land =
+        WalkLine(n->screenX, n->screenY, std::clamp(x, -32768, 32767), std::clamp(y, -32768, 32767),
+                 n != Root(), true, [&](int px, int py) {
+                     if (!m_host->IsLandAt(px, py)) return false;
+                     landX = px, landY = py;
+                     return true;
+                 });
+    return !land || m_markLand.Contains(landX, landY);
 }
 
 // The node nearest the mark (strictly nearer than the start, the first on a tie) that has the
@@ -568,30 +662,17 @@ bool IsochroneRouter::MarkInSight(const IsochroneNode* n) const {
 // nearest node, and the mark is hidden.
 void IsochroneRouter::FindBestNode() {
     if (m_best == nullptr && !m_heads.empty() && m_heads[0] != nullptr) {
-        struct Candidate {
-            float range;
-            int list;
-            IsochroneNode* node;
-        };
-        const auto candidate = [this](int k, IsochroneNode* n) { return Candidate{Range(n->Position(), m_target), k, n}; };
-        Candidate best = candidate(0, m_heads[0]);
+        const float startRange = Range(m_heads[0]->Position(), m_target);
+        std::vector<Candidate> all{{startRange, 0, m_heads[0]}};
         for (int k = 1; k < static_cast<int>(m_heads.size()); ++k)
             for (IsochroneNode* n = m_heads[static_cast<std::size_t>(k)]; n != nullptr; n = n->next)
-                if (const Candidate c = candidate(k, n); c.range < best.range) best = c;
-        m_markHidden = false;
-        if (!MarkInSight(best.node)) {
-            // Only then are the others looked at, nearest first.
-            const float startRange = Range(m_heads[0]->Position(), m_target);
-            std::vector<Candidate> all{candidate(0, m_heads[0])};
-            for (int k = 1; k < static_cast<int>(m_heads.size()); ++k)
-                for (IsochroneNode* n = m_heads[static_cast<std::size_t>(k)]; n != nullptr; n = n->next)
-                    if (const Candidate c = candidate(k, n); c.range < startRange) all.push_back(c);
-            std::stable_sort(all.begin(), all.end(),
-                             [](const Candidate& a, const Candidate& b) { return a.range < b.range; });
-            const auto seen = std::find_if(all.begin(), all.end(), [this](const Candidate& c) { return MarkInSight(c.node); });
-            if (seen != all.end()) best = *seen;
-            else m_markHidden = true;
-        }
+                if (const float range = Range(n->Position(), m_target); range < startRange)
+                    all.push_back({range, k, n});
+        FindMarkLand();
+        const Candidate* seen =
+            NearestInSight(all, [this](const Candidate& c) { return MarkInSight(c.node); });
+        m_markHidden = seen == nullptr;
+        const Candidate& best = seen != nullptr ? *seen : all.front();  // sorted nearest first then
         m_best = best.node;
         m_bestList = best.list;
     }

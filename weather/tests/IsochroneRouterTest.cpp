@@ -499,7 +499,8 @@ MaskHost::Box Islet(int x, int y, int w) {
 // and fronts reached a mark inside a ring of land. A leg is now sailed only where the picture
 // shows water all along it, in the first fan too, forward and backward; where land bars every
 // way to the mark the route stops short and says so once. That test in turn kept a start on a
-// pixel of land from sailing at all.
+// pixel of land from sailing at all, and told of land in the way to a mark on an islet or a point
+// of land (every line to it crosses the land it stands on).
 TEST_F(IsochroneRouterTest, LegsJumpedLandSmallerThanAStep) {
     // The scene lies off 10 N 10 E, a pixel a minute; the start at (600, 600), a 30-minute step
     // of 3 to 4 NM.
@@ -522,6 +523,10 @@ TEST_F(IsochroneRouterTest, LegsJumpedLandSmallerThanAStep) {
         {"a mark inside a ring of land", ring(636, -600), AtMinutes(600, 636), false},
         {"a start inside a ring of land", ring(600, -600), AtMinutes(600, 637), false},
         {"a start on a pixel of land", {Islet(600, -600, 1)}, AtMinutes(600, 637), true},
+        {"a mark on an islet of 3 pixels", {Islet(636, -600, 3)}, AtMinutes(600, 636), true},
+        {"a mark on an islet of 5 pixels", {Islet(636, -600, 5)}, AtMinutes(600, 636), true},
+        {"a mark on a point of land longer than its land is looked for", {{635, -601, 1300, -598}},
+         AtMinutes(600, 636), true},
     };
     for (const auto& c : cases)
         for (const bool backward : {false, true}) {
