@@ -602,19 +602,21 @@ int IsochroneRouter::CheckEnclosure(int k, float* winding) const {
     return 0;
 }
 
+// The front is cut at its node nearest the mark that has the mark in sight (the first on a tie),
+// and the route goes on from there to the next mark: 1. 0 at the last mark or with an empty
+// front; -1 when no node of the front has the mark in sight (land in the way).
 int IsochroneRouter::NextMark(int k) {
     if (m_target.GetRouteIndex() >= g_waypointStore.RouteStepCount() - 1) return 0;
     IsochroneNode* head = m_heads[static_cast<std::size_t>(k)];
     if (head == nullptr) return 0;
-    IsochroneNode* nearest = head;
-    float best = Range(head->Position(), m_target);
-    for (IsochroneNode* n = head->next; n != nullptr; n = n->next) {
-        const float d = Range(n->Position(), m_target);
-        if (d < best) {
-            best = d;
-            nearest = n;
-        }
-    }
+    std::vector<Candidate> front;
+    for (IsochroneNode* n = head; n != nullptr; n = n->next)
+        front.push_back({Range(n->Position(), m_target), k, n});
+    FindMarkLand();
+    const Candidate* seen =
+        NearestInSight(front, [this](const Candidate& c) { return MarkInSight(c.node); });
+    if (seen == nullptr) return -1;
+    IsochroneNode* nearest = seen->node;
     if (m_rounding == 1) {
         while (nearest->next != nullptr) RemoveAfter(k, nearest);
     } else {
@@ -689,7 +691,7 @@ int IsochroneRouter::Compute() {
     root->lon = WrapLongitude(m_start.Lon());
     ProjectNode(root);
     m_computedCount = 0;
-    bool reached = false, collapsed = false;
+    bool reached = false, collapsed = false, barred = false;
     const bool planned = m_steps >= 1;
     // The land test reads the chart picture from the first fan to the choice of the route's end.
     if (planned && m_host != nullptr) m_host->BeginLandTest();
@@ -701,10 +703,13 @@ int IsochroneRouter::Compute() {
         for (; k <= m_steps && !m_failed; ++k) {
             const int r = Step(k, &winding);
             if (m_failed) break;
-            // An empty front ends the computation as the enclosure does, but reaches nothing.
-            if (r == 1 && (m_routeToFinish == 0 || NextMark(k) == 0)) {
-                reached = m_heads[static_cast<std::size_t>(k)] != nullptr;
-                collapsed = !reached;
+            // An empty front ends the computation as the enclosure does, but reaches nothing; a
+            // mark on the way that no node of the front has in sight ends it there.
+            const int next = r == 1 ? (m_routeToFinish != 0 ? NextMark(k) : 0) : 1;
+            if (next <= 0) {
+                barred = next < 0;
+                reached = !barred && m_heads[static_cast<std::size_t>(k)] != nullptr;
+                collapsed = !barred && !reached;
                 break;
             }
             const IsochroneNode* h = m_heads[static_cast<std::size_t>(k)];
@@ -729,10 +734,10 @@ int IsochroneRouter::Compute() {
     FindBestNode();
     if (planned && m_host != nullptr) m_host->EndLandTest();
     // Land bars the way when it held the last front until it collapsed, or when the fronts went
-    // round the mark and none of them has it in sight.
-    const bool hidden = reached && m_markHidden;
+    // round a mark and none of them has it in sight.
+    const bool hidden = (reached && m_markHidden) || barred;
     const bool landHeld = collapsed && m_landStops > 0;
-    if (planned && !failed && (!reached || hidden)) ReportShortRoute(hidden || landHeld);
+    if (planned && !failed && (!reached || hidden)) ReportShortRoute(hidden, landHeld);
     return 1;
 }
 
@@ -740,12 +745,12 @@ int IsochroneRouter::Compute() {
 // or because its first step already passed the mark, is never left silent: the user is told once
 // why, and at what time and place the route ends (the best node). The partial route stays as it
 // is. Fronts that only ran out of steps say nothing.
-void IsochroneRouter::ReportShortRoute(bool landBars) const {
+void IsochroneRouter::ReportShortRoute(bool hidden, bool landHeld) const {
     const IsochroneNode* end = m_best != nullptr ? m_best : List(0);
     if (end == nullptr) return;
     std::string why;
     float winding = 0;
-    if (landBars && m_markHidden) {
+    if (hidden || (landHeld && m_markHidden)) {
         why = "land in the way";
     } else if (List(1) != nullptr && List(0) != nullptr && CheckEnclosure(1, &winding) == 1) {
         // The mark lies between the start and the first front: no later front can enclose it.
@@ -758,7 +763,7 @@ void IsochroneRouter::ReportShortRoute(bool landBars) const {
         case kGridNoData: why = "no wind data"; break;
         default:
             if (end->windSpeed < 0.0001f) why = "calm";
-            else if (landBars) why = "land in the way";
+            else if (landHeld) why = "land in the way";
             break;
         }
     }

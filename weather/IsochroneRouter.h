@@ -247,7 +247,7 @@ private:
     void FindMarkLand();
     bool MarkInSight(const IsochroneNode* n) const;
     void FindBestNode();
-    void ReportShortRoute(bool landBars) const;
+    void ReportShortRoute(bool hidden, bool landHeld) const;
     int WindStatusAt(const position& at, int32_t minutes, vec* wind) const;
     bool RemoveAfter(int k, IsochroneNode* previous);
     void Fail();

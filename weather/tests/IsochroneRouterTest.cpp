@@ -13,6 +13,7 @@
 #include "SplineTables.h"
 #include "TestSupport.h"
 #include "TideTables.h"
+#include "WaypointStore.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ constexpr int32_t kNoonUtc = 1718452800;  // 2024-06-15 12:00 UTC, the plans' st
 
 class IsochroneRouterTest : public ::testing::Test {
 protected:
+    void TearDown() override { g_waypointStore.Close(); }
     RecordingUi ui;
     TempDataFolder data;
     MaskHost host;
@@ -487,6 +489,30 @@ std::vector<std::string> LinesOverLand(const IsochroneRouter& r, const MaskHost&
 // (lon, -lat) holds the minute from lat to lat + 1 and from lon to lon + 1.
 position AtMinutes(int lat, int lon) { return position(lat * 6000 + 3000, lon * 6000 + 3000); }
 
+// A waypoint file of the marks and the route through them in that order.
+void WriteRoute(const TempDataFolder& data, const std::vector<position>& marks) {
+    std::string waypoints = "Area\n", route;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        position p = marks[i];
+        const std::string name = "Mark" + std::to_string(i);
+        waypoints += " " + std::to_string(i + 1) + " " + name + " M " + p.LatitudeText() + " " +
+                     p.LongitudeText() + "\n";
+        route += "  0 " + std::to_string(i) + " Area " + name + "\n";
+    }
+    data.Write("j_way01.d", waypoints);
+    data.Write("selseq.d", route);
+    g_waypointStore.SetPaths(data.Path(), data.Path());
+    g_waypointStore.Load();
+}
+
+// The route's node nearest a position (nautical miles).
+float RouteClosestTo(const IsochroneRouter& r, const position& p) {
+    float closest = 1e9f;
+    for (const IsochroneNode* n = r.BestNode(); n != nullptr; n = n->parent)
+        closest = std::min(closest, (n->Position() - p).Range());
+    return closest;
+}
+
 // Land box of w x w pixels centred on the pixel (x, y).
 MaskHost::Box Islet(int x, int y, int w) {
     return {x - w / 2, y - w / 2, x - w / 2 + w, y - w / 2 + w};
@@ -499,8 +525,9 @@ MaskHost::Box Islet(int x, int y, int w) {
 // and fronts reached a mark inside a ring of land. A leg is now sailed only where the picture
 // shows water all along it, in the first fan too, forward and backward; where land bars every
 // way to the mark the route stops short and says so once. That test in turn kept a start on a
-// pixel of land from sailing at all, and told of land in the way to a mark on an islet or a point
-// of land (every line to it crosses the land it stands on).
+// pixel of land from sailing at all, told of land in the way to a mark on an islet or a point of
+// land (every line to it crosses the land it stands on), and left a mark on the way to the
+// finish "reached" across land.
 TEST_F(IsochroneRouterTest, LegsJumpedLandSmallerThanAStep) {
     // The scene lies off 10 N 10 E, a pixel a minute; the start at (600, 600), a 30-minute step
     // of 3 to 4 NM.
@@ -517,6 +544,7 @@ TEST_F(IsochroneRouterTest, LegsJumpedLandSmallerThanAStep) {
         std::vector<MaskHost::Box> land;
         position mark;
         bool reached;
+        std::optional<position> via = std::nullopt;  ///< a mark on the way, routing to the finish
     } cases[] = {
         {"a reach past an islet of 2 NM", {{610, -601, 612, -599}}, AtMinutes(600, 637), true},
         {"a beat through many islets", islets, AtMinutes(616, 600), true},
@@ -527,17 +555,29 @@ TEST_F(IsochroneRouterTest, LegsJumpedLandSmallerThanAStep) {
         {"a mark on an islet of 5 pixels", {Islet(636, -600, 5)}, AtMinutes(600, 636), true},
         {"a mark on a point of land longer than its land is looked for", {{635, -601, 1300, -598}},
          AtMinutes(600, 636), true},
+        {"a ring round the mark on the way", ring(620, -600), AtMinutes(600, 640), false,
+         AtMinutes(600, 620)},
+        {"the mark on the way on an islet", {Islet(620, -600, 3)}, AtMinutes(600, 640), true,
+         AtMinutes(600, 620)},
     };
     for (const auto& c : cases)
         for (const bool backward : {false, true}) {
+            // A backward plan does not route on to the finish.
+            if (backward && c.via) continue;
             const std::string name = std::string(c.name) + (backward ? ", backward" : "");
             const position start = AtMinutes(600, 600);
             // Backward the plan starts at the mark and its wind turns: the fronts grow from the
             // same start in the same wind.
             if (backward) PrepareRouting(data, c.mark.Lat(), c.mark.Lon(), start.Lat(), start.Lon());
             else PrepareRouting(data, start.Lat(), start.Lon(), c.mark.Lat(), c.mark.Lon());
-            data.Write("plan3.d", PlanText(40, backward ? 270 : 90, {backward ? "1200 10 180" : "1200 10 0"}, 3, {},
-                                           "", backward ? -30 : 30));
+            g_waypointStore.Close();
+            if (c.via) {
+                WriteRoute(data, {*c.via, c.mark});
+                g_waypointStore.GetRouteStep(0, g_navWaypoint);
+            }
+            data.Write("plan3.d",
+                       PlanText(40, backward ? 270 : 90, {backward ? "1200 10 180" : "1200 10 0"},
+                                3, {}, c.via ? "routetofinish=1\n" : "", backward ? -30 : 30));
             host.land = c.land;
             IsochroneRouter r(&host);
             ASSERT_EQ(0, r.Setup()) << name;
@@ -551,9 +591,15 @@ TEST_F(IsochroneRouterTest, LegsJumpedLandSmallerThanAStep) {
             const auto messages = ui.TakeMessages();
             if (c.reached) {
                 EXPECT_EQ(0u, messages.size()) << name;
+                EXPECT_EQ(c.mark, r.Target()) << name;
                 EXPECT_LT((end->Position() - r.Target()).Range(), r.ReferenceStepDistance()) << name;
+                if (c.via) {
+                    EXPECT_LT(RouteClosestTo(r, *c.via), r.ReferenceStepDistance()) << name;
+                }
                 continue;
             }
+            // The route stops short at the mark that land hides, measured to it.
+            EXPECT_EQ(c.via.value_or(c.mark), r.Target()) << name;
             ASSERT_EQ(1u, messages.size()) << name;
             position at = end->Position();
             EXPECT_EQ("WARNING: the route stops short of the mark: land in the way\nat " +
