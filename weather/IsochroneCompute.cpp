@@ -545,10 +545,11 @@ void IsochroneRouter::Densify(int k) {
                 at.lat = p.Lat();
                 at.lon = p.Lon();
                 ProjectNode(&at);
-                // A route may pass along the hop from a node to its filler, and the route line
-                // from a filler skips the hops to the node of the previous front that n was
-                // sailed from: no filler is placed on land, across land from the node before it,
-                // or across land from that node of the previous front.
+                // A route through a filler passes from its node to it along the front. And when
+                // a change of mark cuts the front before the node (rounding to port), the filler
+                // takes the node's parent in the previous front, and the line from that parent
+                // becomes a leg of the route. So no filler is placed on land, across land from
+                // the node before it, or across land from its node's parent.
                 if (m_host != nullptr &&
                     (LandAlong(*m_host, previous->screenX, previous->screenY, at.screenX, at.screenY, true) ||
                      (n->parent != nullptr && LandAlong(*m_host, n->parent->screenX, n->parent->screenY,

@@ -460,8 +460,10 @@ bool LineMeetsBox(const IsochroneNode& a, const IsochroneNode& b, const MaskHost
 }
 
 // Lines from a node to its parent that pass through the land of the mask, over every front: the
-// legs sailed and the hops along a front to a filler, along which a route may pass too, and the
-// route line from a filler, which skips the filler hops to the node of the previous front.
+// legs sailed, the hops along a front to a filler, which a route through the filler passes along,
+// and the line from a filler to its node's parent in the previous front, which becomes a leg of
+// the route when a change of mark cuts the front before that node (the filler then takes the
+// node's parent as its own).
 std::vector<std::string> LinesOverLand(const IsochroneRouter& r, const MaskHost& host) {
     std::vector<std::string> found;
     const auto check = [&](int k, const IsochroneNode& from, const IsochroneNode& to) {
