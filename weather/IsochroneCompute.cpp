@@ -47,34 +47,57 @@ float NormalHeading(const IsochroneNode* before, const IsochroneNode* n, const I
 // Calls visit(x, y) for each window pixel that the straight line between the centres of two
 // pixels passes through, from the first to the last, until visit returns true (true then). The
 // walk is 4-connected, so that the line cannot slip between two pixels that touch only at a
-// corner; the first pixel is visited only when firstToo, the last only when lastToo.
+// corner; the first pixel is visited only when firstToo, the last only when lastToo. With a clip
+// the pixels outside it are not walked at all: the part of the line inside it is one run of the
+// walk (x and y only ever move one way), which starts where the walk first has both coordinates
+// inside.
 template <class Visit>
-bool WalkLine(int x0, int y0, int x1, int y1, bool firstToo, bool lastToo, Visit&& visit) {
+bool WalkLine(int x0, int y0, int x1, int y1, bool firstToo, bool lastToo, const PixelRect* clip,
+              Visit&& visit) {
     const int64_t dx = std::abs(static_cast<int64_t>(x1) - x0), dy = std::abs(static_cast<int64_t>(y1) - y0);
     const int sx = x1 > x0 ? 1 : -1, sy = y1 > y0 ? 1 : -1;
+    // The steps taken along each axis while inside the clip: ix from ixFirst to ixLast, iy from
+    // iyFirst to iyLast.
+    int64_t ixFirst = 0, ixLast = dx, iyFirst = 0, iyLast = dy;
+    if (clip != nullptr) {
+        const auto inside = [](int64_t from, int s, int64_t n, int low, int high, int64_t* first,
+                               int64_t* last) {
+            *first = std::max<int64_t>(0, s > 0 ? low - from : from - (high - 1));
+            *last = std::min<int64_t>(n, s > 0 ? high - 1 - from : from - low);
+        };
+        inside(x0, sx, dx, clip->left, clip->right, &ixFirst, &ixLast);
+        inside(y0, sy, dy, clip->top, clip->bottom, &iyFirst, &iyLast);
+        if (ixFirst > ixLast || iyFirst > iyLast) return false;
+    }
     // The walk crosses the nearer of the next vertical and horizontal pixel edges the line from
     // centre to centre meets: x step ix + 1 at (1 + 2 ix) / (2 dx) of the line, y step iy + 1 at
-    // (1 + 2 iy) / (2 dy), a y step first on a tie.
+    // (1 + 2 iy) / (2 dy), a y step first on a tie. Where it takes x step ixFirst it has taken the
+    // y steps before it; where it takes y step iyFirst, the x steps before that.
     int64_t ix = 0, iy = 0;
-    int x = x0, y = y0;
+    if (ixFirst > 0) {
+        const int64_t at = (2 * ixFirst - 1) * dy;
+        ix = ixFirst;
+        iy = at < dx ? 0 : std::min(dy, (at - dx) / (2 * dx) + 1);
+    }
+    if (iy < iyFirst) {
+        const int64_t at = (2 * iyFirst - 1) * dx;
+        iy = iyFirst;
+        ix = at - 1 < dy ? 0 : std::min(dx, (at - 1 - dy) / (2 * dy) + 1);
+    }
+    if (ix > ixLast || iy > iyLast) return false;  // the line passes by the clip
+    int x = x0 + static_cast<int>(sx * ix), y = y0 + static_cast<int>(sy * iy);
     for (;;) {
         const bool first = ix == 0 && iy == 0, last = ix == dx && iy == dy;
         if ((firstToo || !first) && (lastToo || !last) && visit(x, y)) return true;
         if (last) return false;
         if ((1 + 2 * ix) * dy < (1 + 2 * iy) * dx) {
             x += sx;
-            ++ix;
+            if (++ix > ixLast) return false;
         } else {
             y += sy;
-            ++iy;
+            if (++iy > iyLast) return false;
         }
     }
-}
-
-// Whether the chart picture shows land on the straight line between two window pixels, the last
-// pixel included, the first when firstToo.
-bool LandAlong(RouterHost& host, int x0, int y0, int x1, int y1, bool firstToo) {
-    return WalkLine(x0, y0, x1, y1, firstToo, true, [&host](int x, int y) { return host.IsLandAt(x, y); });
 }
 
 // A node that may end the route (or pass a mark), its distance from the mark and its isochrone.
@@ -142,6 +165,20 @@ void LandRegion::Fill(RouterHost& host, int x, int y, const PixelRect& box) {
             waiting.emplace_back(nx, ny);
         }
     }
+}
+
+// Whether the chart picture shows land at a window pixel; off the picture it shows none.
+bool IsochroneRouter::LandAt(int x, int y) const {
+    return m_host != nullptr && (!m_landPicture || m_landPicture->Contains(x, y)) &&
+           m_host->IsLandAt(x, y);
+}
+
+// Whether the chart picture shows land on the straight line between two window pixels, the last
+// pixel included, the first when firstToo.
+bool IsochroneRouter::LandAlong(int x0, int y0, int x1, int y1, bool firstToo) const {
+    if (m_host == nullptr) return false;
+    return WalkLine(x0, y0, x1, y1, firstToo, true, m_landPicture ? &*m_landPicture : nullptr,
+                    [this](int x, int y) { return m_host->IsLandAt(x, y); });
 }
 
 // ---------------------------------------------------------------- nodes and lists
@@ -242,9 +279,8 @@ void IsochroneRouter::PlaceNode(IsochroneNode* node, IsochroneNode* parent, floa
     node->lat = p.Lat();
     node->lon = p.Lon();
     ProjectNode(node);
-    if ((d > 0.0f || drift) && m_host != nullptr &&
-        LandAlong(*m_host, parent->screenX, parent->screenY, node->screenX, node->screenY,
-                  parent != Root())) {
+    if ((d > 0.0f || drift) && LandAlong(parent->screenX, parent->screenY, node->screenX,
+                                         node->screenY, parent != Root())) {
         PlaceNode(node, parent, s, 0.0f, false);
         ++m_landStops;
     }
@@ -380,7 +416,7 @@ void IsochroneRouter::ExpandVmg(IsochroneNode* parent, bool atHead, float* h, in
     };
     // A parent on land, or without wind, stays where it is: no sailing and no drift.
     const bool noWind = parent->windStatus != kGridOk;
-    const bool onLand = !noWind && m_host != nullptr && m_host->IsLandAt(parent->screenX, parent->screenY);
+    const bool onLand = !noWind && LandAt(parent->screenX, parent->screenY);
     if (onLand) ++m_landStops;
     const bool still = noWind || onLand;
     const float d = distance(x, still);
@@ -550,10 +586,9 @@ void IsochroneRouter::Densify(int k) {
                 // takes the node's parent in the previous front, and the line from that parent
                 // becomes a leg of the route. So no filler is placed on land, across land from
                 // the node before it, or across land from its node's parent.
-                if (m_host != nullptr &&
-                    (LandAlong(*m_host, previous->screenX, previous->screenY, at.screenX, at.screenY, true) ||
-                     (n->parent != nullptr && LandAlong(*m_host, n->parent->screenX, n->parent->screenY,
-                                                        at.screenX, at.screenY, true))))
+                if (LandAlong(previous->screenX, previous->screenY, at.screenX, at.screenY, true) ||
+                    (n->parent != nullptr && LandAlong(n->parent->screenX, n->parent->screenY,
+                                                       at.screenX, at.screenY, true)))
                     break;
                 IsochroneNode* filler = NewNode();
                 if (filler == nullptr) return;
@@ -629,7 +664,8 @@ int IsochroneRouter::NextMark(int k) {
     return 1;
 }
 
-// The land the mark's pixel stands on, looked for within kMarkLandReach pixels of it.
+// The land the mark's pixel stands on, looked for within kMarkLandReach pixels of it and within
+// the chart picture.
 void IsochroneRouter::FindMarkLand() {
     m_markLand.Clear();
     if (m_host == nullptr) return;
@@ -637,8 +673,15 @@ void IsochroneRouter::FindMarkLand() {
     m_host->ToScreen(m_target, &x, &y);
     x = std::clamp(x, -32768, 32767);
     y = std::clamp(y, -32768, 32767);
-    m_markLand.Fill(*m_host, x, y,
-                    {x - kMarkLandReach, y - kMarkLandReach, x + kMarkLandReach + 1, y + kMarkLandReach + 1});
+    PixelRect box{x - kMarkLandReach, y - kMarkLandReach, x + kMarkLandReach + 1,
+                  y + kMarkLandReach + 1};
+    if (m_landPicture) {
+        box.left = std::max(box.left, m_landPicture->left);
+        box.top = std::max(box.top, m_landPicture->top);
+        box.right = std::min(box.right, m_landPicture->right);
+        box.bottom = std::min(box.bottom, m_landPicture->bottom);
+    }
+    m_markLand.Fill(*m_host, x, y, box);
 }
 
 // The mark is in sight of a node when the straight line from the node to the mark meets no land
@@ -652,7 +695,7 @@ bool IsochroneRouter::MarkInSight(const IsochroneNode* n) const {
     int landX = 0, landY = 0;
     const bool land =
         WalkLine(n->screenX, n->screenY, std::clamp(x, -32768, 32767), std::clamp(y, -32768, 32767),
-                 n != Root(), true, [&](int px, int py) {
+                 n != Root(), true, m_landPicture ? &*m_landPicture : nullptr, [&](int px, int py) {
                      if (!m_host->IsLandAt(px, py)) return false;
                      landX = px, landY = py;
                      return true;
@@ -696,6 +739,7 @@ int IsochroneRouter::Compute() {
     const bool planned = m_steps >= 1;
     // The land test reads the chart picture from the first fan to the choice of the route's end.
     if (planned && m_host != nullptr) m_host->BeginLandTest();
+    m_landPicture = m_host != nullptr ? m_host->LandPictureRect() : std::nullopt;
     if (planned) {
         FirstStep();
         float winding = 0;

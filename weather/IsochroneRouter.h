@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,9 @@ public:
     /// True when the chart picture shows land at the window pixel; false outside the view's
     /// client area or without a picture.
     virtual bool IsLandAt(int x, int y) { (void)x, (void)y; return false; }
+    /// The window pixels outside which IsLandAt is always false (read between BeginLandTest and
+    /// EndLandTest), so that the router walks no line beyond them; nullopt when unbounded.
+    virtual std::optional<PixelRect> LandPictureRect() { return std::nullopt; }
     /// The land picture is read between these two calls.
     virtual void BeginLandTest() {}
     virtual void EndLandTest() {}
@@ -246,6 +250,8 @@ private:
     int NextMark(int k);
     void FindMarkLand();
     bool MarkInSight(const IsochroneNode* n) const;
+    bool LandAt(int x, int y) const;
+    bool LandAlong(int x0, int y0, int x1, int y1, bool firstToo) const;
     void FindBestNode();
     void ReportShortRoute(bool hidden, bool landHeld) const;
     int WindStatusAt(const position& at, int32_t minutes, vec* wind) const;
@@ -276,6 +282,7 @@ private:
     IsochroneNode* m_best = nullptr;
     int m_bestList = 0;
     bool m_markHidden = false;  ///< no node of the fronts has the mark in sight
+    std::optional<PixelRect> m_landPicture;  ///< the host's during a computation
     LandRegion m_markLand;  ///< the land the mark stands on (empty when it is in the water)
     int32_t m_routeDrawn = 0;
     int32_t m_computedCount = 0;

@@ -515,6 +515,15 @@ float RouteClosestTo(const IsochroneRouter& r, const position& p) {
     return closest;
 }
 
+// A belt of islets of one pixel, every three pixels, north of the start at (600, -600).
+std::vector<MaskHost::Box> IsletBelt() {
+    std::vector<MaskHost::Box> islets;
+    for (int x = 596; x <= 606; x += 3)
+        for (int y = -614; y <= -603; y += 3)
+            islets.push_back({x + (y / 3) % 2, y, x + (y / 3) % 2 + 1, y + 1});
+    return islets;
+}
+
 // Land box of w x w pixels centred on the pixel (x, y).
 MaskHost::Box Islet(int x, int y, int w) {
     return {x - w / 2, y - w / 2, x - w / 2 + w, y - w / 2 + w};
@@ -533,9 +542,7 @@ MaskHost::Box Islet(int x, int y, int w) {
 TEST_F(IsochroneRouterTest, LegsJumpedLandSmallerThanAStep) {
     // The scene lies off 10 N 10 E, a pixel a minute; the start at (600, 600), a 30-minute step
     // of 3 to 4 NM.
-    std::vector<MaskHost::Box> islets;
-    for (int x = 596; x <= 606; x += 3)
-        for (int y = -614; y <= -603; y += 3) islets.push_back({x + (y / 3) % 2, y, x + (y / 3) % 2 + 1, y + 1});
+    const std::vector<MaskHost::Box> islets = IsletBelt();
     // A ring of land one pixel wide round the pixel (x, y), three pixels out.
     const auto ring = [](int x, int y) {
         return std::vector<MaskHost::Box>{
@@ -610,4 +617,64 @@ TEST_F(IsochroneRouterTest, LegsJumpedLandSmallerThanAStep) {
                       messages[0].text)
                 << name;
         }
+}
+
+// A host that tells the window pixels of its land picture spares the router every land test off
+// them (a leg or a line to the mark that runs off the picture is walked only where it is on it,
+// and the mark's land is looked for only on it), and the fronts, the route and what the user is
+// told stay those of a host that does not tell.
+TEST_F(IsochroneRouterTest, LandPictureBoundsSpareTheLandTestsOffItAndChangeNoRoute) {
+    // Like MaskHost, but without telling where its picture ends.
+    class UntoldPicture : public MaskHost {
+    public:
+        std::optional<PixelRect> LandPictureRect() override { return std::nullopt; }
+    };
+    const std::vector<MaskHost::Box> islets = IsletBelt();
+    const struct {
+        const char* name;
+        std::vector<MaskHost::Box> land;
+        position mark;
+        PixelRect picture;
+    } cases[] = {
+        {"a beat through islets, the picture's edge among them", islets, AtMinutes(616, 600),
+         {590, -640, 604, -590}},
+        {"a mark on a point of land that runs off the picture", {{635, -601, 1300, -598}},
+         AtMinutes(600, 636), {560, -620, 640, -580}},
+        {"a mark off the picture", islets, AtMinutes(616, 600), {560, -612, 640, -560}},
+    };
+    for (const auto& c : cases) {
+        struct Run {
+            std::vector<std::vector<std::pair<position, float>>> fronts;
+            position end;
+            std::vector<std::string> texts;
+        };
+        const auto run = [&](MaskHost& chart) {
+            const position start = AtMinutes(600, 600);
+            PrepareRouting(data, start.Lat(), start.Lon(), c.mark.Lat(), c.mark.Lon());
+            data.Write("plan3.d", PlanText(40, 90, {"1200 10 0"}, 3, {}));
+            chart.land = c.land;
+            chart.picture = c.picture;
+            IsochroneRouter r(&chart);
+            EXPECT_EQ(0, r.Setup()) << c.name;
+            r.Compute();
+            Run out;
+            for (int k = 1; k <= r.ComputedCount(); ++k) {
+                out.fronts.emplace_back();
+                for (const IsochroneNode* n = r.List(k); n != nullptr; n = n->next)
+                    out.fronts.back().emplace_back(n->Position(), n->boatSpeed);
+            }
+            if (r.BestNode() != nullptr) out.end = r.BestNode()->Position();
+            out.texts = ui.TakeTexts();
+            return out;
+        };
+        UntoldPicture untold;
+        MaskHost told;
+        const Run expected = run(untold), got = run(told);
+        ASSERT_GT(expected.fronts.size(), 2u) << c.name;
+        EXPECT_EQ(expected.fronts, got.fronts) << c.name;
+        EXPECT_EQ(expected.end, got.end) << c.name;
+        EXPECT_EQ(expected.texts, got.texts) << c.name;
+        EXPECT_GT(untold.offPicture, 0) << c.name;
+        EXPECT_EQ(0, told.offPicture) << c.name;
+    }
 }
