@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "IsochroneRouter.h"
@@ -43,31 +44,142 @@ float NormalHeading(const IsochroneNode* before, const IsochroneNode* n, const I
     return Normalise360(h);
 }
 
-// Whether the chart picture shows land on the straight line between two window pixels: every
-// pixel the line passes through, from the first to the last (the last left out when
-// lastToo is false), in a 4-connected walk, so that the line cannot slip between two land pixels
-// that touch only at a corner.
-bool LandAlong(RouterHost& host, int x0, int y0, int x1, int y1, bool lastToo = true) {
+// Calls visit(x, y) for each window pixel that the straight line between the centres of two
+// pixels passes through, from the first to the last, until visit returns true (true then). The
+// walk is 4-connected, so that the line cannot slip between two pixels that touch only at a
+// corner; the first pixel is visited only when firstToo, the last only when lastToo. With a clip
+// the pixels outside it are not walked at all: the part of the line inside it is one run of the
+// walk (x and y only ever move one way), which starts where the walk first has both coordinates
+// inside.
+template <class Visit>
+bool WalkLine(int x0, int y0, int x1, int y1, bool firstToo, bool lastToo, const PixelRect* clip,
+              Visit&& visit) {
     const int64_t dx = std::abs(static_cast<int64_t>(x1) - x0), dy = std::abs(static_cast<int64_t>(y1) - y0);
     const int sx = x1 > x0 ? 1 : -1, sy = y1 > y0 ? 1 : -1;
-    int x = x0, y = y0;
-    if ((dx != 0 || dy != 0 || lastToo) && host.IsLandAt(x, y)) return true;
-    // The next pixel is across the nearer of the next vertical and horizontal pixel edges the
-    // line from centre to centre meets: (0.5 + ix) / dx against (0.5 + iy) / dy.
-    for (int64_t ix = 0, iy = 0; ix < dx || iy < dy;) {
+    // The steps taken along each axis while inside the clip: ix from ixFirst to ixLast, iy from
+    // iyFirst to iyLast.
+    int64_t ixFirst = 0, ixLast = dx, iyFirst = 0, iyLast = dy;
+    if (clip != nullptr) {
+        const auto inside = [](int64_t from, int s, int64_t n, int low, int high, int64_t* first,
+                               int64_t* last) {
+            *first = std::max<int64_t>(0, s > 0 ? low - from : from - (high - 1));
+            *last = std::min<int64_t>(n, s > 0 ? high - 1 - from : from - low);
+        };
+        inside(x0, sx, dx, clip->left, clip->right, &ixFirst, &ixLast);
+        inside(y0, sy, dy, clip->top, clip->bottom, &iyFirst, &iyLast);
+        if (ixFirst > ixLast || iyFirst > iyLast) return false;
+    }
+    // The walk crosses the nearer of the next vertical and horizontal pixel edges the line from
+    // centre to centre meets: x step ix + 1 at (1 + 2 ix) / (2 dx) of the line, y step iy + 1 at
+    // (1 + 2 iy) / (2 dy), a y step first on a tie. Where it takes x step ixFirst it has taken the
+    // y steps before it; where it takes y step iyFirst, the x steps before that.
+    int64_t ix = 0, iy = 0;
+    if (ixFirst > 0) {
+        const int64_t at = (2 * ixFirst - 1) * dy;
+        ix = ixFirst;
+        iy = at < dx ? 0 : std::min(dy, (at - dx) / (2 * dx) + 1);
+    }
+    if (iy < iyFirst) {
+        const int64_t at = (2 * iyFirst - 1) * dx;
+        iy = iyFirst;
+        ix = at - 1 < dy ? 0 : std::min(dx, (at - 1 - dy) / (2 * dy) + 1);
+    }
+    if (ix > ixLast || iy > iyLast) return false;  // the line passes by the clip
+    int x = x0 + static_cast<int>(sx * ix), y = y0 + static_cast<int>(sy * iy);
+    for (;;) {
+        const bool first = ix == 0 && iy == 0, last = ix == dx && iy == dy;
+        if ((firstToo || !first) && (lastToo || !last) && visit(x, y)) return true;
+        if (last) return false;
         if ((1 + 2 * ix) * dy < (1 + 2 * iy) * dx) {
             x += sx;
-            ++ix;
+            if (++ix > ixLast) return false;
         } else {
             y += sy;
-            ++iy;
+            if (++iy > iyLast) return false;
         }
-        if ((ix < dx || iy < dy || lastToo) && host.IsLandAt(x, y)) return true;
     }
-    return false;
 }
 
+// A node that may end the route (or pass a mark), its distance from the mark and its isochrone.
+struct Candidate {
+    float range;
+    int list;
+    IsochroneNode* node;
+};
+
+// The nearest of the candidates (the first on a tie) that has the mark in sight; null when none
+// has, the candidates then sorted nearest first. They are sorted only when the nearest has not.
+template <class InSight>
+const Candidate* NearestInSight(std::vector<Candidate>& all, InSight&& inSight) {
+    const auto nearer = [](const Candidate& a, const Candidate& b) { return a.range < b.range; };
+    const auto nearest = std::min_element(all.begin(), all.end(), nearer);
+    if (nearest == all.end()) return nullptr;
+    if (inSight(*nearest)) return &*nearest;
+    std::stable_sort(all.begin(), all.end(), nearer);
+    const auto seen = std::find_if(all.begin() + 1, all.end(), inSight);
+    return seen != all.end() ? &*seen : nullptr;
+}
+
+// How far round the mark's pixel its land is looked for, each way (window pixels).
+constexpr int kMarkLandReach = 256;
+// The four pixels that share an edge with a pixel.
+constexpr std::pair<int, int> kNeighbours[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+
 }  // namespace
+
+// ---------------------------------------------------------------- land
+
+void LandRegion::Clear() {
+    m_box = PixelRect();
+    m_bits.clear();
+}
+
+bool LandRegion::Contains(int x, int y) const {
+    if (m_bits.empty() || !m_box.Contains(x, y)) return false;
+    const int64_t width = static_cast<int64_t>(m_box.right) - m_box.left;
+    return Test(
+        static_cast<std::size_t>((static_cast<int64_t>(y) - m_box.top) * width + (x - m_box.left)));
+}
+
+void LandRegion::Fill(RouterHost& host, int x, int y, const PixelRect& box) {
+    Clear();
+    if (!box.Contains(x, y) || !host.IsLandAt(x, y)) return;
+    m_box = box;
+    const int64_t width = static_cast<int64_t>(box.right) - box.left,
+                  height = static_cast<int64_t>(box.bottom) - box.top;
+    m_bits.assign(static_cast<std::size_t>((width * height + 63) / 64), 0);
+    const auto index = [&](int px, int py) {
+        return static_cast<std::size_t>((static_cast<int64_t>(py) - box.top) * width +
+                                        (px - box.left));
+    };
+    // Each land pixel is marked as it is found and waits for its neighbours to be looked at.
+    std::vector<std::pair<int, int>> waiting{{x, y}};
+    Set(index(x, y));
+    while (!waiting.empty()) {
+        const auto [px, py] = waiting.back();
+        waiting.pop_back();
+        for (const auto& [ox, oy] : kNeighbours) {
+            const int nx = px + ox, ny = py + oy;
+            if (!box.Contains(nx, ny) || Test(index(nx, ny)) || !host.IsLandAt(nx, ny)) continue;
+            Set(index(nx, ny));
+            waiting.emplace_back(nx, ny);
+        }
+    }
+}
+
+// Whether the chart picture shows land at a window pixel; off the picture it shows none.
+bool IsochroneRouter::LandAt(int x, int y) const {
+    return m_host != nullptr && (!m_landPicture || m_landPicture->Contains(x, y)) &&
+           m_host->IsLandAt(x, y);
+}
+
+// Whether the chart picture shows land on the straight line between two window pixels, the last
+// pixel included, the first when firstToo.
+bool IsochroneRouter::LandAlong(int x0, int y0, int x1, int y1, bool firstToo) const {
+    if (m_host == nullptr) return false;
+    return WalkLine(x0, y0, x1, y1, firstToo, true, m_landPicture ? &*m_landPicture : nullptr,
+                    [this](int x, int y) { return m_host->IsLandAt(x, y); });
+}
 
 // ---------------------------------------------------------------- nodes and lists
 
@@ -142,7 +254,8 @@ void IsochroneRouter::InsertGroup(int k, bool atHead, IsochroneNode* first, Isoc
 // The node's leg from its parent: signed true wind angle s, distance d through the water, and,
 // unless on land, the parent's current drift over the step. A leg is sailed only where the chart
 // picture shows water all along it; one that meets land is not, and its node stays where its
-// parent is (boat speed 0, no drift), as the node of a parent on land does.
+// parent is (boat speed 0, no drift), as the node of a parent on land does. The start's own pixel
+// is left out of its legs: a start drawn on the shore (a berth, a mark on a quay) sails off it.
 void IsochroneRouter::PlaceNode(IsochroneNode* node, IsochroneNode* parent, float s, float d, bool drift) {
     const float a = std::fabs(s);
     node->parent = parent;
@@ -166,8 +279,8 @@ void IsochroneRouter::PlaceNode(IsochroneNode* node, IsochroneNode* parent, floa
     node->lat = p.Lat();
     node->lon = p.Lon();
     ProjectNode(node);
-    if ((d > 0.0f || drift) && m_host != nullptr &&
-        LandAlong(*m_host, parent->screenX, parent->screenY, node->screenX, node->screenY)) {
+    if ((d > 0.0f || drift) && LandAlong(parent->screenX, parent->screenY, node->screenX,
+                                         node->screenY, parent != Root())) {
         PlaceNode(node, parent, s, 0.0f, false);
         ++m_landStops;
     }
@@ -303,7 +416,7 @@ void IsochroneRouter::ExpandVmg(IsochroneNode* parent, bool atHead, float* h, in
     };
     // A parent on land, or without wind, stays where it is: no sailing and no drift.
     const bool noWind = parent->windStatus != kGridOk;
-    const bool onLand = !noWind && m_host != nullptr && m_host->IsLandAt(parent->screenX, parent->screenY);
+    const bool onLand = !noWind && LandAt(parent->screenX, parent->screenY);
     if (onLand) ++m_landStops;
     const bool still = noWind || onLand;
     const float d = distance(x, still);
@@ -468,14 +581,14 @@ void IsochroneRouter::Densify(int k) {
                 at.lat = p.Lat();
                 at.lon = p.Lon();
                 ProjectNode(&at);
-                // A route may pass along the hop from a node to its filler, and the route line
-                // from a filler skips the hops to the node of the previous front that n was
-                // sailed from: no filler is placed on land, across land from the node before it,
-                // or across land from that node of the previous front.
-                if (m_host != nullptr &&
-                    (LandAlong(*m_host, previous->screenX, previous->screenY, at.screenX, at.screenY) ||
-                     (n->parent != nullptr &&
-                      LandAlong(*m_host, n->parent->screenX, n->parent->screenY, at.screenX, at.screenY))))
+                // A route through a filler passes from its node to it along the front. And when
+                // a change of mark cuts the front before the node (rounding to port), the filler
+                // takes the node's parent in the previous front, and the line from that parent
+                // becomes a leg of the route. So no filler is placed on land, across land from
+                // the node before it, or across land from its node's parent.
+                if (LandAlong(previous->screenX, previous->screenY, at.screenX, at.screenY, true) ||
+                    (n->parent != nullptr && LandAlong(n->parent->screenX, n->parent->screenY,
+                                                       at.screenX, at.screenY, true)))
                     break;
                 IsochroneNode* filler = NewNode();
                 if (filler == nullptr) return;
@@ -525,19 +638,21 @@ int IsochroneRouter::CheckEnclosure(int k, float* winding) const {
     return 0;
 }
 
+// The front is cut at its node nearest the mark that has the mark in sight (the first on a tie),
+// and the route goes on from there to the next mark: 1. 0 at the last mark or with an empty
+// front; -1 when no node of the front has the mark in sight (land in the way).
 int IsochroneRouter::NextMark(int k) {
     if (m_target.GetRouteIndex() >= g_waypointStore.RouteStepCount() - 1) return 0;
     IsochroneNode* head = m_heads[static_cast<std::size_t>(k)];
     if (head == nullptr) return 0;
-    IsochroneNode* nearest = head;
-    float best = Range(head->Position(), m_target);
-    for (IsochroneNode* n = head->next; n != nullptr; n = n->next) {
-        const float d = Range(n->Position(), m_target);
-        if (d < best) {
-            best = d;
-            nearest = n;
-        }
-    }
+    std::vector<Candidate> front;
+    for (IsochroneNode* n = head; n != nullptr; n = n->next)
+        front.push_back({Range(n->Position(), m_target), k, n});
+    FindMarkLand();
+    const Candidate* seen =
+        NearestInSight(front, [this](const Candidate& c) { return MarkInSight(c.node); });
+    if (seen == nullptr) return -1;
+    IsochroneNode* nearest = seen->node;
     if (m_rounding == 1) {
         while (nearest->next != nullptr) RemoveAfter(k, nearest);
     } else {
@@ -549,15 +664,43 @@ int IsochroneRouter::NextMark(int k) {
     return 1;
 }
 
-// The mark is in sight of a node when the chart picture shows water on the straight line from
-// the node to the mark (the mark's own pixel left out: a mark drawn on the shore is reached from
-// the water).
+// The land the mark's pixel stands on, looked for within kMarkLandReach pixels of it and within
+// the chart picture.
+void IsochroneRouter::FindMarkLand() {
+    m_markLand.Clear();
+    if (m_host == nullptr) return;
+    int x = 0, y = 0;
+    m_host->ToScreen(m_target, &x, &y);
+    x = std::clamp(x, -32768, 32767);
+    y = std::clamp(y, -32768, 32767);
+    PixelRect box{x - kMarkLandReach, y - kMarkLandReach, x + kMarkLandReach + 1,
+                  y + kMarkLandReach + 1};
+    if (m_landPicture) {
+        box.left = std::max(box.left, m_landPicture->left);
+        box.top = std::max(box.top, m_landPicture->top);
+        box.right = std::min(box.right, m_landPicture->right);
+        box.bottom = std::min(box.bottom, m_landPicture->bottom);
+    }
+    m_markLand.Fill(*m_host, x, y, box);
+}
+
+// The mark is in sight of a node when the straight line from the node to the mark meets no land
+// of the chart picture before the land the mark stands on (a mark on a rock, an islet or a point
+// is reached from the water round it; a mark in the water hides behind any land). The start's own
+// pixel is left out, as in its legs.
 bool IsochroneRouter::MarkInSight(const IsochroneNode* n) const {
     if (m_host == nullptr) return true;
     int x = 0, y = 0;
     m_host->ToScreen(m_target, &x, &y);
-    return !LandAlong(*m_host, n->screenX, n->screenY, std::clamp(x, -32768, 32767),
-                      std::clamp(y, -32768, 32767), false);
+    int landX = 0, landY = 0;
+    const bool land =
+        WalkLine(n->screenX, n->screenY, std::clamp(x, -32768, 32767), std::clamp(y, -32768, 32767),
+                 n != Root(), true, m_landPicture ? &*m_landPicture : nullptr, [&](int px, int py) {
+                     if (!m_host->IsLandAt(px, py)) return false;
+                     landX = px, landY = py;
+                     return true;
+                 });
+    return !land || m_markLand.Contains(landX, landY);
 }
 
 // The node nearest the mark (strictly nearer than the start, the first on a tie) that has the
@@ -565,30 +708,17 @@ bool IsochroneRouter::MarkInSight(const IsochroneNode* n) const {
 // nearest node, and the mark is hidden.
 void IsochroneRouter::FindBestNode() {
     if (m_best == nullptr && !m_heads.empty() && m_heads[0] != nullptr) {
-        struct Candidate {
-            float range;
-            int list;
-            IsochroneNode* node;
-        };
-        const auto candidate = [this](int k, IsochroneNode* n) { return Candidate{Range(n->Position(), m_target), k, n}; };
-        Candidate best = candidate(0, m_heads[0]);
+        const float startRange = Range(m_heads[0]->Position(), m_target);
+        std::vector<Candidate> all{{startRange, 0, m_heads[0]}};
         for (int k = 1; k < static_cast<int>(m_heads.size()); ++k)
             for (IsochroneNode* n = m_heads[static_cast<std::size_t>(k)]; n != nullptr; n = n->next)
-                if (const Candidate c = candidate(k, n); c.range < best.range) best = c;
-        m_markHidden = false;
-        if (!MarkInSight(best.node)) {
-            // Only then are the others looked at, nearest first.
-            const float startRange = Range(m_heads[0]->Position(), m_target);
-            std::vector<Candidate> all{candidate(0, m_heads[0])};
-            for (int k = 1; k < static_cast<int>(m_heads.size()); ++k)
-                for (IsochroneNode* n = m_heads[static_cast<std::size_t>(k)]; n != nullptr; n = n->next)
-                    if (const Candidate c = candidate(k, n); c.range < startRange) all.push_back(c);
-            std::stable_sort(all.begin(), all.end(),
-                             [](const Candidate& a, const Candidate& b) { return a.range < b.range; });
-            const auto seen = std::find_if(all.begin(), all.end(), [this](const Candidate& c) { return MarkInSight(c.node); });
-            if (seen != all.end()) best = *seen;
-            else m_markHidden = true;
-        }
+                if (const float range = Range(n->Position(), m_target); range < startRange)
+                    all.push_back({range, k, n});
+        FindMarkLand();
+        const Candidate* seen =
+            NearestInSight(all, [this](const Candidate& c) { return MarkInSight(c.node); });
+        m_markHidden = seen == nullptr;
+        const Candidate& best = seen != nullptr ? *seen : all.front();  // sorted nearest first then
         m_best = best.node;
         m_bestList = best.list;
     }
@@ -605,10 +735,11 @@ int IsochroneRouter::Compute() {
     root->lon = WrapLongitude(m_start.Lon());
     ProjectNode(root);
     m_computedCount = 0;
-    bool reached = false, collapsed = false;
+    bool reached = false, collapsed = false, barred = false;
     const bool planned = m_steps >= 1;
     // The land test reads the chart picture from the first fan to the choice of the route's end.
     if (planned && m_host != nullptr) m_host->BeginLandTest();
+    m_landPicture = m_host != nullptr ? m_host->LandPictureRect() : std::nullopt;
     if (planned) {
         FirstStep();
         float winding = 0;
@@ -617,10 +748,13 @@ int IsochroneRouter::Compute() {
         for (; k <= m_steps && !m_failed; ++k) {
             const int r = Step(k, &winding);
             if (m_failed) break;
-            // An empty front ends the computation as the enclosure does, but reaches nothing.
-            if (r == 1 && (m_routeToFinish == 0 || NextMark(k) == 0)) {
-                reached = m_heads[static_cast<std::size_t>(k)] != nullptr;
-                collapsed = !reached;
+            // An empty front ends the computation as the enclosure does, but reaches nothing; a
+            // mark on the way that no node of the front has in sight ends it there.
+            const int next = r == 1 ? (m_routeToFinish != 0 ? NextMark(k) : 0) : 1;
+            if (next <= 0) {
+                barred = next < 0;
+                reached = !barred && m_heads[static_cast<std::size_t>(k)] != nullptr;
+                collapsed = !barred && !reached;
                 break;
             }
             const IsochroneNode* h = m_heads[static_cast<std::size_t>(k)];
@@ -645,10 +779,10 @@ int IsochroneRouter::Compute() {
     FindBestNode();
     if (planned && m_host != nullptr) m_host->EndLandTest();
     // Land bars the way when it held the last front until it collapsed, or when the fronts went
-    // round the mark and none of them has it in sight.
-    const bool hidden = reached && m_markHidden;
+    // round a mark and none of them has it in sight.
+    const bool hidden = (reached && m_markHidden) || barred;
     const bool landHeld = collapsed && m_landStops > 0;
-    if (planned && !failed && (!reached || hidden)) ReportShortRoute(hidden || landHeld);
+    if (planned && !failed && (!reached || hidden)) ReportShortRoute(hidden, landHeld);
     return 1;
 }
 
@@ -656,12 +790,12 @@ int IsochroneRouter::Compute() {
 // or because its first step already passed the mark, is never left silent: the user is told once
 // why, and at what time and place the route ends (the best node). The partial route stays as it
 // is. Fronts that only ran out of steps say nothing.
-void IsochroneRouter::ReportShortRoute(bool landBars) const {
+void IsochroneRouter::ReportShortRoute(bool hidden, bool landHeld) const {
     const IsochroneNode* end = m_best != nullptr ? m_best : List(0);
     if (end == nullptr) return;
     std::string why;
     float winding = 0;
-    if (landBars && m_markHidden) {
+    if (hidden || (landHeld && m_markHidden)) {
         why = "land in the way";
     } else if (List(1) != nullptr && List(0) != nullptr && CheckEnclosure(1, &winding) == 1) {
         // The mark lies between the start and the first front: no later front can enclose it.
@@ -674,7 +808,7 @@ void IsochroneRouter::ReportShortRoute(bool landBars) const {
         case kGridNoData: why = "no wind data"; break;
         default:
             if (end->windSpeed < 0.0001f) why = "calm";
-            else if (landBars) why = "land in the way";
+            else if (landHeld) why = "land in the way";
             break;
         }
     }

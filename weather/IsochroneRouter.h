@@ -17,10 +17,13 @@
 // The router is logic: what it needs of the chart (window points of positions, the land test
 // on the chart picture, drawing a finished front or the route) comes through RouterHost. A leg
 // from a node to the next is sailed only where the picture shows water at every pixel of its
-// straight line; the route ends at the node nearest the mark that has the mark in sight.
+// straight line (the start's own pixel left out, so that a start drawn on the shore sails off
+// it); the route ends at the node nearest the mark that has the mark in sight, and the land the
+// mark stands on counts as the mark.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,12 @@ struct RouteRow {
     float twa = 0, optimumAngle = 0, heading = 0, courseOverGround = 0, boatSpeed = 0;  ///< of p
 };
 
+/// Window pixels from left to right - 1 and from top to bottom - 1.
+struct PixelRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
 /// What the router asks of the chart it plans on.
 class RouterHost {
 public:
@@ -79,6 +88,9 @@ public:
     /// True when the chart picture shows land at the window pixel; false outside the view's
     /// client area or without a picture.
     virtual bool IsLandAt(int x, int y) { (void)x, (void)y; return false; }
+    /// The window pixels outside which IsLandAt is always false (read between BeginLandTest and
+    /// EndLandTest), so that the router walks no line beyond them; nullopt when unbounded.
+    virtual std::optional<PixelRect> LandPictureRect() { return std::nullopt; }
     /// The land picture is read between these two calls.
     virtual void BeginLandTest() {}
     virtual void EndLandTest() {}
@@ -86,6 +98,24 @@ public:
     virtual void FrontDone(int k) { (void)k; }
     /// The best node was found (the route can be drawn).
     virtual void RouteFound() {}
+};
+
+/// A piece of land of the chart picture: the land pixels 4-connected to one pixel, within a box,
+/// as a bitmap.
+class LandRegion {
+public:
+    /// The land connected to the pixel (x, y) through host.IsLandAt, found within box; empty when
+    /// that pixel is water or off the box.
+    void Fill(RouterHost& host, int x, int y, const PixelRect& box);
+    void Clear();
+    bool Contains(int x, int y) const;
+
+private:
+    bool Test(std::size_t i) const { return (m_bits[i / 64] >> (i % 64) & 1u) != 0; }
+    void Set(std::size_t i) { m_bits[i / 64] |= uint64_t{1} << (i % 64); }
+
+    PixelRect m_box;
+    std::vector<uint64_t> m_bits;  ///< a bit a pixel of the box, row after row
 };
 
 /// Source flags of the router.
@@ -218,9 +248,12 @@ private:
     void TrimEnds(int k);
     int CheckEnclosure(int k, float* winding) const;
     int NextMark(int k);
+    void FindMarkLand();
     bool MarkInSight(const IsochroneNode* n) const;
+    bool LandAt(int x, int y) const;
+    bool LandAlong(int x0, int y0, int x1, int y1, bool firstToo) const;
     void FindBestNode();
-    void ReportShortRoute(bool landBars) const;
+    void ReportShortRoute(bool hidden, bool landHeld) const;
     int WindStatusAt(const position& at, int32_t minutes, vec* wind) const;
     bool RemoveAfter(int k, IsochroneNode* previous);
     void Fail();
@@ -249,6 +282,8 @@ private:
     IsochroneNode* m_best = nullptr;
     int m_bestList = 0;
     bool m_markHidden = false;  ///< no node of the fronts has the mark in sight
+    std::optional<PixelRect> m_landPicture;  ///< the host's during a computation
+    LandRegion m_markLand;  ///< the land the mark stands on (empty when it is in the water)
     int32_t m_routeDrawn = 0;
     int32_t m_computedCount = 0;
     float m_currentScale = 20.0f, m_windScale = 2.0f;

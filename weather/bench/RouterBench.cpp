@@ -9,6 +9,9 @@
 // pixel a minute of latitude and longitude as in open water, whose land test is a lookup in a
 // bitmap, so that the cost it adds to open water is the router's own: the legs tested pixel by
 // pixel, and the routes round the islets.
+// Both count the route as reached (reached=1) when it ends within one reference step of the
+// mark, and give how far from the mark it ends (miss_nm, nautical miles): the cost of a route
+// that stops short is not that of the same route.
 // BM_GridValueAt: ValueAt in space and time at scattered points of the grid (items per second).
 
 #include <benchmark/benchmark.h>
@@ -41,9 +44,8 @@ Fixture& Shared() {
     return f;
 }
 
-// The route of 24 hours at the benchmark's step over the chart of host; the miss is how far the
-// route ends from the mark (nautical miles).
-void Route(benchmark::State& state, RouterHost& host, double* missNm) {
+// The route of 24 hours at the benchmark's step over the chart of host.
+void Route(benchmark::State& state, RouterHost& host) {
     Fixture& f = Shared();
     const int step = static_cast<int>(state.range(0));
     const int steps = 24 * 60 / step;
@@ -51,7 +53,7 @@ void Route(benchmark::State& state, RouterHost& host, double* missNm) {
                    static_cast<int32_t>(60.0 * kDeg), 24 * kDeg);
     f.data.Write("plan3.d", PlanText(steps, 40, {"1200 10 0"}, 0, {},
                                      "windfile=" + f.wind.string() + "\n", step));
-    int reached = 0;
+    double miss = 0, referenceStep = 0;
     for (auto _ : state) {
         state.PauseTiming();
         IsochroneRouter router(&host);
@@ -62,23 +64,27 @@ void Route(benchmark::State& state, RouterHost& host, double* missNm) {
         state.ResumeTiming();
         router.Compute();
         benchmark::DoNotOptimize(router.BestNode());
-        reached = router.RouteDrawn() ? 1 : 0;
-        if (missNm != nullptr && router.BestNode() != nullptr)
-            *missNm = (router.BestNode()->Position() - router.Target()).Range();
+        const IsochroneNode* end = router.BestNode();
+        miss = end != nullptr ? (end->Position() - router.Target()).Range() : -1;
+        referenceStep = router.ReferenceStepDistance();
     }
     state.counters["steps"] = steps;
-    state.counters["reached"] = reached;
+    state.counters["miss_nm"] = miss;
+    state.counters["reached"] = miss >= 0 && miss <= referenceStep ? 1 : 0;
 }
 
 void BM_RouteOverGribWind(benchmark::State& state) {
     MaskHost host;
-    Route(state, host, nullptr);
+    Route(state, host);
 }
 BENCHMARK(BM_RouteOverGribWind)->Arg(60)->Arg(30)->Arg(15)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // The projection of MaskHost, over a bitmap of land: islets of one or two pixels about every 6
-// pixels each way round the route (lon 21 40' to 25 E, lat 59 10' to 60 50' N), placed at random
-// but always the same, the start's and the mark's pixels and their neighbours kept clear.
+// pixels each way round the route (lon 21 40' to 25 E, lat 59 10' to 60 50' N, 516 islets), placed
+// at random but always the same, with open water within 6 pixels of the start and of the mark (a
+// harbour to leave and an approach to the mark: without them the 60-minute fronts, whose legs of
+// 8 pixels meet an islet one time in three, are held there until they collapse). The picture
+// ends at the bitmap, as a chart picture ends at its window.
 class IsletHost : public MaskHost {
 public:
     IsletHost() : m_land(static_cast<std::size_t>(kWidth) * kHeight, 0) {
@@ -93,9 +99,14 @@ public:
                                   position(60 * kDeg, 24 * kDeg)}) {
             int px = 0, py = 0;
             ToScreen(p, &px, &py);
-            for (int y = py - 1; y <= py + 1; ++y)
-                for (int x = px - 1; x <= px + 1; ++x) m_land[static_cast<std::size_t>(y - kTop) * kWidth + (x - kLeft)] = 0;
+            for (int y = py - kClear; y <= py + kClear; ++y)
+                for (int x = px - kClear; x <= px + kClear; ++x)
+                    if ((x - px) * (x - px) + (y - py) * (y - py) <= kClear * kClear)
+                        m_land[static_cast<std::size_t>(y - kTop) * kWidth + (x - kLeft)] = 0;
         }
+    }
+    std::optional<PixelRect> LandPictureRect() override {
+        return PixelRect{kLeft, kTop, kLeft + kWidth, kTop + kHeight};
     }
     bool IsLandAt(int x, int y) override {
         x -= kLeft;
@@ -104,15 +115,14 @@ public:
     }
 
 private:
-    static constexpr int kLeft = 21 * 60 + 40, kTop = -(60 * 60 + 50), kWidth = 200, kHeight = 100;
+    static constexpr int kLeft = 21 * 60 + 40, kTop = -(60 * 60 + 50), kWidth = 200, kHeight = 100,
+                         kClear = 6;
     std::vector<uint8_t> m_land;
 };
 
 void BM_RouteThroughIslets(benchmark::State& state) {
     IsletHost host;
-    double miss = 0;
-    Route(state, host, &miss);
-    state.counters["miss_nm"] = miss;
+    Route(state, host);
 }
 BENCHMARK(BM_RouteThroughIslets)->Arg(60)->Arg(30)->Arg(15)->Arg(8)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "DataFolder.h"
 #include "PlanFile.h"
@@ -12,6 +13,7 @@
 #include "SplineTables.h"
 #include "TestSupport.h"
 #include "TideTables.h"
+#include "WaypointStore.h"
 
 namespace {
 
@@ -82,6 +84,7 @@ constexpr int32_t kNoonUtc = 1718452800;  // 2024-06-15 12:00 UTC, the plans' st
 
 class IsochroneRouterTest : public ::testing::Test {
 protected:
+    void TearDown() override { g_waypointStore.Close(); }
     RecordingUi ui;
     TempDataFolder data;
     MaskHost host;
@@ -423,9 +426,11 @@ TEST_F(IsochroneRouterTest, RouteThatStopsShortOfTheMarkSaysWhyAndWhere) {
 
 namespace {
 
-// Whether the straight line between the centres of two window pixels passes through the inside of
-// a box of the mask (a line that only touches a box's corner or edge does not).
-bool LineMeetsBox(const IsochroneNode& a, const IsochroneNode& b, const MaskHost::Box& box) {
+// Where the straight line between the centres of two window pixels passes through the inside of
+// a box of the mask, as the part of the line from a to b (0 to 1); nullopt when it does not (a
+// line that only touches a box's corner or edge does not).
+std::optional<std::pair<double, double>> LineInBox(const IsochroneNode& a, const IsochroneNode& b,
+                                                   const MaskHost::Box& box) {
     const double x0 = a.screenX + 0.5, y0 = a.screenY + 0.5, dx = b.screenX - a.screenX, dy = b.screenY - a.screenY;
     const double e = 1e-6;
     double t0 = 0, t1 = 1;
@@ -433,25 +438,37 @@ bool LineMeetsBox(const IsochroneNode& a, const IsochroneNode& b, const MaskHost
     const double q[4] = {x0 - (box.left + e), (box.right - e) - x0, y0 - (box.top + e), (box.bottom - e) - y0};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0) {
-            if (q[i] < 0) return false;
+            if (q[i] < 0) return std::nullopt;
             continue;
         }
         const double t = q[i] / p[i];
         if (p[i] < 0) t0 = std::max(t0, t);
         else t1 = std::min(t1, t);
-        if (t0 > t1) return false;
+        if (t0 > t1) return std::nullopt;
     }
-    return true;
+    return std::pair(t0, t1);
+}
+
+// Whether the line from a to b passes through a box of the mask; from the start, beyond the
+// start's own pixel, which its legs leave out.
+bool LineMeetsBox(const IsochroneNode& a, const IsochroneNode& b, const MaskHost::Box& box,
+                  bool fromStart) {
+    const auto in = LineInBox(a, b, box);
+    if (!in || !fromStart) return in.has_value();
+    const auto own = LineInBox(a, b, {a.screenX, a.screenY, a.screenX + 1, a.screenY + 1});
+    return !own || in->second > own->second + 1e-9;
 }
 
 // Lines from a node to its parent that pass through the land of the mask, over every front: the
-// legs sailed and the hops along a front to a filler, along which a route may pass too, and the
-// route line from a filler, which skips the filler hops to the node of the previous front.
+// legs sailed, the hops along a front to a filler, which a route through the filler passes along,
+// and the line from a filler to its node's parent in the previous front, which becomes a leg of
+// the route when a change of mark cuts the front before that node (the filler then takes the
+// node's parent as its own).
 std::vector<std::string> LinesOverLand(const IsochroneRouter& r, const MaskHost& host) {
     std::vector<std::string> found;
     const auto check = [&](int k, const IsochroneNode& from, const IsochroneNode& to) {
         for (const MaskHost::Box& b : host.land)
-            if (LineMeetsBox(from, to, b)) {
+            if (LineMeetsBox(from, to, b, &from == r.Root())) {
                 found.push_back("front " + std::to_string(k) + ": (" + std::to_string(from.screenX) + "," +
                                 std::to_string(from.screenY) + ") to (" + std::to_string(to.screenX) + "," +
                                 std::to_string(to.screenY) + ")");
@@ -474,19 +491,58 @@ std::vector<std::string> LinesOverLand(const IsochroneRouter& r, const MaskHost&
 // (lon, -lat) holds the minute from lat to lat + 1 and from lon to lon + 1.
 position AtMinutes(int lat, int lon) { return position(lat * 6000 + 3000, lon * 6000 + 3000); }
 
+// A waypoint file of the marks and the route through them in that order.
+void WriteRoute(const TempDataFolder& data, const std::vector<position>& marks) {
+    std::string waypoints = "Area\n", route;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        position p = marks[i];
+        const std::string name = "Mark" + std::to_string(i);
+        waypoints += " " + std::to_string(i + 1) + " " + name + " M " + p.LatitudeText() + " " +
+                     p.LongitudeText() + "\n";
+        route += "  0 " + std::to_string(i) + " Area " + name + "\n";
+    }
+    data.Write("j_way01.d", waypoints);
+    data.Write("selseq.d", route);
+    g_waypointStore.SetPaths(data.Path(), data.Path());
+    g_waypointStore.Load();
+}
+
+// The route's node nearest a position (nautical miles).
+float RouteClosestTo(const IsochroneRouter& r, const position& p) {
+    float closest = 1e9f;
+    for (const IsochroneNode* n = r.BestNode(); n != nullptr; n = n->parent)
+        closest = std::min(closest, (n->Position() - p).Range());
+    return closest;
+}
+
+// A belt of islets of one pixel, every three pixels, north of the start at (600, -600).
+std::vector<MaskHost::Box> IsletBelt() {
+    std::vector<MaskHost::Box> islets;
+    for (int x = 596; x <= 606; x += 3)
+        for (int y = -614; y <= -603; y += 3)
+            islets.push_back({x + (y / 3) % 2, y, x + (y / 3) % 2 + 1, y + 1});
+    return islets;
+}
+
+// Land box of w x w pixels centred on the pixel (x, y).
+MaskHost::Box Islet(int x, int y, int w) {
+    return {x - w / 2, y - w / 2, x - w / 2 + w, y - w / 2 + w};
+}
+
 }  // namespace
 
 // Land used to be looked for only under each parent node, so a step longer than an island
 // jumped it: a route ran straight through an islet 2 NM wide, fronts crossed a belt of islets,
 // and fronts reached a mark inside a ring of land. A leg is now sailed only where the picture
 // shows water all along it, in the first fan too, forward and backward; where land bars every
-// way to the mark the route stops short and says so once.
+// way to the mark the route stops short and says so once. That test in turn kept a start on a
+// pixel of land from sailing at all, told of land in the way to a mark on an islet or a point of
+// land (every line to it crosses the land it stands on), and left a mark on the way to the
+// finish "reached" across land.
 TEST_F(IsochroneRouterTest, LegsJumpedLandSmallerThanAStep) {
     // The scene lies off 10 N 10 E, a pixel a minute; the start at (600, 600), a 30-minute step
     // of 3 to 4 NM.
-    std::vector<MaskHost::Box> islets;
-    for (int x = 596; x <= 606; x += 3)
-        for (int y = -614; y <= -603; y += 3) islets.push_back({x + (y / 3) % 2, y, x + (y / 3) % 2 + 1, y + 1});
+    const std::vector<MaskHost::Box> islets = IsletBelt();
     // A ring of land one pixel wide round the pixel (x, y), three pixels out.
     const auto ring = [](int x, int y) {
         return std::vector<MaskHost::Box>{
@@ -497,22 +553,40 @@ TEST_F(IsochroneRouterTest, LegsJumpedLandSmallerThanAStep) {
         std::vector<MaskHost::Box> land;
         position mark;
         bool reached;
+        std::optional<position> via = std::nullopt;  ///< a mark on the way, routing to the finish
     } cases[] = {
         {"a reach past an islet of 2 NM", {{610, -601, 612, -599}}, AtMinutes(600, 637), true},
         {"a beat through many islets", islets, AtMinutes(616, 600), true},
         {"a mark inside a ring of land", ring(636, -600), AtMinutes(600, 636), false},
         {"a start inside a ring of land", ring(600, -600), AtMinutes(600, 637), false},
+        {"a start on a pixel of land", {Islet(600, -600, 1)}, AtMinutes(600, 637), true},
+        {"a mark on an islet of 3 pixels", {Islet(636, -600, 3)}, AtMinutes(600, 636), true},
+        {"a mark on an islet of 5 pixels", {Islet(636, -600, 5)}, AtMinutes(600, 636), true},
+        {"a mark on a point of land longer than its land is looked for", {{635, -601, 1300, -598}},
+         AtMinutes(600, 636), true},
+        {"a ring round the mark on the way", ring(620, -600), AtMinutes(600, 640), false,
+         AtMinutes(600, 620)},
+        {"the mark on the way on an islet", {Islet(620, -600, 3)}, AtMinutes(600, 640), true,
+         AtMinutes(600, 620)},
     };
     for (const auto& c : cases)
         for (const bool backward : {false, true}) {
+            // A backward plan does not route on to the finish.
+            if (backward && c.via) continue;
             const std::string name = std::string(c.name) + (backward ? ", backward" : "");
             const position start = AtMinutes(600, 600);
             // Backward the plan starts at the mark and its wind turns: the fronts grow from the
             // same start in the same wind.
             if (backward) PrepareRouting(data, c.mark.Lat(), c.mark.Lon(), start.Lat(), start.Lon());
             else PrepareRouting(data, start.Lat(), start.Lon(), c.mark.Lat(), c.mark.Lon());
-            data.Write("plan3.d", PlanText(40, backward ? 270 : 90, {backward ? "1200 10 180" : "1200 10 0"}, 3, {},
-                                           "", backward ? -30 : 30));
+            g_waypointStore.Close();
+            if (c.via) {
+                WriteRoute(data, {*c.via, c.mark});
+                g_waypointStore.GetRouteStep(0, g_navWaypoint);
+            }
+            data.Write("plan3.d",
+                       PlanText(40, backward ? 270 : 90, {backward ? "1200 10 180" : "1200 10 0"},
+                                3, {}, c.via ? "routetofinish=1\n" : "", backward ? -30 : 30));
             host.land = c.land;
             IsochroneRouter r(&host);
             ASSERT_EQ(0, r.Setup()) << name;
@@ -526,9 +600,15 @@ TEST_F(IsochroneRouterTest, LegsJumpedLandSmallerThanAStep) {
             const auto messages = ui.TakeMessages();
             if (c.reached) {
                 EXPECT_EQ(0u, messages.size()) << name;
+                EXPECT_EQ(c.mark, r.Target()) << name;
                 EXPECT_LT((end->Position() - r.Target()).Range(), r.ReferenceStepDistance()) << name;
+                if (c.via) {
+                    EXPECT_LT(RouteClosestTo(r, *c.via), r.ReferenceStepDistance()) << name;
+                }
                 continue;
             }
+            // The route stops short at the mark that land hides, measured to it.
+            EXPECT_EQ(c.via.value_or(c.mark), r.Target()) << name;
             ASSERT_EQ(1u, messages.size()) << name;
             position at = end->Position();
             EXPECT_EQ("WARNING: the route stops short of the mark: land in the way\nat " +
@@ -537,4 +617,64 @@ TEST_F(IsochroneRouterTest, LegsJumpedLandSmallerThanAStep) {
                       messages[0].text)
                 << name;
         }
+}
+
+// A host that tells the window pixels of its land picture spares the router every land test off
+// them (a leg or a line to the mark that runs off the picture is walked only where it is on it,
+// and the mark's land is looked for only on it), and the fronts, the route and what the user is
+// told stay those of a host that does not tell.
+TEST_F(IsochroneRouterTest, LandPictureBoundsSpareTheLandTestsOffItAndChangeNoRoute) {
+    // Like MaskHost, but without telling where its picture ends.
+    class UntoldPicture : public MaskHost {
+    public:
+        std::optional<PixelRect> LandPictureRect() override { return std::nullopt; }
+    };
+    const std::vector<MaskHost::Box> islets = IsletBelt();
+    const struct {
+        const char* name;
+        std::vector<MaskHost::Box> land;
+        position mark;
+        PixelRect picture;
+    } cases[] = {
+        {"a beat through islets, the picture's edge among them", islets, AtMinutes(616, 600),
+         {590, -640, 604, -590}},
+        {"a mark on a point of land that runs off the picture", {{635, -601, 1300, -598}},
+         AtMinutes(600, 636), {560, -620, 640, -580}},
+        {"a mark off the picture", islets, AtMinutes(616, 600), {560, -612, 640, -560}},
+    };
+    for (const auto& c : cases) {
+        struct Run {
+            std::vector<std::vector<std::pair<position, float>>> fronts;
+            position end;
+            std::vector<std::string> texts;
+        };
+        const auto run = [&](MaskHost& chart) {
+            const position start = AtMinutes(600, 600);
+            PrepareRouting(data, start.Lat(), start.Lon(), c.mark.Lat(), c.mark.Lon());
+            data.Write("plan3.d", PlanText(40, 90, {"1200 10 0"}, 3, {}));
+            chart.land = c.land;
+            chart.picture = c.picture;
+            IsochroneRouter r(&chart);
+            EXPECT_EQ(0, r.Setup()) << c.name;
+            r.Compute();
+            Run out;
+            for (int k = 1; k <= r.ComputedCount(); ++k) {
+                out.fronts.emplace_back();
+                for (const IsochroneNode* n = r.List(k); n != nullptr; n = n->next)
+                    out.fronts.back().emplace_back(n->Position(), n->boatSpeed);
+            }
+            if (r.BestNode() != nullptr) out.end = r.BestNode()->Position();
+            out.texts = ui.TakeTexts();
+            return out;
+        };
+        UntoldPicture untold;
+        MaskHost told;
+        const Run expected = run(untold), got = run(told);
+        ASSERT_GT(expected.fronts.size(), 2u) << c.name;
+        EXPECT_EQ(expected.fronts, got.fronts) << c.name;
+        EXPECT_EQ(expected.end, got.end) << c.name;
+        EXPECT_EQ(expected.texts, got.texts) << c.name;
+        EXPECT_GT(untold.offPicture, 0) << c.name;
+        EXPECT_EQ(0, told.offPicture) << c.name;
+    }
 }

@@ -2,6 +2,7 @@
 // What the router tests share: a plan written into a temporary data folder, the sample
 // navigation polar, the boat and the target, and a chart host with a plain projection and a
 // land mask of window rectangles.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,24 +10,30 @@
 #include "TestSupport.h"
 
 /// x = longitude in minutes, y = minus latitude in minutes (1 pixel per nautical mile of
-/// latitude); land is any pixel inside one of the mask's rectangles.
+/// latitude); land is any pixel inside one of the mask's rectangles, and, when the picture is
+/// bounded, inside the picture.
 class MaskHost : public RouterHost {
 public:
-    struct Box {
-        int left, top, right, bottom;
-    };
+    using Box = PixelRect;
     void ToScreen(const position& p, int* x, int* y) override {
         *x = p.Lon() / 6000;
         *y = -p.Lat() / 6000;
     }
     bool IsLandAt(int x, int y) override {
+        if (picture && !picture->Contains(x, y)) {
+            ++offPicture;
+            return false;
+        }
         for (const Box& b : land)
             if (x >= b.left && x < b.right && y >= b.top && y < b.bottom) return true;
         return false;
     }
+    std::optional<PixelRect> LandPictureRect() override { return picture; }
     void FrontDone(int k) override { fronts.push_back(k); }
     void RouteFound() override { ++routes; }
     std::vector<Box> land;
+    std::optional<PixelRect> picture;
+    long offPicture = 0;  ///< land tests of pixels off the picture
     std::vector<int> fronts;
     int routes = 0;
 };

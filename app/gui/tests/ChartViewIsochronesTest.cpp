@@ -78,9 +78,10 @@ TEST_F(ChartViewIsochrones, RouteFromTheStartToWindwardCrossedTheIsletSouthOfThe
         EXPECT_LT((best->Position() - router->Target()).Range(), 0.1f) << "the route reaches the mark";
         EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{});
 
-        // Every line from a node to its parent, the hops along a front to a filler too, and the
-        // route line drawn from a filler to the node of the previous front it skips the hops to:
-        // the route passes along each of them.
+        // Every line from a node of the route to its parent, the hops along a front to a filler
+        // too (the route passes along them), and the line from a filler to its node's parent in
+        // the previous front, which becomes a leg of the route when a change of mark cuts the
+        // front before that node (the filler then takes that parent as its own).
         const auto atSea = [&](const IsochroneNode& a, const IsochroneNode& b) {
             const position from = a.Position(), to = b.Position();
             EXPECT_FALSE(land.FirstShore(from, to).has_value())

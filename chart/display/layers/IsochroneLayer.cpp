@@ -1,6 +1,7 @@
 #include "IsochroneLayer.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "ChartPlot.h"
@@ -56,6 +57,15 @@ bool IsochroneLayer::IsLandAt(int x, int y) {
     if (m_land.isNull() || x < c.left || x >= c.right || y < c.top || y >= c.bottom || !m_land.valid(x, y))
         return false;
     return LandColour(m_land.pixel(x, y));
+}
+
+// The client area's part of the saved picture; nothing without a picture.
+std::optional<PixelRect> IsochroneLayer::LandPictureRect() {
+    if (m_land.isNull()) return PixelRect{};
+    const ChartRect& c = owner->ClientRect();
+    return PixelRect{std::max<int>(c.left, 0), std::max<int>(c.top, 0),
+                     std::min<int>(c.right, m_land.width()),
+                     std::min<int>(c.bottom, m_land.height())};
 }
 
 void IsochroneLayer::BeginLandTest() {

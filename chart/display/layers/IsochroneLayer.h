@@ -42,6 +42,7 @@ public:
     // RouterHost
     void ToScreen(const position& p, int* x, int* y) override;
     bool IsLandAt(int x, int y) override;
+    std::optional<PixelRect> LandPictureRect() override;
     void BeginLandTest() override;
     void EndLandTest() override;
     void FrontDone(int k) override;
