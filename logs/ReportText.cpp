@@ -173,19 +173,3 @@ QuickSetupTexts QuickSetupTextsFor(const std::vector<std::string>& entries) {
     }
     return texts;
 }
-
-ReportFileItem* AddQuickSetupFile(ReportText& report, const std::string& name, int interval,
-                                  const std::vector<std::string>& entries,
-                                  const VariableNames& names) {
-    const QuickSetupTexts texts = QuickSetupTextsFor(entries);
-    ReportFileItem* file = report.AddFile(name);
-    ReportIntervalItem* header = file->AddInterval("99990000");
-    ReportIntervalItem* rows = file->AddInterval(std::to_string(interval));
-    // Each text is committed as the pane commits a text it was given: "<name>" in the pane's
-    // ordinary colour becomes the average of the variable of that name.
-    for (auto [item, text] : {std::pair{header, texts.header}, std::pair{rows, texts.row}}) {
-        const auto committed = TokensToCodes({{text, kPlainColour}}, names);
-        item->lines.assign(1, committed.value_or(text + "\n"));
-    }
-    return file;
-}

@@ -95,9 +95,3 @@ struct QuickSetupTexts {
 };
 QuickSetupTexts QuickSetupTextsFor(const std::vector<std::string>& entries);
 
-/// The quick set-up's file: a header block "99990000" whose text is the header, and a block of
-/// the chosen interval whose text is the row with each "<name>" made the average of its
-/// variable (or dropped when the name has no number). Returns the new file.
-ReportFileItem* AddQuickSetupFile(ReportText& report, const std::string& name, int interval,
-                                  const std::vector<std::string>& entries,
-                                  const VariableNames& names);

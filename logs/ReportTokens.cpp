@@ -50,11 +50,6 @@ TokenKind KindOfColour(TokenColour colour) {
     return TokenKind::kPlain;
 }
 
-const char* FormatTokenName(TokenKind kind) {
-    const KindInfo* k = InfoOf(kind);
-    return k != nullptr && k->name != nullptr ? k->name : "";
-}
-
 const char* CodeOf(TokenKind kind) {
     const KindInfo* k = InfoOf(kind);
     return k != nullptr ? k->code : "";

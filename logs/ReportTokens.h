@@ -44,8 +44,7 @@ inline constexpr TokenColour kPlainColour{0, 0, 0};
 TokenColour ColourOf(TokenKind kind);
 /// The kind a colour stands for; kPlain for any other colour.
 TokenKind KindOfColour(TokenColour colour);
-/// The fixed token name of the five formats (without brackets), and their codes.
-const char* FormatTokenName(TokenKind kind);
+/// The code of a kind (".A", ".L", ".P", ...).
 const char* CodeOf(TokenKind kind);
 /// The kind of a field picker entry or quick set-up entry ("Pos[dddmm.mm]" ... "hhmmss");
 /// kAverage for anything else (a variable name).

@@ -284,7 +284,6 @@ private:
     void WriteStartVariable(int index, float value) const;
     void FitAfterLineChange();
     void PlaceOnPicture();
-    void ZoomToBoat();
     void StepScale(double factor);
     bool BeyondOuter() const;
     bool BeyondInner() const;

@@ -170,7 +170,17 @@ void CLeftView::QuickSetup(const std::string& name, bool first) {
     if (interval.exec() != QDialog::Accepted) return;
     VariablesToLogDialog variables(doc->Names(), !first, this);
     if (variables.exec() != QDialog::Accepted) return;
-    AddQuickSetupFile(doc->Report(), name, interval.Value(), variables.Entries(), doc->Names());
+    // A header block of 9,999 hours and a block of the chosen interval, each given its text as
+    // the pane would be: committed, so that each "<name>" of the row becomes the average of its
+    // variable (or goes, when the name has no number).
+    const QuickSetupTexts texts = QuickSetupTextsFor(variables.Entries());
+    ReportFileItem* file = doc->AddFile(name);
+    ReportIntervalItem* header = file->AddInterval("99990000");
+    ReportIntervalItem* rows = file->AddInterval(std::to_string(interval.Value()));
+    doc->SetCurrentLines(header);
+    doc->SetText(texts.header);
+    doc->SetCurrentLines(rows);
+    doc->SetText(texts.row);
     Changed();
 }
 

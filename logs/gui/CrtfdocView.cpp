@@ -132,6 +132,7 @@ void CrtfdocView::Insert(const std::vector<PaneRun>& runs) {
     m_edit->setTextCursor(c);
 }
 
+// The block's lines go into the pane as they stand; then their codes become tokens.
 void CrtfdocView::LoadText() {
     CReportFinalDoc* doc = GetDocument();
     m_loading = true;
@@ -139,10 +140,8 @@ void CrtfdocView::LoadText() {
     if (doc != nullptr && doc->CurrentLines() != nullptr) {
         std::string text;
         for (const std::string& line : doc->CurrentLines()->lines) text += line;
-        Insert(CodesToTokens(text, doc->Names()));
-        QTextCursor c = m_edit->textCursor();
-        c.movePosition(QTextCursor::Start);
-        m_edit->setTextCursor(c);
+        Insert({{text, kPlainColour}});
+        MarkCodes();
     }
     ClearUndo();
     m_loading = false;
@@ -153,10 +152,14 @@ void CrtfdocView::MarkCodes() {
     if (doc == nullptr) return;
     std::string plain;
     for (const PaneRun& r : Runs()) plain += r.text;
+    const bool loading = m_loading;
     m_loading = true;
     m_edit->clear();
     Insert(CodesToTokens(plain, doc->Names()));
-    m_loading = false;
+    QTextCursor c = m_edit->textCursor();
+    c.movePosition(QTextCursor::Start);
+    m_edit->setTextCursor(c);
+    m_loading = loading;
     ClearUndo();
 }
 

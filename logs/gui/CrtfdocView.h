@@ -31,7 +31,8 @@ public:
     void LoadText();
     /// The pane's text as runs of one colour each, lines joined by line ends.
     std::vector<PaneRun> Runs() const;
-    /// Turns the codes of the pane's text into tokens.
+    /// Turns the codes of the pane's text into tokens (undo cannot take them apart); the caret
+    /// goes to the start.
     void MarkCodes();
     /// Widens the selection (or the caret) to the tokens it meets.
     void SnapSelection();

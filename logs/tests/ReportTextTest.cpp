@@ -141,16 +141,13 @@ TEST_F(ReportTextTest, ProposedNamesCountOnFromTheHighestNumber) {
     }
 }
 
-TEST_F(ReportTextTest, QuickSetUpWritesAHeaderBlockAndARowOfAverages) {
-    ReportText report;
-    ReportFileItem* f =
-        AddQuickSetupFile(report, "race", 15, {"dd/mm/yy", "TWS", "TWA", "Nothing"}, names);
-    EXPECT_EQ(f->Label(), " race.log");
-    ASSERT_EQ(f->Intervals().size(), 2u);
-    EXPECT_EQ(f->Intervals()[0]->IntervalText(), "99990000");
-    EXPECT_EQ(f->Intervals()[0]->lines, std::vector<std::string>{"dd/mm/yy,TWS,TWA,Nothing\n"});
-    EXPECT_EQ(f->Intervals()[1]->IntervalText(), "15");
-    EXPECT_EQ(f->Intervals()[1]->lines, std::vector<std::string>{".D,.A9,.A8,\n"});
+// The quick set-up's texts, and the row as the pane commits it: each "<name>" the average of its
+// variable, a name without a number gone.
+TEST_F(ReportTextTest, QuickSetUpGivesAHeaderAndARowOfAverages) {
+    const QuickSetupTexts quick = QuickSetupTextsFor({"dd/mm/yy", "TWS", "TWA", "Nothing"});
+    EXPECT_EQ(quick.header, "dd/mm/yy,TWS,TWA,Nothing");
+    EXPECT_EQ(quick.row, ".D,<TWS>,<TWA>,<Nothing>");
+    EXPECT_EQ(TokensToCodes({{quick.row, kPlainColour}}, names), ".D,.A9,.A8,\n");
 
     const QuickSetupTexts t = QuickSetupTextsFor({"hhmmss", "TWS"});
     EXPECT_EQ(t.header, "hhmmss,TWS");
