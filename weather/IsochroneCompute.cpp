@@ -134,11 +134,13 @@ void LandRegion::Clear() {
     m_bits.clear();
 }
 
-bool LandRegion::Contains(int x, int y) const {
-    if (m_bits.empty() || !m_box.Contains(x, y)) return false;
+std::size_t LandRegion::Index(int x, int y) const {
     const int64_t width = static_cast<int64_t>(m_box.right) - m_box.left;
-    return Test(
-        static_cast<std::size_t>((static_cast<int64_t>(y) - m_box.top) * width + (x - m_box.left)));
+    return static_cast<std::size_t>((static_cast<int64_t>(y) - m_box.top) * width + (x - m_box.left));
+}
+
+bool LandRegion::Contains(int x, int y) const {
+    return !m_bits.empty() && m_box.Contains(x, y) && Test(Index(x, y));
 }
 
 void LandRegion::Fill(RouterHost& host, int x, int y, const PixelRect& box) {
@@ -148,20 +150,16 @@ void LandRegion::Fill(RouterHost& host, int x, int y, const PixelRect& box) {
     const int64_t width = static_cast<int64_t>(box.right) - box.left,
                   height = static_cast<int64_t>(box.bottom) - box.top;
     m_bits.assign(static_cast<std::size_t>((width * height + 63) / 64), 0);
-    const auto index = [&](int px, int py) {
-        return static_cast<std::size_t>((static_cast<int64_t>(py) - box.top) * width +
-                                        (px - box.left));
-    };
     // Each land pixel is marked as it is found and waits for its neighbours to be looked at.
     std::vector<std::pair<int, int>> waiting{{x, y}};
-    Set(index(x, y));
+    Set(Index(x, y));
     while (!waiting.empty()) {
         const auto [px, py] = waiting.back();
         waiting.pop_back();
         for (const auto& [ox, oy] : kNeighbours) {
             const int nx = px + ox, ny = py + oy;
-            if (!box.Contains(nx, ny) || Test(index(nx, ny)) || !host.IsLandAt(nx, ny)) continue;
-            Set(index(nx, ny));
+            if (!box.Contains(nx, ny) || Test(Index(nx, ny)) || !host.IsLandAt(nx, ny)) continue;
+            Set(Index(nx, ny));
             waiting.emplace_back(nx, ny);
         }
     }
@@ -669,10 +667,10 @@ int IsochroneRouter::NextMark(int k) {
 void IsochroneRouter::FindMarkLand() {
     m_markLand.Clear();
     if (m_host == nullptr) return;
-    int x = 0, y = 0;
-    m_host->ToScreen(m_target, &x, &y);
-    x = std::clamp(x, -32768, 32767);
-    y = std::clamp(y, -32768, 32767);
+    m_markPoint.lat = m_target.Lat();
+    m_markPoint.lon = m_target.Lon();
+    ProjectNode(&m_markPoint);
+    const int x = m_markPoint.screenX, y = m_markPoint.screenY;
     PixelRect box{x - kMarkLandReach, y - kMarkLandReach, x + kMarkLandReach + 1,
                   y + kMarkLandReach + 1};
     if (m_landPicture) {
@@ -687,15 +685,13 @@ void IsochroneRouter::FindMarkLand() {
 // The mark is in sight of a node when the straight line from the node to the mark meets no land
 // of the chart picture before the land the mark stands on (a mark on a rock, an islet or a point
 // is reached from the water round it; a mark in the water hides behind any land). The start's own
-// pixel is left out, as in its legs.
+// pixel is left out, as in its legs. The mark's pixel and land are those FindMarkLand found.
 bool IsochroneRouter::MarkInSight(const IsochroneNode* n) const {
     if (m_host == nullptr) return true;
-    int x = 0, y = 0;
-    m_host->ToScreen(m_target, &x, &y);
     int landX = 0, landY = 0;
     const bool land =
-        WalkLine(n->screenX, n->screenY, std::clamp(x, -32768, 32767), std::clamp(y, -32768, 32767),
-                 n != Root(), true, m_landPicture ? &*m_landPicture : nullptr, [&](int px, int py) {
+        WalkLine(n->screenX, n->screenY, m_markPoint.screenX, m_markPoint.screenY, n != Root(),
+                 true, m_landPicture ? &*m_landPicture : nullptr, [&](int px, int py) {
                      if (!m_host->IsLandAt(px, py)) return false;
                      landX = px, landY = py;
                      return true;

@@ -111,6 +111,8 @@ public:
     bool Contains(int x, int y) const;
 
 private:
+    /// The bit of a pixel of the box.
+    std::size_t Index(int x, int y) const;
     bool Test(std::size_t i) const { return (m_bits[i / 64] >> (i % 64) & 1u) != 0; }
     void Set(std::size_t i) { m_bits[i / 64] |= uint64_t{1} << (i % 64); }
 
@@ -283,6 +285,7 @@ private:
     int m_bestList = 0;
     bool m_markHidden = false;  ///< no node of the fronts has the mark in sight
     std::optional<PixelRect> m_landPicture;  ///< the host's during a computation
+    IsochroneNode m_markPoint;  ///< the mark's window pixel, found with its land
     LandRegion m_markLand;  ///< the land the mark stands on (empty when it is in the water)
     int32_t m_routeDrawn = 0;
     int32_t m_computedCount = 0;

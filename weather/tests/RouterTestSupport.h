@@ -25,7 +25,7 @@ public:
             return false;
         }
         for (const Box& b : land)
-            if (x >= b.left && x < b.right && y >= b.top && y < b.bottom) return true;
+            if (b.Contains(x, y)) return true;
         return false;
     }
     std::optional<PixelRect> LandPictureRect() override { return picture; }
