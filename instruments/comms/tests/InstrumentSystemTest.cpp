@@ -285,8 +285,11 @@ TEST_F(InstrumentSystemTest, KrxProbeAndTableTransfer) {
     const auto table = m_data.Write("perf.pol", "0 0 0\r\n6 40 5.1\n8 38 6.2");
     std::atomic<bool> stop{false};
     std::string heard;
+    // The transfer's last lines, the end "E" and a new probe "Q", may still be on their way when
+    // SendKrxTable returns: the KRX listens until they came (for 10 s at most).
     std::thread krx([&] {
-        while (!stop) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(stop && (heard.ends_with("E\rQ\r") || std::chrono::steady_clock::now() > until))) {
             const std::string got = m_line.Drain(5);
             if (got.empty()) continue;
             heard += got;
