@@ -33,11 +33,14 @@ void NorthLayer::Draw() {
 
 void BoatLayer::PrepareOutline() {
     if (g_currentDC == nullptr) return;
-    float heading = 0.0f;
-    m_heading = ReadValue(6, heading);
+    // The heading (magnetic); a boat on GPS alone, or whose compass dropped out, is turned by
+    // its course over ground (magnetic too), and without either it points up the screen: its
+    // position is known all the same.
+    float direction = 0.0f;
+    const bool turned = ReadValue(6, direction) || ReadValue(18, direction);
+    const float screenBearing = turned ? owner->ScreenBearing(MagneticToTrue(direction)) : 0.0f;
     const int dpi = g_currentDC->device() ? g_currentDC->device()->logicalDpiX() : 96;
-    m_outline = BuildBoatOutline(static_cast<float>(dpi), kOutlineSize,
-                                 owner->ScreenBearing(MagneticToTrue(m_heading ? heading : 0.0f)));
+    m_outline = BuildBoatOutline(static_cast<float>(dpi), kOutlineSize, screenBearing);
 }
 
 void BoatLayer::Restore(QPainter& dc) {
@@ -67,8 +70,7 @@ void BoatLayer::Update() {
     if (g_currentDC == nullptr) return;
     QPainter& dc = *g_currentDC;
     SetPosition(CurrentBoatPosition());
-    // Without a heading there is no outline to turn: the boat is taken off as when off screen.
-    if (!m_heading || owner->ProjectIfVisible(*this) == 0) {
+    if (owner->ProjectIfVisible(*this) == 0) {
         flags |= kLastPointOffScreen;
         Restore(dc);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // The layers of the boat and what it leaves behind: the north arrow in the corner, the boat's
-// outline at its position turned to its heading, the wind vane at the boat and along its
+// outline at its position turned to its heading (to its course over ground while the heading
+// has no value, bow up without either), the wind vane at the boat and along its
 // recent path, and the dead-reckoned and position-fix tracks. The wind vane and the tracks
 // also draw the replayed data log, newest sample first.
 #include <QImage>
@@ -45,7 +46,6 @@ private:
     void Restore(QPainter& dc);
 
     BoatOutlineShape m_outline;
-    bool m_heading = false;  ///< the heading has a value: the outline can be drawn
     QImage m_background;     ///< the pixels under the drawn boat
     QRect m_saved;           ///< where they came from
 };

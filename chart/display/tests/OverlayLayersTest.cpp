@@ -210,13 +210,54 @@ TEST_F(OverlayLayersTest, BoatOutlineStandsAtTheBoatsPixelPointingAlongItsHeadin
     EXPECT_GT(CountPixels(green), 100);
 }
 
-TEST_F(OverlayLayersTest, NoHeadingNoCourseNoWindDrawNoFigure) {
+// The boat's position is known without a heading: a boat on GPS alone, or whose compass dropped
+// out, once left the chart for as long as the heading had no value. It now stays at its
+// position, turned by its course over ground, or bow up without one. The chart is turned so
+// that the mark, due east of the boat, is up: north lies to the left.
+TEST_F(OverlayLayersTest, BoatWithoutAHeadingStaysTurnedByItsCourseOverGroundOrBowUp) {
+    mark = position(boat.Lat(), boat.Lon() + 10 * 6000);
+    g_navWaypoint.CopyLatLon(mark);
+    plot->SetNorthUp(0);
+    plot->SetViewEnds(mark, position(boat.Lat(), boat.Lon() - 10 * 6000), ViewBoatToMark);
+    plot->FitToClient(client);
+    ASSERT_NEAR(270.0f, plot->ScreenBearing(0.0f), 0.5f);
+    const struct {
+        const char* name;
+        float heading, cog;  ///< degrees magnetic (the variation is 0)
+        double bowDeg;       ///< where the bow points on the screen
+    } cases[] = {
+        {"a heading of 000", 0.0f, 180.0f, 270.0},
+        {"no heading, a course over ground of 180", FloatValue::kNoValue, 180.0f, 90.0},
+        {"neither", FloatValue::kNoValue, FloatValue::kNoValue, 0.0},
+    };
+    const auto [bx, by] = Pixel(boat);
+    const QRgb green = qRgb(0, 192, 0);
+    const auto at = [&](double bearingDeg, double d) {
+        const double a = bearingDeg / 57.29578;
+        return image.pixel(bx + static_cast<int>(std::lround(d * std::sin(a))),
+                           by - static_cast<int>(std::lround(d * std::cos(a))));
+    };
+    for (const auto& c : cases) {
+        SetVariableValue(6, c.heading);
+        SetVariableValue(18, c.cog);
+        image.fill(kWhite);
+        Paint([&] {
+            auto* layer = static_cast<BoatLayer*>(plot->Layer(kBoatLayer));
+            layer->PrepareOutline();
+            layer->ReleaseBackground();
+            layer->Update();
+        });
+        // The hull runs from the bow at the boat's pixel back along the stern's bearing.
+        EXPECT_EQ(green, at(c.bowDeg + 180.0, 10)) << c.name;
+        EXPECT_EQ(green, at(c.bowDeg + 180.0, 40)) << c.name;
+        EXPECT_EQ(kWhite, at(c.bowDeg, 6)) << c.name << ": nothing ahead of the bow";
+    }
+}
+
+TEST_F(OverlayLayersTest, NoCourseNoWindDrawNoFigure) {
     for (int n : {6, 18, 5, 10, 11}) SetVariableValue(n, FloatValue::kNoValue);
     SetVariableValue(32, FloatValue::kNoValue);
     Paint([&] {
-        auto* boatLayer = static_cast<BoatLayer*>(plot->Layer(kBoatLayer));
-        boatLayer->PrepareOutline();
-        boatLayer->Update();
         plot->Layer(kWindLayer)->Draw();
         plot->Layer(kCourseLineLayer)->Update();
         plot->Layer(kCourseLineLayer)->DrawTransient();
