@@ -590,12 +590,13 @@ OptimumRouteDialog::OptimumRouteDialog(IsochroneRouter& router, QWidget* parent)
     connect(ok, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(ok);
     m_chooseSavePath = [this]() -> std::optional<std::string> {
-        const QString f = QFileDialog::getSaveFileName(this, {}, Q(DataFolder().string()),
-                                                       "Text files (*.txt);;All files (*)");
-        if (f.isEmpty()) return std::nullopt;
-        std::string path = f.toStdString();
-        if (std::filesystem::path(path).extension().empty()) path += ".txt";
-        return path;
+        // The dialog adds ".txt" to a name typed without it before it asks whether to replace
+        // an existing file, so that the question is about the file that will be written.
+        QFileDialog d(this, {}, Q(DataFolder().string()), "Text files (*.txt);;All files (*)");
+        d.setAcceptMode(QFileDialog::AcceptSave);
+        d.setDefaultSuffix("txt");
+        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+        return d.selectedFiles().front().toStdString();
     };
 }
 

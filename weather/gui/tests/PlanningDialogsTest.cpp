@@ -5,11 +5,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -678,6 +681,43 @@ TEST_F(OptimumRouteDialogTest, SaveChooserStartedInTheProgramsFolder) {
     OptimumRouteDialog d(router);
     EXPECT_EQ(FolderOfFileChooser([&] { d.m_chooseSavePath(); }),
               QDir(QString::fromStdString(data.Path().string())).absolutePath().toStdString());
+}
+
+// Save added ".txt" to a name typed without it only after the file dialog had returned, so the
+// dialog's question whether to replace a file was about "leg2", and a route saved as "leg2"
+// replaced the navigator's leg2.txt without a word. The dialog now adds the suffix itself and
+// asks about the file it will write: "No" keeps the saved route, "Yes" replaces it.
+TEST_F(OptimumRouteDialogTest, SavingAsLeg2ReplacedLeg2TxtWithoutAsking) {
+    Route("1200 10 0");
+    const std::string kept = "   time\tCD\tCR\tTWD\tTWS\tTWA\tTGA\tCse\tTrk\tVS\n15 12:00\t000\t 0.0\n";
+    const auto path = data.Write("leg2.txt", kept);
+    OptimumRouteDialog d(router);
+    for (const bool replace : {false, true}) {
+        std::string asked;
+        bool typed = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                asked = box->text().toStdString();
+                box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            } else if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
+                if (typed) {
+                    chooser->reject();  // the name was refused: cancelled
+                    return;
+                }
+                typed = true;
+                chooser->findChild<QLineEdit*>("fileNameEdit")->setText("leg2");
+                QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
+            }
+        });
+        answer.start(10);
+        Child<QPushButton>(&d, OptimumRouteDialog::kSave)->click();
+        answer.stop();
+        EXPECT_NE(asked.find("leg2.txt"), std::string::npos) << "asked: \"" << asked << "\"";
+        EXPECT_EQ(ReadFile(path), replace ? router.RouteText() : kept) << (replace ? "yes" : "no");
+        EXPECT_FALSE(std::filesystem::exists(data.Path() / "leg2")) << "no file without the suffix";
+    }
 }
 
 // The headings once stood in a label over a list with tab stops of its own, so the fields drifted
