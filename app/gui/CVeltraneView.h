@@ -200,9 +200,12 @@ private:
     void RegisterMeshCommands();
     void ConnectMeshBar();
     /// The GRIB view's fields changed (time, fields, settings, file): the overlays are drawn
-    /// again over the chart as the last full pass drew it, which gives the picture a full
-    /// redraw gives without drawing the chart.
+    /// again (RedrawOverlays).
     void RedrawGribLayer();
+    /// The overlays drawn again over the chart as the last full pass drew it, which gives the
+    /// picture a full redraw gives without drawing the chart; a full redraw when that chart is
+    /// not at hand.
+    void RedrawOverlays();
     /// A full redraw with a new title, as the commands ask after changing the plot; with
     /// redrawAll 0 the plot keeps its projection.
     void RedrawAllViews(int redrawAll = 1);

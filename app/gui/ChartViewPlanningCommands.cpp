@@ -177,11 +177,13 @@ void CVeltraneView::RegisterPlanningCommands() {
             if (VGRIBEditFrm* editor = self->GribEditor()) editor->CloseEditor(true);
         }
     };
-    IsochroneLayer::s_showFrame = [self](ChartWindowHandle, const QImage& frame, const std::string& label) {
-        // Any thread: the frame reaches the view through its event queue.
+    IsochroneLayer::s_showFrame = [self](ChartWindowHandle, const QImage& frame, const std::string& label,
+                                         std::shared_ptr<const std::atomic<bool>> live) {
+        // Any thread: the frame reaches the view through its event queue, and is shown only if
+        // its animation has not ended or captured the view anew in the meantime.
         if (self.isNull()) return;
-        QMetaObject::invokeMethod(self.data(), [self, frame, label] {
-            if (!self.isNull()) self->ShowAnimationFrame(frame, label);
+        QMetaObject::invokeMethod(self.data(), [self, frame, label, live] {
+            if (!self.isNull() && (live == nullptr || live->load())) self->ShowAnimationFrame(frame, label);
         }, Qt::QueuedConnection);
     };
 }
@@ -210,6 +212,14 @@ void CVeltraneView::ConnectGribBar() {
 void CVeltraneView::OnDoIsochrones() {
     if (g_chartPlot == nullptr || m_backBuffer.isNull()) return;
     m_hold.Hold(1, kCmdDoIsochrones);
+    // The old router's fronts and route leave the chart before the new computation draws, and
+    // also when its set-up fails: the chart is shown again without them, as a zoom shows it.
+    bool cleared = false;
+    {
+        QPainter p(&m_backBuffer);
+        cleared = g_chartPlot->ClearIsochrones(&p);
+    }
+    if (cleared) RedrawOverlays();
     int computed = 0;
     {
         QPainter p(&m_backBuffer);
@@ -254,8 +264,10 @@ void CVeltraneView::OnShowAnimation() {
     } else {
         m_hold.SetCount(0);
         if (m_hold.Command() != 0) m_hold.SetCount(5);
-        g_chartPlot->StopAnimation(&p);
+        g_chartPlot->StopAnimation(&p);  // the picture from before the animation back
     }
+    p.end();
+    update();
 }
 
 void CVeltraneView::OnEditGribs() {
@@ -329,6 +341,11 @@ void CVeltraneView::RedrawGribLayer() {
     // The layer lies under the marks, the boat and the laylines, and the laylines and the boat
     // have moved since its picture was kept: putting that picture back would lose some figures
     // and double others. So every overlay is drawn again over the kept chart.
+    RedrawOverlays();
+}
+
+void CVeltraneView::RedrawOverlays() {
+    if (g_chartPlot == nullptr || m_backBuffer.isNull()) return;
     if (m_redrawAll != 0 || m_backBuffer.size() != size()) {
         Invalidate();
         return;

@@ -236,6 +236,9 @@ public:
 
     // isochrone layer forwarders; each sets g_currentDC to dc first where it takes one
     int DoIsochrones(QPainter* dc);
+    /// The isochrone layer's router goes (its animation's picture put back into dc); true when
+    /// there was one, whose lines the chart then still shows.
+    bool ClearIsochrones(QPainter* dc);
     void RecomputeIsochrones(QPainter* dc);
     void SetAnimationArea(QPainter* dc);
     void OnAnimationCommand(QPainter* dc, int command);

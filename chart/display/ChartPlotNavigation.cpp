@@ -302,6 +302,13 @@ int ChartPlot::DoIsochrones(QPainter* dc) {
     return isochroneLayer->DoIsochrones();
 }
 
+bool ChartPlot::ClearIsochrones(QPainter* dc) {
+    if (isochroneLayer == nullptr || !isochroneLayer->HasRouter()) return false;
+    CurrentDCScope scope(dc);
+    isochroneLayer->ClearRouter();
+    return true;
+}
+
 void ChartPlot::RecomputeIsochrones(QPainter* dc) {
     if (isochroneLayer == nullptr) return;
     CurrentDCScope scope(dc);

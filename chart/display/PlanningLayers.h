@@ -14,6 +14,9 @@ public:
     using PlotLayer::PlotLayer;
     /// True while the layer holds a router.
     virtual bool HasRouter() const { return false; }
+    /// The router goes, with its animation (the view's picture under it put back into
+    /// g_currentDC) and its GRIB editor; nothing is drawn.
+    virtual void ClearRouter() {}
     virtual int DoIsochrones() { return 0; }
     virtual void Recompute() {}
     /// The area the animation covers, in position units; last: 1 when the view asked for it.

@@ -1,13 +1,16 @@
 // "do isochrones" in the running program over the sample chart off Hanko: the route of the sample
-// course's first leg keeps to the water of the chart, and a plan whose wind file does not load
-// says so.
+// course's first leg keeps to the water of the chart and is drawn as one line, a new computation
+// or a failed one leaves nothing of the route before it on the chart, and a plan whose wind file
+// does not load says so.
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "ChartLand.h"
 #include "ChartViewProgram.h"
+#include "ColourPieces.h"
 #include "FloatValue.h"
+#include "GribDecoder.h"
 #include "IsochroneLayer.h"
 #include "VPlnStpDoc.h"
 #include "VariableAccess.h"
@@ -21,11 +24,103 @@ std::string LatLonText(const position& p) {
     return std::string(q.LatitudeText()) + " " + q.LongitudeText();
 }
 
+constexpr QRgb kRouteRed = qRgb(255, 0, 0);
+
+// Land in the chart's picture, as the router's land test reads it.
+bool LandColour(QRgb c) {
+    const int b = qBlue(c);
+    return b < 245 && b + 10 < qRed(c) && b + 10 < qGreen(c);
+}
+
 class ChartViewIsochrones : public ChartViewProgram {
 protected:
+    IsochroneLayer* Layer() { return dynamic_cast<IsochroneLayer*>(g_chartPlot->IsochroneLayer()); }
     IsochroneRouter* Router() {
-        auto* layer = dynamic_cast<IsochroneLayer*>(g_chartPlot->IsochroneLayer());
+        IsochroneLayer* layer = Layer();
         return layer != nullptr ? layer->Router() : nullptr;
+    }
+    /// The wind grid of the GRIB forecast off Hanko (24/06/15 00:00 to 24/06/17 00:00).
+    std::string HankoWindFile() {
+        const auto grib = data.Path() / "weather" / "hanko.grb";
+        std::filesystem::create_directories(grib.parent_path());
+        std::filesystem::copy_file(std::filesystem::path(WEATHER_TEST_DATA) / "hanko.grb", grib,
+                                   std::filesystem::copy_options::overwrite_existing);
+        EXPECT_GT(ProcessGRIB(grib, nullptr, 2), 0);
+        return CutFileName(CutFileBase(grib), 'w').string();
+    }
+    /// The plan of the sample course's leg "Start to Windward" as the Planning Setup dialog
+    /// makes it: the suggested step and fan for the instruments' ground wind of 10 knots from
+    /// 200 magnetic, starting on 24/06/15 at 12:00, on the wind file when one is given (else on
+    /// that wind as the wind table); a step and steps other than 0 replace the suggested ones.
+    void PlanStartToWindward(const std::string& windFile, int step = 0, int steps = 0) {
+        std::filesystem::remove(data.Path() / "plan3.d");
+        VPlnStpDoc doc;
+        doc.Load();
+        ASSERT_TRUE(SetVariableValue(11, 10.0f));
+        ASSERT_TRUE(SetVariableValue(10, MagneticToTrue(200.0f)));
+        doc.windTable = {PlanEntry{"1200", 10.0f, 200.0f}};
+        doc.legOffset = 1;
+        doc.ComputeLeg();
+        doc.SuggestSteps();
+        doc.start.tm_year = 124, doc.start.tm_mon = 5, doc.start.tm_mday = 15;
+        doc.start.tm_hour = 12, doc.start.tm_min = 0;
+        if (step != 0) doc.timeStep = step;
+        if (steps != 0) doc.steps = steps;
+        doc.windFile = windFile;
+        doc.SetModified();
+        ASSERT_TRUE(doc.Save(windFile.empty() ? 1 : 0, doc.currentMode));
+    }
+    /// The route line as the layer draws it, alone on a white picture of the view's size.
+    QImage RouteLine() {
+        return DrawnAlone(*view, [this] { Layer()->DrawRoute(); });
+    }
+    /// The route line is one unbroken line from the start's pixel to the best node's, the chart
+    /// shows it, and it meets no land of the chart's picture: none of its pixels is land but
+    /// the start's own, which the router leaves out too (a start on the shore sails off it).
+    void ExpectOneLine(const std::string& name) {
+        IsochroneRouter* router = Router();
+        ASSERT_NE(router, nullptr) << name;
+        ASSERT_NE(router->BestNode(), nullptr) << name;
+        const ColourPieces line(RouteLine(), kRouteRed);
+        EXPECT_EQ(line.Count(), 1) << name << ": " << line.Describe();
+        const QPoint start(router->Root()->screenX, router->Root()->screenY);
+        const QPoint best(router->BestNode()->screenX, router->BestNode()->screenY);
+        EXPECT_GE(line.PieceOf(start), 0) << name << ": the line starts at the start";
+        EXPECT_EQ(line.PieceOf(best), line.PieceOf(start)) << name << ": and reaches the best node";
+        ASSERT_TRUE(g_chartPlot->Snapshot().Valid()) << name;
+        const QImage& chart = g_chartPlot->Snapshot().Image();
+        int notShown = 0;
+        std::string onLand;
+        for (const QPoint& p : line.Pixels()) {
+            if ((view->BackBuffer().pixel(p) & 0xffffff) != (kRouteRed & 0xffffff)) ++notShown;
+            if (p != start && chart.valid(p) && LandColour(chart.pixel(p)))
+                onLand += " (" + std::to_string(p.x()) + "," + std::to_string(p.y()) + ")";
+        }
+        EXPECT_EQ(notShown, 0) << name << ": pixels of the route line not shown on the chart";
+        EXPECT_EQ(onLand, "") << name << ": pixels of the route line on land";
+    }
+    /// Every node of the route off the land of the sample chart, and every line from a node to
+    /// its parent and from a filler to its node's parent in the previous front (the line the
+    /// route is drawn along from a filler, and a leg of the route when a change of mark cuts the
+    /// front before that node) clear of its shore. Gives the number of nodes looked at.
+    int ExpectRouteAtSea(const ChartLand& land) {
+        const auto atSea = [&](const IsochroneNode& a, const IsochroneNode& b) {
+            const position from = a.Position(), to = b.Position();
+            EXPECT_FALSE(land.FirstShore(from, to).has_value())
+                << "the line from " << LatLonText(from) << " to " << LatLonText(to) << " meets the shore";
+        };
+        int lines = 0;
+        for (const IsochroneNode* n = Router()->BestNode(); n != nullptr && n->parent != nullptr;
+             n = n->parent, ++lines) {
+            const position to = n->Position();
+            EXPECT_FALSE(land.IsLand(to)) << "a node of the route on land at " << LatLonText(to);
+            atSea(*n->parent, *n);
+            if (!n->IsFiller()) continue;
+            const IsochroneNode* q = n->parent;
+            while (q->IsFiller()) q = q->parent;
+            if (q->parent != nullptr) atSea(*q->parent, *n);
+        }
+        return lines;
     }
 };
 
@@ -78,27 +173,103 @@ TEST_F(ChartViewIsochrones, RouteFromTheStartToWindwardCrossedTheIsletSouthOfThe
         EXPECT_LT((best->Position() - router->Target()).Range(), 0.1f) << "the route reaches the mark";
         EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{});
 
-        // Every line from a node of the route to its parent, the hops along a front to a filler
-        // too (the route passes along them), and the line from a filler to its node's parent in
-        // the previous front, which becomes a leg of the route when a change of mark cuts the
-        // front before that node (the filler then takes that parent as its own).
-        const auto atSea = [&](const IsochroneNode& a, const IsochroneNode& b) {
-            const position from = a.Position(), to = b.Position();
-            EXPECT_FALSE(land.FirstShore(from, to).has_value())
-                << "the line from " << LatLonText(from) << " to " << LatLonText(to) << " meets the shore";
-        };
-        int lines = 0;
-        for (const IsochroneNode* n = best; n->parent != nullptr; n = n->parent, ++lines) {
-            const position to = n->Position();
-            EXPECT_FALSE(land.IsLand(to)) << "a node of the route on land at " << LatLonText(to);
-            atSea(*n->parent, *n);
-            if (!n->IsFiller()) continue;
-            const IsochroneNode* q = n->parent;
-            while (q->IsFiller()) q = q->parent;
-            if (q->parent != nullptr) atSea(*q->parent, *n);
-        }
+        const int lines = ExpectRouteAtSea(land);
         EXPECT_GE(lines, doc.steps / 2);
+        ExpectOneLine(w.name);
     }
+}
+
+// The optimum route was drawn in pieces that jumped sideways where the route passed a filler of
+// a front: on the GRIB wind off Hanko, the leg from the start to the windward mark came in 3
+// pieces at its suggested one-minute step and in 2 at a five-minute step, whose line also had a
+// pixel on the shore, drawn a pixel beside the pixels the router found to be water. Each is now
+// one line from the start to the route's end, over the water of the chart's picture.
+TEST_F(ChartViewIsochrones, TheOptimumRouteWasDrawnInPiecesThatJumpedSidewaysAtTheFillers) {
+    g_waypointStore.GetRouteStep(0, g_navWaypoint);
+    ShowSampleWaters(*view);
+    const std::string wind = HankoWindFile();
+    const struct {
+        const char* name;
+        int step, steps;  ///< 0: as suggested
+    } plans[] = {
+        {"Start to Windward at the suggested step", 0, 0},
+        {"Start to Windward at five minutes", 5, 20},
+    };
+    for (const auto& plan : plans) {
+        PlanStartToWindward(wind, plan.step, plan.steps);
+        view->OnCmdMsg(32783, nullptr);  // do isochrones
+        IsochroneRouter* router = Router();
+        ASSERT_NE(router, nullptr) << plan.name;
+        EXPECT_NE(router->SourceFlags() & kSourceWindGrid, 0) << plan.name;
+        EXPECT_TRUE(router->RouteDrawn()) << plan.name;
+        ExpectOneLine(plan.name);
+        EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{}) << plan.name;
+    }
+}
+
+// "do isochrones" drew the new computation over the old one: the first route and its fronts stayed
+// on the chart beside the new ones until a zoom or a pan drew the chart again, and a set-up that
+// failed deleted the router but left its route and fronts on the screen. The chart is now shown
+// again without them first: the picture after a second computation is that of a fresh one, and
+// after a failed set-up that of the chart before any.
+TEST_F(ChartViewIsochrones, DoIsochronesAgainLeftTheOldRouteAndFrontsOnTheChart) {
+    g_waypointStore.GetRouteStep(0, g_navWaypoint);
+    ShowSampleWaters(*view);
+    const std::string wind = HankoWindFile();
+    const QImage chart = view->BackBuffer().copy();
+    PlanStartToWindward(wind);  // one-minute steps
+    view->OnCmdMsg(32783, nullptr);
+    ASSERT_TRUE(g_chartPlot->IsochronesActive());
+    const QImage fresh = view->BackBuffer().copy();
+    ASSERT_GT(DifferentPixels(chart, fresh), 100) << "the fronts and the route";
+
+    PlanStartToWindward(wind, 5, 20);
+    view->OnCmdMsg(32783, nullptr);
+    ASSERT_TRUE(g_chartPlot->IsochronesActive());
+    const QImage other = view->BackBuffer().copy();
+    ASSERT_GT(DifferentPixels(fresh, other), 100) << "another plan, other fronts";
+    PlanStartToWindward(wind);
+    view->OnCmdMsg(32783, nullptr);
+    ASSERT_TRUE(g_chartPlot->IsochronesActive());
+    EXPECT_EQ(DifferentPixels(fresh, view->BackBuffer()), 0) << "pixels of the plan before";
+
+    std::filesystem::remove(data.Path() / "plan3.d");
+    view->OnCmdMsg(32783, nullptr);
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"Error: use <Setup Plan> before <Do Isochrones>"});
+    EXPECT_FALSE(g_chartPlot->IsochronesActive());
+    EXPECT_EQ(DifferentPixels(chart, view->BackBuffer()), 0) << "pixels of the route that no longer exists";
+}
+
+// With the vector animation chosen in "i&sochrones ...", "do isochrones" put the previous plan's
+// picture back over the new fronts: the animation's end restored its picture through a queued
+// call that came after the new computation had drawn. The chart then showed the old route while
+// "op&timum details" listed the new one. The old picture now goes before the new computation
+// draws, and no frame of the ended animation reaches the view.
+TEST_F(ChartViewIsochrones, DoIsochronesWithTheAnimationCapturedBroughtBackThePreviousPlansPicture) {
+    g_waypointStore.GetRouteStep(0, g_navWaypoint);
+    ShowSampleWaters(*view);
+    const std::string wind = HankoWindFile();
+    PlanStartToWindward(wind);
+    view->OnCmdMsg(32783, nullptr);
+    ASSERT_TRUE(g_chartPlot->IsochronesActive());
+    const QImage fresh = view->BackBuffer().copy();
+
+    PlanStartToWindward(wind, 5, 20);
+    view->OnCmdMsg(32783, nullptr);
+    IsochroneLayer::s_selectLayersDialog = [](bool choices[3]) {
+        choices[2] = true;  // "vector animation"
+        return true;
+    };
+    view->OnCmdMsg(32865, nullptr);  // "i&sochrones ..."
+    ASSERT_NE(g_chartPlot->IsIsochroneOptionOn(32885), 0);
+    QApplication::processEvents();
+    ASSERT_GT(view->AnimationFrames(), 0) << "the animation took the view's picture";
+
+    PlanStartToWindward(wind);
+    view->OnCmdMsg(32783, nullptr);
+    ASSERT_TRUE(g_chartPlot->IsochronesActive());
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(DifferentPixels(fresh, view->BackBuffer()), 0) << "pixels of the plan before";
 }
 
 // A plan whose wind file did not load as a wind grid ran silently on the wind table (10 knots

@@ -75,6 +75,52 @@ protected:
         return started;
     }
     GribViewLayer* Layer() { return dynamic_cast<GribViewLayer*>(g_chartPlot->GribLayer()); }
+    IsochroneLayer* Isochrones() { return dynamic_cast<IsochroneLayer*>(g_chartPlot->IsochroneLayer()); }
+    /// The whole sample chart zoomed out to see the grid's rows, the route from the boat to the
+    /// first mark on the file's wind, and the GRIB forecast editor open on it.
+    VGRIBEditFrm* RouteWithTheGribEditor() {
+        g_waypointStore.GetRouteStep(1, g_navWaypoint);
+        const std::string windFile = CutFileName(CutFileBase(grib), 'w').string();
+        EXPECT_GT(ProcessGRIB(grib, nullptr, 2), 0);
+        data.Write("plan3.d", "0\n1240615 1200 10 18\n200 05 10\n\n1\n1200 10 0\n\n0 0\nwindfile=" + windFile + "\n");
+        view->OnCmdMsg(32835, nullptr);
+        Zoom(32805);
+        view->OnCmdMsg(32783, nullptr);  // do isochrones
+        if (!g_chartPlot->IsochronesActive()) return nullptr;
+        // An edited grid is not saved when the program ends.
+        view->m_gribEditorHost = [](GribEditorHost& host) {
+            host.chooseSavePath = [] { return std::optional<std::string>(); };
+        };
+        view->OnCmdMsg(32893, nullptr);  // edit GRIBs
+        Settle();
+        return view->GribEditor();
+    }
+    /// The view zoomed out (32805) or in (32803) around its centre, as the user drags a box.
+    void Zoom(int command) {
+        view->OnCmdMsg(command, nullptr);
+        const QPoint centre(view->width() / 2, view->height() / 2);
+        Drag(view, centre - QPoint(view->width() / 6, view->height() / 6), centre + QPoint(view->width() / 6, view->height() / 6));
+        view->OnCmdMsg(command, nullptr);
+        Settle();
+    }
+    /// Clicks the editor's "Overlay" box and lets its messages reach the view.
+    void ClickOverlay(VGRIBEditFrm* editor) {
+        editor->findChild<QCheckBox*>(QString::number(VGRIBEditFrm::kOverlay))->click();
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+    /// What drawing the router's lines does to a picture while GRIB editing is on: each line
+    /// not-xor drawn, so that a pixel p becomes p ^ mask (a second drawing takes them off).
+    QImage RouterLinesMask() {
+        QImage drawn = DrawnAlone(*view, [this] { Isochrones()->Redraw(); });
+        drawn.invertPixels();  // not-xor on white leaves the lines' own colours
+        return drawn;
+    }
+    static QImage Xor(QImage picture, const QImage& mask) {
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, 0xff000000u | ((picture.pixel(x, y) ^ mask.pixel(x, y)) & 0xffffffu));
+        return picture;
+    }
     std::filesystem::path grib;
 };
 
@@ -470,6 +516,100 @@ TEST_F(ChartViewPlanning, EditGribsOpensTheForecastEditorWhoseEditsRecomputeTheR
     EXPECT_EQ(view->GribEditor(), nullptr);
     EXPECT_EQ(router->IsDisplayOptionOn(32893), 0);
     EXPECT_EQ(router->SelectedRecord(), -1);
+}
+
+// An edit in the GRIB forecast editor with "Overlay" on recomputed the route, but the overlay kept
+// the forecast's vectors from before the edit, and taking the overlay off put back the picture
+// saved before the edit: the old route and fronts, as if nothing had been recomputed. Now the
+// picture under the vectors goes back first, the old fronts are wiped, the new ones drawn and the
+// edited forecast's vectors drawn over them: the overlay shows the edited wind, and without it the
+// chart shows the new computation.
+TEST_F(ChartViewPlanning, AnEditWithTheOverlayOnKeptTheOldVectorsAndBroughtBackTheOldRoute) {
+    VGRIBEditFrm* editor = RouteWithTheGribEditor();
+    ASSERT_NE(editor, nullptr);
+    IsochroneRouter* router = Isochrones()->Router();
+    const QImage beforeOverlay = view->BackBuffer().copy();
+    const QImage oldLines = RouterLinesMask();
+    const auto before = router->RouteRows();
+    ClickOverlay(editor);
+    ASSERT_EQ(router->SelectedRecord(), 0);
+    ASSERT_GT(DifferentPixels(beforeOverlay, view->BackBuffer()), 100) << "the forecast's vectors";
+
+    // Every time's wind doubled: "scale %" 100 with "Link".
+    editor->findChild<QCheckBox*>(QString::number(VGRIBEditFrm::kLinkTurnScale))->setChecked(true);
+    auto* scale = editor->findChild<QLineEdit*>(QString::number(VGRIBEditFrm::kScale));
+    scale->selectAll();
+    QTest::keyClicks(scale, "100");
+    QTest::keyClick(scale, Qt::Key_Return);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    const auto after = router->RouteRows();
+    ASSERT_FALSE(after.empty());
+    ASSERT_FALSE(before.empty());
+    ASSERT_NEAR(after[0].windSpeed, 2 * before[0].windSpeed, 0.1f) << "the route recomputed in the doubled wind";
+    const QImage edited = view->BackBuffer().copy();
+    const QImage newLines = RouterLinesMask();
+
+    // Without the overlay: the picture before it with the old lines wiped and the new drawn.
+    ClickOverlay(editor);
+    ASSERT_EQ(router->SelectedRecord(), -1);
+    EXPECT_EQ(DifferentPixels(view->BackBuffer(), Xor(Xor(beforeOverlay, oldLines), newLines)), 0)
+        << "the chart without the overlay is not that of the new computation";
+    EXPECT_GT(DifferentPixels(view->BackBuffer(), beforeOverlay), 100) << "the old route is gone";
+    // With it again: the edited forecast's vectors, as they were drawn after the edit.
+    ClickOverlay(editor);
+    EXPECT_EQ(DifferentPixels(view->BackBuffer(), edited), 0) << "the overlay after the edit";
+}
+
+// With the editor's "Overlay" on, a full redraw (a zoom, a pan, a display toggle) wiped the
+// forecast's vectors, and the next overlay event (another forecast time) pasted the picture saved
+// before that redraw over the view: the chart of the old zoom came back. Reopening the editor and
+// ticking "Overlay" did the same with the previous session's picture. A full redraw now draws the
+// vectors too and keeps the picture under them.
+TEST_F(ChartViewPlanning, AZoomWithTheOverlayOnWipedTheVectorsAndTheNextTimeBroughtBackTheOldZoom) {
+    VGRIBEditFrm* editor = RouteWithTheGribEditor();
+    ASSERT_NE(editor, nullptr);
+    IsochroneRouter* router = Isochrones()->Router();
+    const QImage oldZoom = view->BackBuffer().copy();
+    ClickOverlay(editor);
+    ASSERT_EQ(router->SelectedRecord(), 0);
+
+    view->OnCmdMsg(32835, nullptr);  // the whole chart
+    Settle();
+    const QImage zoomed = view->BackBuffer().copy();
+    ASSERT_GT(DifferentPixels(oldZoom, zoomed), 1000) << "a new view";
+    // The forecast's next time: the vectors change over the new view.
+    auto* times = editor->findChild<QComboBox*>(QString::number(VGRIBEditFrm::kTimes));
+    ASSERT_GT(times->count(), 1);
+    times->setCurrentIndex(1);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(router->SelectedRecord(), 1);
+    ClickOverlay(editor);  // off: the picture under the vectors
+    const QImage under = view->BackBuffer().copy();
+    EXPECT_GT(DifferentPixels(under, oldZoom), 1000) << "the picture of the old zoom came back";
+    // The zoom's own picture without the overlay: the vectors were drawn in it.
+    view->OnUpdate(nullptr, 0, nullptr);
+    const QImage plain = view->BackBuffer().copy();
+    EXPECT_GT(DifferentPixels(zoomed, plain), 100) << "no vectors after the zoom";
+
+    // The editor closed with "Overlay" on and opened again on another view: "Overlay" puts back
+    // no picture of the first session, and taking it off leaves the chart as the editor found it.
+    ClickOverlay(editor);
+    ASSERT_EQ(router->SelectedRecord(), 1);
+    ui.ScriptAnswers({IDNO});
+    editor->close();
+    Settle();
+    ui.TakeTexts();
+    ASSERT_EQ(view->GribEditor(), nullptr);
+    Zoom(32803);
+    view->OnCmdMsg(32893, nullptr);
+    Settle();
+    editor = view->GribEditor();
+    ASSERT_NE(editor, nullptr);
+    const QImage reopened = view->BackBuffer().copy();
+    ClickOverlay(editor);
+    EXPECT_GT(DifferentPixels(reopened, view->BackBuffer()), 100) << "the forecast's vectors";
+    ClickOverlay(editor);
+    EXPECT_EQ(DifferentPixels(reopened, view->BackBuffer()), 0) << "a picture of the first session";
 }
 
 // With the laylines, the marks and the route shown over a GRIB file while the boat sails on, OK

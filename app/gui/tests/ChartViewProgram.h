@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QTest>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "CVeltraneView.h"
 #include "ChartPlot.h"
 #include "Document.h"
+#include "DrawContext.h"
 #include "ProgramRun.h"
 #include "TestSupport.h"
 
@@ -41,6 +43,18 @@ inline int BoatPixels(const QImage& image, QRect r = QRect()) {
         for (int x = r.left(); x <= r.right(); ++x)
             if ((image.pixel(x, y) & 0xffffff) == (kBoatFill & 0xffffff)) ++n;
     return n;
+}
+
+// What draw puts on a white picture of the view's size, with g_currentDC on it (a layer's
+// drawing alone).
+template <class F>
+QImage DrawnAlone(const CVeltraneView& view, F draw) {
+    QImage picture(view.BackBuffer().size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter p(&picture);
+    CurrentDCScope scope(&p);
+    draw();
+    return picture;
 }
 
 inline QPoint Projected(const position& p) {

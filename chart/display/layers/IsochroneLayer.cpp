@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "ChartPlot.h"
 #include "DrawContext.h"
@@ -12,7 +14,8 @@
 
 std::function<void(IsochroneRouter&)> IsochroneLayer::s_optimumRouteDialog;
 std::function<bool(bool choices[3])> IsochroneLayer::s_selectLayersDialog;
-std::function<void(ChartWindowHandle, const QImage&, const std::string&)> IsochroneLayer::s_showFrame;
+std::function<void(ChartWindowHandle, const QImage&, const std::string&, std::shared_ptr<const std::atomic<bool>>)>
+    IsochroneLayer::s_showFrame;
 std::function<void(ChartWindowHandle, IsochroneRouter&)> IsochroneLayer::s_openGribEditor;
 std::function<void()> IsochroneLayer::s_closeGribEditor;
 
@@ -22,6 +25,35 @@ bool LandColour(QRgb c) {
     return b < 245 && b + 10 < qRed(c) && b + 10 < qGreen(c);
 }
 int16_t Clip(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+
+// The pixels of the straight line from (x1, y1) to (x2, y2), both ends included, within the
+// rectangle [0, width) x [0, height): along the longer axis one pixel a step, across it the pixel
+// nearest the line through the two pixels' centres (half-way rounds on along the line). The
+// line runs through each of them, so they lie on the router's walk of the same line: a route
+// drawn on them shows only pixels its land test found to be water.
+template <class Visit>
+void LinePixels(int x1, int y1, int x2, int y2, int width, int height, Visit visit) {
+    const bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
+    if (steep) {
+        std::swap(x1, y1);
+        std::swap(x2, y2);
+        std::swap(width, height);
+    }
+    const int64_t dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const int sx = x2 >= x1 ? 1 : -1, sy = y2 >= y1 ? 1 : -1;
+    // Only the steps whose pixel lies across the rectangle's extent along the longer axis.
+    const int64_t first = std::max<int64_t>(0, sx > 0 ? -x1 : x1 - (width - 1));
+    const int64_t last = std::min<int64_t>(dx, sx > 0 ? width - 1 - x1 : x1);
+    for (int64_t i = first; i <= last; ++i) {
+        const int a = x1 + static_cast<int>(sx * i);
+        const int b = y1 + static_cast<int>(sy * (dx == 0 ? 0 : (2 * i * dy + dx) / (2 * dx)));
+        if (b < 0 || b >= height) continue;
+        if (steep)
+            visit(b, a);
+        else
+            visit(a, b);
+    }
+}
 }  // namespace
 
 IsochroneLayer::~IsochroneLayer() {
@@ -30,18 +62,26 @@ IsochroneLayer::~IsochroneLayer() {
     m_router.reset();
 }
 
+// The thread stops, the view's picture from before the animation goes back into g_currentDC at
+// once, and frames of this capture still on their way to the view are not shown.
 void IsochroneLayer::StopAndEndAnimation() {
     if (!m_animation) return;
     m_animation->Stop();
-    m_animation->End();
+    m_animation->End(g_currentDC);
+    if (m_framesLive) *m_framesLive = false;
+    m_framesLive.reset();
 }
 
-int IsochroneLayer::DoIsochrones() {
+void IsochroneLayer::ClearRouter() {
     // An editor of the old router's grid goes with it.
     if (m_router) CloseGribEditor();
     StopAndEndAnimation();
     m_animation.reset();
     m_router.reset();
+}
+
+int IsochroneLayer::DoIsochrones() {
+    ClearRouter();
     auto router = std::make_unique<IsochroneRouter>(this);
     if (router->Setup() == -1) return 0;
     m_router = std::move(router);
@@ -85,6 +125,31 @@ void IsochroneLayer::Line(int x1, int y1, int x2, int y2, const QColor& colour, 
     DrawLineRop(kind, dotted ? 1 : 0, *g_currentDC, Clip(x1), Clip(y1), Clip(x2), Clip(y2), colour);
 }
 
+// A line of the route, drawn as the layer's other lines are (red, copied or not-xor drawn), on
+// the pixels the router's land test walked along it rather than on those the painter would
+// choose, which may lie a pixel beside them, on the shore.
+void IsochroneLayer::RouteLeg(int x1, int y1, int x2, int y2) {
+    if (g_currentDC == nullptr) return;
+    QPainter& dc = *g_currentDC;
+    const QPaintDevice* device = dc.device();
+    if (device == nullptr) return;
+    const bool editing = m_router && (m_router->DisplayBits() & kEditGribs) != 0;
+    const QPainter::CompositionMode oldMode = dc.compositionMode();
+    const QPen oldPen = dc.pen();
+    const bool oldAntialias = dc.testRenderHint(QPainter::Antialiasing);
+    dc.setCompositionMode(editing ? QPainter::RasterOp_NotSourceXorDestination : QPainter::CompositionMode_SourceOver);
+    QPen pen(QColor(255, 0, 0), 0);
+    pen.setCosmetic(true);
+    dc.setPen(pen);
+    dc.setRenderHint(QPainter::Antialiasing, false);
+    std::vector<QPoint> points;
+    LinePixels(x1, y1, x2, y2, device->width(), device->height(), [&](int x, int y) { points.emplace_back(x, y); });
+    if (!points.empty()) dc.drawPoints(points.data(), static_cast<int>(points.size()));
+    dc.setRenderHint(QPainter::Antialiasing, oldAntialias);
+    dc.setPen(oldPen);
+    dc.setCompositionMode(oldMode);
+}
+
 void IsochroneLayer::Vectors(const IsochroneNode* n) {
     const int bits = m_router->DisplayBits();
     const float turn = m_router->Reverse() ? 180.0f : 0.0f;
@@ -113,20 +178,30 @@ void IsochroneLayer::DrawIsochrone(int k) {
 }
 
 void IsochroneLayer::DrawRoute() {
-    if (!m_router || m_router->BestNode() == nullptr) return;
-    const IsochroneNode* p = m_router->BestNode();
-    while (p != nullptr && p->parent != nullptr) {
+    if (m_router) DrawRouteFrom(m_router->BestNode());
+}
+
+void IsochroneLayer::DrawRouteFrom(const IsochroneNode* best) {
+    for (const IsochroneNode* p = best; p != nullptr && p->parent != nullptr;) {
+        // The node the line runs to: the parent, or past the filler hops that lead to it.
+        const IsochroneNode* hop = p;
         const IsochroneNode* q = p->parent;
-        while (q->parent != nullptr && q->next == p) {
-            p = q;
+        while (q->parent != nullptr && q->next == hop) {
+            hop = q;
             q = q->parent;
         }
-        Line(q->screenX, q->screenY, p->screenX, p->screenY, QColor(255, 0, 0), false);
+        RouteLeg(q->screenX, q->screenY, p->screenX, p->screenY);
         p = q;
     }
 }
 
 void IsochroneLayer::Draw() {
+    if (!m_router) return;
+    Redraw();
+    DrawSelectedVectors();
+}
+
+void IsochroneLayer::Redraw() {
     if (!m_router) return;
     // The window points follow the view: every node is projected again.
     for (int k = 0; k <= m_router->Steps(); ++k)
@@ -145,8 +220,13 @@ void IsochroneLayer::Recompute() {
     if (!m_router) return;
     const bool playing = m_animation && m_animation->Playing();
     if (m_animation) m_animation->Stop();
-    Draw();  // with GRIB editing on, drawing again wipes the old fronts
+    // The picture under the forecast's vectors first, so that drawing the fronts again (with
+    // GRIB editing on) wipes them; then the new fronts and the edited forecast's vectors over
+    // them, the picture under those kept anew.
+    RestoreVectorBackground();
+    Redraw();
     m_router->Recompute();
+    DrawSelectedVectors();
     if (playing && m_animation) m_animation->Play();
 }
 
@@ -173,8 +253,11 @@ void IsochroneLayer::BeginAnimation(ChartWindowHandle view) {
     chart.toScreen = [plot](const position& p, int* x, int* y) { plot->PosToWin(p, x, y); };
     chart.rotation = owner->Rotation();
     if (owner->Snapshot().Valid()) chart.landPicture = owner->Snapshot().Image().copy();
-    chart.showFrame = [view](const QImage& frame, const std::string& label) {
-        if (s_showFrame) s_showFrame(view, frame, label);
+    // A new capture: the frames of the one before it are of an older picture.
+    if (m_framesLive) *m_framesLive = false;
+    m_framesLive = std::make_shared<std::atomic<bool>>(true);
+    chart.showFrame = [view, live = m_framesLive](const QImage& frame, const std::string& label) {
+        if (s_showFrame) s_showFrame(view, frame, label, live);
     };
     m_animation->Begin(*picture, std::move(chart));
 }

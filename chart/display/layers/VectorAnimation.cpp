@@ -131,21 +131,24 @@ void VectorAnimation::DrawFrame() {
 }
 
 void VectorAnimation::Tick() {
-    bool pause = false;
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        ++m_frame;
-        if (m_frame >= m_router.ComputedCount()) {
-            m_frame = 0;
-            pause = true;
+        if (m_frame + 1 < m_router.ComputedCount()) {
+            ++m_frame;
+            DrawFrame();
+            return;
         }
-        DrawFrame();
     }
-    // The pause after the last frame is spent waiting for a stop, never holding the lock.
-    if (pause) {
+    // The last frame stays for a pause before the animation starts again from frame 0. The
+    // pause is spent waiting for a stop, never holding the lock; a stop in it leaves the last
+    // frame shown.
+    {
         std::unique_lock<std::mutex> wait(m_stopLock);
-        m_stopSignal.wait_for(wait, kLastFramePause, [this] { return m_stopRequested; });
+        if (m_stopSignal.wait_for(wait, kLastFramePause, [this] { return m_stopRequested; })) return;
     }
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_frame = 0;
+    DrawFrame();
 }
 
 void VectorAnimation::Run() {
@@ -183,9 +186,9 @@ void VectorAnimation::Stop() {
     m_playing = false;
 }
 
-void VectorAnimation::End() {
+void VectorAnimation::End(QPainter* dc) {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (!m_background.isNull() && m_chart.showFrame) m_chart.showFrame(m_background, std::string());
+    if (!m_background.isNull() && dc != nullptr) dc->drawImage(0, 0, m_background);
     m_background = QImage();
     m_chart.landPicture = QImage();
 }

@@ -23,6 +23,7 @@
 #include "VectorFiles.h"
 
 class IsochroneRouter;
+class QPainter;
 class VectorSymbol;
 
 class VectorAnimation {
@@ -57,8 +58,9 @@ public:
     void Play();
     /// Stops the thread; returns once it has ended (within one frame).
     void Stop();
-    /// The view's picture back (through the chart's showFrame), the captures dropped.
-    void End();
+    /// The view's picture from before the animation put back into dc (when there is one), the
+    /// captures dropped.
+    void End(QPainter* dc);
     void OnCommand(int command);
     int IsChecked(int command) const;
 

@@ -6,10 +6,12 @@
 #include <QPainter>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "ChartPlotTestSupport.h"
+#include "ColourPieces.h"
 #include "DrawContext.h"
 #include "GribDecoder.h"
 #include "GribFixtures.h"
@@ -77,6 +79,18 @@ protected:
         plot->SetViewEnds(position(63 * kDeg, 26 * kDeg), position(58 * kDeg, 21 * kDeg), ViewFixedArea);
         plot->FitToClient(client);
         return plot;
+    }
+    /// A plan of four half-hour fronts from the boat toward a mark half a degree east, in 10
+    /// knots of wind from the north, computed by the router (which has no chart).
+    void ComputeAnimatedPlan(IsochroneRouter& router) {
+        data.CopySample("navpol.d");
+        g_navPolar.Load((data.Path() / "navpol.d").string());
+        g_currentPosition.load()->SetLat(0);
+        g_navWaypoint.SetLat(0);
+        g_navWaypoint.SetLon(30 * kMinute);
+        data.Write("plan3.d", "0\n1240615 1200 30 4\n090 05 5\n\n1\n1200 10 0\n\n3 0\n");
+        ASSERT_EQ(0, router.Setup());
+        router.Compute();
     }
     /// The layer's fields rendered over a white picture of the client's size.
     static QImage Rendered(GribViewLayer& layer) {
@@ -253,15 +267,8 @@ TEST(VectorSymbolTest, ArrowLengthAndSpeedClasses) {
 }
 
 TEST_F(PlanningLayersTest, AnimationStepsEveryQuarterSecondAndStopsWithinAFrame) {
-    data.CopySample("navpol.d");
-    g_navPolar.Load((data.Path() / "navpol.d").string());
-    g_currentPosition.load()->SetLat(0);
-    g_navWaypoint.SetLat(0);
-    g_navWaypoint.SetLon(30 * kMinute);
-    data.Write("plan3.d", "0\n1240615 1200 30 4\n090 05 5\n\n1\n1200 10 0\n\n3 0\n");
     IsochroneRouter router(nullptr);
-    ASSERT_EQ(0, router.Setup());
-    router.Compute();
+    ComputeAnimatedPlan(router);
     ASSERT_GT(router.ComputedCount(), 1);
     VectorAnimation animation(router);
     animation.SetArea(-kDeg, kDeg, kDeg, -kDeg);
@@ -307,4 +314,123 @@ TEST_F(PlanningLayersTest, AnimationFrameCommandsStayWithinTheComputedFronts) {
     animation.OnCommand(VectorAnimation::kCurrentVectors);
     EXPECT_EQ(3, animation.Style());
     EXPECT_EQ("3 1.000000 1.000000\n", data.Read("vecfield.d"));
+}
+
+// The route line stepped over a filler hop at both of its ends: the line from the filler's child
+// ended at the filler while the next began at the node before it, and the stretch between them
+// was never drawn. Now only the far end steps over the hops, through a chain of fillers too, and
+// the line runs unbroken from the best node back to the start. Fronts drawn by hand: the start,
+// one front of a node, its fillers and a last node, and the best node beyond it.
+TEST_F(PlanningLayersTest, RouteLineRunsUnbrokenThroughTheFillersToTheStart) {
+    const struct {
+        const char* name;
+        int fillers;        ///< after the first node of the front
+        bool bestIsFiller;  ///< the route ends at the last filler itself
+    } cases[] = {
+        {"no filler", 0, false},
+        {"one filler", 1, false},
+        {"a chain of two fillers", 2, false},
+        {"the best node a filler", 1, true},
+    };
+    auto plot = PlotOverTheForecast();
+    auto* layer = dynamic_cast<IsochroneLayer*>(plot->IsochroneLayer());
+    ASSERT_NE(nullptr, layer);
+    const auto at = [](IsochroneNode& n, int x, int y) {
+        n.screenX = static_cast<int16_t>(x);
+        n.screenY = static_cast<int16_t>(y);
+    };
+    for (const auto& c : cases) {
+        IsochroneNode root, first, fillers[2], last, best;
+        at(root, 60, 300);
+        at(first, 150, 260);
+        at(fillers[0], 170, 200);
+        at(fillers[1], 190, 140);
+        at(last, 210, 80);
+        at(best, 300, 150);
+        first.parent = &root;
+        last.parent = &root;
+        IsochroneNode* before = &first;  // the front: first, the fillers, last
+        for (int i = 0; i < c.fillers; ++i) {
+            before->next = &fillers[i];
+            fillers[i].parent = before;
+            before = &fillers[i];
+        }
+        before->next = &last;
+        best.parent = before;
+        const IsochroneNode* end = c.bestIsFiller ? before : &best;
+
+        QImage image(400, 400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            CurrentDCScope scope(&p);
+            layer->DrawRouteFrom(end);
+        }
+        const ColourPieces route(image, qRgb(255, 0, 0));
+        EXPECT_EQ(1, route.Count()) << c.name << ": " << route.Describe();
+        const int piece = route.PieceOf({root.screenX, root.screenY});
+        EXPECT_EQ(0, piece) << c.name << ": the line starts at the start";
+        EXPECT_EQ(piece, route.PieceOf({end->screenX, end->screenY})) << c.name << ": and reaches the best node";
+        // The hops along the front are not drawn: from a filler the line runs to the first
+        // node's parent.
+        if (c.fillers > 0) {
+            EXPECT_EQ(-1, route.PieceOf({first.screenX, first.screenY})) << c.name;
+        }
+    }
+}
+
+// After the last front the animation drew frame 0 at once and held it for the pause: the
+// arrival showed for a quarter of a second and the start for a second and a quarter. The pause
+// now comes before frame 0, so the last front stays on the screen for it; a stop within the
+// pause leaves it there, and playing on starts again from frame 0 after the pause.
+TEST_F(PlanningLayersTest, AnimationPausesOnTheLastFrontBeforeStartingAgain) {
+    IsochroneRouter router(nullptr);
+    ComputeAnimatedPlan(router);
+    const int last = router.ComputedCount() - 1;
+    ASSERT_GE(last, 1);
+    VectorAnimation animation(router);
+    animation.SetArea(-kDeg, kDeg, kDeg, -kDeg);
+    using Clock = std::chrono::steady_clock;
+    std::mutex lock;
+    std::condition_variable shown;
+    std::vector<std::pair<Clock::time_point, std::string>> frames;
+    VectorAnimation::Chart chart;
+    chart.toScreen = [](const position& p, int* x, int* y) { *x = 100 + p.Lon() / 6000; *y = 100 - p.Lat() / 6000; };
+    chart.showFrame = [&](const QImage&, const std::string& label) {
+        std::lock_guard<std::mutex> hold(lock);
+        frames.emplace_back(Clock::now(), label);
+        shown.notify_all();
+    };
+    QImage view(200, 200, QImage::Format_RGB32);
+    view.fill(Qt::white);
+    animation.Begin(view, chart);
+    const auto waitFor = [&](std::size_t count) {
+        std::unique_lock<std::mutex> hold(lock);
+        return shown.wait_for(hold, std::chrono::seconds(10), [&] { return frames.size() >= count; });
+    };
+
+    // Played up to the last front, then stopped half a second later: within the pause.
+    animation.Play();
+    ASSERT_TRUE(waitFor(static_cast<std::size_t>(last) + 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    animation.Stop();
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        EXPECT_EQ(animation.LabelOf(last), frames.back().second) << "the last front stays for the pause";
+    }
+    EXPECT_EQ(last, animation.Frame());
+
+    // Played on: frame 0 comes after the pause.
+    std::size_t seen = 0;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        seen = frames.size();
+    }
+    const Clock::time_point played = Clock::now();
+    animation.Play();
+    ASSERT_TRUE(waitFor(seen + 1));
+    animation.Stop();
+    std::lock_guard<std::mutex> hold(lock);
+    EXPECT_EQ(animation.LabelOf(0), frames[seen].second);
+    EXPECT_GE(frames[seen].first - played, std::chrono::milliseconds(1000)) << "the pause before frame 0";
 }
