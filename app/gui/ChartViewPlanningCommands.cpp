@@ -224,6 +224,13 @@ void CVeltraneView::OnDoIsochrones() {
     {
         QPainter p(&m_backBuffer);
         computed = g_chartPlot->DoIsochrones(&p);
+    }
+    // The fronts and the route were drawn over the boat and the laylines as they were computed,
+    // and the next update would put back what lay under those before (the route round the boat
+    // wiped): the overlays are drawn again in their order, as a full redraw draws them.
+    if (computed != 0) RedrawOverlays();
+    {
+        QPainter p(&m_backBuffer);
         m_snapshot.Save(&p, Client());
     }
     m_hold.SetCount(0);

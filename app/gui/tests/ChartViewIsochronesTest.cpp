@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BoatLayers.h"
 #include "ChartLand.h"
 #include "ChartViewProgram.h"
 #include "ColourPieces.h"
@@ -16,6 +17,7 @@
 #include "VariableAccess.h"
 #include "Waypoint.h"
 #include "WaypointStore.h"
+#include "WorkerThreads.h"
 
 namespace {
 
@@ -34,10 +36,24 @@ bool LandColour(QRgb c) {
 
 class ChartViewIsochrones : public ChartViewProgram {
 protected:
+    void SetUp() override {
+        ChartViewProgram::SetUp();
+        // The instruments stand still: the wind the plans are made in is the tests' own, and
+        // the boat and its laylines do not move between the pictures compared.
+        StopWorkerThreads();
+        Settle();
+    }
     IsochroneLayer* Layer() { return dynamic_cast<IsochroneLayer*>(g_chartPlot->IsochroneLayer()); }
     IsochroneRouter* Router() {
         IsochroneLayer* layer = Layer();
         return layer != nullptr ? layer->Router() : nullptr;
+    }
+    /// The start of the sample course as the active waypoint, the sample waters in the view, and
+    /// the figures that follow the view (the course line) in their places after an update.
+    void ShowTheStart() {
+        g_waypointStore.GetRouteStep(0, g_navWaypoint);
+        ShowSampleWaters(*view);
+        view->OnUpdate(nullptr, 1, nullptr);
     }
     /// The wind grid of the GRIB forecast off Hanko (24/06/15 00:00 to 24/06/17 00:00).
     std::string HankoWindFile() {
@@ -89,14 +105,21 @@ protected:
         EXPECT_EQ(line.PieceOf(best), line.PieceOf(start)) << name << ": and reaches the best node";
         ASSERT_TRUE(g_chartPlot->Snapshot().Valid()) << name;
         const QImage& chart = g_chartPlot->Snapshot().Image();
-        int notShown = 0;
+        // On the chart the boat lies over the route's start, and the marks, their lines and the
+        // laylines, drawn after the route, over a few of its pixels.
+        const auto* boat = dynamic_cast<const BoatLayer*>(g_chartPlot->Layer(kBoatLayer));
+        const QRect underBoat = boat != nullptr ? boat->MarkRect() : QRect();
+        int open = 0, shown = 0;
         std::string onLand;
         for (const QPoint& p : line.Pixels()) {
-            if ((view->BackBuffer().pixel(p) & 0xffffff) != (kRouteRed & 0xffffff)) ++notShown;
+            if (!underBoat.contains(p)) {
+                ++open;
+                if ((view->BackBuffer().pixel(p) & 0xffffff) == (kRouteRed & 0xffffff)) ++shown;
+            }
             if (p != start && chart.valid(p) && LandColour(chart.pixel(p)))
                 onLand += " (" + std::to_string(p.x()) + "," + std::to_string(p.y()) + ")";
         }
-        EXPECT_EQ(notShown, 0) << name << ": pixels of the route line not shown on the chart";
+        EXPECT_GE(shown, open * 9 / 10) << name << ": the route line on the chart";
         EXPECT_EQ(onLand, "") << name << ": pixels of the route line on land";
     }
     /// Every node of the route off the land of the sample chart, and every line from a node to
@@ -133,8 +156,7 @@ protected:
 // every line of the route, from the mark back to the start, keeps to the water of the sample
 // chart, and the route reaches the mark.
 TEST_F(ChartViewIsochrones, RouteFromTheStartToWindwardCrossedTheIsletSouthOfTheStart) {
-    g_waypointStore.GetRouteStep(0, g_navWaypoint);  // the start is the active waypoint
-    ShowSampleWaters(*view);
+    ShowTheStart();
     const ChartLand land(SampleDataDir() / "nordlyxs" / "HANKO.b");
     ASSERT_GT(land.AreaCount(), 0u);
     const struct {
@@ -185,8 +207,7 @@ TEST_F(ChartViewIsochrones, RouteFromTheStartToWindwardCrossedTheIsletSouthOfThe
 // pixel on the shore, drawn a pixel beside the pixels the router found to be water. Each is now
 // one line from the start to the route's end, over the water of the chart's picture.
 TEST_F(ChartViewIsochrones, TheOptimumRouteWasDrawnInPiecesThatJumpedSidewaysAtTheFillers) {
-    g_waypointStore.GetRouteStep(0, g_navWaypoint);
-    ShowSampleWaters(*view);
+    ShowTheStart();
     const std::string wind = HankoWindFile();
     const struct {
         const char* name;
@@ -213,8 +234,7 @@ TEST_F(ChartViewIsochrones, TheOptimumRouteWasDrawnInPiecesThatJumpedSidewaysAtT
 // again without them first: the picture after a second computation is that of a fresh one, and
 // after a failed set-up that of the chart before any.
 TEST_F(ChartViewIsochrones, DoIsochronesAgainLeftTheOldRouteAndFrontsOnTheChart) {
-    g_waypointStore.GetRouteStep(0, g_navWaypoint);
-    ShowSampleWaters(*view);
+    ShowTheStart();
     const std::string wind = HankoWindFile();
     const QImage chart = view->BackBuffer().copy();
     PlanStartToWindward(wind);  // one-minute steps
@@ -240,14 +260,31 @@ TEST_F(ChartViewIsochrones, DoIsochronesAgainLeftTheOldRouteAndFrontsOnTheChart)
     EXPECT_EQ(DifferentPixels(chart, view->BackBuffer()), 0) << "pixels of the route that no longer exists";
 }
 
+// The fronts and the route were drawn over the boat and the laylines as they were computed, and
+// the first update after "do isochrones", with nothing moved, put back what had lain under the
+// boat before: the route and the fronts round the boat went, and the laylines' erasing left
+// marks where the fronts crossed them. The chart after a computation is now the picture a full
+// redraw gives, and an update that moves nothing changes nothing.
+TEST_F(ChartViewIsochrones, TheFirstUpdateAfterDoIsochronesWipedTheRouteRoundTheBoat) {
+    ShowTheStart();
+    PlanStartToWindward(HankoWindFile());
+    view->OnCmdMsg(32783, nullptr);
+    ASSERT_TRUE(g_chartPlot->IsochronesActive());
+    const QImage computed = view->BackBuffer().copy();
+    ASSERT_GT(BoatPixels(computed), 0) << "the boat at the start";
+    view->OnUpdate(nullptr, 1, nullptr);  // the periodic update, the instruments standing still
+    EXPECT_EQ(DifferentPixels(computed, view->BackBuffer()), 0) << "pixels the update changed";
+    view->OnUpdate(nullptr, 0, nullptr);  // a full redraw
+    EXPECT_EQ(DifferentPixels(computed, view->BackBuffer()), 0) << "pixels unlike a full redraw";
+}
+
 // With the vector animation chosen in "i&sochrones ...", "do isochrones" put the previous plan's
 // picture back over the new fronts: the animation's end restored its picture through a queued
 // call that came after the new computation had drawn. The chart then showed the old route while
 // "op&timum details" listed the new one. The old picture now goes before the new computation
 // draws, and no frame of the ended animation reaches the view.
 TEST_F(ChartViewIsochrones, DoIsochronesWithTheAnimationCapturedBroughtBackThePreviousPlansPicture) {
-    g_waypointStore.GetRouteStep(0, g_navWaypoint);
-    ShowSampleWaters(*view);
+    ShowTheStart();
     const std::string wind = HankoWindFile();
     PlanStartToWindward(wind);
     view->OnCmdMsg(32783, nullptr);
@@ -276,8 +313,7 @@ TEST_F(ChartViewIsochrones, DoIsochronesWithTheAnimationCapturedBroughtBackThePr
 // from 200 by default) while the navigator believed the route followed the forecast. "do
 // isochrones" now says once which file it cannot use and that the route uses the wind table.
 TEST_F(ChartViewIsochrones, UnreadableWindFileOfThePlanWasLeftForTheWindTableWithoutAWord) {
-    g_waypointStore.GetRouteStep(0, g_navWaypoint);
-    ShowSampleWaters(*view);
+    ShowTheStart();
     const auto grib = data.Path() / "weather" / "hanko.grb";
     std::filesystem::create_directories(grib.parent_path());
     std::filesystem::copy_file(std::filesystem::path(WEATHER_TEST_DATA) / "hanko.grb", grib);
