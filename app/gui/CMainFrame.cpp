@@ -140,6 +140,10 @@ void CMainFrame::StartTimer() {
     if (!m_timer->isActive()) MessageBoxId(410, MB_OK);
 }
 
+void CMainFrame::StopTimer() {
+    if (m_timer != nullptr) m_timer->stop();
+}
+
 bool CMainFrame::TimerRunning() const { return m_timer != nullptr && m_timer->isActive(); }
 
 void CMainFrame::OnTimer() { theApp.OnTick(); }
@@ -336,5 +340,5 @@ void CMainFrame::OnDestroy() {
     if (ui != nullptr) ui->SetStopping(true);
     StopWorkerThreads();
     if (ui != nullptr) ui->SetStopping(false);
-    if (m_timer != nullptr) m_timer->stop();
+    StopTimer();
 }

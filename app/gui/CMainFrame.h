@@ -29,6 +29,8 @@ public:
     void RestorePlacement(int showCmd);
     /// Starts the 200 ms timer; without one the program runs without the tick.
     void StartTimer();
+    /// Stops the timer: no tick after this.
+    void StopTimer();
     bool TimerRunning() const;
     /// One timer message: the application's tick.
     void OnTimer();

@@ -17,7 +17,6 @@
 #include "VariableAccess.h"
 #include "Waypoint.h"
 #include "WaypointStore.h"
-#include "WorkerThreads.h"
 
 namespace {
 
@@ -38,10 +37,9 @@ class ChartViewIsochrones : public ChartViewProgram {
 protected:
     void SetUp() override {
         ChartViewProgram::SetUp();
-        // The instruments stand still: the wind the plans are made in is the tests' own, and
-        // the boat and its laylines do not move between the pictures compared.
-        StopWorkerThreads();
-        Settle();
+        // The wind the plans are made in is the tests' own, and the boat and its laylines do not
+        // move between the pictures compared.
+        StandStill();
     }
     IsochroneLayer* Layer() { return dynamic_cast<IsochroneLayer*>(g_chartPlot->IsochroneLayer()); }
     IsochroneRouter* Router() {

@@ -79,10 +79,8 @@ protected:
     /// The whole sample chart zoomed out to see the grid's rows, the route from the boat to the
     /// first mark on the file's wind, and the GRIB forecast editor open on it.
     VGRIBEditFrm* RouteWithTheGribEditor() {
-        // The instruments stand still, so that the boat and its laylines do not move between
-        // the pictures compared.
-        StopWorkerThreads();
-        Settle();
+        // The boat and its laylines do not move between the pictures compared.
+        StandStill();
         g_waypointStore.GetRouteStep(1, g_navWaypoint);
         const std::string windFile = CutFileName(CutFileBase(grib), 'w').string();
         EXPECT_GT(ProcessGRIB(grib, nullptr, 2), 0);

@@ -17,6 +17,7 @@
 #include "DrawContext.h"
 #include "ProgramRun.h"
 #include "TestSupport.h"
+#include "WorkerThreads.h"
 
 
 inline bool IsBlack(const QImage& image, QPoint p) {
@@ -43,6 +44,14 @@ inline int BoatPixels(const QImage& image, QRect r = QRect()) {
         for (int x = r.left(); x <= r.right(); ++x)
             if ((image.pixel(x, y) & 0xffffff) == (kBoatFill & 0xffffff)) ++n;
     return n;
+}
+
+// The program stands still: the instruments' threads and the 200 ms tick stopped, so that
+// nothing moves, damps or is logged between the pictures a test compares.
+inline void StandStill() {
+    StopWorkerThreads();
+    if (CMainFrame* main = theApp.MainFrame()) main->StopTimer();
+    Settle();
 }
 
 // What draw puts on a white picture of the view's size, with g_currentDC on it (a layer's

@@ -230,7 +230,8 @@ TEST_F(OverlayLayersTest, BoatWithoutAHeadingStaysTurnedByItsCourseOverGroundOrB
         {"no heading, a course over ground of 180", FloatValue::kNoValue, 180.0f, 90.0},
         {"neither", FloatValue::kNoValue, FloatValue::kNoValue, 0.0},
     };
-    const auto [bx, by] = Pixel(boat);
+    const std::pair<int, int> pixel = Pixel(boat);
+    const int bx = pixel.first, by = pixel.second;
     const QRgb green = qRgb(0, 192, 0);
     const auto at = [&](double bearingDeg, double d) {
         const double a = bearingDeg / 57.29578;
