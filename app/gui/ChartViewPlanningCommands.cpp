@@ -183,7 +183,7 @@ void CVeltraneView::RegisterPlanningCommands() {
         // its animation has not ended or captured the view anew in the meantime.
         if (self.isNull()) return;
         QMetaObject::invokeMethod(self.data(), [self, frame, label, live] {
-            if (!self.isNull() && (live == nullptr || live->load())) self->ShowAnimationFrame(frame, label);
+            if (!self.isNull() && live->load()) self->ShowAnimationFrame(frame, label);
         }, Qt::QueuedConnection);
     };
 }

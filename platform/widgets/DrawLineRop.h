@@ -1,5 +1,5 @@
 #pragma once
-// One line drawn with a raster operation. Raster operations work only on a QImage of format
+// One line, or a set of pixels, drawn with a raster operation. Raster operations work only on a QImage of format
 // RGB32 or ARGB32_Premultiplied: a window that draws transients keeps such an off-screen image
 // and copies it to the screen when it paints.
 
@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class QPainter;
+class QPoint;
 
 /// Raster operation kinds of DrawLineRop.
 enum LineRopKind : int {
@@ -20,3 +21,7 @@ enum LineRopKind : int {
 /// raster operation of kind; the painter's pen, composition mode and antialiasing are restored.
 void DrawLineRop(int kind, int dotted, QPainter& dc, std::int16_t x1, std::int16_t y1,
                  std::int16_t x2, std::int16_t y2, const QColor& colour);
+
+/// Draws the pixels, each once, in colour with the raster operation of kind; the painter is
+/// restored as by DrawLineRop.
+void DrawPointsRop(int kind, QPainter& dc, const QPoint* points, int count, const QColor& colour);

@@ -13,6 +13,7 @@
 #include "FloatValue.h"
 #include "GribDecoder.h"
 #include "IsochroneLayer.h"
+#include "LayerSupport.h"
 #include "VPlnStpDoc.h"
 #include "VariableAccess.h"
 #include "Waypoint.h"
@@ -26,12 +27,6 @@ std::string LatLonText(const position& p) {
 }
 
 constexpr QRgb kRouteRed = qRgb(255, 0, 0);
-
-// Land in the chart's picture, as the router's land test reads it.
-bool LandColour(QRgb c) {
-    const int b = qBlue(c);
-    return b < 245 && b + 10 < qRed(c) && b + 10 < qGreen(c);
-}
 
 class ChartViewIsochrones : public ChartViewProgram {
 protected:
@@ -114,7 +109,7 @@ protected:
                 ++open;
                 if ((view->BackBuffer().pixel(p) & 0xffffff) == (kRouteRed & 0xffffff)) ++shown;
             }
-            if (p != start && chart.valid(p) && LandColour(chart.pixel(p)))
+            if (p != start && chart.valid(p) && IsLandColour(chart.pixel(p)))
                 onLand += " (" + std::to_string(p.x()) + "," + std::to_string(p.y()) + ")";
         }
         EXPECT_GE(shown, open * 9 / 10) << name << ": the route line on the chart";

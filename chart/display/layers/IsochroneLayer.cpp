@@ -9,6 +9,7 @@
 #include "ChartPlot.h"
 #include "DrawContext.h"
 #include "DrawLineRop.h"
+#include "LayerSupport.h"
 #include "VectorFiles.h"
 #include "VectorSymbol.h"
 
@@ -20,10 +21,6 @@ std::function<void(ChartWindowHandle, IsochroneRouter&)> IsochroneLayer::s_openG
 std::function<void()> IsochroneLayer::s_closeGribEditor;
 
 namespace {
-bool LandColour(QRgb c) {
-    const int b = qBlue(c);
-    return b < 245 && b + 10 < qRed(c) && b + 10 < qGreen(c);
-}
 int16_t Clip(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 
 // The pixels of the straight line from (x1, y1) to (x2, y2), both ends included, within the
@@ -96,7 +93,7 @@ bool IsochroneLayer::IsLandAt(int x, int y) {
     const ChartRect& c = owner->ClientRect();
     if (m_land.isNull() || x < c.left || x >= c.right || y < c.top || y >= c.bottom || !m_land.valid(x, y))
         return false;
-    return LandColour(m_land.pixel(x, y));
+    return IsLandColour(m_land.pixel(x, y));
 }
 
 // The client area's part of the saved picture; nothing without a picture.
@@ -119,35 +116,25 @@ void IsochroneLayer::FrontDone(int k) { DrawIsochrone(k); }
 
 void IsochroneLayer::RouteFound() { DrawRoute(); }
 
+// Not-xor while GRIB editing is on, so that drawing a line again takes it off; else copy.
+int IsochroneLayer::LineKind() const {
+    return m_router && (m_router->DisplayBits() & kEditGribs) != 0 ? kLineNotXorPen : kLineCopyPen;
+}
+
 void IsochroneLayer::Line(int x1, int y1, int x2, int y2, const QColor& colour, bool dotted) {
     if (g_currentDC == nullptr) return;
-    const int kind = m_router && (m_router->DisplayBits() & kEditGribs) != 0 ? kLineNotXorPen : kLineCopyPen;
-    DrawLineRop(kind, dotted ? 1 : 0, *g_currentDC, Clip(x1), Clip(y1), Clip(x2), Clip(y2), colour);
+    DrawLineRop(LineKind(), dotted ? 1 : 0, *g_currentDC, Clip(x1), Clip(y1), Clip(x2), Clip(y2), colour);
 }
 
 // A line of the route, drawn as the layer's other lines are (red, copied or not-xor drawn), on
-// the pixels the router's land test walked along it rather than on those the painter would
-// choose, which may lie a pixel beside them, on the shore.
+// pixels of the router's walk along it (LinePixels) rather than on those the painter would
+// choose, which may lie a pixel beside that walk, on the shore.
 void IsochroneLayer::RouteLeg(int x1, int y1, int x2, int y2) {
-    if (g_currentDC == nullptr) return;
-    QPainter& dc = *g_currentDC;
-    const QPaintDevice* device = dc.device();
-    if (device == nullptr) return;
-    const bool editing = m_router && (m_router->DisplayBits() & kEditGribs) != 0;
-    const QPainter::CompositionMode oldMode = dc.compositionMode();
-    const QPen oldPen = dc.pen();
-    const bool oldAntialias = dc.testRenderHint(QPainter::Antialiasing);
-    dc.setCompositionMode(editing ? QPainter::RasterOp_NotSourceXorDestination : QPainter::CompositionMode_SourceOver);
-    QPen pen(QColor(255, 0, 0), 0);
-    pen.setCosmetic(true);
-    dc.setPen(pen);
-    dc.setRenderHint(QPainter::Antialiasing, false);
+    if (g_currentDC == nullptr || g_currentDC->device() == nullptr) return;
+    const QPaintDevice& device = *g_currentDC->device();
     std::vector<QPoint> points;
-    LinePixels(x1, y1, x2, y2, device->width(), device->height(), [&](int x, int y) { points.emplace_back(x, y); });
-    if (!points.empty()) dc.drawPoints(points.data(), static_cast<int>(points.size()));
-    dc.setRenderHint(QPainter::Antialiasing, oldAntialias);
-    dc.setPen(oldPen);
-    dc.setCompositionMode(oldMode);
+    LinePixels(x1, y1, x2, y2, device.width(), device.height(), [&](int x, int y) { points.emplace_back(x, y); });
+    DrawPointsRop(LineKind(), *g_currentDC, points.data(), static_cast<int>(points.size()), QColor(255, 0, 0));
 }
 
 void IsochroneLayer::Vectors(const IsochroneNode* n) {

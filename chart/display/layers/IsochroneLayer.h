@@ -89,6 +89,7 @@ public:
     void RestoreVectorBackground();
 
 private:
+    int LineKind() const;
     void Line(int x1, int y1, int x2, int y2, const QColor& colour, bool dotted);
     void RouteLeg(int x1, int y1, int x2, int y2);
     void Vectors(const IsochroneNode* n);

@@ -38,6 +38,13 @@ private:
 /// A black line with a raster operation (kind 0 copy, 1 not-copy, 2 not-xor).
 void DrawLineBlack(int kind, int dotted, QPainter& dc, int x1, int y1, int x2, int y2);
 
+/// Land in the chart's picture: a pixel whose blue is below 245 and more than 10 below both red
+/// and green (the router's land test and the vector animation's).
+inline bool IsLandColour(QRgb c) {
+    const int b = qBlue(c);
+    return b < 245 && b + 10 < qRed(c) && b + 10 < qGreen(c);
+}
+
 /// Puts saved pixels back through the pass's painter, replacing what is there.
 void PutPixels(QPainter& dc, int x, int y, const QImage& pixels);
 

@@ -6,16 +6,12 @@
 #include <cmath>
 
 #include "IsochroneRouter.h"
+#include "LayerSupport.h"
 #include "VectorSymbol.h"
 
 namespace {
 constexpr auto kFramePeriod = std::chrono::milliseconds(250);
 constexpr auto kLastFramePause = std::chrono::milliseconds(1000);
-
-bool LandColour(QRgb c) {
-    const int b = qBlue(c);
-    return b < 245 && b + 10 < qRed(c) && b + 10 < qGreen(c);
-}
 }  // namespace
 
 VectorAnimation::VectorAnimation(const IsochroneRouter& router) : m_router(router) { LoadStyle(); }
@@ -111,7 +107,7 @@ void VectorAnimation::DrawFrame() {
     const QImage& land = m_chart.landPicture;
     for (std::size_t i = 0; i < m_samples.size(); ++i) {
         const auto [x, y] = m_points[i];
-        if (!land.isNull() && land.valid(x, y) && LandColour(land.pixel(x, y))) continue;
+        if (!land.isNull() && land.valid(x, y) && IsLandColour(land.pixel(x, y))) continue;
         float speed = 0, direction = 0;
         if (current) {
             const vec c = m_router.CurrentAt(m_samples[i], t);
