@@ -100,16 +100,9 @@ bool WalkLine(int x0, int y0, int x1, int y1, bool firstToo, bool lastToo, const
     }
 }
 
-// A node that may end the route (or pass a mark), its distance from the mark and its isochrone.
-struct Candidate {
-    float range;
-    int list;
-    IsochroneNode* node;
-};
-
 // The nearest of the candidates (the first on a tie) that has the mark in sight; null when none
 // has, the candidates then sorted nearest first. They are sorted only when the nearest has not.
-template <class InSight>
+template <class Candidate, class InSight>
 const Candidate* NearestInSight(std::vector<Candidate>& all, InSight&& inSight) {
     const auto nearer = [](const Candidate& a, const Candidate& b) { return a.range < b.range; };
     const auto nearest = std::min_element(all.begin(), all.end(), nearer);
@@ -120,6 +113,8 @@ const Candidate* NearestInSight(std::vector<Candidate>& all, InSight&& inSight) 
     return seen != all.end() ? &*seen : nullptr;
 }
 
+// A distance beyond any on the earth (nautical miles).
+constexpr float kFar = 1e9f;
 // How far round the mark's pixel its land is looked for, each way (window pixels).
 constexpr int kMarkLandReach = 256;
 // The four pixels that share an edge with a pixel.
@@ -305,55 +300,61 @@ void IsochroneRouter::Expand(IsochroneNode* parent, bool atHead, float* h) {
     PlaceNode(first, parent, rel < 0 ? -a : a, d, !still);
     *h = first->heading;
     if (state == 0) {
-        InsertGroup(1, atHead, first, nullptr, false);
+        InsertGroup(m_currentList, atHead, first, nullptr, false);
         return;
     }
     IsochroneNode* second = NewNode();
     if (second == nullptr) {
-        InsertGroup(1, atHead, first, nullptr, false);
+        InsertGroup(m_currentList, atHead, first, nullptr, false);
         return;
     }
     PlaceNode(second, parent, -first->twa, d, !still);
     const bool before = state == 1 || state == 4;
-    InsertGroup(1, atHead, first, second, before);
+    InsertGroup(m_currentList, atHead, first, second, before);
     if (!before) *h = second->heading;
 }
 
-void IsochroneRouter::FirstStep() {
+// A fan of headings out of a leg's start (the route's start, or its arrival at a mark on the way
+// to the finish) makes the leg's first front, list k: the plan's headings from the route's start,
+// the bearing to the mark from a mark, and in both cases 5-degree steps on either side until the
+// fan reaches more than 60 degrees each side of the mark's bearing.
+void IsochroneRouter::Fan(IsochroneNode* from, int k, bool planHeadings) {
+    m_currentList = k;
     m_landStops = 0;
-    IsochroneNode* root = m_heads[0];
-    FillEnvironment(root, m_startTime);
-    SetWindSpeed(root->windSpeed);
-    float h = Normalise360(m_firstHeading);
-    Expand(root, true, &h);
-    const float b = BearingTo(root->Position(), m_target);
+    FillEnvironment(from, TimeOf(k - 1));
+    SetWindSpeed(from->windSpeed);
+    const float b = BearingTo(from->Position(), m_target);
+    const float first = planHeadings ? m_firstHeading : b;
+    float h = Normalise360(first);
+    Expand(from, true, &h);
     float q = h;
     for (int i = 0; i < kMaxFanSteps && !m_failed && Normalise180(q + 60.0f - b) >= 0; ++i) {
         const float c = Normalise360(q - 5.0f);
         q = c;
-        Expand(root, true, &q);
+        Expand(from, true, &q);
         if (Normalise180(q - c) > 0) q = c;
     }
-    for (int i = 1; i < m_headingCount && i < 3600 && !m_failed; ++i) {
-        const float p = Normalise360(m_firstHeading + static_cast<float>(i) * m_headingIncrement);
+    const int headings = planHeadings ? m_headingCount : 1;
+    for (int i = 1; i < headings && i < 3600 && !m_failed; ++i) {
+        const float p = Normalise360(first + static_cast<float>(i) * m_headingIncrement);
         if (Normalise180(p - h) > 0) {
             h = p;
-            Expand(root, false, &h);
+            Expand(from, false, &h);
         }
     }
     q = h;
     for (int i = 0; i < kMaxFanSteps && !m_failed && Normalise180(q - 60.0f - b) < 0; ++i) {
         q = Normalise360(q + 5.0f);
-        Expand(root, false, &q);
+        Expand(from, false, &q);
     }
     if (m_failed) return;
-    // The first node that sailed: one that land kept at the start measures no step.
-    const IsochroneNode* sailed = m_heads[1];
+    // The first node that sailed: one that land kept at the leg's start measures no step.
+    const IsochroneNode* sailed = m_heads[static_cast<std::size_t>(k)];
     while (sailed != nullptr && sailed->next != nullptr && sailed->boatSpeed < 0.0001f) sailed = sailed->next;
-    if (sailed != nullptr) m_referenceStep = Range(root->Position(), sailed->Position());
-    const int32_t t = TimeOf(1);
-    for (IsochroneNode* n = m_heads[1]; n != nullptr; n = n->next) FillEnvironment(n, t);
-    if (m_host != nullptr) m_host->FrontDone(1);
+    if (sailed != nullptr) m_referenceStep = Range(from->Position(), sailed->Position());
+    const int32_t t = TimeOf(k);
+    for (IsochroneNode* n = m_heads[static_cast<std::size_t>(k)]; n != nullptr; n = n->next) FillEnvironment(n, t);
+    if (m_host != nullptr) m_host->FrontDone(k);
 }
 
 // ---------------------------------------------------------------- later fronts
@@ -614,15 +615,19 @@ void IsochroneRouter::TrimEnds(int k) {
     while (lastMoving->next != nullptr) RemoveAfter(k, lastMoving);
 }
 
-int IsochroneRouter::CheckEnclosure(int k, float* winding) const {
+// Whether the target lies between the front before list k and list k: the two fronts, joined at
+// their ends, wind once round it. The front before is list k - 1, or, for a leg's first front, the
+// leg's start alone. winding holds the turn of the front before round the target (0 before list 2,
+// whose front before is taken as not turning) and takes list k's.
+int IsochroneRouter::CheckEnclosure(int k, float* winding, const IsochroneNode* legStart) const {
     const IsochroneNode* list = m_heads[static_cast<std::size_t>(k)];
-    const IsochroneNode* previous = m_heads[static_cast<std::size_t>(k - 1)];
+    const IsochroneNode* previous = legStart != nullptr ? legStart : m_heads[static_cast<std::size_t>(k - 1)];
     if (list == nullptr || previous == nullptr) return 1;
     const auto angle = [this](const IsochroneNode* p, const IsochroneNode* q) {
         return Normalise180(BearingTo(m_target, p->Position()) - BearingTo(m_target, q->Position()));
     };
     const IsochroneNode* lastPrevious = previous;
-    while (lastPrevious->next != nullptr) lastPrevious = lastPrevious->next;
+    while (legStart == nullptr && lastPrevious->next != nullptr) lastPrevious = lastPrevious->next;
     float s = 0;
     const IsochroneNode* last = list;
     for (const IsochroneNode* n = list; n->next != nullptr; n = n->next) {
@@ -636,30 +641,91 @@ int IsochroneRouter::CheckEnclosure(int k, float* winding) const {
     return 0;
 }
 
-// The front is cut at its node nearest the mark that has the mark in sight (the first on a tie),
-// and the route goes on from there to the next mark: 1. 0 at the last mark or with an empty
-// front; -1 when no node of the front has the mark in sight (land in the way).
-int IsochroneRouter::NextMark(int k) {
-    if (m_target.GetRouteIndex() >= g_waypointStore.RouteStepCount() - 1) return 0;
-    IsochroneNode* head = m_heads[static_cast<std::size_t>(k)];
-    if (head == nullptr) return 0;
-    std::vector<Candidate> front;
-    for (IsochroneNode* n = head; n != nullptr; n = n->next)
-        front.push_back({Range(n->Position(), m_target), k, n});
-    FindMarkLand();
+// Routing to the finish: the route's arrival at the mark whose leg's fronts, up to list k, have
+// passed it. That is the node of the leg's fronts nearest the mark that has it in sight, the leg's
+// start among them (the first on a tie, the earlier front first); its list in *list. Null when no
+// node of the leg has the mark in sight (land in the way).
+IsochroneNode* IsochroneRouter::ArrivalAtMark(int k, int* list) {
+    std::vector<Candidate> leg = LegCandidates(k);
     const Candidate* seen =
-        NearestInSight(front, [this](const Candidate& c) { return MarkInSight(c.node); });
-    if (seen == nullptr) return -1;
-    IsochroneNode* nearest = seen->node;
-    if (m_rounding == 1) {
-        while (nearest->next != nullptr) RemoveAfter(k, nearest);
-    } else {
-        while (m_heads[static_cast<std::size_t>(k)] != nearest) RemoveAfter(k, nullptr);
+        NearestInSight(leg, [this](const Candidate& c) { return MarkInSight(c.node); });
+    if (seen == nullptr) return nullptr;
+    *list = seen->list;
+    return seen->node;
+}
+
+// The nodes that may end the leg being sailed at its mark: the leg's start, and the nodes of its
+// fronts up to list k that lie nearer the mark than its start, in list order.
+std::vector<IsochroneRouter::Candidate> IsochroneRouter::LegCandidates(int k) const {
+    IsochroneNode* start = m_pruningRoot != nullptr ? m_pruningRoot : m_heads[0];
+    const float startRange = Range(start->Position(), m_target);
+    std::vector<Candidate> all{{startRange, m_legList, start}};
+    for (int j = m_legList + 1; j <= k && j < static_cast<int>(m_heads.size()); ++j)
+        for (IsochroneNode* n = m_heads[static_cast<std::size_t>(j)]; n != nullptr; n = n->next)
+            if (const float range = Range(n->Position(), m_target); range < startRange)
+                all.push_back({range, j, n});
+    return all;
+}
+
+// The route passes the mark at its arrival there (list j): the fronts made after it, up to list
+// k, which sailed on toward the mark, are dropped, and the next leg starts at the arrival.
+void IsochroneRouter::PassMark(IsochroneNode* arrival, int j, int k) {
+    for (int dropped = k; dropped > j; --dropped) {
+        if (m_host != nullptr) m_host->FrontDropped(dropped);
+        FreeList(dropped);
     }
-    m_pruningRoot = nearest;
     m_target.LoadNext();
-    m_rounding = g_waypointStore.GetRounding();
-    return 1;
+    m_legList = j;
+    m_pruningRoot = arrival;
+}
+
+// The next leg's first front: a fan from the arrival at the mark passed (list j) toward the next
+// mark, its enclosure test afresh. 1 when the fan passes the next mark already, 0 when not.
+int IsochroneRouter::StartNextLeg(IsochroneNode* arrival, int j, float* winding) {
+    Fan(arrival, j + 1, false);
+    BeginLeg();
+    *winding = 0;
+    if (m_failed) return 0;
+    const int r = CheckEnclosure(j + 1, winding, arrival);
+    return ApproachPassed(j + 1) ? 1 : r;
+}
+
+// The mark of a new leg, once its first fan is made: the land the mark stands on, and the leg's
+// nearest approach to it so far, its start's.
+void IsochroneRouter::BeginLeg() {
+    FindMarkLand();
+    m_legNearest = MarkInSight(m_pruningRoot) ? Range(m_pruningRoot->Position(), m_target) : kFar;
+    m_legNearestWind = m_pruningRoot->windSpeed;
+}
+
+// Routing to the finish, a leg's fronts can pass its mark without ever enclosing it: where land
+// breaks a front near the mark (its legs there held back), or a step is long beside the leg. The
+// mark then counts as passed once a front (list k) comes no nearer to it than the leg's fronts
+// before it came, within a step's run: the distance the boat sails in a step at its best speed in
+// the wind there. Nodes that do not have the mark in sight do not count.
+bool IsochroneRouter::ApproachPassed(int k) {
+    if (m_routeToFinish == 0) return false;
+    float nearest = kFar;
+    const IsochroneNode* nearestNode = nullptr;
+    for (const IsochroneNode* n = m_heads[static_cast<std::size_t>(k)]; n != nullptr; n = n->next)
+        if (const float range = Range(n->Position(), m_target); range < nearest && MarkInSight(n)) {
+            nearest = range;
+            nearestNode = n;
+        }
+    const float before = m_legNearest;
+    if (nearest < m_legNearest) {
+        m_legNearest = nearest;
+        m_legNearestWind = nearestNode->windSpeed;
+    }
+    return nearest >= before && before < kFar && before <= StepRun(m_legNearestWind);
+}
+
+// How far the boat sails in a step at its best speed in a wind (nautical miles).
+float IsochroneRouter::StepRun(float windKnots) {
+    SetWindSpeed(windKnots);
+    float fastest = 0;
+    for (float a = m_beatAngle; a <= m_runAngle; a += 1.0f) fastest = std::max(fastest, PolarSpeed(a));
+    return fastest * static_cast<float>(m_step) / 60.0f;
 }
 
 // The land the mark's pixel stands on, looked for within kMarkLandReach pixels of it and within
@@ -699,18 +765,12 @@ bool IsochroneRouter::MarkInSight(const IsochroneNode* n) const {
     return !land || m_markLand.Contains(landX, landY);
 }
 
-// The node nearest the mark (strictly nearer than the start, the first on a tie) that has the
-// mark in sight: a node nearer across land is no end of a route to it. When none has, the
-// nearest node, and the mark is hidden.
+// The node of the last leg nearest its mark (strictly nearer than the leg's start, the first on a
+// tie) that has the mark in sight: a node nearer across land is no end of a route to it. When none
+// has, the nearest node, and the mark is hidden.
 void IsochroneRouter::FindBestNode() {
     if (m_best == nullptr && !m_heads.empty() && m_heads[0] != nullptr) {
-        const float startRange = Range(m_heads[0]->Position(), m_target);
-        std::vector<Candidate> all{{startRange, 0, m_heads[0]}};
-        for (int k = 1; k < static_cast<int>(m_heads.size()); ++k)
-            for (IsochroneNode* n = m_heads[static_cast<std::size_t>(k)]; n != nullptr; n = n->next)
-                if (const float range = Range(n->Position(), m_target); range < startRange)
-                    all.push_back({range, k, n});
-        FindMarkLand();
+        std::vector<Candidate> all = LegCandidates(static_cast<int>(m_heads.size()) - 1);
         const Candidate* seen =
             NearestInSight(all, [this](const Candidate& c) { return MarkInSight(c.node); });
         m_markHidden = seen == nullptr;
@@ -724,6 +784,11 @@ void IsochroneRouter::FindBestNode() {
 
 // ---------------------------------------------------------------- the whole computation
 
+// Whether the route goes on past the target to the next mark of the course.
+bool IsochroneRouter::MarkOnTheWay() const {
+    return m_routeToFinish != 0 && m_target.GetRouteIndex() < m_finish.GetRouteIndex();
+}
+
 int IsochroneRouter::Compute() {
     if (m_heads.empty() || m_heads[0] == nullptr) return 1;
     IsochroneNode* root = m_heads[0];
@@ -731,41 +796,69 @@ int IsochroneRouter::Compute() {
     root->lon = WrapLongitude(m_start.Lon());
     ProjectNode(root);
     m_computedCount = 0;
-    bool reached = false, collapsed = false, barred = false;
+    m_legList = 0;
+    m_pruningRoot = root;
+    RouteEnd end = RouteEnd::kStepsRunOut;
     const bool planned = m_steps >= 1;
     // The land test reads the chart picture from the first fan to the choice of the route's end.
     if (planned && m_host != nullptr) m_host->BeginLandTest();
     m_landPicture = m_host != nullptr ? m_host->LandPictureRect() : std::nullopt;
+    int k = 1;
     if (planned) {
-        FirstStep();
+        Fan(root, 1, true);
+        BeginLeg();
         float winding = 0;
-        m_computedCount = m_steps;
-        int k = 2;
-        for (; k <= m_steps && !m_failed; ++k) {
-            const int r = Step(k, &winding);
-            if (m_failed) break;
-            // An empty front ends the computation as the enclosure does, but reaches nothing; a
-            // mark on the way that no node of the front has in sight ends it there.
-            const int next = r == 1 ? (m_routeToFinish != 0 ? NextMark(k) : 0) : 1;
-            if (next <= 0) {
-                barred = next < 0;
-                reached = !barred && m_heads[static_cast<std::size_t>(k)] != nullptr;
-                collapsed = !barred && !reached;
-                break;
+        // Routing to the finish, a mark the first fan already passes is passed there; the first
+        // front of a single leg is never tested.
+        int r = 0;
+        if (!m_failed && m_routeToFinish != 0) {
+            r = CheckEnclosure(1, &winding, root);
+            if (ApproachPassed(1)) r = 1;
+        }
+        while (!m_failed) {
+            if (r == 1) {
+                if (!MarkOnTheWay()) {
+                    // An empty front ends the computation as the enclosure does, but reaches
+                    // nothing.
+                    end = m_heads[static_cast<std::size_t>(k)] != nullptr ? RouteEnd::kReached
+                                                                          : RouteEnd::kCollapsed;
+                    break;
+                }
+                int j = 0;
+                IsochroneNode* arrival = ArrivalAtMark(k, &j);
+                if (arrival == nullptr) {
+                    end = RouteEnd::kLandBarsTheMark;
+                    break;
+                }
+                PassMark(arrival, j, k);
+                if (j >= m_steps) {
+                    // The steps end at the mark: the route stops there, short of the next.
+                    BeginLeg();
+                    k = j;
+                    break;
+                }
+                r = StartNextLeg(arrival, j, &winding);
+                k = j + 1;
+                continue;
             }
-            const IsochroneNode* h = m_heads[static_cast<std::size_t>(k)];
-            if (h == nullptr || h->next == nullptr) {
-                collapsed = true;
-                break;
+            if (k != m_legList + 1) {
+                const IsochroneNode* h = m_heads[static_cast<std::size_t>(k)];
+                if (h == nullptr || h->next == nullptr) {
+                    end = RouteEnd::kCollapsed;
+                    break;
+                }
             }
+            if (++k > m_steps) break;
+            r = Step(k, &winding);
+            if (!m_failed && ApproachPassed(k)) r = 1;
         }
         if (m_failed) {
-            // The front being made is dropped; the fronts before it stay.
-            if (k <= m_steps) FreeList(k);
-            m_computedCount = std::max(1, k - 1);
-            if (m_heads[1] == nullptr) m_computedCount = 0;
-        } else if (k < m_steps) {
-            m_computedCount = k;
+            // The front being made is dropped, a first fan kept as far as it was made; the fronts
+            // before it stay.
+            if (k >= 2 && k <= m_steps) FreeList(k--);
+            m_computedCount = m_heads[1] != nullptr ? k : 0;
+        } else {
+            m_computedCount = std::min(k, m_steps);
         }
     }
     // After a failed allocation the user has been told already, and why the fronts ended is
@@ -774,43 +867,53 @@ int IsochroneRouter::Compute() {
     m_failed = false;
     FindBestNode();
     if (planned && m_host != nullptr) m_host->EndLandTest();
-    // Land bars the way when it held the last front until it collapsed, or when the fronts went
-    // round a mark and none of them has it in sight.
-    const bool hidden = (reached && m_markHidden) || barred;
-    const bool landHeld = collapsed && m_landStops > 0;
-    if (planned && !failed && (!reached || hidden)) ReportShortRoute(hidden, landHeld);
+    if (planned && !failed) ReportShortRoute(end, end == RouteEnd::kReached && k == 1);
     return 1;
 }
 
 // A route whose fronts stopped short of the mark for want of wind, because land bars the way,
 // or because its first step already passed the mark, is never left silent: the user is told once
 // why, and at what time and place the route ends (the best node). The partial route stays as it
-// is. Fronts that only ran out of steps say nothing.
-void IsochroneRouter::ReportShortRoute(bool hidden, bool landHeld) const {
-    const IsochroneNode* end = m_best != nullptr ? m_best : List(0);
-    if (end == nullptr) return;
+// is. The fronts of a single leg that only ran out of steps say nothing; a route to the finish
+// that stops short of a mark or of the finish names it, for whatever reason it stopped.
+// firstStep: the first fan from the start passed the finish.
+void IsochroneRouter::ReportShortRoute(RouteEnd end, bool firstStep) const {
+    const IsochroneNode* best = m_best != nullptr ? m_best : List(0);
+    if (best == nullptr) return;
+    const bool course = m_routeToFinish != 0;
+    const bool hidden = end == RouteEnd::kLandBarsTheMark || (end == RouteEnd::kReached && m_markHidden);
+    if (end == RouteEnd::kReached && !hidden && !(course && firstStep)) return;
+    const bool landHeld = end == RouteEnd::kCollapsed && m_landStops > 0;
     std::string why;
     float winding = 0;
     if (hidden || (landHeld && m_markHidden)) {
         why = "land in the way";
-    } else if (List(1) != nullptr && List(0) != nullptr && CheckEnclosure(1, &winding) == 1) {
+    } else if (course ? firstStep
+                      : List(1) != nullptr && List(0) != nullptr && CheckEnclosure(1, &winding) == 1) {
         // The mark lies between the start and the first front: no later front can enclose it.
         why = "the time step is longer than the whole passage";
     } else {
-        switch (end->windStatus) {
+        switch (best->windStatus) {
         case kGridBeforeFirst: why = "no wind data yet (the wind grid starts later)"; break;
         case kGridAfterLast: why = "the wind data ends (no forecast this late)"; break;
         case kGridOutside: why = "the wind data ends (outside the wind grid)"; break;
         case kGridNoData: why = "no wind data"; break;
         default:
-            if (end->windSpeed < 0.0001f) why = "calm";
+            if (best->windSpeed < 0.0001f) why = "calm";
             else if (landHeld) why = "land in the way";
+            else if (course && end == RouteEnd::kStepsRunOut) why = "too few steps";
+            else if (course) why = "the isochrones collapse";
             break;
         }
     }
     if (why.empty()) return;
-    position at = end->Position();
-    Ui().PostMessage("WARNING: the route stops short of the mark: " + why + "\nat " +
+    std::string mark = "the mark";
+    if (course) {
+        mark = MarkOnTheWay() ? "the mark" : "the finish";
+        if (m_target.Name()[0] != '\0') mark += std::string(" ") + m_target.Name();
+    }
+    position at = best->Position();
+    Ui().PostMessage("WARNING: the route stops short of " + mark + ": " + why + "\nat " +
                          ClockText(TimeOf(m_bestList)) + ", " + at.LatitudeText() + " " +
                          at.LongitudeText(),
                      MB_OK | MB_ICONWARNING);

@@ -147,7 +147,6 @@ int IsochroneRouter::ReadPlan(bool headOnly) {
     for (int i = 0; i < plan.legOffset && i < 10000; ++i) m_target.LoadNext();
     for (int i = 0; i < -plan.legOffset && i < 10000; ++i) m_target.LoadPrevious();
     m_finish = m_target;
-    m_rounding = g_waypointStore.GetRounding();
     if (plan.legOffset != 0) {
         m_start = m_target;
         m_start.LoadPrevious();
@@ -172,7 +171,10 @@ int IsochroneRouter::ReadPlan(bool headOnly) {
     }
     // A step of 0 would make every isochrone the same moment.
     if (m_step == 0) m_step = 1;
-    if (headOnly) return 0;
+    if (headOnly) {
+        FindFinish();
+        return 0;
+    }
 
     const int64_t start = static_cast<int64_t>(startDay) + ParseTimeText(plan.time) +
                           (m_reverse ? static_cast<int64_t>(m_steps) * m_step : 0);
@@ -221,13 +223,17 @@ int IsochroneRouter::ReadPlan(bool headOnly) {
             Ui().MessageBox("WARNING: cannot use current grid\nusing diamonds.", MB_OK);
         }
     }
-    if (plan.routeToFinish && !m_reverse) {
-        m_routeToFinish = *plan.routeToFinish;
-        if (m_routeToFinish != 0) g_waypointStore.GetRouteStep(g_waypointStore.RouteStepCount() - 1, m_finish);
-    }
+    if (plan.routeToFinish && !m_reverse) m_routeToFinish = *plan.routeToFinish;
+    FindFinish();
     m_currentScale = 20.0f;
     m_windScale = 2.0f;
     return 0;
+}
+
+// Routing to the finish, the finish is the route's last mark; else the leg's target.
+void IsochroneRouter::FindFinish() {
+    if (m_routeToFinish != 0 && !m_reverse)
+        g_waypointStore.GetRouteStep(g_waypointStore.RouteStepCount() - 1, m_finish);
 }
 
 void IsochroneRouter::ResetLists(int steps) {

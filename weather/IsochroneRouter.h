@@ -9,6 +9,12 @@
 // front collapses. The node of all fronts nearest the target ends the optimum route, read back
 // through the parent links.
 //
+// Routing to the finish, the route sails the course mark after mark: once the fronts of a leg
+// have passed its mark (enclosed it, or come no nearer to it within a step's run), the route's
+// arrival there is the leg's node nearest the mark, the fronts after that node are dropped, and
+// the next leg starts from it with a fan toward the next mark. The route then ends at the last
+// leg's node nearest the finish.
+//
 // Times are local clock minutes since 1900-01-01 00:00 (DateToMinutes); grid times are compared
 // as seconds since 1970 (minutes x 60 - 2,208,988,800, in 64 bits). Positions are 1/360000
 // degree, speeds knots, directions degrees true. Wind directions are where the wind comes from,
@@ -96,6 +102,9 @@ public:
     virtual void EndLandTest() {}
     /// Isochrone k is complete.
     virtual void FrontDone(int k) { (void)k; }
+    /// Isochrone k, done before, is about to be dropped: routing to the finish, the fronts that
+    /// sailed on past the route's arrival at a mark make way for the next leg's.
+    virtual void FrontDropped(int k) { (void)k; }
     /// The best node was found (the route can be drawn).
     virtual void RouteFound() {}
 };
@@ -220,7 +229,12 @@ public:
     const IsochroneNode* BestNode() const { return m_best; }
     bool RouteDrawn() const { return m_routeDrawn != 0; }
     const Waypoint& Start() const { return m_start; }
+    /// The mark the fronts head for: the leg's end, or, routing to the finish, the mark the
+    /// route has come to (the finish once the route has passed every mark before it).
     const Waypoint& Target() const { return m_target; }
+    /// The route's last mark: the finish when routing to it, else the leg's end.
+    const Waypoint& Finish() const { return m_finish; }
+    bool RoutesToFinish() const { return m_routeToFinish != 0; }
     float ReferenceStepDistance() const { return m_referenceStep; }
     float BeatAngle() const { return m_beatAngle; }
     float RunAngle() const { return m_runAngle; }
@@ -231,12 +245,21 @@ public:
 
 private:
     int ReadPlan(bool headOnly);
+    void FindFinish();
     void ResetLists(int steps);
     IsochroneNode* NewNode();
     void FreeNode(IsochroneNode* node);
     void FreeList(int k);
     void ProjectNode(IsochroneNode* node);
-    void FirstStep();
+    /// How the computation ended.
+    enum class RouteEnd { kStepsRunOut, kReached, kCollapsed, kLandBarsTheMark };
+    /// A node that may end a leg, its distance from the mark and its isochrone.
+    struct Candidate {
+        float range;
+        int list;
+        IsochroneNode* node;
+    };
+    void Fan(IsochroneNode* from, int k, bool planHeadings);
     int Step(int k, float* winding);
     void Expand(IsochroneNode* parent, bool atHead, float* heading);
     void ExpandVmg(IsochroneNode* parent, bool atHead, float* heading, int side);
@@ -248,14 +271,21 @@ private:
     void Prune(int k);
     void Densify(int k);
     void TrimEnds(int k);
-    int CheckEnclosure(int k, float* winding) const;
-    int NextMark(int k);
+    int CheckEnclosure(int k, float* winding, const IsochroneNode* legStart = nullptr) const;
+    bool MarkOnTheWay() const;
+    std::vector<Candidate> LegCandidates(int k) const;
+    IsochroneNode* ArrivalAtMark(int k, int* list);
+    void PassMark(IsochroneNode* arrival, int j, int k);
+    int StartNextLeg(IsochroneNode* arrival, int j, float* winding);
+    void BeginLeg();
+    bool ApproachPassed(int k);
+    float StepRun(float windKnots);
     void FindMarkLand();
     bool MarkInSight(const IsochroneNode* n) const;
     bool LandAt(int x, int y) const;
     bool LandAlong(int x0, int y0, int x1, int y1, bool firstToo) const;
     void FindBestNode();
-    void ReportShortRoute(bool hidden, bool landHeld) const;
+    void ReportShortRoute(RouteEnd end, bool firstStep) const;
     int WindStatusAt(const position& at, int32_t minutes, vec* wind) const;
     bool RemoveAfter(int k, IsochroneNode* previous);
     void Fail();
@@ -276,10 +306,14 @@ private:
     std::string m_windFileRefused;  ///< the plan's wind file that did not load as a grid
     int32_t m_routeToFinish = 0;
     bool m_reverse = false;
-    int32_t m_rounding = 0;
     std::vector<IsochroneNode*> m_heads;
     std::vector<IsochroneNode*> m_tails;
+    /// The start of the leg being sailed: the root, or the route's arrival at the last mark
+    /// passed on the way to the finish; the pruning measures bearings from it.
     IsochroneNode* m_pruningRoot = nullptr;
+    int m_legList = 0;  ///< the isochrone that holds it
+    float m_legNearest = 0;      ///< the leg's nearest approach to its mark so far (NM)
+    float m_legNearestWind = 0;  ///< the wind speed there (knots)
     float m_referenceStep = 0;
     IsochroneNode* m_best = nullptr;
     int m_bestList = 0;

@@ -491,15 +491,16 @@ std::vector<std::string> LinesOverLand(const IsochroneRouter& r, const MaskHost&
 // (lon, -lat) holds the minute from lat to lat + 1 and from lon to lon + 1.
 position AtMinutes(int lat, int lon) { return position(lat * 6000 + 3000, lon * 6000 + 3000); }
 
-// A waypoint file of the marks and the route through them in that order.
-void WriteRoute(const TempDataFolder& data, const std::vector<position>& marks) {
+// A waypoint file of the marks and the route through them in that order, each rounded to port
+// (0) or starboard (1).
+void WriteRoute(const TempDataFolder& data, const std::vector<position>& marks, int rounding = 0) {
     std::string waypoints = "Area\n", route;
     for (std::size_t i = 0; i < marks.size(); ++i) {
         position p = marks[i];
         const std::string name = "Mark" + std::to_string(i);
         waypoints += " " + std::to_string(i + 1) + " " + name + " M " + p.LatitudeText() + " " +
                      p.LongitudeText() + "\n";
-        route += "  0 " + std::to_string(i) + " Area " + name + "\n";
+        route += "  " + std::to_string(rounding) + " " + std::to_string(i) + " Area " + name + "\n";
     }
     data.Write("j_way01.d", waypoints);
     data.Write("selseq.d", route);
@@ -607,11 +608,13 @@ TEST_F(IsochroneRouterTest, LegsJumpedLandSmallerThanAStep) {
                 }
                 continue;
             }
-            // The route stops short at the mark that land hides, measured to it.
+            // The route stops short at the mark that land hides, measured to it, and names it when
+            // it routes to the finish.
             EXPECT_EQ(c.via.value_or(c.mark), r.Target()) << name;
             ASSERT_EQ(1u, messages.size()) << name;
             position at = end->Position();
-            EXPECT_EQ("WARNING: the route stops short of the mark: land in the way\nat " +
+            EXPECT_EQ(std::string("WARNING: the route stops short of the mark") +
+                          (c.via ? " Mark0" : "") + ": land in the way\nat " +
                           IsochroneRouter::ClockText(r.TimeOf(r.BestList())) + ", " + at.LatitudeText() +
                           " " + at.LongitudeText(),
                       messages[0].text)
@@ -676,5 +679,205 @@ TEST_F(IsochroneRouterTest, LandPictureBoundsSpareTheLandTestsOffItAndChangeNoRo
         EXPECT_EQ(expected.texts, got.texts) << c.name;
         EXPECT_GT(untold.offPicture, 0) << c.name;
         EXPECT_EQ(0, told.offPicture) << c.name;
+    }
+}
+
+namespace {
+
+// The best speed made good along a course (degrees off the wind's direction) in 10 knots of
+// wind, from the polar alone: on one heading, or on two (tacks or gybes) sailed in turn. That is
+// how far the hull of the polar's points reaches along the course.
+double BestSpeedAlong(double offWindDeg) {
+    std::vector<std::pair<double, double>> points;
+    for (int i = -360; i < 360; ++i) {
+        const double a = i / 2.0, v = Polar(static_cast<float>(std::fabs(a)));
+        points.emplace_back(v * std::cos(a / kRad), v * std::sin(a / kRad));
+    }
+    const double ux = std::cos(offWindDeg / kRad), uy = std::sin(offWindDeg / kRad);
+    double best = 0;
+    for (const auto& [x1, y1] : points)
+        for (const auto& [x2, y2] : points) {
+            // Where the line between the two points crosses the course's line.
+            const double s1 = ux * y1 - uy * x1, s2 = ux * y2 - uy * x2;
+            if (s1 * s2 > 0 || s1 == s2) continue;
+            const double f = s1 / (s1 - s2);
+            best = std::max(best, (x1 + f * (x2 - x1)) * ux + (y1 + f * (y2 - y1)) * uy);
+        }
+    return best;
+}
+
+// The best time of the legs from the start through the marks in the wind of 10 knots from the
+// north (minutes).
+double LegsMinutes(const position& start, const std::vector<position>& marks) {
+    double minutes = 0;
+    position from = start;
+    for (const position& to : marks) {
+        const vec leg = to - from;
+        minutes += leg.Range() / BestSpeedAlong(leg.Bearing()) * 60.0;
+        from = to;
+    }
+    return minutes;
+}
+
+// How far the boat sails in a step at its best polar speed in that wind (nautical miles).
+double StepRun(int stepMinutes) {
+    double fastest = 0;
+    for (float a = 0; a <= 180; a += 0.5f) fastest = std::max<double>(fastest, Polar(a));
+    return fastest * stepMinutes / 60.0;
+}
+
+std::string Figures(const std::vector<double>& nm) {
+    std::string text;
+    for (const double d : nm) text += (text.empty() ? "" : ", ") + std::to_string(d);
+    return text;
+}
+
+}  // namespace
+
+// Routing to the finish used to go on from the node nearest each mark with every node of the
+// front on the rounding side, boats that never came near the mark among them, and ended at the
+// node of all fronts nearest the finish: a course through the windward mark twice ended at its
+// first passing, fronts after a change of mark collapsed, and routes cut marks by more than a
+// step. Each leg now starts again from the route's arrival at its mark: the route passes every
+// mark in turn within a step's run and ends at the finish, in about the sum of the legs' best
+// times, and its table has a row a step from the start to the finish.
+TEST_F(IsochroneRouterTest, RouteToFinishRoundsEveryMarkInOrderAndEndsAtTheFinish) {
+    PrepareRouting(data, 0, 0, 0, 0);  // the polar, before it measures the legs
+    const position start(0, 0);
+    const position windward = start + vec(1.5f, 0.0f);
+    const position leeward = start + vec(0.3f, 180.0f);
+    const position reach = windward + vec(1.2f, 120.0f);
+    const struct {
+        const char* name;
+        std::vector<position> marks;
+    } courses[] = {
+        {"windward, leeward, windward", {windward, leeward, windward}},
+        {"a triangle with a reach", {windward, reach, leeward}},
+    };
+    for (const auto& course : courses)
+        for (const int rounding : {0, 1})
+            for (const int step : {1, 2, 5}) {
+                const std::string name = std::string(course.name) + (rounding ? ", to starboard" : ", to port") +
+                                         ", " + std::to_string(step) + "-minute steps";
+                const double legs = LegsMinutes(start, course.marks);
+                PrepareRouting(data, start.Lat(), start.Lon(), windward.Lat(), windward.Lon());
+                g_waypointStore.Close();
+                WriteRoute(data, course.marks, rounding);
+                g_waypointStore.GetRouteStep(0, g_navWaypoint);
+                const int steps = static_cast<int>(legs * 1.5 / step) + 10;
+                data.Write("plan3.d", PlanText(steps, 0, {"1200 10 0"}, 3, {}, "routetofinish=1\n", step));
+                IsochroneRouter r(&host);
+                ASSERT_EQ(0, r.Setup()) << name;
+                r.Compute();
+                ASSERT_NE(nullptr, r.BestNode()) << name;
+                EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{}) << name;
+
+                const double run = StepRun(step);
+                const std::vector<double> approaches = ApproachesInOrder(RoutePositions(r), course.marks, run);
+                ASSERT_EQ(course.marks.size(), approaches.size()) << name;
+                for (const double nm : approaches)
+                    EXPECT_LE(nm, run) << name << ": nearest approaches " << Figures(approaches)
+                                       << " NM, a step's run " << run;
+                const double miss = (r.BestNode()->Position() - course.marks.back()).Range();
+                EXPECT_LE(miss, run) << name << ": the route ends " << miss << " NM from the finish";
+                EXPECT_EQ(course.marks.back(), r.Target()) << name;
+
+                const double minutes = r.BestList() * static_cast<double>(step);
+                const double slack = 2.0 * step * static_cast<double>(course.marks.size());
+                EXPECT_LE(minutes, legs * 1.03 + slack) << name << ": the legs' best " << legs;
+                EXPECT_GE(minutes, legs - slack) << name << ": the legs' best " << legs;
+
+                // The route's table: a row a step, from the start to the finish.
+                const std::vector<RouteRow> rows = r.RouteRows();
+                ASSERT_EQ(static_cast<std::size_t>(r.BestList()), rows.size()) << name;
+                for (std::size_t i = 0; i < rows.size(); ++i)
+                    EXPECT_EQ(12 * 60 + static_cast<int>(i) * step, rows[i].hour * 60 + rows[i].minute)
+                        << name << ", row " << i;
+            }
+}
+
+// An islet between two marks of the course: the route goes round it and still passes each mark.
+TEST_F(IsochroneRouterTest, RouteToFinishGoesRoundAnIsletBetweenTwoMarks) {
+    // A pixel a minute off 10 N 10 E: a reach of 20 NM to the first mark, and 20 NM on to the
+    // finish past an islet of 3 NM on the line between them.
+    const position start = AtMinutes(600, 600);
+    const std::vector<position> marks = {AtMinutes(600, 620), AtMinutes(600, 640)};
+    for (const int rounding : {0, 1}) {
+        const std::string name = rounding ? "to starboard" : "to port";
+        PrepareRouting(data, start.Lat(), start.Lon(), marks[0].Lat(), marks[0].Lon());
+        g_waypointStore.Close();
+        WriteRoute(data, marks, rounding);
+        g_waypointStore.GetRouteStep(0, g_navWaypoint);
+        data.Write("plan3.d", PlanText(40, 90, {"1200 10 0"}, 3, {}, "routetofinish=1\n"));
+        host.land = {Islet(630, -600, 3)};
+        IsochroneRouter r(&host);
+        ASSERT_EQ(0, r.Setup()) << name;
+        r.Compute();
+        ASSERT_NE(nullptr, r.BestNode()) << name;
+        EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{}) << name;
+        EXPECT_EQ(std::vector<std::string>{}, LinesOverLand(r, host)) << name;
+        const double run = StepRun(30);
+        const std::vector<double> approaches = ApproachesInOrder(RoutePositions(r), marks, run);
+        for (const double nm : approaches)
+            EXPECT_LE(nm, run) << name << ": nearest approaches " << Figures(approaches) << " NM";
+        EXPECT_LE((r.BestNode()->Position() - marks.back()).Range(), run) << name;
+        // Round the islet: no node of the route on the straight line between the marks, inside
+        // the islet's reach.
+        bool round = false;
+        for (const position& p : RoutePositions(r)) {
+            const vec off = p - marks[0];
+            if (off.Range() > 5 && (p - marks[1]).Range() > 5) round |= std::fabs(p.Lat() - marks[0].Lat()) > 6000;
+        }
+        EXPECT_TRUE(round) << name;
+    }
+}
+
+// A route to the finish that cannot get there stops where it got to, and one message names the
+// mark (or the finish) it stopped short of and why.
+TEST_F(IsochroneRouterTest, RouteToFinishThatStopsShortNamesTheMarkAndWhy) {
+    PrepareRouting(data, 0, 0, 0, 0);
+    const position start(0, 0);
+    const position windward = start + vec(1.5f, 0.0f);
+    const position leeward = start + vec(0.3f, 180.0f);
+    const std::vector<position> course = {windward, leeward, windward};
+    const double toWindward = LegsMinutes(start, {windward});
+    const double toLeeward = LegsMinutes(start, {windward, leeward});
+    const struct {
+        const char* name;
+        int step, steps;
+        const char* mark;  ///< the mark named
+        const char* why;
+        std::size_t passed;  ///< the marks the route passes
+    } cases[] = {
+        {"steps for the first leg only", 2, static_cast<int>(toWindward / 2) + 3, "the mark Mark1",
+         "too few steps", 1},
+        {"steps for two legs of three", 2, static_cast<int>(toLeeward / 2) + 3, "the finish Mark2",
+         "too few steps", 2},
+        {"a step longer than the whole course", 600, 4, "the finish Mark2",
+         "the time step is longer than the whole passage", 3},
+    };
+    for (const auto& c : cases) {
+        PrepareRouting(data, start.Lat(), start.Lon(), windward.Lat(), windward.Lon());
+        g_waypointStore.Close();
+        WriteRoute(data, course);
+        g_waypointStore.GetRouteStep(0, g_navWaypoint);
+        data.Write("plan3.d", PlanText(c.steps, 0, {"1200 10 0"}, 3, {}, "routetofinish=1\n", c.step));
+        IsochroneRouter r(&host);
+        ASSERT_EQ(0, r.Setup()) << c.name;
+        g_utcOffset = 0;
+        r.Compute();
+        ASSERT_NE(nullptr, r.BestNode()) << c.name;
+        const double run = StepRun(c.step);
+        const std::vector<double> approaches = ApproachesInOrder(RoutePositions(r), course, run);
+        for (std::size_t i = 0; i < c.passed; ++i)
+            EXPECT_LE(approaches[i], run) << c.name << ": nearest approaches " << Figures(approaches);
+        const auto messages = ui.TakeMessages();
+        ASSERT_EQ(1u, messages.size()) << c.name;
+        position end = r.BestNode()->Position();
+        EXPECT_EQ(std::string("WARNING: the route stops short of ") + c.mark + ": " + c.why + "\nat " +
+                      IsochroneRouter::ClockText(r.TimeOf(r.BestList())) + ", " + end.LatitudeText() +
+                      " " + end.LongitudeText(),
+                  messages[0].text)
+            << c.name;
     }
 }

@@ -47,3 +47,14 @@ void PrepareRouting(const TempDataFolder& data, int32_t boatLat, int32_t boatLon
 std::string PlanText(int steps, float firstHeading, const std::vector<std::string>& wind,
                      int currentMode, const std::vector<std::string>& current,
                      const std::string& keys = {}, int step = 30);
+
+/// The route's nodes from the start to its end, along the parent links (its line is drawn through
+/// the fillers of a front too).
+std::vector<position> RoutePositions(const IsochroneRouter& r);
+/// How near the route passes each mark in turn (nautical miles): for each mark, the route's first
+/// approach within reachNm of it after its approach to the mark before (where it comes nearest
+/// before it turns away again), or, when it never comes that near, its nearest approach after the
+/// mark before (more than reachNm then). Distances are to the route's straight lines between its
+/// nodes.
+std::vector<double> ApproachesInOrder(const std::vector<position>& route,
+                                      const std::vector<position>& marks, double reachNm);

@@ -14,6 +14,8 @@
 #include "GribDecoder.h"
 #include "IsochroneLayer.h"
 #include "LayerSupport.h"
+#include "RouterTestSupport.h"
+#include "SplineTables.h"
 #include "VPlnStpDoc.h"
 #include "VariableAccess.h"
 #include "Waypoint.h"
@@ -61,7 +63,9 @@ protected:
     /// makes it: the suggested step and fan for the instruments' ground wind of 10 knots from
     /// 200 magnetic, starting on 24/06/15 at 12:00, on the wind file when one is given (else on
     /// that wind as the wind table); a step and steps other than 0 replace the suggested ones.
-    void PlanStartToWindward(const std::string& windFile, int step = 0, int steps = 0) {
+    /// With "Route to finish" ticked the route goes on through the course's later marks.
+    void PlanStartToWindward(const std::string& windFile, int step = 0, int steps = 0,
+                             bool toFinish = false) {
         std::filesystem::remove(data.Path() / "plan3.d");
         VPlnStpDoc doc;
         doc.Load();
@@ -69,6 +73,7 @@ protected:
         ASSERT_TRUE(SetVariableValue(10, MagneticToTrue(200.0f)));
         doc.windTable = {PlanEntry{"1200", 10.0f, 200.0f}};
         doc.legOffset = 1;
+        doc.routeToFinish = toFinish ? 1 : 0;
         doc.ComputeLeg();
         doc.SuggestSteps();
         doc.start.tm_year = 124, doc.start.tm_mon = 5, doc.start.tm_mday = 15;
@@ -330,5 +335,81 @@ TEST_F(ChartViewIsochrones, UnreadableWindFileOfThePlanWasLeftForTheWindTableWit
         EXPECT_EQ(ui.TakeTexts(),
                   std::vector<std::string>{"WARNING: cannot use wind grid " + c.file.string() + "\nusing the wind table."})
             << c.name;
+    }
+}
+
+namespace {
+
+// The sample course's marks after the start: Windward, Leeward, Windward.
+std::vector<position> SampleCourseMarks() {
+    std::vector<position> marks;
+    for (int i = 1; i < g_waypointStore.RouteStepCount(); ++i) {
+        Waypoint w;
+        g_waypointStore.GetRouteStep(i, w);
+        marks.emplace_back(w.Lat(), w.Lon());
+    }
+    return marks;
+}
+
+// How far the boat sails in a step of the route at its best polar speed in the strongest wind
+// the route meets (nautical miles).
+double StepRun(const IsochroneRouter& router) {
+    double fastest = 0;
+    for (const IsochroneNode* n = router.BestNode(); n != nullptr; n = n->parent)
+        for (float a = 0; a <= 180; a += 1.0f)
+            fastest = std::max<double>(fastest, g_navPolar.ValueAt(a, n->windSpeed));
+    return fastest * router.Step() / 60.0;
+}
+
+std::string Figures(const std::vector<double>& nm) {
+    std::string text;
+    for (const double d : nm) text += (text.empty() ? "" : ", ") + std::to_string(d);
+    return text;
+}
+
+}  // namespace
+
+// "Route to finish" on the sample course (Start, Windward, Leeward, Windward) planned from the
+// leg "Start to Windward" ended the route at the first passing of Windward, at Leeward without
+// passing Windward, or beside Leeward on the first front, and cut marks; its table listed the first
+// leg only. At the suggested step, in the wind table's wind and in the GRIB wind off Hanko, the
+// route is now one line over the water through Windward, Leeward and Windward in turn, each within
+// a step's run, and the optimum route's table runs from the start to the finish, a row a step.
+TEST_F(ChartViewIsochrones, RouteToFinishSailsTheSampleCourseThroughEveryMark) {
+    ShowTheStart();
+    const ChartLand land(SampleDataDir() / "nordlyxs" / "HANKO.b");
+    const std::vector<position> marks = SampleCourseMarks();
+    ASSERT_EQ(marks.size(), 3u);
+    const std::string grib = HankoWindFile();
+    for (const bool onGrib : {false, true}) {
+        const std::string name = onGrib ? "the GRIB wind" : "the wind table";
+        PlanStartToWindward(onGrib ? grib : std::string(), 0, 0, true);
+        view->OnCmdMsg(32783, nullptr);  // do isochrones
+        IsochroneRouter* router = Router();
+        ASSERT_NE(router, nullptr) << name;
+        ASSERT_TRUE(router->RoutesToFinish()) << name;
+        ASSERT_NE(router->BestNode(), nullptr) << name;
+        EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{}) << name;
+        EXPECT_STREQ(router->Target().Name(), "Windward") << name;
+        EXPECT_EQ(router->Target().GetRouteIndex(), 3) << name;
+
+        const double run = StepRun(*router);
+        const std::vector<double> approaches = ApproachesInOrder(RoutePositions(*router), marks, run);
+        for (const double nm : approaches)
+            EXPECT_LE(nm, run) << name << ": nearest approaches " << Figures(approaches) << " NM";
+        EXPECT_LE((router->BestNode()->Position() - marks.back()).Range(), run) << name;
+        ExpectRouteAtSea(land);
+        ExpectOneLine(name);
+
+        // The table of "op&timum details ...": a row a step, from the start at 12:00 to the
+        // finish.
+        const std::vector<std::string> lines = router->RouteLines();
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(router->BestList())) << name;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const int minutes = 12 * 60 + static_cast<int>(i) * router->Step();
+            char time[16];
+            std::snprintf(time, sizeof time, "15 %02d:%02d\t", minutes / 60 % 24, minutes % 60);
+            EXPECT_EQ(lines[i].substr(0, 9), time) << name << ", row " << i;
+        }
     }
 }

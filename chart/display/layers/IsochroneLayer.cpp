@@ -114,6 +114,12 @@ void IsochroneLayer::EndLandTest() { m_land = QImage(); }
 
 void IsochroneLayer::FrontDone(int k) { DrawIsochrone(k); }
 
+// Not-xor drawn (GRIB editing), a front drawn again leaves the chart; copied, the overlays drawn
+// again after the computation take it off.
+void IsochroneLayer::FrontDropped(int k) {
+    if (LineKind() == kLineNotXorPen) DrawIsochrone(k);
+}
+
 void IsochroneLayer::RouteFound() { DrawRoute(); }
 
 // Not-xor while GRIB editing is on, so that drawing a line again takes it off; else copy.

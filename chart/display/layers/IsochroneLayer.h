@@ -49,6 +49,7 @@ public:
     void BeginLandTest() override;
     void EndLandTest() override;
     void FrontDone(int k) override;
+    void FrontDropped(int k) override;
     void RouteFound() override;
 
     IsochroneRouter* Router() const { return m_router.get(); }
