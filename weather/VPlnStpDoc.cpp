@@ -61,6 +61,29 @@ float Wrap360(float d) {
     return d >= 360.0f ? 0.0f : d;
 }
 
+// Hours to sail a leg of rangeNm on bearingDeg (true) in w knots of wind from d: its true wind
+// angle on the polar, or, closer to the wind than the beat or deeper than the run, the beat's or
+// the run's speed made good along it. None when the polar gives no speed there.
+std::optional<double> LegHours(float rangeNm, float bearingDeg, float w, float d) {
+    const float a = std::fabs(std::remainder(d - bearingDeg, 360.0f));
+    float b = 0, v = 0, speed = 0;
+    const float rad = 57.29578f;
+    if (a < 90.0f) {
+        g_navPolar.OptimumAt(1, w, &b, &v);
+        speed = b < a ? g_navPolar.ValueAt(a, w) : v * std::cos(b / rad) / std::cos(a / rad);
+    } else {
+        g_navPolar.OptimumAt(0, w, &b, &v);
+        speed = b > a ? g_navPolar.ValueAt(a, w) : v * std::cos(b / rad) / std::cos(a / rad);
+    }
+    if (!(speed > 0.0f) || !std::isfinite(speed)) return std::nullopt;
+    return rangeNm / speed;
+}
+
+// Steps of stepMin minutes for a passage of hours, the step that starts it included.
+int StepsFor(double hours, int stepMin) {
+    return static_cast<int>(std::min(hours * 60.0 / static_cast<double>(stepMin) + 1.0, 1e6));
+}
+
 PlanEntry EntryOf(const PlanTableEntry& e) {
     PlanEntry p;
     p.time = e.time.substr(0, 15);
@@ -214,30 +237,46 @@ void VPlnStpDoc::ComputeLeg() {
     legBearing = leg.Bearing();
 }
 
+std::optional<double> VPlnStpDoc::PassageHours() const {
+    const float w = VariableValue(11), d = VariableValue(10);
+    const auto first = LegHours(legRange, legBearing, w, d);
+    if (!first || routeToFinish == 0) return first;
+    // On to the finish: every later mark of the route in turn, each leg timed as the first.
+    double hours = *first;
+    Waypoint from = legEnd, to;
+    for (int s = legEnd.GetRouteIndex() + 1; s < g_waypointStore.RouteStepCount(); ++s) {
+        if (!g_waypointStore.GetRouteStep(s, to)) break;
+        const vec leg = to - from;
+        const auto h = LegHours(leg.Range(), leg.Bearing(), w, d);
+        // A leg the polar cannot time leaves the course untimed: the leg's own time stands.
+        if (!h) return first;
+        hours += *h;
+        from = to;
+    }
+    return hours;
+}
+
 void VPlnStpDoc::SuggestSteps() {
     ComputeLeg();
     const float w = VariableValue(11), d = VariableValue(10);
-    const float a = std::fabs(std::remainder(d - legBearing, 360.0f));
-    float b = 0, v = 0, speed = 0;
-    const float rad = 57.29578f;
-    if (a < 90.0f) {
-        g_navPolar.OptimumAt(1, w, &b, &v);
-        speed = b < a ? g_navPolar.ValueAt(a, w) : v * std::cos(b / rad) / std::cos(a / rad);
-    } else {
-        g_navPolar.OptimumAt(0, w, &b, &v);
-        speed = b > a ? g_navPolar.ValueAt(a, w) : v * std::cos(b / rad) / std::cos(a / rad);
-    }
     // Without a speed to sail the leg there is nothing to suggest.
-    if (!(speed > 0.0f) || !std::isfinite(speed)) return;
-    const double hours = legRange / speed;
+    const auto legHours = LegHours(legRange, legBearing, w, d);
+    if (!legHours) return;
     // A leg of more than a few years has no step worth suggesting beyond whole days.
-    const long long tenth = static_cast<long long>(std::min(hours * 60.0 / 10.0, 1e9));
+    const long long tenth = static_cast<long long>(std::min(*legHours * 60.0 / 10.0, 1e9));
     const long long step = SuggestedTimeStep(tenth);
     timeStep = static_cast<int>(std::min<long long>(step, 1 << 30));
-    steps = static_cast<int>(std::min(hours * 60.0 / static_cast<double>(timeStep) + 1.0, 1e6));
+    steps = StepsFor(PassageHours().value_or(*legHours), timeStep);
     fanDirection = Wrap360(legBearing - 15.0f);
     fanStep = 5.0f;
     fanSteps = 10;
+}
+
+void VPlnStpDoc::SuggestStepCount() {
+    // A backward plan sails the leg alone whatever the switch says.
+    if (timeStep <= 0) return;
+    ComputeLeg();
+    if (const auto hours = PassageHours()) steps = StepsFor(*hours, timeStep);
 }
 
 void VPlnStpDoc::KeepSettings() {

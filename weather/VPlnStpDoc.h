@@ -54,8 +54,13 @@ public:
     void StartFromNow();
     /// The leg end, range and bearing from the leg offset (reduced to the steps ahead).
     void ComputeLeg();
-    /// Time step, number of steps and the fan from the leg and the present wind.
+    /// Time step, number of steps and the fan from the leg and the present wind. The step and
+    /// the fan are the leg's; with route to finish the steps go on to the finish.
     void SuggestSteps();
+    /// The number of steps at the present time step for the leg, or with route to finish for
+    /// the course to the finish; a backward plan (negative step), which sails the leg alone,
+    /// keeps its number.
+    void SuggestStepCount();
     void KeepSettings();
     void RestoreSettings();
 
@@ -105,6 +110,11 @@ public:
     std::vector<PlanEntry> currentTable;
 
 private:
+    /// Hours to sail the leg from its start, and with route to finish on through every later
+    /// mark of the route to its last, in the present wind (variables 11 and 10), each leg on
+    /// the navigation polar. None when the polar gives no speed on the leg.
+    std::optional<double> PassageHours() const;
+
     struct Kept {
         std::tm start{};
         float fanDirection = 0, fanStep = 0;

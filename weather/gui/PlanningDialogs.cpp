@@ -137,6 +137,8 @@ PlanningSetupDialog::PlanningSetupDialog(QWidget* parent)
     connect(finish, &QCheckBox::toggled, this, [this](bool on) {
         if (m_loading) return;
         m_doc->routeToFinish = on ? 1 : 0;
+        // The steps follow: on to the finish, or back to the leg alone, at the step in hand.
+        m_doc->SuggestStepCount();
         m_doc->SetModified();
     });
     QDialogButtonBox* box = OkCancelButtons(this);

@@ -202,6 +202,65 @@ TEST(PlanSetupDocumentTest, StepsAndFanSuggestedFromTheLegAndTheWind) {
     ResetNavWaypoint();
 }
 
+// With "route to finish" the router sails on from the leg's end through every later mark of the
+// route to the last, yet the steps were suggested for the leg alone, so that the route stopped at
+// its end. The steps now cover the course, each leg timed as the one leg is, at the step and with
+// the fan of the leg planned. The sample course (Start, Windward, Leeward, Windward) with the
+// boat 10 NM north of the start, in 10 knots of wind from 200, worked by hand from the sample
+// polar (beat 42 degrees at 6.50 knots, run 150 at 6.69):
+//   boat to Start      10.00 NM on 180.0,  20.0 off, 6.50 cos 42 / cos 20.0 = 5.140 kn: 116.72 min
+//   Start to Windward   1.973 NM on 220.5, 20.5 off, 6.50 cos 42 / cos 20.5 = 5.157 kn: 22.95 min
+//   Windward to Leeward 1.692 NM on 57.85, 142.15 off, short of the run: 7.091 kn: 14.31 min
+//   Leeward to Windward 1.692 NM on 237.85, 37.85 off, 6.50 cos 42 / cos 37.85 = 6.118 kn: 16.59
+// The first leg's time over 10 picks the step; the steps are the time to sail over the step, + 1.
+TEST(PlanSetupDocumentTest, WithRouteToFinishTheSuggestedStepsCoverTheCourse) {
+    RecordingUi ui;
+    TempDataFolder data;
+    g_variables.Load(SampleDataDir() / "j_vars06.d");
+    PrepareRouting(data, 60 * kDeg + 1 * 6000, 23 * kDeg + 24 * 6000, 0, 0);
+    data.CopySample("j_way01.d");
+    data.CopySample("selseq.d");
+    g_waypointStore.SetPaths(data.Path(), data.Path());
+    g_waypointStore.Load();
+    ASSERT_EQ(4, g_waypointStore.RouteStepCount());
+    ASSERT_TRUE(g_waypointStore.GetRouteStep(0, g_navWaypoint));
+    ASSERT_TRUE(SetVariableValue(11, 10.0f));
+    ASSERT_TRUE(SetVariableValue(10, 200.0f));
+    struct Case {
+        const char* name;
+        int offset, toFinish, stepBefore;
+        float sailMin;  // the time to sail, worked by hand
+        int step, steps;
+        float fan;
+    } cases[] = {
+        {"Start to Windward alone", 1, 0, 30, 22.95f, 1, 23, 205.5f},
+        {"Start to Windward on to the finish", 1, 1, 30, 53.85f, 1, 54, 205.5f},
+        {"Windward to Leeward on to the finish", 2, 1, 30, 30.90f, 1, 31, 42.85f},
+        {"Leeward to Windward, the finish itself", 3, 1, 30, 16.59f, 1, 17, 222.85f},
+        {"the boat to Start alone", 0, 0, 30, 116.72f, 10, 12, 165.0f},
+        {"the boat to Start on to the finish", 0, 1, 30, 170.58f, 10, 18, 165.0f},
+        // The suggested step is forward, so the router does go on to the finish.
+        {"a backward plan made forward", 1, 1, -5, 53.85f, 1, 54, 205.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VPlnStpDoc doc;
+        doc.legOffset = c.offset;
+        doc.routeToFinish = c.toFinish;
+        doc.timeStep = c.stepBefore;
+        doc.SuggestSteps();
+        EXPECT_EQ(c.step, doc.timeStep);
+        EXPECT_EQ(c.steps, doc.steps);
+        EXPECT_GE(static_cast<float>(doc.steps * doc.timeStep), c.sailMin);
+        EXPECT_LT(static_cast<float>((doc.steps - 1) * doc.timeStep), c.sailMin);
+        EXPECT_NEAR(c.fan, doc.fanDirection, 0.05f);
+        EXPECT_EQ(10, doc.fanSteps);
+    }
+    g_waypointStore.Close();
+    ResetNavWaypoint();
+    ResetNavPositions();
+}
+
 TEST(PlanSetupDocumentTest, LegOffsetsBeyondTheRouteAreReducedAndOffsetZeroStartsAtTheBoat) {
     RecordingUi ui;
     TempDataFolder data;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -293,6 +294,56 @@ TEST_F(PlanningLegTest, TheSampleCoursesStartToWindwardGetsAOneMinuteStep) {
         EXPECT_EQ(plan.steps, w.steps);
         const auto fan = text.find('\n', text.find('\n') + 1) + 1;
         EXPECT_EQ(text.substr(fan, text.find('\n', fan) - fan), "206 05 10");
+    }
+}
+
+// Ticking "Route to finish" left the steps at those of the leg alone, so that the router, going
+// on to the finish, ran out of steps at the leg's end. The steps now follow the box at the step
+// in hand: on the sample course in 10 knots from 200, "Start to Windward" takes 22.95 minutes and
+// the course from the start to the finish 53.85 (worked by hand in the plan document's tests),
+// so 1-minute steps number 23 for the leg and 54 for the course, 5-minute steps 5 and 11. A
+// backward plan sails the leg alone, box or not, and keeps its steps. With the box ticked, a leg
+// picked is suggested for the course, at that leg's step.
+TEST_F(PlanningLegTest, RouteToFinishTickedMakesTheStepsCoverTheCourse) {
+    const struct {
+        const char* name;
+        int step;              // the plan's, as the dialog opens with 12 steps
+        int ticked, unticked;  // the steps then
+    } cases[] = {
+        {"the leg's suggested one-minute step", 1, 54, 23},
+        {"five-minute steps", 5, 11, 5},
+        {"a backward plan", -5, 12, 12},
+    };
+    data.CopySample("j_way01.d");
+    data.CopySample("selseq.d");
+    Course(59 * kDeg + 51 * 6000, 23 * kDeg + 24 * 6000);  // the boat at the start
+    Wind(10, 200);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string plan = PlanText(12, 100, {"1200 10 200"}, 0, {}, {}, c.step);
+        data.Write("plan3.d", "1" + plan.substr(plan.find('\n')));  // "Start to Windward"
+        PlanningSetupDialog d;
+        const VPlnStpDoc& doc = d.Document();
+        auto* box = Child<QCheckBox>(&d, PlanningSetupDialog::kRouteToFinish);
+        ASSERT_FALSE(box->isChecked());
+        box->click();
+        EXPECT_EQ(doc.routeToFinish, 1);
+        EXPECT_EQ(doc.timeStep, c.step);
+        EXPECT_EQ(doc.steps, c.ticked);
+        EXPECT_TRUE(doc.IsModified());
+        box->click();
+        EXPECT_EQ(doc.routeToFinish, 0);
+        EXPECT_EQ(doc.steps, c.unticked);
+        box->click();
+        ChooseLeg(d, 1);
+        EXPECT_EQ(doc.timeStep, 1);
+        EXPECT_EQ(doc.steps, 54);
+        d.accept();
+        const PlanFile written = WrittenPlan(data);
+        EXPECT_EQ(written.routeToFinish.value_or(0), 1);
+        EXPECT_EQ(written.step, 1);
+        EXPECT_EQ(written.steps, 54);
+        EXPECT_TRUE(ui.TakeTexts().empty());
     }
 }
 
