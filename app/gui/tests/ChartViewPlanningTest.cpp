@@ -78,13 +78,14 @@ protected:
     IsochroneLayer* Isochrones() { return dynamic_cast<IsochroneLayer*>(g_chartPlot->IsochroneLayer()); }
     /// The whole sample chart zoomed out to see the grid's rows, the route from the boat to the
     /// first mark on the file's wind, and the GRIB forecast editor open on it.
-    VGRIBEditFrm* RouteWithTheGribEditor() {
+    VGRIBEditFrm* RouteWithTheGribEditor(bool toFinish = false) {
         // The boat and its laylines do not move between the pictures compared.
         StandStill();
         g_waypointStore.GetRouteStep(1, g_navWaypoint);
         const std::string windFile = CutFileName(CutFileBase(grib), 'w').string();
         EXPECT_GT(ProcessGRIB(grib, nullptr, 2), 0);
-        data.Write("plan3.d", "0\n1240615 1200 10 18\n200 05 10\n\n1\n1200 10 0\n\n0 0\nwindfile=" + windFile + "\n");
+        data.Write("plan3.d", "0\n1240615 1200 10 18\n200 05 10\n\n1\n1200 10 0\n\n0 0\nwindfile=" + windFile +
+                                  (toFinish ? "\nroutetofinish=1\n" : "\n"));
         view->OnCmdMsg(32835, nullptr);
         Zoom(32805);
         view->OnCmdMsg(32783, nullptr);  // do isochrones
@@ -560,6 +561,34 @@ TEST_F(ChartViewPlanning, AnEditWithTheOverlayOnKeptTheOldVectorsAndBroughtBackT
     // With it again: the edited forecast's vectors, as they were drawn after the edit.
     ClickOverlay(editor);
     EXPECT_EQ(DifferentPixels(view->BackBuffer(), edited), 0) << "the overlay after the edit";
+}
+
+// Routing to the finish, the fronts that sail on past the route's arrival at a mark make way for
+// the next leg's. With the GRIB editor open the router's lines are not-xor drawn, and a front
+// dropped without being drawn again stayed on the chart after a recomputation, where the next
+// one could not wipe it. After an edit the chart is that before it with the old lines wiped and
+// the new ones drawn.
+TEST_F(ChartViewPlanning, ARouteToTheFinishRecomputedByAnEditLeftItsDroppedFrontsOnTheChart) {
+    VGRIBEditFrm* editor = RouteWithTheGribEditor(true);
+    ASSERT_NE(editor, nullptr);
+    IsochroneRouter* router = Isochrones()->Router();
+    ASSERT_TRUE(router->RoutesToFinish());
+    ASSERT_EQ(router->Target().GetRouteIndex(), router->Finish().GetRouteIndex()) << "the route passes every mark";
+    const QImage beforeEdit = view->BackBuffer().copy();
+    const QImage oldLines = RouterLinesMask();
+    const auto before = router->RouteRows();
+
+    editor->findChild<QCheckBox*>(QString::number(VGRIBEditFrm::kLinkTurnScale))->setChecked(true);
+    auto* scale = editor->findChild<QLineEdit*>(QString::number(VGRIBEditFrm::kScale));
+    scale->selectAll();
+    QTest::keyClicks(scale, "100");
+    QTest::keyClick(scale, Qt::Key_Return);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    const auto after = router->RouteRows();
+    ASSERT_FALSE(after.empty());
+    ASSERT_NE(after.size(), before.size()) << "the route recomputed in the doubled wind";
+    EXPECT_EQ(DifferentPixels(view->BackBuffer(), Xor(Xor(beforeEdit, oldLines), RouterLinesMask())), 0)
+        << "the chart after the edit is not that of the new computation";
 }
 
 // With the editor's "Overlay" on, a full redraw (a zoom, a pan, a display toggle) wiped the
