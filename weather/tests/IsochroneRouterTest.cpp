@@ -726,12 +726,6 @@ double StepRun(int stepMinutes) {
     return fastest * stepMinutes / 60.0;
 }
 
-std::string Figures(const std::vector<double>& nm) {
-    std::string text;
-    for (const double d : nm) text += (text.empty() ? "" : ", ") + std::to_string(d);
-    return text;
-}
-
 }  // namespace
 
 // Routing to the finish used to go on from the node nearest each mark with every node of the
@@ -776,7 +770,7 @@ TEST_F(IsochroneRouterTest, RouteToFinishRoundsEveryMarkInOrderAndEndsAtTheFinis
                 const std::vector<double> approaches = ApproachesInOrder(RoutePositions(r), course.marks, run);
                 ASSERT_EQ(course.marks.size(), approaches.size()) << name;
                 for (const double nm : approaches)
-                    EXPECT_LE(nm, run) << name << ": nearest approaches " << Figures(approaches)
+                    EXPECT_LE(nm, run) << name << ": nearest approaches " << ListText(approaches)
                                        << " NM, a step's run " << run;
                 const double miss = (r.BestNode()->Position() - course.marks.back()).Range();
                 EXPECT_LE(miss, run) << name << ": the route ends " << miss << " NM from the finish";
@@ -819,7 +813,7 @@ TEST_F(IsochroneRouterTest, RouteToFinishGoesRoundAnIsletBetweenTwoMarks) {
         const double run = StepRun(30);
         const std::vector<double> approaches = ApproachesInOrder(RoutePositions(r), marks, run);
         for (const double nm : approaches)
-            EXPECT_LE(nm, run) << name << ": nearest approaches " << Figures(approaches) << " NM";
+            EXPECT_LE(nm, run) << name << ": nearest approaches " << ListText(approaches) << " NM";
         EXPECT_LE((r.BestNode()->Position() - marks.back()).Range(), run) << name;
         // Round the islet: no node of the route on the straight line between the marks, inside
         // the islet's reach.
@@ -870,7 +864,7 @@ TEST_F(IsochroneRouterTest, RouteToFinishThatStopsShortNamesTheMarkAndWhy) {
         const double run = StepRun(c.step);
         const std::vector<double> approaches = ApproachesInOrder(RoutePositions(r), course, run);
         for (std::size_t i = 0; i < c.passed; ++i)
-            EXPECT_LE(approaches[i], run) << c.name << ": nearest approaches " << Figures(approaches);
+            EXPECT_LE(approaches[i], run) << c.name << ": nearest approaches " << ListText(approaches);
         const auto messages = ui.TakeMessages();
         ASSERT_EQ(1u, messages.size()) << c.name;
         position end = r.BestNode()->Position();

@@ -88,3 +88,9 @@ std::vector<double> ApproachesInOrder(const std::vector<position>& route,
     }
     return out;
 }
+
+std::string ListText(const std::vector<double>& values) {
+    std::string text;
+    for (const double v : values) text += (text.empty() ? "" : ", ") + std::to_string(v);
+    return text;
+}

@@ -58,3 +58,5 @@ std::vector<position> RoutePositions(const IsochroneRouter& r);
 /// nodes.
 std::vector<double> ApproachesInOrder(const std::vector<position>& route,
                                       const std::vector<position>& marks, double reachNm);
+/// Figures for a test's message: "0.012, 0.5, 0.3".
+std::string ListText(const std::vector<double>& values);

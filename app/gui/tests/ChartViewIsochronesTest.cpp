@@ -361,12 +361,6 @@ double StepRun(const IsochroneRouter& router) {
     return fastest * router.Step() / 60.0;
 }
 
-std::string Figures(const std::vector<double>& nm) {
-    std::string text;
-    for (const double d : nm) text += (text.empty() ? "" : ", ") + std::to_string(d);
-    return text;
-}
-
 }  // namespace
 
 // "Route to finish" on the sample course (Start, Windward, Leeward, Windward) planned from the
@@ -396,7 +390,7 @@ TEST_F(ChartViewIsochrones, RouteToFinishSailsTheSampleCourseThroughEveryMark) {
         const double run = StepRun(*router);
         const std::vector<double> approaches = ApproachesInOrder(RoutePositions(*router), marks, run);
         for (const double nm : approaches)
-            EXPECT_LE(nm, run) << name << ": nearest approaches " << Figures(approaches) << " NM";
+            EXPECT_LE(nm, run) << name << ": nearest approaches " << ListText(approaches) << " NM";
         EXPECT_LE((router->BestNode()->Position() - marks.back()).Range(), run) << name;
         // Over the water of the chart's picture, and, in the wind table's wind, clear of the
         // chart's shoreline itself (the GRIB wind's first leg passes points of land narrower

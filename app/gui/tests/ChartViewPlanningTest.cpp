@@ -113,6 +113,15 @@ protected:
     }
     /// What drawing the router's lines does to a picture while GRIB editing is on: each line
     /// not-xor drawn, so that a pixel p becomes p ^ mask (a second drawing takes them off).
+    /// Every time's wind of the editor's grid doubled: "scale %" 100 with "Link".
+    static void DoubleTheWind(VGRIBEditFrm* editor) {
+        editor->findChild<QCheckBox*>(QString::number(VGRIBEditFrm::kLinkTurnScale))->setChecked(true);
+        auto* scale = editor->findChild<QLineEdit*>(QString::number(VGRIBEditFrm::kScale));
+        scale->selectAll();
+        QTest::keyClicks(scale, "100");
+        QTest::keyClick(scale, Qt::Key_Return);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
     QImage RouterLinesMask() {
         QImage drawn = DrawnAlone(*view, [this] { Isochrones()->Redraw(); });
         drawn.invertPixels();  // not-xor on white leaves the lines' own colours
@@ -538,13 +547,7 @@ TEST_F(ChartViewPlanning, AnEditWithTheOverlayOnKeptTheOldVectorsAndBroughtBackT
     ASSERT_EQ(router->SelectedRecord(), 0);
     ASSERT_GT(DifferentPixels(beforeOverlay, view->BackBuffer()), 100) << "the forecast's vectors";
 
-    // Every time's wind doubled: "scale %" 100 with "Link".
-    editor->findChild<QCheckBox*>(QString::number(VGRIBEditFrm::kLinkTurnScale))->setChecked(true);
-    auto* scale = editor->findChild<QLineEdit*>(QString::number(VGRIBEditFrm::kScale));
-    scale->selectAll();
-    QTest::keyClicks(scale, "100");
-    QTest::keyClick(scale, Qt::Key_Return);
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    DoubleTheWind(editor);
     const auto after = router->RouteRows();
     ASSERT_FALSE(after.empty());
     ASSERT_FALSE(before.empty());
@@ -578,12 +581,7 @@ TEST_F(ChartViewPlanning, ARouteToTheFinishRecomputedByAnEditLeftItsDroppedFront
     const QImage oldLines = RouterLinesMask();
     const auto before = router->RouteRows();
 
-    editor->findChild<QCheckBox*>(QString::number(VGRIBEditFrm::kLinkTurnScale))->setChecked(true);
-    auto* scale = editor->findChild<QLineEdit*>(QString::number(VGRIBEditFrm::kScale));
-    scale->selectAll();
-    QTest::keyClicks(scale, "100");
-    QTest::keyClick(scale, Qt::Key_Return);
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    DoubleTheWind(editor);
     const auto after = router->RouteRows();
     ASSERT_FALSE(after.empty());
     ASSERT_NE(after.size(), before.size()) << "the route recomputed in the doubled wind";
