@@ -41,6 +41,7 @@ int AskProjectionDialog(QWidget* parent) {
         {"Equidistant", IF_EQUIDISTANT}, {"Mercator", IF_MERCATOR}, {"Polar Stereographic", IF_POLAR}};
     for (const auto& [text, type] : kChoices) {
         auto* b = new QRadioButton(text, group);
+        b->setChecked(type == IF_EQUIDISTANT);  // OK at once takes the equidistant projection
         buttons->addButton(b, type);
         box->addWidget(b);
     }
@@ -166,7 +167,7 @@ private:
 };
 
 GeoRefWindow::GeoRefWindow(IF_UnreferencedDisplay* mode, int kind) : m_mode(mode), m_kind(kind) {
-    setAttribute(Qt::WA_DeleteOnClose);
+    // Closed, the window deletes itself (Go), never under a question it has open.
     setWindowTitle(kind == IF_ROTATION_POINT ? "Veltrane Rvx - Choose Rotation Point..."
                                              : "Veltrane Rvx - Georeference...");
     setGeometry(30, 30, 670, 420);
@@ -224,14 +225,17 @@ void GeoRefWindow::showEvent(QShowEvent* e) {
     if (m_shown) return;
     m_shown = true;
     m_openedMs = nowMs();
-    if (m_kind == IF_ROTATION_POINT)
-        Ui().MessageBox("You need to choose two points.\nThe first will be the centre of the projection.\n"
-                        "Choose the second to appear directly below the first when the chart is drawn.",
-                        MB_OK | MB_ICONINFORMATION, "Choose points...");
-    else
-        Ui().MessageBox("This image needs to be georeferenced.\nDo this by clicking on a point on the "
-                        "chart and identifying it with a Lat/Lon.\nRepeat this process up to 3 times.",
-                        MB_OK | MB_ICONINFORMATION, "Georeference...");
+    Ask([this] {
+        if (m_kind == IF_ROTATION_POINT)
+            return Ui().MessageBox(
+                "You need to choose two points.\nThe first will be the centre of the projection.\n"
+                "Choose the second to appear directly below the first when the chart is drawn.",
+                MB_OK | MB_ICONINFORMATION, "Choose points...");
+        return Ui().MessageBox(
+            "This image needs to be georeferenced.\nDo this by clicking on a point on the "
+            "chart and identifying it with a Lat/Lon.\nRepeat this process up to 3 times.",
+            MB_OK | MB_ICONINFORMATION, "Georeference...");
+    });
     Notice(0);
 }
 
@@ -241,11 +245,10 @@ bool GeoRefWindow::WithinOpeningPause() const {
 }
 
 void GeoRefWindow::MoveAt(QPoint) {
-    if (m_complete || m_asking || m_kind == IF_ROTATION_POINT || m_mode->targetType != 0) return;
+    if (m_complete || m_questions > 0 || m_kind == IF_ROTATION_POINT || m_mode->targetType != 0)
+        return;
     if (WithinOpeningPause()) return;
-    m_asking = true;
-    const int chosen = askProjection();
-    m_asking = false;
+    const int chosen = Ask(askProjection);
     // Not chosen: asked again at the next movement. The display may have gone meanwhile.
     if (chosen != 0 && m_mode != nullptr) m_mode->targetType = static_cast<e_IF_Display_Type>(chosen);
 }
@@ -257,15 +260,18 @@ void GeoRefWindow::ClickAt(QPoint p) {
     int x = p.x(), y = p.y();
     m_mode->ClientToWorld(x, y);
     double lat = 0, lon = 0;
-    if (m_kind != IF_ROTATION_POINT && !askPoint(lat, lon)) return;
+    if (m_kind != IF_ROTATION_POINT && Ask([&] { return askPoint(lat, lon) ? 1 : 0; }) == 0) return;
     if (m_mode == nullptr) return;  // the display went while the point was asked
     if (m_mode->AddGeoRef(POINT{x, y}, static_cast<float>(lat), static_cast<float>(lon))) {
         m_complete = true;  // the owner has its new mode object: this window's work is done
-        m_mode->window = nullptr;
-        Ui().MessageBox("Georeferencing Complete", MB_OK);
-        // The host redraws with the georeferenced image in its place (a warp's chooser has
-        // notices of its own).
-        if (m_kind != IF_ROTATION_POINT) Notice(0);
+        Ask([] { return Ui().MessageBox("Georeferencing Complete", MB_OK); });
+        // Unless the host dropped the display meanwhile, it redraws with the georeferenced image
+        // in its place (a warp's chooser has notices of its own).
+        if (m_mode != nullptr) {
+            m_mode->window = nullptr;
+            if (m_kind != IF_ROTATION_POINT) Notice(0);
+            m_mode = nullptr;
+        }
         close();
         return;
     }
@@ -276,16 +282,45 @@ void GeoRefWindow::ClickAt(QPoint p) {
     m_view->update();
 }
 
+int GeoRefWindow::Ask(const std::function<int()>& question) {
+    ++m_questions;
+    const int answer = question();
+    if (--m_questions == 0 && m_going) deleteLater();
+    return answer;
+}
+
+void GeoRefWindow::Go() {
+    if (m_going) return;
+    m_going = true;
+    if (m_questions == 0) deleteLater();
+}
+
 void GeoRefWindow::DisplayGone() {
     m_mode = nullptr;
     m_complete = true;  // nothing is left to abandon or to tell
+    hide();
+    Go();
 }
 
 void GeoRefWindow::closeEvent(QCloseEvent* e) {
-    if (!m_complete && m_mode != nullptr) {
+    // Before a third point is in, the navigator's close box asks first: the points entered
+    // would be lost.
+    if (!m_complete && e->spontaneous() && m_mode->pointCount <= 2) {
+        if (m_questions > 0) return e->ignore();  // a question of the window is open already
+        const int answer = Ask([] {
+            return Ui().MessageBox("Georeferencing is not complete. Are you sure?",
+                                   MB_YESNO | MB_ICONQUESTION);
+        });
+        // The display may have gone meanwhile: then nothing is left to keep.
+        if (answer != IDYES && !m_complete) return e->ignore();
+    }
+    if (!m_complete) {
+        m_complete = true;
         m_mode->abandoned = 1;
         m_mode->window = nullptr;
-        Notice(3);
+        Notice(3);  // the host may drop the display now: the window touches it no more
+        m_mode = nullptr;
     }
     e->accept();
+    Go();
 }

@@ -3,7 +3,8 @@
 // capture whose warp centre is being chosen (kind 7). The user zooms and pans the picture from
 // the toolbar and clicks points, each identified with its latitude and longitude (kind 2, after
 // the projection was chosen) or taken as they are (kind 7). The window closes itself when the
-// points are complete; closed before, the georeferencing is abandoned.
+// points are complete; closed before, the georeferencing is abandoned (the navigator who closes
+// it is asked first).
 
 #include <cstdint>
 #include <functional>
@@ -36,24 +37,32 @@ public:
     /// A left click at a window point of the view, as the mouse gives it: a point, once the
     /// window has been open for two seconds and the projection is known.
     void ClickAt(QPoint p);
-    /// The display the window works on is going: the window no longer touches it, and closing
-    /// it abandons nothing.
+    /// The display the window works on is going: the window no longer touches it, abandons
+    /// nothing, and goes too (once a question it has open is answered).
     void DisplayGone();
 
 protected:
     void showEvent(QShowEvent* e) override;
+    /// The navigator's close box (a close from the window system) asks before points entered
+    /// are lost; the program's own close abandons without asking.
     void closeEvent(QCloseEvent* e) override;
 
 private:
     class View;
     void Notice(int code);
+    /// Runs a modal question of the window. The program goes on while it is open, and may drop
+    /// the display meanwhile: the window is deleted only once no question of it is open.
+    int Ask(const std::function<int()>& question);
+    /// The window is done with: deleted once no question of it is open.
+    void Go();
     IF_UnreferencedDisplay* m_mode;
     int m_kind;
     int m_mouseMode = 3;
     bool WithinOpeningPause() const;
     bool m_shown = false;
     bool m_complete = false;
-    bool m_asking = false;       // the projection question is open
+    int m_questions = 0;         // modal questions of the window open
+    bool m_going = false;        // done with: deleted when no question is open
     int64_t m_openedMs = 0;      // when the window was first shown
     View* m_view = nullptr;
     QAction* m_modeActions[3] = {};

@@ -35,9 +35,7 @@ IF_UnreferencedDisplay::~IF_UnreferencedDisplay() {
     if (window) {
         GeoRefWindow* w = window;
         window = nullptr;
-        w->DisplayGone();
-        w->deleteLater();  // the display it works on is going
-        w->hide();
+        w->DisplayGone();  // the window goes with the display it works on
     }
 }
 

@@ -1,11 +1,24 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QImage>
 #include <QObject>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWindow>
 
 #include "GeoFile.h"
 #include "IF_Display.h"
@@ -506,6 +519,248 @@ TEST_F(IF_DisplayTest, ClosingTheGeoreferencingWindowEarlyAbandonsIt) {
     EXPECT_EQ(unref->abandoned, 1);
     EXPECT_EQ(unref->window, nullptr);
     EXPECT_EQ(notices.codes, (std::vector<int>{0, 3}));
+}
+
+// The image's window made ready for points: its first two seconds over and the equidistant
+// projection chosen.
+void ReadyForPoints(GeoRefWindow* window) {
+    window->nowMs = [t = window->nowMs() + 2000] { return t; };
+    window->askProjection = [] { return int(IF_EQUIDISTANT); };
+    window->MoveAt(QPoint(60, 60));
+}
+
+// Point i of kEq clicked and identified.
+void EnterPoint(GeoRefWindow* window, int i) {
+    window->askPoint = [i](double& lat, double& lon) {
+        lat = kEq[i].pos.Lat() / 360000.0;
+        lon = kEq[i].pos.Lon() / 360000.0;
+        return true;
+    };
+    window->ClickAt(QPoint(kEq[i].x, kImageH - kEq[i].y));
+}
+
+// The window's close box: the window system asks the window to close.
+void PressCloseBox(QWidget* window) {
+    QCloseEvent e;
+    QCoreApplication::sendEvent(window->windowHandle(), &e);
+}
+
+// An image without its ".geo" file opened on a display that sends its notices to `notices`:
+// its window open and ready for points, the window's opening message taken.
+struct ImageBeingReferenced {
+    ImageBeingReferenced(const std::string& image, RecordingUi& ui) {
+        display->IF_SetHWND(&notices);
+        if (display->IF_LoadFile(image) != 1) return;
+        unref = static_cast<IF_UnreferencedDisplay*>(display->current);
+        window = unref->window;
+        ReadyForPoints(window);
+        ui.TakeTexts();
+    }
+    NoticeRecorder notices;
+    std::unique_ptr<IF_Display> display = std::make_unique<IF_Display>();
+    IF_UnreferencedDisplay* unref = nullptr;
+    QPointer<GeoRefWindow> window;
+};
+
+// Runs f the way a modal box's own loop runs the program's work while the box is open (a timer,
+// a posted message), then what f left posted, as that loop goes on until the box is answered.
+void WhileABoxIsOpen(const std::function<void()>& f) {
+    QEventLoop loop;
+    QMetaObject::invokeMethod(
+        &loop,
+        [&] {
+            f();
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    loop.exec();
+}
+
+const char kNotComplete[] = "Georeferencing is not complete. Are you sure?";
+
+// A navigator who closes the window by its close box part-way through is asked first: No keeps
+// the window with the points entered, Yes abandons the georeferencing and tells the host.
+TEST_F(IF_DisplayTest, ClosingTheWindowBeforeItsPointsAreCompleteAsksFirst) {
+    ImageBeingReferenced image(m_image, m_ui);
+    ASSERT_FALSE(image.window.isNull());
+    IF_UnreferencedDisplay* unref = image.unref;
+    QPointer<GeoRefWindow>& window = image.window;
+    const NoticeRecorder& notices = image.notices;
+    EnterPoint(window, 0);
+    ASSERT_EQ(unref->pointCount, 1);
+    const auto expectAsked = [&] {
+        const auto asked = m_ui.TakeMessages();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, kNotComplete);
+        EXPECT_EQ(asked[0].style, unsigned{MB_YESNO | MB_ICONQUESTION});
+    };
+
+    m_ui.ScriptAnswers({IDNO});
+    PressCloseBox(window);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    expectAsked();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible()) << "No: the window stays open";
+    EXPECT_EQ(unref->window, window.data());
+    EXPECT_EQ(unref->pointCount, 1) << "with its point";
+    EXPECT_EQ(unref->abandoned, 0);
+    EXPECT_EQ(notices.codes, std::vector<int>{0});
+
+    // It goes on taking points; after two of three the close box still asks.
+    EnterPoint(window, 1);
+    ASSERT_EQ(unref->pointCount, 2);
+    m_ui.ScriptAnswers({IDYES});
+    PressCloseBox(window);
+    expectAsked();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(unref->abandoned, 1);
+    EXPECT_EQ(unref->window, nullptr);
+    EXPECT_EQ(notices.codes, (std::vector<int>{0, 3})) << "Yes: the host is told";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull()) << "the closed window is gone";
+}
+
+// Only the navigator's close box before the third point asks. The program's own close abandons
+// and tells the host without a question; the close box once all three points are in (their file
+// could not be written) closes at once; a display its host drops takes its window with it.
+TEST_F(IF_DisplayTest, OnlyTheCloseBoxBeforeTheThirdPointAsks) {
+    enum Close { kByTheProgram, kByTheCloseBox, kDisplayDropped };
+    const struct {
+        const char* name;
+        int points;
+        bool unwritable;  // the ".geo" file cannot be written
+        Close close;
+        std::vector<int> notices;
+    } kCases[] = {
+        {"the program closes it", 1, false, kByTheProgram, {0, 3}},
+        {"close box with all points in, the file unwritable", 3, true, kByTheCloseBox, {0, 3}},
+        {"the host drops the display", 1, false, kDisplayDropped, {0}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ImageBeingReferenced image(m_image, m_ui);
+        ASSERT_FALSE(image.window.isNull());
+        const NoticeRecorder& notices = image.notices;
+        std::unique_ptr<IF_Display>& d = image.display;
+        IF_UnreferencedDisplay* unref = image.unref;
+        QPointer<GeoRefWindow>& window = image.window;
+        // A folder where the file goes: it cannot be written over.
+        if (c.unwritable) std::filesystem::create_directory(m_geo);
+        for (int i = 0; i < c.points; ++i) EnterPoint(window, i);
+        ASSERT_EQ(unref->pointCount, c.points);
+        ASSERT_EQ(d->current, unref);
+        m_ui.TakeTexts();
+
+        if (c.close == kByTheProgram) window->close();
+        if (c.close == kByTheCloseBox) PressCloseBox(window);
+        if (c.close == kDisplayDropped) d.reset();
+        EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{}) << "nothing asked";
+        EXPECT_EQ(notices.codes, c.notices);
+        if (d) {
+            EXPECT_EQ(unref->abandoned, 1);
+            EXPECT_EQ(unref->window, nullptr);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull()) << "the window is gone";
+        std::filesystem::remove(m_geo);
+    }
+}
+
+// A UI whose boxes stay open while the program goes on: before it answers, the program's work
+// runs (`meanwhile`, once) as in the box's own loop; it then notes whether `asker` lived
+// through its box.
+class UiBusyWhileAsking : public RecordingUi {
+public:
+    int MessageBox(const std::string& text, unsigned style, const std::string& caption) override {
+        if (meanwhile) {
+            WhileABoxIsOpen(std::exchange(meanwhile, nullptr));
+            askerLived = !asker.isNull();
+        }
+        return RecordingUi::MessageBox(text, style, caption);
+    }
+    std::function<void()> meanwhile;
+    QPointer<QObject> asker;
+    bool askerLived = false;
+};
+
+// The host may drop its display while the window asks or tells the navigator something: the
+// window lives until the box is answered, touches the display no more, and then goes.
+TEST_F(IF_DisplayTest, DisplayDroppedWhileTheWindowAsksTakesTheWindowAfterwards) {
+    enum Question { kClosing, kPoint, kComplete };
+    const struct {
+        const char* name;
+        Question question;
+    } kCases[] = {{"closing", kClosing},
+                  {"a point's position", kPoint},
+                  {"the message that the georeferencing is complete", kComplete}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        UiBusyWhileAsking ui;
+        ImageBeingReferenced image(m_image, ui);
+        ASSERT_FALSE(image.window.isNull());
+        const NoticeRecorder& notices = image.notices;
+        std::unique_ptr<IF_Display>& d = image.display;
+        QPointer<GeoRefWindow>& window = image.window;
+        EnterPoint(window, 0);
+        ui.asker = window;
+        const auto drop = [&] { d.reset(); };
+        if (c.question == kClosing) {
+            ui.meanwhile = drop;
+            ui.ScriptAnswers({IDNO});
+            PressCloseBox(window);
+            EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{kNotComplete});
+        } else if (c.question == kComplete) {
+            EnterPoint(window, 1);
+            ui.meanwhile = drop;
+            EnterPoint(window, 2);
+            EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"Georeferencing Complete"});
+        } else {
+            window->askPoint = [&](double& lat, double& lon) {
+                WhileABoxIsOpen(drop);
+                ui.askerLived = !window.isNull();
+                lat = 59.0;
+                lon = 22.0;
+                return true;
+            };
+            window->ClickAt(QPoint(kEq[1].x, kImageH - kEq[1].y));
+        }
+        EXPECT_FALSE(d);
+        EXPECT_TRUE(ui.askerLived) << "the window lived through its question";
+        EXPECT_EQ(notices.codes, std::vector<int>{0}) << "nothing is told of a dropped display";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull()) << "then it went";
+    }
+}
+
+// The projection question opens on Equidistant, so OK at once chooses it.
+TEST_F(IF_DisplayTest, ProjectionQuestionOpensOnEquidistant) {
+    IF_Display d;
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    auto* unref = static_cast<IF_UnreferencedDisplay*>(d.current);
+    GeoRefWindow* window = unref->window;
+    window->nowMs = [t = window->nowMs() + 2000] { return t; };
+    m_ui.TakeTexts();
+    std::string title;
+    std::vector<std::string> buttons, checked;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        title = dialog->windowTitle().toStdString();
+        for (auto* b : dialog->findChildren<QRadioButton*>()) {
+            buttons.push_back(b->text().toStdString());
+            if (b->isChecked()) checked.push_back(b->text().toStdString());
+        }
+        auto* box = dialog->findChild<QDialogButtonBox*>();
+        if (box != nullptr && box->button(QDialogButtonBox::Ok) != nullptr)
+            box->button(QDialogButtonBox::Ok)->click();
+        if (dialog->isVisible()) dialog->reject();  // OK refused: the question comes back
+    });
+    window->MoveAt(QPoint(60, 60));  // the movement asks the projection
+    EXPECT_EQ(title, "Which projection?");
+    EXPECT_EQ(buttons,
+              (std::vector<std::string>{"Equidistant", "Mercator", "Polar Stereographic"}));
+    EXPECT_EQ(checked, std::vector<std::string>{"Equidistant"});
+    EXPECT_EQ(unref->targetType, IF_EQUIDISTANT) << "OK at once chooses equidistant";
 }
 
 TEST(GeoRefAngle, TextsReadAsDegreesAndMinutes) {
