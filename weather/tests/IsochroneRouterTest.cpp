@@ -273,6 +273,7 @@ TEST_F(IsochroneRouterTest, BackwardPlanSwapsTheLegAndStartsAtTheArrival) {
     IsochroneRouter r(&host);
     ASSERT_EQ(0, r.Setup());
     EXPECT_TRUE(r.Reverse());
+    EXPECT_FALSE(r.RoutesToFinish()) << "a backward plan does not route on to the finish";
     EXPECT_EQ(30, r.Step());
     EXPECT_EQ(kDeg, r.Start().Lon());
     EXPECT_EQ(0, r.Target().Lon());
