@@ -10,6 +10,7 @@
 #include "NavPositions.h"
 #include "NavigationOptionsDialog.h"
 #include "ProcessingGlobals.h"
+#include "ProgramRun.h"
 #include "ProgramState.h"
 #include "RaceGlobals.h"
 #include "ProgramResources.h"
@@ -107,10 +108,7 @@ TEST(NavigationOptionsApply, SettingsTakeEffectAndTheStateFileIsWritten) {
     EXPECT_EQ(back.currentSource, 1);
     EXPECT_EQ(back.positionSource, 0);
     EXPECT_FLOAT_EQ(back.latOffset, 1.5f);
-    ResetNavPositions();
-    ResetProcessingGlobals();
-    g_laserToBow = 0.0f;
-    g_magVariation = 0.0f;
+    ResetProgramStartGlobals();
 }
 
 class NavigationOptionsDialogTest : public ::testing::Test {

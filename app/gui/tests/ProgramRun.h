@@ -12,8 +12,25 @@
 #include "CVeltraneApp.h"
 #include "ChildFrame.h"
 #include "Document.h"
+#include "FloatValue.h"
+#include "NavPositions.h"
+#include "ProcessingGlobals.h"
+#include "RaceGlobals.h"
 #include "TestSupport.h"
 #include "View.h"
+
+/// The settings a start of the program reads back from its files ("j_nav31.d",
+/// "starttimeutc.d") as a new process holds them: the boat's length, the laser's place, the
+/// magnetic variation, the current's source and update time, the position offsets and the race
+/// globals. Where a file is missing the start keeps these as they are, so a program started in a
+/// test begins here rather than from what an earlier test of the process left.
+inline void ResetProgramStartGlobals() {
+    ResetNavPositions();
+    g_boatLength = kInitialBoatLengthFt;
+    g_magVariation = kInitialMagVariationDeg;
+    ResetProcessingGlobals();
+    ResetRaceGlobals();
+}
 
 inline void Settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
@@ -46,6 +63,7 @@ inline void ShowSampleWaters(CVeltraneView& view) {
 class ProgramRun {
 public:
     explicit ProgramRun(std::string commandLine = {}) {
+        ResetProgramStartGlobals();
         theApp.m_runShell = false;
         theApp.m_splashMs = 0;
         theApp.m_windowClass = "VeltraneTest" + std::to_string(QCoreApplication::applicationPid());
@@ -81,6 +99,7 @@ inline void CopySampleDataFolder(const TempDataFolder& data) {
 /// Starts the program with its worker threads and start-up loader, as a user starts it; the
 /// window class is made unique to this test process from name.
 inline bool StartWithShell(const std::string& name) {
+    ResetProgramStartGlobals();
     theApp.m_runShell = true;
     theApp.m_splashMs = 0;
     theApp.m_commandLine.clear();
