@@ -157,7 +157,8 @@ TEST(TypedPosition, AskedPositionIsTakenOrRefusedWithOneMessage) {
     ui.ScriptNumbers({"59 49.25N", "15112.5W"});
     const auto p = AskTypedPosition("lat: 0000.0000N", "lng: 00000.0000E");
     ASSERT_TRUE(p.has_value());
-    EXPECT_EQ(*p, position(59 * kDeg + 49 * kMinuteUnits + 1500, -(151 * kDeg + 12 * kMinuteUnits + 3000)));
+    EXPECT_EQ(*p, position(59 * kDeg + 49 * kMinuteUnits + 1500,
+                           -(151 * kDeg + 12 * kMinuteUnits + 3000)));
     EXPECT_EQ(ui.CoordinatePrompts(), (std::vector<std::string>{"lat lat: 0000.0000N",
                                                                  "lng lng: 00000.0000E"}));
 

@@ -180,7 +180,8 @@ void KeyboardTypes(CKeyNum& keypad, const char* keys) {
         else if (c == QLatin1Char('.')) key = Qt::Key_Period;
         else if (c == QLatin1Char('-')) key = Qt::Key_Minus;
         else if (c.isDigit()) key = static_cast<Qt::Key>(Qt::Key_0 + c.digitValue());
-        else if (c.isLetter()) key = static_cast<Qt::Key>(Qt::Key_A + (c.toUpper().unicode() - 'A'));
+        else if (c.isLetter())
+            key = static_cast<Qt::Key>(Qt::Key_A + (c.toUpper().unicode() - 'A'));
         KeyboardKey(keypad, key, QString(c));
     }
 }
