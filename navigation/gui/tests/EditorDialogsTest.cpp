@@ -9,6 +9,7 @@
 
 #include "EditHighWaterDialog.h"
 #include "EditMarksDialog.h"
+#include "TypedPosition.h"
 #include "GridEditView.h"
 #include "SelectRouteDialog.h"
 #include "TestSupport.h"
@@ -154,6 +155,52 @@ TEST_F(EditMarksTest, AnEmptyCodeOrNameIsRefused) {
     EXPECT_TRUE(dlg.saved);
     std::string expected = kMarks;
     expected.replace(expected.find("5047.3000N"), 10, "5047.4000N");
+    EXPECT_EQ(tmp.Read("j_way01.d"), expected);
+}
+
+// A latitude or longitude typed into the grid is read as meant or refused with what was typed:
+// the mark keeps its place, and the file written holds every mark as it was, byte for byte.
+TEST_F(EditMarksTest, ATypedPositionIsReadAsMeantOrRefused) {
+    const auto file = tmp.Write("j_way01.d", kMarks);
+    EditMarksDialog dlg(file);
+    dlg.show();
+    GridEditView* grid = dlg.Grid();
+    const struct {
+        int column;
+        const char* text;
+        std::string message;
+    } refused[] = {
+        {2, "48.5N", TypedAngleRefusal("48.5N", false)},
+        {2, "5048.5E", TypedAngleRefusal("5048.5E", false)},
+        {2, "9100.0N", TypedAngleRefusal("9100.0N", false)},
+        {3, "00118.0N", TypedAngleRefusal("00118.0N", true)},
+        {3, "1 18.0W", "ERROR: no spaces allowed in latitude or longitude"},
+    };
+    for (const auto& c : refused) {
+        ClickCell(grid, 1, c.column);
+        auto* edit = grid->findChild<QLineEdit*>("1085");
+        ASSERT_TRUE(edit->isVisible());
+        QTest::keyClicks(edit, c.text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{c.message}) << c.text;
+    }
+    EXPECT_EQ(grid->Model()->Text(1, 2), "5048.0000N");
+    EXPECT_EQ(grid->Model()->Text(1, 3), "00118.0000W");
+    QTest::mouseClick(Button(dlg, 1), Qt::LeftButton);
+    EXPECT_EQ(tmp.Read("j_way01.d"), kMarks);
+
+    EditMarksDialog again(file);
+    again.show();
+    ClickCell(again.Grid(), 1, 3);
+    QTest::keyClicks(again.Grid()->findChild<QLineEdit*>("1085"), "1w18.25");
+    QTest::keyClick(again.Grid()->findChild<QLineEdit*>("1085"), Qt::Key_Return);
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{TypedAngleRefusal("1w18.25", true)});
+    ClickCell(again.Grid(), 1, 3);
+    QTest::keyClicks(again.Grid()->findChild<QLineEdit*>("1085"), "W00118.25");
+    QTest::keyClick(again.Grid()->findChild<QLineEdit*>("1085"), Qt::Key_Return);
+    QTest::mouseClick(Button(again, 1), Qt::LeftButton);
+    std::string expected = kMarks;
+    expected.replace(expected.find("5048.0000N  00118.0000W"), 23, "5048.0000N  00118.2500W");
     EXPECT_EQ(tmp.Read("j_way01.d"), expected);
 }
 
