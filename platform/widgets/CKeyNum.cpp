@@ -80,7 +80,9 @@ CKeyNum::CKeyNum(const std::string& prompt, QWidget* parent, const std::string& 
             [this] { ToggleMinus(); });
     connect(AddKey(kIdDelete, QStringLiteral("B"), 3, 0, keysTop), &QPushButton::clicked, this,
             [this] { DeleteLast(); });
-    connect(AddKey(kIdCancel, QStringLiteral("E"), 3, 1, keysTop), &QPushButton::clicked, this,
+    // At a position prompt "E" is a hemisphere key: cancel says what it is.
+    const QString cancel = IsPosition() ? QStringLiteral("Esc") : QStringLiteral("E");
+    connect(AddKey(kIdCancel, cancel, 3, 1, keysTop), &QPushButton::clicked, this,
             &QDialog::reject);
     m_ok = AddKey(kIdOk, QString(QChar(0x21B5)), 3, 2, keysTop, 2);
     m_ok->setDefault(true);

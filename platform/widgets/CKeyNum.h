@@ -6,7 +6,8 @@
 // the text; the keypad only collects it.
 //
 // At a position prompt (a latitude or longitude) the keypad has two more keys, the field's
-// hemisphere letters, and shows under the prompt the form the caller reads. The keyboard types
+// hemisphere letters (its cancel key then reads "Esc"), and shows under the prompt the form the
+// caller reads. The keyboard types
 // the digits, point, minus sign, blanks and the hemisphere letters (N and S, or E and W, either
 // case); only Return, Enter and the accept key accept, so that a blank or a stray key never
 // takes a half-typed position. Escape cancels; other keys do nothing.

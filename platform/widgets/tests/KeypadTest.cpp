@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 
 #include <functional>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -196,11 +195,11 @@ TEST(Keypad, PositionPromptTakesWhatTheKeyboardTypesUntilReturn) {
         KeypadKind kind;
         const char* keys;
         const char* text;
-        int32_t want;
+        std::optional<int32_t> want;  ///< nullopt: the text typed is refused
     } cases[] = {
         {KeypadKind::Latitude, "59 49.250N", "59 49.250N", 59 * 360000 + 49 * 6000 + 1500},
         {KeypadKind::Latitude, "3350.12S", "3350.12S", -(33 * 360000 + 50 * 6000 + 720)},
-        {KeypadKind::Latitude, "n 33 50.12s", "N 33 50.12S", std::numeric_limits<int32_t>::min()},
+        {KeypadKind::Latitude, "n 33 50.12s", "N 33 50.12S", std::nullopt},  // two letters
         {KeypadKind::Longitude, "15112.5w", "15112.5W", -(151 * 360000 + 12 * 6000 + 3000)},
         {KeypadKind::Longitude, "15112.5WE", "15112.5E", 151 * 360000 + 12 * 6000 + 3000},
     };
@@ -214,11 +213,7 @@ TEST(Keypad, PositionPromptTakesWhatTheKeyboardTypesUntilReturn) {
         EXPECT_EQ(keypad.Text(), c.text) << c.keys;
         KeyboardKey(keypad, Qt::Key_Return);
         EXPECT_EQ(keypad.result(), QDialog::Accepted) << c.keys;
-        const auto read = ReadTypedAngle(keypad.Text(), longitude);
-        if (c.want == std::numeric_limits<int32_t>::min())
-            EXPECT_EQ(read, std::nullopt) << c.keys << ": two letters are refused";
-        else
-            EXPECT_EQ(read, std::optional<int32_t>(c.want)) << c.keys;
+        EXPECT_EQ(ReadTypedAngle(keypad.Text(), longitude), c.want) << c.keys;
     }
 }
 
@@ -255,6 +250,8 @@ TEST(Keypad, PositionPromptShowsTheFormAndItsHemisphereKeys) {
             for (char k : std::string("5930.5")) Press(keypad, KeyId(k));
             Press(keypad, CKeyNum::kIdSouthWest);
             Press(keypad, CKeyNum::kIdNorthEast);  // in place of the other letter
+            EXPECT_EQ(keypad.findChild<QPushButton*>(QString::number(CKeyNum::kIdCancel))->text(),
+                      "Esc");
             Press(keypad, CKeyNum::kIdOk);
         });
         const auto text = ShowKeypad(nullptr, "prompt", {},
