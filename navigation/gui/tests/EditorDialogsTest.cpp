@@ -28,6 +28,15 @@ void ClickCell(GridEditView* grid, int row, int column) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, p);
 }
 
+// Types text into a cell's edit and ends it with Return, as the user does.
+void TypeIntoCell(GridEditView* grid, int row, int column, const char* text) {
+    ClickCell(grid, row, column);
+    auto* edit = grid->findChild<QLineEdit*>("1085");
+    ASSERT_TRUE(edit->isVisible());
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
 QPushButton* Button(QWidget& w, int id) { return w.findChild<QPushButton*>(QString::number(id)); }
 
 // The geometry check over a dialog and the texts its grid draws.
@@ -177,11 +186,7 @@ TEST_F(EditMarksTest, ATypedPositionIsReadAsMeantOrRefused) {
         {3, "1 18.0W", "ERROR: no spaces allowed in latitude or longitude"},
     };
     for (const auto& c : refused) {
-        ClickCell(grid, 1, c.column);
-        auto* edit = grid->findChild<QLineEdit*>("1085");
-        ASSERT_TRUE(edit->isVisible());
-        QTest::keyClicks(edit, c.text);
-        QTest::keyClick(edit, Qt::Key_Return);
+        TypeIntoCell(grid, 1, c.column, c.text);
         EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{c.message}) << c.text;
     }
     EXPECT_EQ(grid->Model()->Text(1, 2), "5048.0000N");
@@ -191,13 +196,9 @@ TEST_F(EditMarksTest, ATypedPositionIsReadAsMeantOrRefused) {
 
     EditMarksDialog again(file);
     again.show();
-    ClickCell(again.Grid(), 1, 3);
-    QTest::keyClicks(again.Grid()->findChild<QLineEdit*>("1085"), "1w18.25");
-    QTest::keyClick(again.Grid()->findChild<QLineEdit*>("1085"), Qt::Key_Return);
+    TypeIntoCell(again.Grid(), 1, 3, "1w18.25");
     EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{TypedAngleRefusal("1w18.25", true)});
-    ClickCell(again.Grid(), 1, 3);
-    QTest::keyClicks(again.Grid()->findChild<QLineEdit*>("1085"), "W00118.25");
-    QTest::keyClick(again.Grid()->findChild<QLineEdit*>("1085"), Qt::Key_Return);
+    TypeIntoCell(again.Grid(), 1, 3, "W00118.25");
     QTest::mouseClick(Button(again, 1), Qt::LeftButton);
     std::string expected = kMarks;
     expected.replace(expected.find("5048.0000N  00118.0000W"), 23, "5048.0000N  00118.2500W");
