@@ -253,8 +253,9 @@ void position::SetFromText(const char* text, bool isLongitude) {
     }
 
     int32_t value = ParseAngle(work.c_str() + start, static_cast<int>(n));
-    if (value > kHalfTurn - 1) value = 0;
-    if (!isLongitude && value > kQuarterTurn - 1) value = 0;
+    // 90 and 180 degrees themselves read back as written ("9000.0000N", "18000.0000W").
+    if (value > kHalfTurn) value = 0;
+    if (!isLongitude && value > kQuarterTurn) value = 0;
     if (std::strpbrk(text, "-wWsS") != nullptr) value = -value;
     if (isLongitude)
         StoreLon(value);

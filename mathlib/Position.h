@@ -61,7 +61,9 @@ public:
     /// or lies outside +-90 / +-180 degrees.
     int SetFromNmea(const char* text);
     /// Free text such as "5030.5N" or "00130.0000E": the digits before the point are degrees and
-    /// whole minutes; a '-', 'S' or 'W' anywhere makes it negative. An empty text changes nothing.
+    /// whole minutes; a '-', 'S' or 'W' anywhere makes it negative; beyond 90 (180) degrees it
+    /// reads as 0. An empty text changes nothing. This is the tolerant reading of the program's
+    /// files; text a person types is read by ReadTypedAngle (TypedPosition.h).
     void SetLatitudeText(const char* text) { SetFromText(text, false); }
     void SetLongitudeText(const char* text) { SetFromText(text, true); }
 

@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "Position.h"
 #include "TextLines.h"
+#include "TypedPosition.h"
 #include "UiServices.h"
 #include "VariableDescriptor.h"
 
@@ -112,14 +113,9 @@ bool VEdWayDc::SetPositionText(WaypointItem& item, const std::string& text, bool
         Ui().MessageBox(kNoSpaces, MB_OK | MB_ICONWARNING);
         return false;
     }
-    position p(item.lat, item.lon);
-    if (longitude) {
-        p.SetLongitudeText(text.c_str());
-        item.lon = p.Lon();
-    } else {
-        p.SetLatitudeText(text.c_str());
-        item.lat = p.Lat();
-    }
+    const auto typed = TakeTypedAngle(text, longitude);
+    if (!typed) return false;
+    (longitude ? item.lon : item.lat) = *typed;
     return true;
 }
 

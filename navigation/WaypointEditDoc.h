@@ -43,7 +43,9 @@ public:
     bool SetName(WaypointItem& item, const std::string& text);
     bool SetCode(WaypointItem& item, const std::string& text);
     /// A text with a blank is refused with the warning "ERROR: no spaces allowed in latitude or
-    /// longitude" (the document still counts as modified); false then.
+    /// longitude" (the document still counts as modified); a text that ReadTypedAngle refuses
+    /// is refused with its message, and an empty one without a word. False then, and the mark
+    /// keeps its old value.
     bool SetLatitude(WaypointItem& item, const std::string& text);
     bool SetLongitude(WaypointItem& item, const std::string& text);
 

@@ -20,13 +20,13 @@
 
 #include "DialogButtons.h"
 #include "Profile.h"
+#include "TypedPosition.h"
 #include "UiServices.h"
 
-double ParseGeoRefAngle(const std::string& text, bool longitude) {
-    position p;
-    if (longitude) p.SetLongitudeText(text.c_str());
-    else p.SetLatitudeText(text.c_str());
-    return (longitude ? p.Lon() : p.Lat()) / 360000.0;
+std::optional<double> ParseGeoRefAngle(const std::string& text, bool longitude) {
+    const auto units = ReadTypedAngle(text, longitude);
+    if (!units) return std::nullopt;
+    return *units / geo::kUnitsPerDegreeReal;
 }
 
 namespace {
@@ -63,10 +63,22 @@ bool AskPointDialog(QWidget* parent, double& lat, double& lon) {
     form->addRow("Latitude [-]ddmm.mm[N/S]", latEdit);
     form->addRow("Longitude [-]dddmm.mm[E/W]", lonEdit);
     form->addRow(OkCancelButtons(&d));
-    if (d.exec() != QDialog::Accepted) return false;
-    lat = ParseGeoRefAngle(latEdit->text().toStdString(), false);
-    lon = ParseGeoRefAngle(lonEdit->text().toStdString(), true);
-    return true;
+    // A text that is not read is said, and the dialog comes back with both texts to mend.
+    while (d.exec() == QDialog::Accepted) {
+        const std::string latText = latEdit->text().toStdString();
+        const std::string lonText = lonEdit->text().toStdString();
+        const auto readLat = ParseGeoRefAngle(latText, false);
+        const auto readLon = ParseGeoRefAngle(lonText, true);
+        if (readLat && readLon) {
+            lat = *readLat;
+            lon = *readLon;
+            return true;
+        }
+        Ui().MessageBox(readLat ? TypedAngleRefusal(lonText, true)
+                                : TypedAngleRefusal(latText, false),
+                        MB_OK | MB_ICONWARNING);
+    }
+    return false;
 }
 
 void GridOptionsDialog(QWidget* parent, GridOptions& grid) {

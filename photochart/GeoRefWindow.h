@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include <QWidget>
 
@@ -68,5 +70,6 @@ private:
     QAction* m_modeActions[3] = {};
 };
 
-/// Reads "[-]ddmm.mm[N/S]" or "[-]dddmm.mm[E/W]" into degrees.
-double ParseGeoRefAngle(const std::string& text, bool longitude);
+/// Reads a typed "[-]ddmm.mm[N/S]" or "[-]dddmm.mm[E/W]" (or another form ReadTypedAngle
+/// takes) into degrees; nullopt when refused.
+std::optional<double> ParseGeoRefAngle(const std::string& text, bool longitude);

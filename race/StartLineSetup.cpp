@@ -19,6 +19,7 @@
 #include "RaceTime.h"
 #include "StartFiles.h"
 #include "StringTable.h"
+#include "TypedPosition.h"
 #include "UiServices.h"
 #include "VariableAccess.h"
 #include "VariableDescriptor.h"
@@ -53,19 +54,12 @@ using geo::kFeetPerNm;
 constexpr int32_t kLatitudeLimit = 32400000;  // 90 degrees
 constexpr char kDegreeSign[] = "\xC2\xB0";
 constexpr char kBeyondThePole[] = "No Set: latitude beyond 90 degrees";
-constexpr char kBeyondTheDateLine[] = "No Set: longitude beyond 180 degrees";
 
 // Waypoint numbers of the line and the course.
 constexpr int kLeewardMark = 0;
 constexpr int kWindwardMark = 1;
 constexpr int kStarboardEndWaypoint = 4;
 constexpr int kPortEndWaypoint = 5;
-
-// The position texts read an angle beyond their range as 0: a typed text with any digit other
-// than 0 that reads as 0 was out of range.
-bool ReadAsZeroButIsNot(const std::string& text, int32_t value) {
-    return value == 0 && text.find_first_of("123456789") != std::string::npos;
-}
 
 position CurrentPosition() {
     const fineposition* p = g_currentPosition.load();
@@ -310,22 +304,10 @@ int StartModel::SetEndByLength(int end, const std::string& prompt) {
 
 int StartModel::SetEndByLatLon(int end, const std::string& prompt) {
     position current = end == kStarboard ? starboardEnd : portEnd;
-    const auto lat = Ui().AskNumber(prompt + " lat: " + current.LatitudeText());
-    if (!lat || lat->empty()) return 0;
-    const auto lon = Ui().AskNumber(prompt + " lng: " + current.LongitudeText());
-    if (!lon || lon->empty()) return 0;
-    position p;
-    p.SetLatitudeText(lat->c_str());
-    p.SetLongitudeText(lon->c_str());
-    if (ReadAsZeroButIsNot(*lat, p.Lat())) {
-        Ui().MessageBox(kBeyondThePole, MB_OK | MB_ICONWARNING);
-        return 0;
-    }
-    if (ReadAsZeroButIsNot(*lon, p.Lon())) {
-        Ui().MessageBox(kBeyondTheDateLine, MB_OK | MB_ICONWARNING);
-        return 0;
-    }
-    return MoveEnd(end, p);
+    const std::string latPrompt = prompt + " lat: " + current.LatitudeText();
+    const auto p = AskTypedPosition(latPrompt, prompt + " lng: " + current.LongitudeText());
+    if (!p) return 0;
+    return MoveEnd(end, *p);
 }
 
 int StartModel::CheckEnd(int end, const std::string& prompt) {

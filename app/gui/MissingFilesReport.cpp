@@ -64,6 +64,11 @@ std::optional<std::string> MissingFilesReport::AskNumber(const std::string& prom
     return m_next.AskNumber(prompt, initial);
 }
 
+std::optional<std::string> MissingFilesReport::AskCoordinate(const std::string& prompt,
+                                                             bool longitude) {
+    return m_next.AskCoordinate(prompt, longitude);
+}
+
 void MissingFilesReport::BeginProgress(const std::string& title, int range) {
     m_next.BeginProgress(title, range);
 }

@@ -30,6 +30,7 @@ public:
     void PostMessage(const std::string& text, unsigned style, const std::string& caption) override;
     std::optional<std::string> AskNumber(const std::string& prompt,
                                          const std::string& initial) override;
+    std::optional<std::string> AskCoordinate(const std::string& prompt, bool longitude) override;
     void BeginProgress(const std::string& title, int range) override;
     void SetProgress(int position) override;
     void EndProgress() override;

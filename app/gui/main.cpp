@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
     ui.SetNumberPrompt([](const std::string& prompt, const std::string& initial) {
         return ShowKeypad(nullptr, prompt, initial);
     });
+    ui.SetCoordinatePrompt([](const std::string& prompt, bool longitude) {
+        return ShowKeypad(nullptr, prompt, {},
+                          longitude ? KeypadKind::Longitude : KeypadKind::Latitude);
+    });
     SetUi(&ui);
     InstallCommsDialogs();
     // Arguments: an optional file to open; "-min"/"-max" stand for the show command.

@@ -63,14 +63,15 @@ TEST(PositionText, ParsesFreeText) {
         {"5030.5 s", false, -18183000},
         {"12345.6W", false, -(23 * kDeg + 45 * kMin + 3600)},  // keeps the last 4 digits
         {"9100.0N", false, 0},                                 // beyond 90 degrees
-        {"9000.0N", false, 0},
+        {"9000.0N", false, 90 * kDeg},  // the pole itself reads back as written
         {"8959.9999N", false, 90 * kDeg - 1},
         {"4916.45", false, 49 * kDeg + 16 * kMin + 2700},
         {"-1.5", false, -9000},
         {"00130.0000E", true, 1 * kDeg + 30 * kMin},
         {"00130.0000e", true, 1 * kDeg + 30 * kMin},
         {"17959.9999W", true, -(180 * kDeg - 1)},
-        {"18000.0W", true, 0},  // a full half turn is refused
+        {"18000.0W", true, -180 * kDeg},  // so does the date line
+        {"18000.1E", true, 0},            // beyond it: 0
         {"15112.5 W", true, -(151 * kDeg + 12 * kMin + 3000)},
         {"0130", true, 1 * kDeg + 30 * kMin},  // no point: the run of digits counts
     };

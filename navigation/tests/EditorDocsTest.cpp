@@ -2,6 +2,7 @@
 
 #include "HighWaterDoc.h"
 #include "TestSupport.h"
+#include "TypedPosition.h"
 #include "WaypointEditDoc.h"
 
 namespace {
@@ -79,6 +80,14 @@ TEST(WaypointEditDoc, SettersKeepTheFileReadable) {
     EXPECT_EQ(ui.TakeTexts(),
               std::vector<std::string>{"ERROR: no spaces allowed in latitude or longitude"});
     EXPECT_TRUE(doc.modified);
+    // A text read otherwise than meant is refused with what was typed; the mark keeps its place.
+    for (const char* refused : {"50.5S", "5060.0S", "5030.5E", "-5030.5S"}) {
+        EXPECT_FALSE(doc.SetLatitude(*item, refused)) << refused;
+        EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{TypedAngleRefusal(refused, false)});
+    }
+    EXPECT_EQ(item->lat, -(50 * 360000 + 30 * 6000 + 3000));
+    EXPECT_TRUE(doc.SetLongitude(*item, "18000.0000W"));
+    EXPECT_EQ(item->lon, -180 * 360000) << "the date line itself";
 
     doc.NewArea("West side");
     doc.NewArea("East");

@@ -764,11 +764,19 @@ TEST_F(IF_DisplayTest, ProjectionQuestionOpensOnEquidistant) {
 }
 
 TEST(GeoRefAngle, TextsReadAsDegreesAndMinutes) {
-    EXPECT_NEAR(ParseGeoRefAngle("5930.00N", false), 59.5, 1e-9);
-    EXPECT_NEAR(ParseGeoRefAngle("5930.00S", false), -59.5, 1e-9);
-    EXPECT_NEAR(ParseGeoRefAngle("-5930.00", false), -59.5, 1e-9);
-    EXPECT_NEAR(ParseGeoRefAngle("02315.00E", true), 23.25, 1e-9);
-    EXPECT_NEAR(ParseGeoRefAngle("02315.00W", true), -23.25, 1e-9);
+    EXPECT_NEAR(ParseGeoRefAngle("5930.00N", false).value(), 59.5, 1e-9);
+    EXPECT_NEAR(ParseGeoRefAngle("5930.00S", false).value(), -59.5, 1e-9);
+    EXPECT_NEAR(ParseGeoRefAngle("-5930.00", false).value(), -59.5, 1e-9);
+    EXPECT_NEAR(ParseGeoRefAngle("02315.00E", true).value(), 23.25, 1e-9);
+    EXPECT_NEAR(ParseGeoRefAngle("02315.00W", true).value(), -23.25, 1e-9);
+}
+
+// A georeference typed in another way is read as meant or not at all: never a point elsewhere.
+TEST(GeoRefAngle, OtherFormsReadAsMeantOrNotAtAll) {
+    EXPECT_NEAR(ParseGeoRefAngle("59 30S", false).value(), -59.5, 1e-9);
+    EXPECT_NEAR(ParseGeoRefAngle("18000.00W", true).value(), -180.0, 1e-9);
+    for (const char* refused : {"59.5", "5930.00E", "9100.00N", "5960.00N", "N5930.00S"})
+        EXPECT_EQ(ParseGeoRefAngle(refused, false), std::nullopt) << refused;
 }
 
 }  // namespace

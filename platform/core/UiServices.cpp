@@ -32,6 +32,10 @@ void UiServices::PostMessage(const std::string& text, unsigned style, const std:
     MessageBox(text, style, caption);
 }
 
+std::optional<std::string> UiServices::AskCoordinate(const std::string& prompt, bool) {
+    return AskNumber(prompt, {});
+}
+
 void UiServices::BeginProgress(const std::string&, int) {}
 void UiServices::SetProgress(int) {}
 void UiServices::EndProgress() {}

@@ -52,6 +52,10 @@ public:
     /// The on-screen number keypad with a prompt and a starting text; nullopt when cancelled.
     virtual std::optional<std::string> AskNumber(const std::string& prompt,
                                                  const std::string& initial = {}) = 0;
+    /// The keypad at a position prompt: a latitude (longitude true: a longitude), typed with its
+    /// hemisphere letter, the form the caller reads shown with the prompt, and accepted only by
+    /// Return or the accept key. nullopt when cancelled. The default asks AskNumber(prompt).
+    virtual std::optional<std::string> AskCoordinate(const std::string& prompt, bool longitude);
     /// A modeless progress bar for long work: begin with a title and a range, set positions,
     /// end. The default does nothing.
     virtual void BeginProgress(const std::string& title, int range);

@@ -245,6 +245,14 @@ std::optional<std::string> QtUiServices::AskNumber(const std::string& prompt,
         std::nullopt);
 }
 
+std::optional<std::string> QtUiServices::AskCoordinate(const std::string& prompt,
+                                                       bool longitude) {
+    if (!m_coordinatePrompt) return AskNumber(prompt, {});
+    const CoordinatePrompt keypad = m_coordinatePrompt;
+    return OnUiThread<std::optional<std::string>>(
+        [keypad, prompt, longitude] { return keypad(prompt, longitude); }, std::nullopt);
+}
+
 void QtUiServices::BeginProgress(const std::string& title, int range) {
     Post([this, title, range] {
         delete m_progress;

@@ -39,11 +39,17 @@ public:
     void PostMessage(const std::string& text, unsigned style, const std::string& caption) override;
     std::optional<std::string> AskNumber(const std::string& prompt,
                                          const std::string& initial) override;
+    std::optional<std::string> AskCoordinate(const std::string& prompt, bool longitude) override;
     void BeginProgress(const std::string& title, int range) override;
     void SetProgress(int position) override;
     void EndProgress() override;
 
     void SetNumberPrompt(NumberPrompt prompt) { m_prompt = std::move(prompt); }
+    /// The position prompt: the keypad that takes a latitude or longitude, when the program
+    /// installs one, else the number prompt.
+    using CoordinatePrompt =
+        std::function<std::optional<std::string>(const std::string& prompt, bool longitude)>;
+    void SetCoordinatePrompt(CoordinatePrompt prompt) { m_coordinatePrompt = std::move(prompt); }
     /// Workers' requests are answered at once without a window (the threads are stopping).
     void SetStopping(bool stopping) { m_stopping = stopping; }
     /// Caption of message boxes that name none (default: the application's name).
@@ -61,6 +67,7 @@ private:
                     const std::string& title);
 
     NumberPrompt m_prompt;
+    CoordinatePrompt m_coordinatePrompt;
     std::string m_caption;
     QProgressDialog* m_progress = nullptr;
     std::atomic<bool> m_stopping{false};

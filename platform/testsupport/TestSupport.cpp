@@ -66,6 +66,14 @@ std::optional<std::string> RecordingUi::AskNumber(const std::string& prompt,
     return t;
 }
 
+std::optional<std::string> RecordingUi::AskCoordinate(const std::string& prompt, bool longitude) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_coordinatePrompts.push_back((longitude ? "lng " : "lat ") + prompt);
+    }
+    return AskNumber(prompt, {});
+}
+
 void RecordingUi::ScriptAnswers(std::initializer_list<int> answers) {
     std::lock_guard lock(m_mutex);
     m_answers.insert(m_answers.end(), answers);
@@ -90,6 +98,11 @@ std::vector<std::string> RecordingUi::TakeTexts() {
 std::vector<std::string> RecordingUi::Prompts() const {
     std::lock_guard lock(m_mutex);
     return m_prompts;
+}
+
+std::vector<std::string> RecordingUi::CoordinatePrompts() const {
+    std::lock_guard lock(m_mutex);
+    return m_coordinatePrompts;
 }
 
 TempDataFolder::TempDataFolder() {

@@ -31,6 +31,8 @@ public:
     void PostMessage(const std::string& text, unsigned style, const std::string& caption) override;
     std::optional<std::string> AskNumber(const std::string& prompt,
                                          const std::string& initial) override;
+    /// Recorded among the prompts and answered from the same script as AskNumber.
+    std::optional<std::string> AskCoordinate(const std::string& prompt, bool longitude) override;
 
     /// The next message boxes answer with these, in order; then each box's default button.
     void ScriptAnswers(std::initializer_list<int> answers);
@@ -50,12 +52,16 @@ public:
     /// Just the texts of TakeMessages().
     std::vector<std::string> TakeTexts();
     std::vector<std::string> Prompts() const;
+    /// The prompts asked as a latitude or longitude (AskCoordinate), in order, each with
+    /// "lat " or "lng " in front.
+    std::vector<std::string> CoordinatePrompts() const;
 
 private:
     mutable std::mutex m_mutex;
     std::condition_variable m_released;
     std::vector<Message> m_messages;
     std::vector<std::string> m_prompts;
+    std::vector<std::string> m_coordinatePrompts;
     std::deque<int> m_answers;
     std::deque<std::optional<std::string>> m_numbers;
     std::thread::id m_owner;

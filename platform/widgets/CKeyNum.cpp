@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include "TypedPosition.h"
+
 namespace {
 
 // Layout in pixels: the echo and prompt boxes on top, then a grid of square keys.
@@ -20,7 +22,6 @@ constexpr int kColumns = 4;
 constexpr int kRows = 4;
 constexpr int kEchoH = 34;
 constexpr int kPromptH = 18;  ///< one line; a longer prompt wraps and the keys move down
-constexpr int kBoxW = kColumns * kKeyW;
 
 QFont SystemFontOfPoints(int points, int dpiY) {
     QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -30,26 +31,38 @@ QFont SystemFontOfPoints(int points, int dpiY) {
 
 }  // namespace
 
-CKeyNum::CKeyNum(const std::string& prompt, QWidget* parent, const std::string& initial)
-    : QDialog(parent), m_prompt(prompt), m_text(QString::fromStdString(initial).left(kMaxChars)) {
+CKeyNum::CKeyNum(const std::string& prompt, QWidget* parent, const std::string& initial,
+                 KeypadKind kind)
+    : QDialog(parent), m_prompt(prompt), m_kind(kind),
+      m_text(QString::fromStdString(initial).left(kMaxChars)) {
     setWindowTitle(QString());
-    m_echoBox = QRect(kMargin, kMargin, kBoxW, kEchoH);
+    // A position prompt has a fifth column for the hemisphere keys.
+    const int columns = IsPosition() ? kColumns + 1 : kColumns;
+    const int boxW = columns * kKeyW;
+    m_echoBox = QRect(kMargin, kMargin, boxW, kEchoH);
     m_textFont = SystemFontOfPoints(24, logicalDpiY());
 
-    // The prompt in its box under the echo, on as many lines as it takes.
-    m_promptLabel = new QLabel(QString::fromStdString(prompt), this);
+    // The prompt in its box under the echo, on as many lines as it takes; a position prompt
+    // shows the form that is read under it.
+    QString promptText = QString::fromStdString(prompt);
+    if (IsPosition()) {
+        const bool longitude = kind == KeypadKind::Longitude;
+        m_hemispheres = longitude ? QStringLiteral("EW") : QStringLiteral("NS");
+        promptText += QStringLiteral("\n") + QString::fromLatin1(TypedAngleForm(longitude));
+    }
+    m_promptLabel = new QLabel(promptText, this);
     m_promptLabel->setFont(SystemFontOfPoints(10, logicalDpiY()));
     m_promptLabel->setTextFormat(Qt::PlainText);
     m_promptLabel->setWordWrap(true);
     m_promptLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_promptLabel->setContentsMargins(8, 1, 2, 1);
-    const int promptH = std::max(kPromptH, m_promptLabel->heightForWidth(kBoxW));
-    m_promptLabel->setGeometry(kMargin, kMargin + kEchoH + 4, kBoxW, promptH);
+    const int promptH = std::max(kPromptH, m_promptLabel->heightForWidth(boxW));
+    m_promptLabel->setGeometry(kMargin, kMargin + kEchoH + 4, boxW, promptH);
     const int keysTop = kMargin + kEchoH + 4 + promptH + 8;
 
     auto* group = new QGroupBox(this);
     group->setObjectName(QString::number(kIdGroup));
-    group->setGeometry(kMargin - 2, keysTop - 6, kBoxW + 4, kRows * kKeyH + 10);
+    group->setGeometry(kMargin - 2, keysTop - 6, boxW + 4, kRows * kKeyH + 10);
     group->lower();
 
     static constexpr const char* kDigits = "789456123";
@@ -67,14 +80,31 @@ CKeyNum::CKeyNum(const std::string& prompt, QWidget* parent, const std::string& 
             [this] { ToggleMinus(); });
     connect(AddKey(kIdDelete, QStringLiteral("B"), 3, 0, keysTop), &QPushButton::clicked, this,
             [this] { DeleteLast(); });
-    connect(AddKey(kIdCancel, QStringLiteral("E"), 3, 1, keysTop), &QPushButton::clicked, this,
+    // At a position prompt "E" is a hemisphere key: cancel says what it is.
+    const QString cancel = IsPosition() ? QStringLiteral("Esc") : QStringLiteral("E");
+    connect(AddKey(kIdCancel, cancel, 3, 1, keysTop), &QPushButton::clicked, this,
             &QDialog::reject);
     m_ok = AddKey(kIdOk, QString(QChar(0x21B5)), 3, 2, keysTop, 2);
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    if (IsPosition()) {
+        const int ids[] = {kIdNorthEast, kIdSouthWest};
+        for (int i = 0; i < 2; ++i) {
+            const QChar letter = m_hemispheres[i];
+            connect(AddKey(ids[i], QStringLiteral("&") + letter, 4, i, keysTop),
+                    &QPushButton::clicked, this, [this, letter] { SetHemisphere(letter); });
+        }
+        // The keyboard's keys come to the keypad, never to a focused key: a blank would
+        // press it.
+        for (QPushButton* key : findChildren<QPushButton*>()) key->setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::StrongFocus);
+    }
 
-    setFixedSize(kBoxW + 2 * kMargin, keysTop + kRows * kKeyH + kMargin + 4);
-    m_ok->setFocus();
+    setFixedSize(boxW + 2 * kMargin, keysTop + kRows * kKeyH + kMargin + 4);
+    if (IsPosition())
+        setFocus();
+    else
+        m_ok->setFocus();
 }
 
 QPushButton* CKeyNum::AddKey(int id, const QString& caption, int col, int row, int top,
@@ -107,9 +137,41 @@ void CKeyNum::DeleteLast() {
     KeyDone();
 }
 
+void CKeyNum::SetHemisphere(QChar letter) {
+    if (!m_text.isEmpty() && m_hemispheres.contains(m_text.back()))
+        m_text.chop(1);
+    if (m_text.size() < kMaxChars) m_text.append(letter);
+    KeyDone();
+}
+
 void CKeyNum::KeyDone() {
     update(m_echoBox.adjusted(-2, -2, 2, 2));
-    if (m_ok != nullptr) m_ok->setFocus();
+    if (IsPosition())
+        setFocus();
+    else if (m_ok != nullptr)
+        m_ok->setFocus();
+}
+
+void CKeyNum::PositionKey(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        m_ok->click();
+        return;
+    }
+    if (key == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    const QString t = event->text();
+    if (t.size() != 1) return;
+    const QChar c = t.front().toUpper();
+    if (c == QLatin1Char(' ')) {
+        AppendChar(c);
+    } else if (m_hemispheres.contains(c)) {
+        const int id = c == m_hemispheres[0] ? kIdNorthEast : kIdSouthWest;
+        if (auto* b = findChild<QPushButton*>(QString::number(id))) b->click();
+    }
+    // Any other key is no part of a position: it neither types nor accepts.
 }
 
 void CKeyNum::paintEvent(QPaintEvent*) {
@@ -150,12 +212,17 @@ void CKeyNum::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
+    if (IsPosition()) {
+        PositionKey(event);
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 
 std::optional<std::string> ShowKeypad(QWidget* parent, const std::string& prompt,
-                                      const std::string& initial) {
-    CKeyNum keypad(prompt, parent != nullptr ? parent : QApplication::activeWindow(), initial);
+                                      const std::string& initial, KeypadKind kind) {
+    CKeyNum keypad(prompt, parent != nullptr ? parent : QApplication::activeWindow(), initial,
+                   kind);
     if (keypad.exec() != QDialog::Accepted) return std::nullopt;
     std::string text = keypad.Text();
     if (text.empty()) return std::nullopt;

@@ -4,6 +4,13 @@
 // a prompt longer than the keys are wide wraps onto further lines.
 // The keyboard's digit, point, minus and Backspace keys press the same keys. The caller parses
 // the text; the keypad only collects it.
+//
+// At a position prompt (a latitude or longitude) the keypad has two more keys, the field's
+// hemisphere letters (its cancel key then reads "Esc"), and shows under the prompt the form the
+// caller reads. The keyboard types
+// the digits, point, minus sign, blanks and the hemisphere letters (N and S, or E and W, either
+// case); only Return, Enter and the accept key accept, so that a blank or a stray key never
+// takes a half-typed position. Escape cancels; other keys do nothing.
 
 #include <QDialog>
 #include <QFont>
@@ -15,6 +22,9 @@
 
 class QLabel;
 class QPushButton;
+
+/// What the keypad asks for: a number, or a latitude or longitude.
+enum class KeypadKind { Number, Latitude, Longitude };
 
 class CKeyNum : public QDialog {
 public:
@@ -29,9 +39,11 @@ public:
     static constexpr int kIdMinus = 1017;
     static constexpr int kIdGroup = 1018;
     static constexpr int kIdDelete = 1019;
+    static constexpr int kIdNorthEast = 1020;  ///< position prompts: "N" or "E"
+    static constexpr int kIdSouthWest = 1021;  ///< position prompts: "S" or "W"
 
     explicit CKeyNum(const std::string& prompt, QWidget* parent = nullptr,
-                     const std::string& initial = {});
+                     const std::string& initial = {}, KeypadKind kind = KeypadKind::Number);
 
     /// The typed text so far.
     std::string Text() const { return m_text.toStdString(); }
@@ -40,6 +52,10 @@ public:
     void AppendChar(QChar c);  ///< digit or point; ignored once kMaxChars are typed
     void ToggleMinus();        ///< removes a leading minus sign, else puts one in front
     void DeleteLast();         ///< removes the last character when there is one
+    /// Position prompts: ends the text with the hemisphere letter, in place of one already
+    /// typed at its end.
+    void SetHemisphere(QChar letter);
+    KeypadKind Kind() const { return m_kind; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,7 +66,13 @@ private:
     QPushButton* AddKey(int id, const QString& caption, int col, int row, int top, int rows = 1);
     void KeyDone(); ///< repaints the echo and gives the focus back to the accept key
 
+    bool IsPosition() const { return m_kind != KeypadKind::Number; }
+    /// Position prompts: the keyboard's key typed as the keypad takes it.
+    void PositionKey(QKeyEvent* event);
+
     std::string m_prompt;
+    KeypadKind m_kind = KeypadKind::Number;
+    QString m_hemispheres;  ///< position prompts: the field's two letters, north or east first
     QString m_text;
     QFont m_textFont;
     QRect m_echoBox;
@@ -61,7 +83,8 @@ private:
 /// Shows the keypad modally over parent (the active window when null) with the prompt and a
 /// starting text; the typed text on accept, nullopt when cancelled, closed or accepted empty.
 std::optional<std::string> ShowKeypad(QWidget* parent, const std::string& prompt,
-                                      const std::string& initial = {});
+                                      const std::string& initial = {},
+                                      KeypadKind kind = KeypadKind::Number);
 
 /// The keypad over the active window with an empty text: ShowKeypad(nullptr, prompt).
 std::optional<std::string> AskNumber(const std::string& prompt);

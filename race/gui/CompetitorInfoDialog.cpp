@@ -18,6 +18,7 @@
 #include "DataFolder.h"
 #include "DialogButtons.h"
 #include "DialogControls.h"
+#include "TypedPosition.h"
 #include "UiServices.h"
 #include "VariableDescriptor.h"
 
@@ -148,12 +149,20 @@ void CompetitorInfoDialog::OnManualData() {
 void CompetitorInfoDialog::OnMarkEdited(bool latitude) {
     QLineEdit* edit = latitude ? m_lat : m_lon;
     const std::string text = edit->text().toStdString();
-    if (latitude) {
-        m_mark.SetLatitudeText(text.c_str());
-        edit->setText(m_mark.LatitudeText());
-    } else {
-        m_mark.SetLongitudeText(text.c_str());
-        edit->setText(m_mark.LongitudeText());
+    const auto typed = ReadTypedAngle(text, !latitude);
+    if (typed) {
+        if (latitude)
+            m_mark.SetLat(*typed);
+        else
+            m_mark.SetLon(*typed);
+    }
+    // A refused or empty text leaves the mark as it was and shows it again (before the message,
+    // whose box takes the focus from the edit).
+    edit->setText(latitude ? m_mark.LatitudeText() : m_mark.LongitudeText());
+    if (!typed) {
+        if (!IsBlankAnswer(text))
+            Ui().MessageBox(TypedAngleRefusal(text, !latitude), MB_OK | MB_ICONWARNING);
+        return;
     }
     if (!m_current.empty()) LoadFile(m_current);
 }
@@ -223,16 +232,17 @@ EnterPositionsDialog::EnterPositionsDialog(QWidget* parent) : QDialog(parent) {
 
 void EnterPositionsDialog::EditCell(int row, int column) {
     if (row < 0 || row >= static_cast<int>(m_rows.size()) || (column != 1 && column != 2)) return;
-    const auto text = Ui().AskNumber(column == 1 ? "lat: [-]ddmm.mm" : "lng: [-]dddmm.mm", {});
-    if (!text) return;
+    const bool longitude = column == 2;
+    const auto typed = AskTypedAngle(longitude ? "lng: [-]dddmm.mm" : "lat: [-]ddmm.mm", longitude);
+    if (!typed) return;
     position p;
     std::string shown;
-    if (column == 1) {
-        p.SetLatitudeText(text->c_str());
-        shown = m_rows[row].latitude = p.LatitudeText();
-    } else {
-        p.SetLongitudeText(text->c_str());
+    if (longitude) {
+        p.SetLon(*typed);
         shown = m_rows[row].longitude = p.LongitudeText();
+    } else {
+        p.SetLat(*typed);
+        shown = m_rows[row].latitude = p.LatitudeText();
     }
     m_grid->setItem(row, column, new QTableWidgetItem(Q(shown)));
 }

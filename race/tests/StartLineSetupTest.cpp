@@ -12,6 +12,7 @@
 #include "RaceGlobals.h"
 #include "StartFiles.h"
 #include "StartFixture.h"
+#include "TypedPosition.h"
 #include "VariableDescriptor.h"
 #include "Waypoint.h"
 #include "WaypointStore.h"
@@ -228,19 +229,25 @@ TEST_F(StartLineSetupTest, LatitudeAndLongitudeTypedOrRefused) {
     EXPECT_EQ(m_ui.Prompts()[1], "port end lng: 02400.0000E");
     EXPECT_EQ(m_model->portEnd, position(60 * 360000 + 6000, 24 * 360000 + 6000));
 
-    // The same checks as every other way of setting an end.
+    // The same checks as every other way of setting an end. A text beyond the pole or the date
+    // line is refused with what was typed (a refused latitude: the longitude is not asked).
     const position before = m_model->portEnd;
-    m_ui.ScriptNumbers({"9500.0000N", "02401.0000E"});
+    m_ui.ScriptNumbers({"9500.0000N"});
     EXPECT_EQ(m_model->SetEndByLatLon(StartModel::kPort, "port end"), 0);
     m_ui.ScriptNumbers({"6000.0000N", "19000.0000E"});
     EXPECT_EQ(m_model->SetEndByLatLon(StartModel::kPort, "port end"), 0);
     position onStarboard(m_starboard);
     m_ui.ScriptNumbers({std::string(onStarboard.LatitudeText()), std::string(onStarboard.LongitudeText())});
     EXPECT_EQ(m_model->SetEndByLatLon(StartModel::kPort, "port end"), 0);
-    EXPECT_EQ(m_ui.TakeTexts(), (std::vector<std::string>{"No Set: latitude beyond 90 degrees",
-                                                          "No Set: longitude beyond 180 degrees",
+    EXPECT_EQ(m_ui.TakeTexts(), (std::vector<std::string>{TypedAngleRefusal("9500.0000N", false),
+                                                          TypedAngleRefusal("19000.0000E", true),
                                                           "No Set: ends overlap"}));
     EXPECT_EQ(m_model->portEnd, before);
+    // The date line itself is a longitude like any other.
+    m_ui.ScriptNumbers({"6000.0000N", "18000.0000W"});
+    EXPECT_EQ(m_model->SetEndByLatLon(StartModel::kPort, "port end"), 1);
+    EXPECT_EQ(m_model->portEnd, position(60 * 360000, -180 * 360000));
+    EXPECT_EQ(ParseStartFile(m_data.Read("start.d")).portEnd, m_model->portEnd);
     m_ui.ScriptNumbers({"6001.0000N", std::nullopt});
     EXPECT_EQ(m_model->SetEndByLatLon(StartModel::kPort, "port end"), 0) << "cancelled";
 }

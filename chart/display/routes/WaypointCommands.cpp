@@ -9,6 +9,7 @@
 #include "InstrumentCommands.h"
 #include "NavPositions.h"
 #include "RaceGlobals.h"
+#include "TypedPosition.h"
 #include "UiServices.h"
 #include "VariableDescriptor.h"
 #include "Waypoint.h"
@@ -64,15 +65,11 @@ float TypedBearing(float magneticBearing) { return MagneticToTrue(magneticBearin
 
 int AskPosition(position& p) {
     position texts(p);
-    const auto lat = Ui().AskNumber(FormatText("lat: %s", texts.LatitudeText()), {});
-    if (!lat) return 0;
-    const auto lon = Ui().AskNumber(FormatText("lng: %s", texts.LongitudeText()), {});
-    if (!lon) return 0;
-    position typed(p);
-    typed.SetLatitudeText(lat->c_str());
-    typed.SetLongitudeText(lon->c_str());
-    p.SetLat(typed.Lat());
-    p.SetLon(typed.Lon());
+    const auto typed = AskTypedPosition(FormatText("lat: %s", texts.LatitudeText()),
+                                        FormatText("lng: %s", texts.LongitudeText()));
+    if (!typed) return 0;
+    p.SetLat(typed->Lat());
+    p.SetLon(typed->Lon());
     return 1;
 }
 

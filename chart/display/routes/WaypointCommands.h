@@ -40,7 +40,8 @@ struct WaypointDialogs {
 int SetWaypoint(ChartPlot& plot, char code, const WaypointDialogs& dialogs);
 /// Kinds 1 to 5 of the range-and-bearing moves (see SetWaypoint's letters C, E, B, D, G).
 int SetWaypointByRangeBearing(int kind, const WaypointDialogs& dialogs);
-/// Asks latitude, then longitude; p changes only when both were answered.
+/// Asks latitude, then longitude at the keypad's position prompts; p changes only when both
+/// were answered and read (a refused answer is said and changes nothing).
 int AskPosition(position& p);
 int SetWindwardLeeward(const WaypointDialogs& dialogs);
 /// 'A' at the active waypoint, 'B' typed, 'C' at the GPS (only while the GPS is in use).

@@ -1,6 +1,7 @@
 #include "routes/WaypointCommands.h"
 
 #include "ChartPlotTestSupport.h"
+#include "TypedPosition.h"
 
 namespace {
 
@@ -177,6 +178,20 @@ TEST_F(WaypointCommandsTest, TypedPositionNeedsBothAnswers) {
     ui.ScriptNumbers({"5010.0000N", "00120.0000W"});
     EXPECT_EQ(AskPosition(p), 1);
     EXPECT_EQ(p, position(50 * 360000 + 10 * 6000, -(1 * 360000 + 20 * 6000)));
+}
+
+TEST_F(WaypointCommandsTest, TypedPositionIsReadAsMeantOrRefused) {
+    position p(100, 200);
+    ui.ScriptNumbers({"33 50.12 S", "151 12.5 E"});
+    EXPECT_EQ(AskPosition(p), 1);
+    EXPECT_EQ(p, position(-(33 * 360000 + 50 * 6000 + 720), 151 * 360000 + 12 * 6000 + 3000));
+    EXPECT_EQ(ui.CoordinatePrompts(), (std::vector<std::string>{"lat lat: 0000.0167N",
+                                                                 "lng lng: 00000.0333E"}));
+    const position before = p;
+    ui.ScriptNumbers({"3350.12S", "18100.0E"});
+    EXPECT_EQ(AskPosition(p), 0);
+    EXPECT_EQ(p, before);
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{TypedAngleRefusal("18100.0E", true)});
 }
 
 TEST_F(WaypointCommandsTest, GotoStepsWrapAndFollowTheView) {

@@ -16,6 +16,9 @@ public:
                                          const std::string& initial) override {
         return Ui().AskNumber(prompt, initial);
     }
+    std::optional<std::string> AskCoordinate(const std::string& prompt, bool longitude) override {
+        return Ui().AskCoordinate(prompt, longitude);
+    }
     void BeginProgress(const std::string& title, int range) override {
         Ui().BeginProgress(title, range);
     }

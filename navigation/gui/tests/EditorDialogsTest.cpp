@@ -9,6 +9,7 @@
 
 #include "EditHighWaterDialog.h"
 #include "EditMarksDialog.h"
+#include "TypedPosition.h"
 #include "GridEditView.h"
 #include "SelectRouteDialog.h"
 #include "TestSupport.h"
@@ -25,6 +26,15 @@ void ClickCell(GridEditView* grid, int row, int column) {
     const QPoint p = rect.center() - QPoint(0, grid->verticalScrollBar()->value());
     QTest::mouseMove(grid->viewport(), p);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+}
+
+// Types text into a cell's edit and ends it with Return, as the user does.
+void TypeIntoCell(GridEditView* grid, int row, int column, const char* text) {
+    ClickCell(grid, row, column);
+    auto* edit = grid->findChild<QLineEdit*>("1085");
+    ASSERT_TRUE(edit->isVisible());
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 QPushButton* Button(QWidget& w, int id) { return w.findChild<QPushButton*>(QString::number(id)); }
@@ -154,6 +164,44 @@ TEST_F(EditMarksTest, AnEmptyCodeOrNameIsRefused) {
     EXPECT_TRUE(dlg.saved);
     std::string expected = kMarks;
     expected.replace(expected.find("5047.3000N"), 10, "5047.4000N");
+    EXPECT_EQ(tmp.Read("j_way01.d"), expected);
+}
+
+// A latitude or longitude typed into the grid is read as meant or refused with what was typed:
+// the mark keeps its place, and the file written holds every mark as it was, byte for byte.
+TEST_F(EditMarksTest, ATypedPositionIsReadAsMeantOrRefused) {
+    const auto file = tmp.Write("j_way01.d", kMarks);
+    EditMarksDialog dlg(file);
+    dlg.show();
+    GridEditView* grid = dlg.Grid();
+    const struct {
+        int column;
+        const char* text;
+        std::string message;
+    } refused[] = {
+        {2, "48.5N", TypedAngleRefusal("48.5N", false)},
+        {2, "5048.5E", TypedAngleRefusal("5048.5E", false)},
+        {2, "9100.0N", TypedAngleRefusal("9100.0N", false)},
+        {3, "00118.0N", TypedAngleRefusal("00118.0N", true)},
+        {3, "1 18.0W", "ERROR: no spaces allowed in latitude or longitude"},
+    };
+    for (const auto& c : refused) {
+        TypeIntoCell(grid, 1, c.column, c.text);
+        EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{c.message}) << c.text;
+    }
+    EXPECT_EQ(grid->Model()->Text(1, 2), "5048.0000N");
+    EXPECT_EQ(grid->Model()->Text(1, 3), "00118.0000W");
+    QTest::mouseClick(Button(dlg, 1), Qt::LeftButton);
+    EXPECT_EQ(tmp.Read("j_way01.d"), kMarks);
+
+    EditMarksDialog again(file);
+    again.show();
+    TypeIntoCell(again.Grid(), 1, 3, "1w18.25");
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{TypedAngleRefusal("1w18.25", true)});
+    TypeIntoCell(again.Grid(), 1, 3, "W00118.25");
+    QTest::mouseClick(Button(again, 1), Qt::LeftButton);
+    std::string expected = kMarks;
+    expected.replace(expected.find("5048.0000N  00118.0000W"), 23, "5048.0000N  00118.2500W");
     EXPECT_EQ(tmp.Read("j_way01.d"), expected);
 }
 

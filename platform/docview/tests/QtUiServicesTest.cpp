@@ -84,6 +84,24 @@ TEST(QtUiServices, NumberPromptGoesToTheInstalledKeypad) {
     EXPECT_EQ(got, "12.5");
 }
 
+// A latitude or longitude goes to the position keypad when one is installed, else to the
+// number prompt.
+TEST(QtUiServices, CoordinatePromptGoesToThePositionKeypad) {
+    QtUiServices ui;
+    std::vector<std::string> asked;
+    ui.SetNumberPrompt([&](const std::string& p, const std::string&) {
+        asked.push_back("number " + p);
+        return std::optional<std::string>("5949.25");
+    });
+    EXPECT_EQ(ui.AskCoordinate("lat: 0000.0000N", false), "5949.25");
+    ui.SetCoordinatePrompt([&](const std::string& p, bool longitude) {
+        asked.push_back((longitude ? "lng " : "lat ") + p);
+        return std::optional<std::string>("15112.5W");
+    });
+    EXPECT_EQ(ui.AskCoordinate("lng: 00000.0000E", true), "15112.5W");
+    EXPECT_EQ(asked, (std::vector<std::string>{"number lat: 0000.0000N", "lng lng: 00000.0000E"}));
+}
+
 // The posted message boxes on screen with this text.
 std::vector<QMessageBox*> PostedBoxes(const QString& text) {
     std::vector<QMessageBox*> boxes;

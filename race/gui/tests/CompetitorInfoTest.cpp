@@ -9,6 +9,7 @@
 
 #include "CompetitorListDialog.h"
 #include "TestSupport.h"
+#include "TypedPosition.h"
 
 namespace {
 
@@ -171,6 +172,46 @@ TEST_F(CompetitorInfoTest, EnterPositionsWritesTheManualFile) {
     EXPECT_EQ(data.Read("boats/p2511130115.txt"),
               "1;;;13/11/25  01:15:00\n2;5012.5000S;;13/11/25  01:15:00\n"
               "3;;;13/11/25  01:15:00\n");
+}
+
+// A position typed into the grid or the mark is taken as meant, or refused with one message and
+// nothing changed: the cell stays empty, the mark keeps its place, the file holds what was taken.
+TEST_F(CompetitorInfoTest, TypedPositionsAreTakenAsMeantOrRefused) {
+    EnterPositionsDialog dlg;
+    dlg.show();
+    auto* grid = dlg.findChild<QTableWidget*>("1406");
+    ui.ScriptNumbers({"59 49.25N", "151 12.5 w", "59.82", "5949.25E"});
+    dlg.EditCell(0, 1);
+    dlg.EditCell(0, 2);
+    dlg.EditCell(1, 1);
+    dlg.EditCell(1, 2);
+    EXPECT_EQ(ui.CoordinatePrompts(), (std::vector<std::string>{
+                                          "lat lat: [-]ddmm.mm", "lng lng: [-]dddmm.mm",
+                                          "lat lat: [-]ddmm.mm", "lng lng: [-]dddmm.mm"}));
+    EXPECT_EQ(grid->item(0, 1)->text(), "5949.2500N");
+    EXPECT_EQ(grid->item(0, 2)->text(), "15112.5000W");
+    EXPECT_EQ(grid->item(1, 1), nullptr);
+    EXPECT_EQ(grid->item(1, 2)->text(), "05949.2500E") << "59 degrees east is a longitude";
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{TypedAngleRefusal("59.82", false)});
+    QTest::mouseClick(dlg.findChild<QPushButton*>("1"), Qt::LeftButton);
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    const std::string file = ReadFile(dlg.File());
+    EXPECT_EQ(file.substr(0, 25), "1;5949.2500N;15112.5000W;");
+    EXPECT_EQ(file.substr(file.find('\n') + 1, 15), "2;;05949.2500E;");
+
+    CompetitorInfoDialog info(mark);
+    auto* lat = info.findChild<QLineEdit*>("1402");
+    auto* lon = info.findChild<QLineEdit*>("1403");
+    for (const char* refused : {"59.82", "5960.00N", "5949.25W"}) {
+        lat->setText(refused);
+        info.OnMarkEdited(true);
+        EXPECT_EQ(lat->text(), "5100.0000N") << refused;
+        EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{TypedAngleRefusal(refused, false)});
+    }
+    lon->setText("001 30W");
+    info.OnMarkEdited(false);
+    EXPECT_EQ(lon->text(), "00130.0000W");
+    EXPECT_TRUE(ui.TakeTexts().empty());
 }
 
 }  // namespace
