@@ -768,7 +768,7 @@ TEST_F(IsochroneRouterTest, RouteToFinishRoundsEveryMarkInOrderAndEndsAtTheFinis
                 EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{}) << name;
 
                 const double run = StepRun(step);
-                const std::vector<double> approaches = ApproachesInOrder(RoutePositions(r), course.marks, run);
+                const std::vector<double> approaches = ApproachesInOrder(RoutePositions(r), course.marks);
                 ASSERT_EQ(course.marks.size(), approaches.size()) << name;
                 for (const double nm : approaches)
                     EXPECT_LE(nm, run) << name << ": nearest approaches " << ListText(approaches)
@@ -812,7 +812,7 @@ TEST_F(IsochroneRouterTest, RouteToFinishGoesRoundAnIsletBetweenTwoMarks) {
         EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{}) << name;
         EXPECT_EQ(std::vector<std::string>{}, LinesOverLand(r, host)) << name;
         const double run = StepRun(30);
-        const std::vector<double> approaches = ApproachesInOrder(RoutePositions(r), marks, run);
+        const std::vector<double> approaches = ApproachesInOrder(RoutePositions(r), marks);
         for (const double nm : approaches)
             EXPECT_LE(nm, run) << name << ": nearest approaches " << ListText(approaches) << " NM";
         EXPECT_LE((r.BestNode()->Position() - marks.back()).Range(), run) << name;
@@ -863,9 +863,11 @@ TEST_F(IsochroneRouterTest, RouteToFinishThatStopsShortNamesTheMarkAndWhy) {
         r.Compute();
         ASSERT_NE(nullptr, r.BestNode()) << c.name;
         const double run = StepRun(c.step);
-        const std::vector<double> approaches = ApproachesInOrder(RoutePositions(r), course, run);
-        for (std::size_t i = 0; i < c.passed; ++i)
-            EXPECT_LE(approaches[i], run) << c.name << ": nearest approaches " << ListText(approaches);
+        // The marks it passes, in turn.
+        const std::vector<position> passed(course.begin(), course.begin() + static_cast<long>(c.passed));
+        const std::vector<double> approaches = ApproachesInOrder(RoutePositions(r), passed);
+        for (const double nm : approaches)
+            EXPECT_LE(nm, run) << c.name << ": nearest approaches " << ListText(approaches);
         const auto messages = ui.TakeMessages();
         ASSERT_EQ(1u, messages.size()) << c.name;
         position end = r.BestNode()->Position();

@@ -46,9 +46,9 @@ std::vector<position> RoutePositions(const IsochroneRouter& r) {
 
 namespace {
 
-// The distance from a mark to the straight line from a to b, in a flat frame round the mark
-// (nautical miles).
-double DistanceToLine(const position& mark, const position& a, const position& b) {
+// The point of the straight line from a to b nearest a mark, in a flat frame round the mark: its
+// distance (nautical miles) and where it lies on the line (0 at a, 1 at b).
+std::pair<double, double> NearestOnLine(const position& mark, const position& a, const position& b) {
     const double c = std::cos(mark.Lat() / 360000.0 * 3.14159265358979 / 180.0);
     const auto xy = [&](const position& p) {
         return std::pair<double, double>((p.Lon() - mark.Lon()) / 6000.0 * c,
@@ -58,33 +58,45 @@ double DistanceToLine(const position& mark, const position& a, const position& b
     const auto [x2, y2] = xy(b);
     const double dx = x2 - x1, dy = y2 - y1, l2 = dx * dx + dy * dy;
     const double t = l2 > 0 ? std::clamp(-(x1 * dx + y1 * dy) / l2, 0.0, 1.0) : 0.0;
-    return std::hypot(x1 + t * dx, y1 + t * dy);
+    return {std::hypot(x1 + t * dx, y1 + t * dy), t};
 }
 
 }  // namespace
 
 std::vector<double> ApproachesInOrder(const std::vector<position>& route,
-                                      const std::vector<position>& marks, double reachNm) {
-    std::vector<double> out;
-    if (route.empty()) return out;
+                                      const std::vector<position>& marks) {
+    if (route.empty() || marks.empty()) return {};
     // Line i runs from node i to node i + 1; a route of one node is one line of no length.
     const std::size_t lines = std::max<std::size_t>(route.size() - 1, 1);
-    const auto distance = [&](const position& mark, std::size_t i) {
-        return DistanceToLine(mark, route[i], route[std::min(i + 1, route.size() - 1)]);
+    struct Place {
+        double nm, along;  ///< distance from the mark, and i + t along the route
     };
-    std::size_t from = 0;
-    for (const position& mark : marks) {
-        std::size_t i = from;
-        while (i < lines && distance(mark, i) > reachNm) ++i;
-        if (i == lines) {
-            double nearest = 1e9;
-            for (std::size_t j = from; j < lines; ++j) nearest = std::min(nearest, distance(mark, j));
-            out.push_back(nearest);
-            continue;
+    std::vector<std::vector<Place>> places(marks.size());
+    for (std::size_t m = 0; m < marks.size(); ++m)
+        for (std::size_t i = 0; i < lines; ++i) {
+            const auto [nm, t] = NearestOnLine(marks[m], route[i], route[std::min(i + 1, route.size() - 1)]);
+            places[m].push_back({nm, static_cast<double>(i) + t});
         }
-        while (i + 1 < lines && distance(mark, i + 1) <= distance(mark, i)) ++i;
-        out.push_back(distance(mark, i));
-        from = i;
+    // The places of the marks in turn, each no earlier along the route than the one before,
+    // that pass them nearest in all (the least sum of distances): sum[m][i] is that sum for the
+    // marks up to m with mark m passed on line i, from[m][i] the line of mark m - 1 then.
+    std::vector<std::vector<double>> sum(marks.size(), std::vector<double>(lines, 1e18));
+    std::vector<std::vector<std::size_t>> from(marks.size(), std::vector<std::size_t>(lines, 0));
+    for (std::size_t i = 0; i < lines; ++i) sum[0][i] = places[0][i].nm;
+    for (std::size_t m = 1; m < marks.size(); ++m)
+        for (std::size_t i = 0; i < lines; ++i)
+            for (std::size_t j = 0; j <= i; ++j)
+                if (places[m - 1][j].along <= places[m][i].along &&
+                    sum[m - 1][j] + places[m][i].nm < sum[m][i]) {
+                    sum[m][i] = sum[m - 1][j] + places[m][i].nm;
+                    from[m][i] = j;
+                }
+    std::size_t i = static_cast<std::size_t>(
+        std::min_element(sum.back().begin(), sum.back().end()) - sum.back().begin());
+    std::vector<double> out(marks.size());
+    for (std::size_t m = marks.size(); m-- > 0;) {
+        out[m] = places[m][i].nm;
+        if (m > 0) i = from[m][i];
     }
     return out;
 }

@@ -51,12 +51,10 @@ std::string PlanText(int steps, float firstHeading, const std::vector<std::strin
 /// The route's nodes from the start to its end, along the parent links (its line is drawn through
 /// the fillers of a front too).
 std::vector<position> RoutePositions(const IsochroneRouter& r);
-/// How near the route passes each mark in turn (nautical miles): for each mark, the route's first
-/// approach within reachNm of it after its approach to the mark before (where it comes nearest
-/// before it turns away again), or, when it never comes that near, its nearest approach after the
-/// mark before (more than reachNm then). Distances are to the route's straight lines between its
-/// nodes.
+/// How near the route passes each mark in turn (nautical miles): the places on the route's
+/// straight lines between its nodes, each no earlier along the route than the one of the mark
+/// before, that pass the marks nearest in all (the least sum of distances).
 std::vector<double> ApproachesInOrder(const std::vector<position>& route,
-                                      const std::vector<position>& marks, double reachNm);
+                                      const std::vector<position>& marks);
 /// Figures for a test's message: "0.012, 0.5, 0.3".
 std::string ListText(const std::vector<double>& values);

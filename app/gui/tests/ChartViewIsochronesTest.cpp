@@ -388,7 +388,7 @@ TEST_F(ChartViewIsochrones, RouteToFinishSailsTheSampleCourseThroughEveryMark) {
         EXPECT_EQ(router->Target().GetRouteIndex(), 3) << name;
 
         const double run = StepRun(*router);
-        const std::vector<double> approaches = ApproachesInOrder(RoutePositions(*router), marks, run);
+        const std::vector<double> approaches = ApproachesInOrder(RoutePositions(*router), marks);
         for (const double nm : approaches)
             EXPECT_LE(nm, run) << name << ": nearest approaches " << ListText(approaches) << " NM";
         EXPECT_LE((router->BestNode()->Position() - marks.back()).Range(), run) << name;
