@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "TypedPosition.h"
+
 namespace {
 
 std::optional<float> NumberIn(const std::string& text)
@@ -14,14 +16,13 @@ std::optional<float> NumberIn(const std::string& text)
     return v;
 }
 
-// The size of the number, negative when the text names south or west or has a minus sign.
-std::optional<float> SignedByHemisphere(const std::string& text)
+// A typed centre in degrees, south and west negative (TypedPosition.h says what is taken).
+std::optional<float> TypedCentre(const std::string& text, bool isLongitude)
 {
-    const auto v = NumberIn(text);
-    if (!v)
+    const auto degrees = ReadTypedDegrees(text, isLongitude);
+    if (!degrees)
         return std::nullopt;
-    const float size = std::fabs(*v);
-    return text.find_first_of("-sSwW") != std::string::npos ? -size : size;
+    return static_cast<float>(*degrees);
 }
 
 std::string Format(const char* format, float value)
@@ -80,7 +81,7 @@ std::string CutArea::LonRangeText() const { return Format("%7.3f", EastUnwrapped
 
 bool CutArea::SetCentreLat(const std::string& text)
 {
-    const auto v = SignedByHemisphere(text);
+    const auto v = TypedCentre(text, false);
     if (!v)
         return false;
     const float half = (north - south) / 2;
@@ -91,7 +92,7 @@ bool CutArea::SetCentreLat(const std::string& text)
 
 bool CutArea::SetCentreLon(const std::string& text)
 {
-    const auto v = SignedByHemisphere(text);
+    const auto v = TypedCentre(text, true);
     if (!v)
         return false;
     const float half = (EastUnwrapped() - west) / 2;

@@ -35,9 +35,11 @@ public:
     std::string LonRangeText() const;
 
     // The four edits of the area. A text without a number leaves the area as it was (false).
-    /// Centre latitude: the number's size, south when the text holds any of "-sSwW".
+    /// Centre latitude as typed, read by ReadTypedDegrees: decimal degrees as shown ("59.820N",
+    /// "-59.82"), or degrees and minutes ("59 49.2N"); false, the area as it was, when the text
+    /// is refused or blank.
     bool SetCentreLat(const std::string& text);
-    /// Centre longitude: the number's size, west when the text holds any of "-sSwW".
+    /// Centre longitude as typed, read the same way with E or W.
     bool SetCentreLon(const std::string& text);
     /// Latitude extent in degrees about the same centre.
     bool SetLatRange(const std::string& text);

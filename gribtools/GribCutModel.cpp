@@ -4,6 +4,8 @@
 
 #include "AtomicFile.h"
 #include "Position.h"
+#include "TypedPosition.h"
+#include "UiServices.h"
 
 namespace {
 
@@ -137,8 +139,15 @@ std::string GribCutModel::ApplyAreaText(AreaField field, const std::string& text
     CutArea* area = CurrentArea();
     if (area == nullptr)
         return {};
-    if (!Apply(*area, field, text))
+    if (!Apply(*area, field, text)) {
+        // A centre the reading refuses is said; a blank one, like a range without a number,
+        // just leaves the area.
+        const bool centre = field == AreaField::CentreLat || field == AreaField::CentreLon;
+        if (centre && !IsBlankAnswer(text))
+            Ui().MessageBox(TypedDegreesRefusal(text, field == AreaField::CentreLon),
+                            MB_OK | MB_ICONWARNING);
         return TextOf(*area, field);
+    }
     const std::string rewritten = TextOf(*area, field);
     for (std::size_t k = static_cast<std::size_t>(m_timeIndex); k < m_areas.size(); ++k)
         Apply(m_areas[k], field, rewritten);

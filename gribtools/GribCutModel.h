@@ -63,7 +63,8 @@ public:
     std::string AreaText(AreaField field) const;
     /// Applies an edited text to the current area, rewrites the text from the area and applies
     /// the rewritten text to every area from the current one to the last; returns the rewritten
-    /// text (the old one when the text held no number, and nothing changes).
+    /// text (the old one when the text held no number, and nothing changes). A centre the typed
+    /// reading refuses (not blank) is said in a message box with what was typed and the form.
     std::string ApplyAreaText(AreaField field, const std::string& text);
 
     /// Moves the centre of every later area along bearingDeg (degrees true) at stepNmPerDay

@@ -81,12 +81,17 @@ bool SplitNumbers(std::string_view s, std::vector<Number>& out) {
 // Whole minutes or seconds: at most two digits, below 60.
 bool IsSixtieth(const Number& n) { return n.wholeDigits <= 2 && ValueOf(n.text) < 60.0; }
 
+// What a lone number without a mark is: the program's degrees and whole minutes ("5949.25"),
+// or decimal degrees ("59.82") in a field that shows them.
+enum class BareNumber { DegreesMinutes, Degrees };
+
 // The unsigned angle in units from the numbers; nullopt when they do not make one.
-std::optional<int64_t> Magnitude(const std::vector<Number>& numbers, bool isLongitude) {
+std::optional<int64_t> Magnitude(const std::vector<Number>& numbers, bool isLongitude,
+                                 BareNumber bare) {
     const Number& first = numbers.front();
     double degrees = 0.0;
     double minutes = 0.0;
-    if (numbers.size() == 1 && first.mark == 0) {
+    if (numbers.size() == 1 && first.mark == 0 && bare == BareNumber::DegreesMinutes) {
         // The program's form: the last two digits before the point are whole minutes.
         const std::size_t most = isLongitude ? 5 : 4;
         if (first.wholeDigits < 3 || first.wholeDigits > most) return std::nullopt;
@@ -96,7 +101,7 @@ std::optional<int64_t> Magnitude(const std::vector<Number>& numbers, bool isLong
         if (!IsSixtieth(rest)) return std::nullopt;
         minutes = ValueOf(rest.text);
     } else if (numbers.size() == 1) {
-        // Decimal degrees with their degree sign.
+        // Decimal degrees: with their degree sign, or bare where the field shows them so.
         if (first.wholeDigits == 0 || first.wholeDigits > 3) return std::nullopt;
         degrees = ValueOf(first.text);
     } else {
@@ -117,11 +122,9 @@ std::optional<int64_t> Magnitude(const std::vector<Number>& numbers, bool isLong
     return static_cast<int64_t>(units);
 }
 
-}  // namespace
-
-bool IsBlankAnswer(std::string_view text) { return Trim(text).empty(); }
-
-std::optional<int32_t> ReadTypedAngle(std::string_view text, bool isLongitude) {
+// The angle in units, south and west negative, read as ReadTypedAngle says with lone numbers
+// taken as bare says.
+std::optional<int32_t> ReadAngle(std::string_view text, bool isLongitude, BareNumber bare) {
     std::string_view s = Trim(text);
     if (s.empty()) return std::nullopt;
     const char positive = isLongitude ? 'E' : 'N';
@@ -154,9 +157,34 @@ std::optional<int32_t> ReadTypedAngle(std::string_view text, bool isLongitude) {
 
     std::vector<Number> numbers;
     if (!SplitNumbers(s, numbers)) return std::nullopt;
-    const auto units = Magnitude(numbers, isLongitude);
+    const auto units = Magnitude(numbers, isLongitude, bare);
     if (!units) return std::nullopt;
     return static_cast<int32_t>(south ? -*units : *units);
+}
+
+std::string Refusal(std::string_view text, bool isLongitude, const char* form,
+                    const char* examples) {
+    std::string m = "\"" + std::string(text) + "\" is not a ";
+    m += isLongitude ? "longitude" : "latitude";
+    m += ": type ";
+    m += form;
+    m += ", as ";
+    m += examples;
+    return m;
+}
+
+}  // namespace
+
+bool IsBlankAnswer(std::string_view text) { return Trim(text).empty(); }
+
+std::optional<int32_t> ReadTypedAngle(std::string_view text, bool isLongitude) {
+    return ReadAngle(text, isLongitude, BareNumber::DegreesMinutes);
+}
+
+std::optional<double> ReadTypedDegrees(std::string_view text, bool isLongitude) {
+    const auto units = ReadAngle(text, isLongitude, BareNumber::Degrees);
+    if (!units) return std::nullopt;
+    return *units / kUnitsPerDegreeReal;
 }
 
 const char* TypedAngleForm(bool isLongitude) {
@@ -164,12 +192,13 @@ const char* TypedAngleForm(bool isLongitude) {
 }
 
 std::string TypedAngleRefusal(std::string_view text, bool isLongitude) {
-    std::string m = "\"" + std::string(text) + "\" is not a ";
-    m += isLongitude ? "longitude" : "latitude";
-    m += ": type ";
-    m += TypedAngleForm(isLongitude);
-    m += isLongitude ? ", as 15112.5W or 151 12.5W" : ", as 5949.25N or 59 49.25N";
-    return m;
+    return Refusal(text, isLongitude, TypedAngleForm(isLongitude),
+                   isLongitude ? "15112.5W or 151 12.5W" : "5949.25N or 59 49.25N");
+}
+
+std::string TypedDegreesRefusal(std::string_view text, bool isLongitude) {
+    return Refusal(text, isLongitude, isLongitude ? "ddd.ddd E/W" : "dd.ddd N/S",
+                   isLongitude ? "151.208W or 151 12.5W" : "59.820N or 59 49.2N");
 }
 
 std::optional<int32_t> TakeTypedAngle(std::string_view text, bool isLongitude) {

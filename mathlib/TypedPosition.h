@@ -17,6 +17,10 @@
 // not the field's hemisphere, two letters or a letter with '-', more digits before the point
 // than the form has, a bare number with fewer than 3 digits before the point ("59.82": degrees
 // and minutes cannot be told apart), and anything else.
+//
+// A field that shows decimal degrees ("59.820N", "151.208W") is read by ReadTypedDegrees: the
+// same forms and refusals, except that a lone number without a degree sign is decimal degrees
+// ("59.82", "59.82N", "-151.2"), so that the shown text reads back as shown.
 
 #include <cstdint>
 #include <optional>
@@ -29,6 +33,11 @@
 /// the text holds nothing but blanks.
 std::optional<int32_t> ReadTypedAngle(std::string_view text, bool isLongitude);
 
+/// The angle in degrees, south and west negative, of text typed into a field that shows decimal
+/// degrees: a lone number is decimal degrees; the other forms are read as by ReadTypedAngle.
+/// nullopt when refused or when the text holds nothing but blanks.
+std::optional<double> ReadTypedDegrees(std::string_view text, bool isLongitude);
+
 /// True when the text holds nothing but blanks: an empty answer, which changes nothing.
 bool IsBlankAnswer(std::string_view text);
 
@@ -38,6 +47,10 @@ const char* TypedAngleForm(bool isLongitude);
 /// The message that refuses text: what was typed and the form taken, e.g.
 /// "59.82" is not a latitude: type ddmm.mm N/S, as 5949.25N or 59 49.25N
 std::string TypedAngleRefusal(std::string_view text, bool isLongitude);
+
+/// The message that refuses text typed into a field of decimal degrees, e.g.
+/// "95N" is not a latitude: type dd.ddd N/S, as 59.820N or 59 49.2N
+std::string TypedDegreesRefusal(std::string_view text, bool isLongitude);
 
 /// Reads text typed into a field; refused text is said with TypedAngleRefusal (a message box)
 /// and gives nullopt, as does a blank text (without a word).

@@ -22,27 +22,103 @@ CutArea Box(float north, float west, float south, float east)
 
 } // namespace
 
-TEST(CutArea, CentreTextsReadHemispheres)
+// A centre is typed as shown (decimal degrees), or in degrees and minutes (and seconds); each
+// form gives the centre it means and keeps the area's size.
+TEST(CutArea, TypedCentresAreTakenAsMeant)
+{
+    const double k5949 = 59 + 49.2 / 60; // 59.82
+    const struct {
+        const char* text;
+        bool isLongitude;
+        double centre;
+    } kCases[] = {
+        // The form shown, and decimal degrees with or without letter, sign or degree sign.
+        {" 59.820N", false, k5949},
+        {"59.82", false, k5949},
+        {"59.82n", false, k5949},
+        {"N 59.82", false, k5949},
+        {"59.82S", false, -k5949},
+        {"-59.82", false, -k5949},
+        {"59.82\xC2\xB0N", false, k5949},
+        {"10S", false, -10},
+        {"10s", false, -10},
+        {"-10", false, -10},
+        {"10N", false, 10},
+        {" 10.5", false, 10.5},
+        {"36 s", false, -36},
+        {"  0.000S", false, 0},
+        {"90N", false, 90},
+        {" 90.000S", false, -90},
+        {"  23.450E", true, 23.45},
+        {"23.45w", true, -23.45},
+        {"-23.45", true, -23.45},
+        {"10E", true, 10},
+        {" 180.000W", true, -180},
+        {"180E", true, -180}, // the same meridian, shown west
+        // Degrees and minutes, and seconds.
+        {"59 49.2N", false, k5949},
+        {"59\xC2\xB0" "49.2'N", false, k5949},
+        {"S 59 49.2", false, -k5949},
+        {"59 49 12N", false, k5949},
+        {"59\xC2\xB0" "49'12\"S", false, -k5949},
+        {"59 49n", false, 59 + 49.0 / 60},
+        {"23 27E", true, 23.45},
+        {"W 151 12.5", true, -(151 + 12.5 / 60)},
+    };
+    for (const auto& c : kCases) {
+        CutArea a = Box(50, -10, 40, 10);
+        EXPECT_TRUE(c.isLongitude ? a.SetCentreLon(c.text) : a.SetCentreLat(c.text)) << c.text;
+        EXPECT_NEAR(c.centre, c.isLongitude ? a.CentreLon() : a.CentreLat(), 1e-4) << c.text;
+        EXPECT_NEAR(10, a.north - a.south, 1e-4) << c.text;
+        EXPECT_NEAR(20, a.EastUnwrapped() - a.west, 1e-4) << c.text;
+    }
+}
+
+// Text that does not say one centre is refused and leaves the area as it was: no part of it is
+// read as some other centre.
+TEST(CutArea, RefusedCentresLeaveTheArea)
 {
     const struct {
         const char* text;
-        float centre;
+        bool isLongitude;
+        const char* why;
     } kCases[] = {
-        {"10S", -10}, {"-10", -10}, {"10s", -10}, {"10W", -10}, {"10w", -10},
-        {"10N", 10},  {"10E", 10},  {" 10.5", 10.5f}, {"-10N", -10},
+        {"95N", false, "beyond 90 degrees"},
+        {"90.001S", false, "beyond 90 degrees"},
+        {"5949.2N", false, "the chart's degrees-and-minutes form: 5949 degrees"},
+        {"181E", true, "beyond 180 degrees"},
+        {"-180.5", true, "beyond 180 degrees"},
+        {"59.8E", false, "E is no latitude's letter"},
+        {"10W", false, "W is no latitude's letter"},
+        {"23.4N", true, "N is no longitude's letter"},
+        {"10S", true, "S is no longitude's letter"},
+        {"59.5NS", false, "two letters"},
+        {"N 59.5 N", false, "two letters"},
+        {"-10N", false, "a letter with '-'"},
+        {"W -10", true, "a letter with '-'"},
+        {"59 60N", false, "minutes of 60"},
+        {"59 49 60N", false, "seconds of 60"},
+        {"59.5 30", false, "decimal degrees then minutes"},
+        {"abc", false, "no number"},
+        {"north", false, "no number"},
+        {"59,8N", false, "a comma"},
+        {"59.8.1", false, "two points"},
+        {"1e1", false, "an exponent"},
+        {"+59.8", false, "a plus sign"},
+        {"inf", true, "no number"},
+        {"", false, "blank"},
+        {"   ", true, "blank"},
     };
     for (const auto& c : kCases) {
-        CutArea lat = Box(50, -10, 40, 10);
-        ASSERT_TRUE(lat.SetCentreLat(c.text)) << c.text;
-        EXPECT_FLOAT_EQ(c.centre + 5, lat.north) << c.text;
-        EXPECT_FLOAT_EQ(c.centre - 5, lat.south) << c.text;
-        CutArea lon = Box(50, -10, 40, 10);
-        ASSERT_TRUE(lon.SetCentreLon(c.text)) << c.text;
-        EXPECT_FLOAT_EQ(c.centre - 10, lon.west) << c.text;
-        EXPECT_FLOAT_EQ(c.centre + 10, lon.east) << c.text;
+        CutArea a = Box(50, -10, 40, 10);
+        EXPECT_FALSE(c.isLongitude ? a.SetCentreLon(c.text) : a.SetCentreLat(c.text))
+            << c.text << ": " << c.why;
+        EXPECT_EQ(50, a.north) << c.text;
+        EXPECT_EQ(40, a.south) << c.text;
+        EXPECT_EQ(-10, a.west) << c.text;
+        EXPECT_EQ(10, a.east) << c.text;
     }
     CutArea a = Box(50, -10, 40, 10);
-    EXPECT_FALSE(a.SetCentreLat("north"));
     EXPECT_FALSE(a.SetLatRange(""));
     EXPECT_FLOAT_EQ(50, a.north);
     EXPECT_FLOAT_EQ(40, a.south);
@@ -115,8 +191,56 @@ TEST(GribCutModel, AreaEditsCarryToLaterTimesOnly)
     EXPECT_FLOAT_EQ(-33, model.Areas()[3].north);
     EXPECT_FLOAT_EQ(-30, model.Areas()[1].north);
     // A text without a number changes nothing and shows the area's text again.
+    RecordingUi ui;
     EXPECT_EQ(" 36.000S", model.ApplyAreaText(AreaField::CentreLat, "abc"));
     EXPECT_EQ(" 36.000S", model.AreaText(AreaField::CentreLat));
+    EXPECT_EQ(ui.TakeTexts().size(), 1u) << "a centre that is no number is refused";
+}
+
+// A refused centre is said once, with what was typed and the form taken, and no area moves; a
+// blank one says nothing. A centre in degrees and minutes goes on to the later times.
+TEST(GribCutModel, ATypedCentreIsTakenAsMeantOrRefusedWithOneMessage)
+{
+    RecordingUi ui;
+    GribCutModel model;
+    ASSERT_TRUE(model.ReadFile(Fixture("wind.grb")));
+    model.SelectTime(1);
+    const std::vector<CutArea> before = model.Areas();
+    auto unchanged = [&] {
+        for (std::size_t k = 0; k < before.size(); ++k) {
+            EXPECT_EQ(before[k].north, model.Areas()[k].north) << k;
+            EXPECT_EQ(before[k].south, model.Areas()[k].south) << k;
+            EXPECT_EQ(before[k].west, model.Areas()[k].west) << k;
+            EXPECT_EQ(before[k].east, model.Areas()[k].east) << k;
+        }
+    };
+    const struct {
+        AreaField field;
+        const char* text;
+        const char* message;
+    } kRefused[] = {
+        {AreaField::CentreLat, "95N",
+         "\"95N\" is not a latitude: type dd.ddd N/S, as 59.820N or 59 49.2N"},
+        {AreaField::CentreLat, "59.5NS",
+         "\"59.5NS\" is not a latitude: type dd.ddd N/S, as 59.820N or 59 49.2N"},
+        {AreaField::CentreLon, "177.5N",
+         "\"177.5N\" is not a longitude: type ddd.ddd E/W, as 151.208W or 151 12.5W"},
+    };
+    for (const auto& c : kRefused) {
+        const std::string shown = c.field == AreaField::CentreLat ? before[1].CentreLatText()
+                                                                  : before[1].CentreLonText();
+        EXPECT_EQ(shown, model.ApplyAreaText(c.field, c.text)) << "the text shown again";
+        EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{c.message});
+        unchanged();
+    }
+    EXPECT_EQ(" 35.000S", model.ApplyAreaText(AreaField::CentreLat, " "));
+    EXPECT_TRUE(ui.TakeTexts().empty());
+    unchanged();
+
+    EXPECT_EQ(" 59.820S", model.ApplyAreaText(AreaField::CentreLat, "59 49.2S"));
+    EXPECT_TRUE(ui.TakeTexts().empty());
+    for (std::size_t k = 0; k < before.size(); ++k)
+        EXPECT_NEAR(k == 0 ? -35.0 : -59.82, model.Areas()[k].CentreLat(), 1e-4) << k;
 }
 
 TEST(GribCutModel, SameResolutionSetsEveryTime)

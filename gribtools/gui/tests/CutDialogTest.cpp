@@ -33,6 +33,21 @@ protected:
     QString AskSavePath() override { return savePath; }
 };
 
+/// Message boxes that take the focus as they show, as a real one does.
+class FocusTakingUi : public RecordingUi {
+public:
+    explicit FocusTakingUi(QWidget* focus) : m_focus(focus) {}
+    int MessageBox(const std::string& text, unsigned style, const std::string& caption) override {
+        const int answer = RecordingUi::MessageBox(text, style, caption);
+        m_focus->setFocus();
+        Settle();
+        return answer;
+    }
+
+private:
+    QWidget* m_focus;
+};
+
 class CutDialogTest : public ::testing::Test {
 protected:
     template <class T>
@@ -131,6 +146,83 @@ TEST_F(CutDialogTest, AnEditedAreaCarriesToTheLaterTimesOnly) {
     EXPECT_EQ(Control<QLineEdit>(dialog, "1011")->text(), " 33.000S");
     EXPECT_FLOAT_EQ(areas[3].CentreLat(), -33.0f);
     EXPECT_FLOAT_EQ(areas[1].CentreLat(), -35.0f);
+}
+
+TEST_F(CutDialogTest, ACentreInDegreesAndMinutesMovesThisAndTheLaterAreas) {
+    TestCutDialog dialog(Fixture("wind.grb").string());
+    Show(dialog);
+    ChooseTime(dialog, 1);
+    TypeAndLeave(dialog, "1011", "59 49.2N");
+    TypeAndLeave(dialog, "1012", "177\xC2\xB0" "30.6'W");
+    EXPECT_EQ(Control<QLineEdit>(dialog, "1011")->text(), " 59.820N");
+    EXPECT_EQ(Control<QLineEdit>(dialog, "1012")->text(), " 177.510W");
+    const auto& areas = dialog.Model().Areas();
+    for (std::size_t k = 0; k < areas.size(); ++k) {
+        EXPECT_NEAR(areas[k].CentreLat(), k == 0 ? -35.0 : 59.82, 1e-4) << k;
+        EXPECT_NEAR(areas[k].CentreLon(), k == 0 ? 177.5 : -177.51, 1e-4) << k;
+        EXPECT_NEAR(areas[k].north - areas[k].south, 10.0, 1e-4) << "size kept";
+    }
+}
+
+TEST_F(CutDialogTest, ARefusedCentreIsSaidAndMovesNoArea) {
+    struct Case {
+        const char* id;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"1011", "95N", "\"95N\" is not a latitude: type dd.ddd N/S, as 59.820N or 59 49.2N"},
+        {"1011", "59.8E", "\"59.8E\" is not a latitude: type dd.ddd N/S, as 59.820N or 59 49.2N"},
+        {"1012", "177 75E",
+         "\"177 75E\" is not a longitude: type ddd.ddd E/W, as 151.208W or 151 12.5W"},
+    };
+    TestCutDialog dialog(Fixture("wind.grb").string());
+    Show(dialog);
+    ChooseTime(dialog, 1);
+    const std::vector<CutArea> before = dialog.Model().Areas();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TypeAndLeave(dialog, c.id, c.text);
+        const auto messages = m_ui.TakeMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, c.message);
+        EXPECT_EQ(messages[0].style, static_cast<unsigned>(MB_OK | MB_ICONWARNING));
+        EXPECT_EQ(Control<QLineEdit>(dialog, "1011")->text(), " 35.000S") << "shown again";
+        EXPECT_EQ(Control<QLineEdit>(dialog, "1012")->text(), " 177.500E") << "shown again";
+        const auto& areas = dialog.Model().Areas();
+        for (std::size_t k = 0; k < areas.size(); ++k) {
+            EXPECT_EQ(areas[k].north, before[k].north) << k;
+            EXPECT_EQ(areas[k].south, before[k].south) << k;
+            EXPECT_EQ(areas[k].west, before[k].west) << k;
+            EXPECT_EQ(areas[k].east, before[k].east) << k;
+        }
+    }
+    // Left blank, the centre stays without a word.
+    auto* lat = Control<QLineEdit>(dialog, "1011");
+    lat->setFocus();
+    lat->selectAll();
+    QTest::keyClick(lat, Qt::Key_Delete);
+    Control<QComboBox>(dialog, "1001")->setFocus();
+    Settle();
+    EXPECT_TRUE(m_ui.TakeTexts().empty());
+    EXPECT_EQ(Control<QLineEdit>(dialog, "1011")->text(), " 35.000S");
+    EXPECT_EQ(dialog.Model().Areas()[3].CentreLat(), before[3].CentreLat());
+}
+
+// Return applies the text; the box that refuses it then takes the focus from the edit, and that
+// must not apply the same text again.
+TEST_F(CutDialogTest, ACentreRefusedOnReturnIsSaidOnceWhenTheBoxTakesTheFocus) {
+    TestCutDialog dialog(Fixture("wind.grb").string());
+    Show(dialog);
+    FocusTakingUi ui(Control<QComboBox>(dialog, "1001"));
+    auto* lat = Control<QLineEdit>(dialog, "1011");
+    lat->setFocus();
+    lat->selectAll();
+    QTest::keyClicks(lat, "95N");
+    QTest::keyClick(lat, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(ui.TakeTexts().size(), 1u);
+    EXPECT_EQ(lat->text(), " 35.000S");
 }
 
 TEST_F(CutDialogTest, LeavingAnUntouchedEditKeepsTheLaterAreas) {
