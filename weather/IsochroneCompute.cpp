@@ -353,7 +353,8 @@ void IsochroneRouter::Fan(IsochroneNode* from, int k, bool planHeadings) {
     while (sailed != nullptr && sailed->next != nullptr && sailed->boatSpeed < 0.0001f) sailed = sailed->next;
     if (sailed != nullptr) m_referenceStep = Range(from->Position(), sailed->Position());
     const int32_t t = TimeOf(k);
-    for (IsochroneNode* n = m_heads[static_cast<std::size_t>(k)]; n != nullptr; n = n->next) FillEnvironment(n, t);
+    for (IsochroneNode* n = m_heads[static_cast<std::size_t>(k)]; n != nullptr; n = n->next)
+        FillEnvironment(n, t);
     if (m_host != nullptr) m_host->FrontDone(k);
 }
 
@@ -621,7 +622,8 @@ void IsochroneRouter::TrimEnds(int k) {
 // whose front before is taken as not turning) and takes list k's.
 int IsochroneRouter::CheckEnclosure(int k, float* winding, const IsochroneNode* legStart) const {
     const IsochroneNode* list = m_heads[static_cast<std::size_t>(k)];
-    const IsochroneNode* previous = legStart != nullptr ? legStart : m_heads[static_cast<std::size_t>(k - 1)];
+    const IsochroneNode* previous =
+        legStart != nullptr ? legStart : m_heads[static_cast<std::size_t>(k - 1)];
     if (list == nullptr || previous == nullptr) return 1;
     const auto angle = [this](const IsochroneNode* p, const IsochroneNode* q) {
         return Normalise180(BearingTo(m_target, p->Position()) - BearingTo(m_target, q->Position()));
@@ -724,7 +726,8 @@ bool IsochroneRouter::ApproachPassed(int k) {
 float IsochroneRouter::StepRun(float windKnots) {
     SetWindSpeed(windKnots);
     float fastest = 0;
-    for (float a = m_beatAngle; a <= m_runAngle; a += 1.0f) fastest = std::max(fastest, PolarSpeed(a));
+    for (float a = m_beatAngle; a <= m_runAngle; a += 1.0f)
+        fastest = std::max(fastest, PolarSpeed(a));
     return fastest * static_cast<float>(m_step) / 60.0f;
 }
 
@@ -881,15 +884,17 @@ void IsochroneRouter::ReportShortRoute(RouteEnd end, bool firstStep) const {
     const IsochroneNode* best = m_best != nullptr ? m_best : List(0);
     if (best == nullptr) return;
     const bool course = m_routeToFinish != 0;
-    const bool hidden = end == RouteEnd::kLandBarsTheMark || (end == RouteEnd::kReached && m_markHidden);
+    const bool hidden =
+        end == RouteEnd::kLandBarsTheMark || (end == RouteEnd::kReached && m_markHidden);
     if (end == RouteEnd::kReached && !hidden && !(course && firstStep)) return;
     const bool landHeld = end == RouteEnd::kCollapsed && m_landStops > 0;
     std::string why;
     float winding = 0;
     if (hidden || (landHeld && m_markHidden)) {
         why = "land in the way";
-    } else if (course ? firstStep
-                      : List(1) != nullptr && List(0) != nullptr && CheckEnclosure(1, &winding) == 1) {
+    } else if (course
+                   ? firstStep
+                   : List(1) != nullptr && List(0) != nullptr && CheckEnclosure(1, &winding) == 1) {
         // The mark lies between the start and the first front: no later front can enclose it.
         why = "the time step is longer than the whole passage";
     } else {

@@ -311,7 +311,7 @@ private:
     /// The start of the leg being sailed: the root, or the route's arrival at the last mark
     /// passed on the way to the finish; the pruning measures bearings from it.
     IsochroneNode* m_pruningRoot = nullptr;
-    int m_legList = 0;  ///< the isochrone that holds it
+    int m_legList = 0;           ///< the isochrone that holds it
     float m_legNearest = 0;      ///< the leg's nearest approach to its mark so far (NM)
     float m_legNearestWind = 0;  ///< the wind speed there (knots)
     float m_referenceStep = 0;

@@ -616,8 +616,8 @@ TEST_F(IsochroneRouterTest, LegsJumpedLandSmallerThanAStep) {
             position at = end->Position();
             EXPECT_EQ(std::string("WARNING: the route stops short of the mark") +
                           (c.via ? " Mark0" : "") + ": land in the way\nat " +
-                          IsochroneRouter::ClockText(r.TimeOf(r.BestList())) + ", " + at.LatitudeText() +
-                          " " + at.LongitudeText(),
+                          IsochroneRouter::ClockText(r.TimeOf(r.BestList())) + ", " +
+                          at.LatitudeText() + " " + at.LongitudeText(),
                       messages[0].text)
                 << name;
         }
@@ -752,15 +752,17 @@ TEST_F(IsochroneRouterTest, RouteToFinishRoundsEveryMarkInOrderAndEndsAtTheFinis
     for (const auto& course : courses)
         for (const int rounding : {0, 1})
             for (const int step : {1, 2, 5}) {
-                const std::string name = std::string(course.name) + (rounding ? ", to starboard" : ", to port") +
-                                         ", " + std::to_string(step) + "-minute steps";
+                const std::string name = std::string(course.name) +
+                                         (rounding ? ", to starboard" : ", to port") + ", " +
+                                         std::to_string(step) + "-minute steps";
                 const double legs = LegsMinutes(start, course.marks);
                 PrepareRouting(data, start.Lat(), start.Lon(), windward.Lat(), windward.Lon());
                 g_waypointStore.Close();
                 WriteRoute(data, course.marks, rounding);
                 g_waypointStore.GetRouteStep(0, g_navWaypoint);
                 const int steps = static_cast<int>(legs * 1.5 / step) + 10;
-                data.Write("plan3.d", PlanText(steps, 0, {"1200 10 0"}, 3, {}, "routetofinish=1\n", step));
+                data.Write("plan3.d",
+                           PlanText(steps, 0, {"1200 10 0"}, 3, {}, "routetofinish=1\n", step));
                 IsochroneRouter r(&host);
                 ASSERT_EQ(0, r.Setup()) << name;
                 r.Compute();
@@ -768,13 +770,15 @@ TEST_F(IsochroneRouterTest, RouteToFinishRoundsEveryMarkInOrderAndEndsAtTheFinis
                 EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{}) << name;
 
                 const double run = StepRun(step);
-                const std::vector<double> approaches = ApproachesInOrder(RoutePositions(r), course.marks);
+                const std::vector<double> approaches =
+                    ApproachesInOrder(RoutePositions(r), course.marks);
                 ASSERT_EQ(course.marks.size(), approaches.size()) << name;
                 for (const double nm : approaches)
                     EXPECT_LE(nm, run) << name << ": nearest approaches " << ListText(approaches)
                                        << " NM, a step's run " << run;
                 const double miss = (r.BestNode()->Position() - course.marks.back()).Range();
-                EXPECT_LE(miss, run) << name << ": the route ends " << miss << " NM from the finish";
+                EXPECT_LE(miss, run)
+                    << name << ": the route ends " << miss << " NM from the finish";
                 EXPECT_EQ(course.marks.back(), r.Target()) << name;
 
                 const double minutes = r.BestList() * static_cast<double>(step);
@@ -786,7 +790,8 @@ TEST_F(IsochroneRouterTest, RouteToFinishRoundsEveryMarkInOrderAndEndsAtTheFinis
                 const std::vector<RouteRow> rows = r.RouteRows();
                 ASSERT_EQ(static_cast<std::size_t>(r.BestList()), rows.size()) << name;
                 for (std::size_t i = 0; i < rows.size(); ++i)
-                    EXPECT_EQ(12 * 60 + static_cast<int>(i) * step, rows[i].hour * 60 + rows[i].minute)
+                    EXPECT_EQ(12 * 60 + static_cast<int>(i) * step,
+                              rows[i].hour * 60 + rows[i].minute)
                         << name << ", row " << i;
             }
 }
@@ -821,7 +826,8 @@ TEST_F(IsochroneRouterTest, RouteToFinishGoesRoundAnIsletBetweenTwoMarks) {
         bool round = false;
         for (const position& p : RoutePositions(r)) {
             const vec off = p - marks[0];
-            if (off.Range() > 5 && (p - marks[1]).Range() > 5) round |= std::fabs(p.Lat() - marks[0].Lat()) > 6000;
+            if (off.Range() > 5 && (p - marks[1]).Range() > 5)
+                round |= std::fabs(p.Lat() - marks[0].Lat()) > 6000;
         }
         EXPECT_TRUE(round) << name;
     }
@@ -856,7 +862,8 @@ TEST_F(IsochroneRouterTest, RouteToFinishThatStopsShortNamesTheMarkAndWhy) {
         g_waypointStore.Close();
         WriteRoute(data, course);
         g_waypointStore.GetRouteStep(0, g_navWaypoint);
-        data.Write("plan3.d", PlanText(c.steps, 0, {"1200 10 0"}, 3, {}, "routetofinish=1\n", c.step));
+        data.Write("plan3.d",
+                   PlanText(c.steps, 0, {"1200 10 0"}, 3, {}, "routetofinish=1\n", c.step));
         IsochroneRouter r(&host);
         ASSERT_EQ(0, r.Setup()) << c.name;
         g_utcOffset = 0;
@@ -864,16 +871,17 @@ TEST_F(IsochroneRouterTest, RouteToFinishThatStopsShortNamesTheMarkAndWhy) {
         ASSERT_NE(nullptr, r.BestNode()) << c.name;
         const double run = StepRun(c.step);
         // The marks it passes, in turn.
-        const std::vector<position> passed(course.begin(), course.begin() + static_cast<long>(c.passed));
+        const std::vector<position> passed(course.begin(),
+                                           course.begin() + static_cast<long>(c.passed));
         const std::vector<double> approaches = ApproachesInOrder(RoutePositions(r), passed);
         for (const double nm : approaches)
             EXPECT_LE(nm, run) << c.name << ": nearest approaches " << ListText(approaches);
         const auto messages = ui.TakeMessages();
         ASSERT_EQ(1u, messages.size()) << c.name;
         position end = r.BestNode()->Position();
-        EXPECT_EQ(std::string("WARNING: the route stops short of ") + c.mark + ": " + c.why + "\nat " +
-                      IsochroneRouter::ClockText(r.TimeOf(r.BestList())) + ", " + end.LatitudeText() +
-                      " " + end.LongitudeText(),
+        EXPECT_EQ(std::string("WARNING: the route stops short of ") + c.mark + ": " + c.why +
+                      "\nat " + IsochroneRouter::ClockText(r.TimeOf(r.BestList())) + ", " +
+                      end.LatitudeText() + " " + end.LongitudeText(),
                   messages[0].text)
             << c.name;
     }

@@ -39,7 +39,8 @@ std::string PlanText(int steps, float firstHeading, const std::vector<std::strin
 
 std::vector<position> RoutePositions(const IsochroneRouter& r) {
     std::vector<position> route;
-    for (const IsochroneNode* n = r.BestNode(); n != nullptr; n = n->parent) route.push_back(n->Position());
+    for (const IsochroneNode* n = r.BestNode(); n != nullptr; n = n->parent)
+        route.push_back(n->Position());
     std::reverse(route.begin(), route.end());
     return route;
 }
@@ -48,7 +49,8 @@ namespace {
 
 // The point of the straight line from a to b nearest a mark, in a flat frame round the mark: its
 // distance (nautical miles) and where it lies on the line (0 at a, 1 at b).
-std::pair<double, double> NearestOnLine(const position& mark, const position& a, const position& b) {
+std::pair<double, double> NearestOnLine(const position& mark, const position& a,
+                                        const position& b) {
     const double c = std::cos(mark.Lat() / 360000.0 * 3.14159265358979 / 180.0);
     const auto xy = [&](const position& p) {
         return std::pair<double, double>((p.Lon() - mark.Lon()) / 6000.0 * c,
@@ -74,7 +76,8 @@ std::vector<double> ApproachesInOrder(const std::vector<position>& route,
     std::vector<std::vector<Place>> places(marks.size());
     for (std::size_t m = 0; m < marks.size(); ++m)
         for (std::size_t i = 0; i < lines; ++i) {
-            const auto [nm, t] = NearestOnLine(marks[m], route[i], route[std::min(i + 1, route.size() - 1)]);
+            const auto [nm, t] =
+                NearestOnLine(marks[m], route[i], route[std::min(i + 1, route.size() - 1)]);
             places[m].push_back({nm, static_cast<double>(i) + t});
         }
     // The places of the marks in turn, each no earlier along the route than the one before,

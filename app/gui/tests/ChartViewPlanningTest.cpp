@@ -84,8 +84,8 @@ protected:
         g_waypointStore.GetRouteStep(1, g_navWaypoint);
         const std::string windFile = CutFileName(CutFileBase(grib), 'w').string();
         EXPECT_GT(ProcessGRIB(grib, nullptr, 2), 0);
-        data.Write("plan3.d", "0\n1240615 1200 10 18\n200 05 10\n\n1\n1200 10 0\n\n0 0\nwindfile=" + windFile +
-                                  (toFinish ? "\nroutetofinish=1\n" : "\n"));
+        data.Write("plan3.d", "0\n1240615 1200 10 18\n200 05 10\n\n1\n1200 10 0\n\n0 0\nwindfile=" +
+                                  windFile + (toFinish ? "\nroutetofinish=1\n" : "\n"));
         view->OnCmdMsg(32835, nullptr);
         Zoom(32805);
         view->OnCmdMsg(32783, nullptr);  // do isochrones
@@ -111,17 +111,18 @@ protected:
         editor->findChild<QCheckBox*>(QString::number(VGRIBEditFrm::kOverlay))->click();
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
     }
-    /// What drawing the router's lines does to a picture while GRIB editing is on: each line
-    /// not-xor drawn, so that a pixel p becomes p ^ mask (a second drawing takes them off).
     /// Every time's wind of the editor's grid doubled: "scale %" 100 with "Link".
     static void DoubleTheWind(VGRIBEditFrm* editor) {
-        editor->findChild<QCheckBox*>(QString::number(VGRIBEditFrm::kLinkTurnScale))->setChecked(true);
+        editor->findChild<QCheckBox*>(QString::number(VGRIBEditFrm::kLinkTurnScale))
+            ->setChecked(true);
         auto* scale = editor->findChild<QLineEdit*>(QString::number(VGRIBEditFrm::kScale));
         scale->selectAll();
         QTest::keyClicks(scale, "100");
         QTest::keyClick(scale, Qt::Key_Return);
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
     }
+    /// What drawing the router's lines does to a picture while GRIB editing is on: each line
+    /// not-xor drawn, so that a pixel p becomes p ^ mask (a second drawing takes them off).
     QImage RouterLinesMask() {
         QImage drawn = DrawnAlone(*view, [this] { Isochrones()->Redraw(); });
         drawn.invertPixels();  // not-xor on white leaves the lines' own colours
@@ -576,7 +577,8 @@ TEST_F(ChartViewPlanning, ARouteToTheFinishRecomputedByAnEditLeftItsDroppedFront
     ASSERT_NE(editor, nullptr);
     IsochroneRouter* router = Isochrones()->Router();
     ASSERT_TRUE(router->RoutesToFinish());
-    ASSERT_EQ(router->Target().GetRouteIndex(), router->Finish().GetRouteIndex()) << "the route passes every mark";
+    ASSERT_EQ(router->Target().GetRouteIndex(), router->Finish().GetRouteIndex())
+        << "the route passes every mark";
     const QImage beforeEdit = view->BackBuffer().copy();
     const QImage oldLines = RouterLinesMask();
     const auto before = router->RouteRows();
@@ -585,7 +587,8 @@ TEST_F(ChartViewPlanning, ARouteToTheFinishRecomputedByAnEditLeftItsDroppedFront
     const auto after = router->RouteRows();
     ASSERT_FALSE(after.empty());
     ASSERT_NE(after.size(), before.size()) << "the route recomputed in the doubled wind";
-    EXPECT_EQ(DifferentPixels(view->BackBuffer(), Xor(Xor(beforeEdit, oldLines), RouterLinesMask())), 0)
+    EXPECT_EQ(
+        DifferentPixels(view->BackBuffer(), Xor(Xor(beforeEdit, oldLines), RouterLinesMask())), 0)
         << "the chart after the edit is not that of the new computation";
 }
 
