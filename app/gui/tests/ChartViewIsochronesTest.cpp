@@ -398,6 +398,11 @@ TEST_F(ChartViewIsochrones, RouteToFinishSailsTheSampleCourseThroughEveryMark) {
         if (!onGrib) ExpectRouteAtSea(land);
         ExpectOneLine(name);
 
+        // The vector animation shows a front a frame: every front up to the finish's is there.
+        EXPECT_GE(router->ComputedCount(), router->BestList()) << name;
+        for (int k = 1; k <= router->ComputedCount(); ++k)
+            EXPECT_NE(router->List(k), nullptr) << name << ", front " << k;
+
         // The table of "op&timum details ...": a row a step, from the start at 12:00 to the
         // finish.
         const std::vector<std::string> lines = router->RouteLines();
