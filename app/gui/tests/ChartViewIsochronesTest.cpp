@@ -365,53 +365,63 @@ double StepRun(const IsochroneRouter& router) {
 
 // "Route to finish" on the sample course (Start, Windward, Leeward, Windward) planned from the
 // leg "Start to Windward" ended the route at the first passing of Windward, at Leeward without
-// passing Windward, or beside Leeward on the first front, and cut marks; its table listed the first
-// leg only. At the suggested step, in the wind table's wind and in the GRIB wind off Hanko, the
-// route is now one line over the water through Windward, Leeward and Windward in turn, each within
-// a step's run, and the optimum route's table runs from the start to the finish, a row a step.
+// passing Windward, or beside Leeward on the first front; it cut marks, and at 15-minute steps it
+// stopped short of Windward without a word; its table listed the first leg only. At the suggested
+// step (1 minute) and at 2, 5 and 15 minutes, in the wind table's wind and in the GRIB wind off
+// Hanko, the route is now one line over the water through Windward, Leeward and Windward in turn,
+// each within a step's run, and the optimum route's table runs from the start to the finish, a
+// row a step.
 TEST_F(ChartViewIsochrones, RouteToFinishSailsTheSampleCourseThroughEveryMark) {
     ShowTheStart();
     const ChartLand land(SampleDataDir() / "nordlyxs" / "HANKO.b");
     const std::vector<position> marks = SampleCourseMarks();
     ASSERT_EQ(marks.size(), 3u);
     const std::string grib = HankoWindFile();
-    for (const bool onGrib : {false, true}) {
-        const std::string name = onGrib ? "the GRIB wind" : "the wind table";
-        PlanStartToWindward(onGrib ? grib : std::string(), 0, 0, true);
-        view->OnCmdMsg(32783, nullptr);  // do isochrones
-        IsochroneRouter* router = Router();
-        ASSERT_NE(router, nullptr) << name;
-        ASSERT_TRUE(router->RoutesToFinish()) << name;
-        ASSERT_NE(router->BestNode(), nullptr) << name;
-        EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{}) << name;
-        EXPECT_STREQ(router->Target().Name(), "Windward") << name;
-        EXPECT_EQ(router->Target().GetRouteIndex(), 3) << name;
+    for (const bool onGrib : {false, true})
+        for (const int step : {0, 2, 5, 15}) {
+            // The suggested step and steps, or three hours' worth of steps.
+            const std::string name = std::string(onGrib ? "the GRIB wind" : "the wind table") +
+                                     (step == 0 ? ", the suggested step"
+                                                : ", " + std::to_string(step) + "-minute steps");
+            PlanStartToWindward(onGrib ? grib : std::string(), step, step == 0 ? 0 : 180 / step,
+                                true);
+            view->OnCmdMsg(32783, nullptr);  // do isochrones
+            IsochroneRouter* router = Router();
+            ASSERT_NE(router, nullptr) << name;
+            ASSERT_TRUE(router->RoutesToFinish()) << name;
+            ASSERT_NE(router->BestNode(), nullptr) << name;
+            EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{}) << name;
+            EXPECT_STREQ(router->Target().Name(), "Windward") << name;
+            EXPECT_EQ(router->Target().GetRouteIndex(), 3) << name;
 
-        const double run = StepRun(*router);
-        const std::vector<double> approaches = ApproachesInOrder(RoutePositions(*router), marks);
-        for (const double nm : approaches)
-            EXPECT_LE(nm, run) << name << ": nearest approaches " << ListText(approaches) << " NM";
-        EXPECT_LE((router->BestNode()->Position() - marks.back()).Range(), run) << name;
-        // Over the water of the chart's picture, and, in the wind table's wind, clear of the
-        // chart's shoreline itself (the GRIB wind's first leg passes points of land narrower
-        // than the picture's pixels, as the leg planned alone does).
-        if (!onGrib) ExpectRouteAtSea(land);
-        ExpectOneLine(name);
+            const double run = StepRun(*router);
+            const std::vector<double> approaches =
+                ApproachesInOrder(RoutePositions(*router), marks);
+            for (const double nm : approaches)
+                EXPECT_LE(nm, run) << name << ": nearest approaches " << ListText(approaches)
+                                   << " NM, a step's run " << run;
+            EXPECT_LE((router->BestNode()->Position() - marks.back()).Range(), run) << name;
+            // Over the water of the chart's picture, and, in the wind table's wind, clear of the
+            // chart's shoreline itself (the GRIB wind's first leg passes points of land narrower
+            // than the picture's pixels, as the leg planned alone does).
+            if (!onGrib) ExpectRouteAtSea(land);
+            ExpectOneLine(name);
 
-        // The vector animation shows a front a frame: every front up to the finish's is there.
-        EXPECT_GE(router->ComputedCount(), router->BestList()) << name;
-        for (int k = 1; k <= router->ComputedCount(); ++k)
-            EXPECT_NE(router->List(k), nullptr) << name << ", front " << k;
+            // The vector animation shows a front a frame: every front up to the finish's is
+            // there.
+            EXPECT_GE(router->ComputedCount(), router->BestList()) << name;
+            for (int k = 1; k <= router->ComputedCount(); ++k)
+                EXPECT_NE(router->List(k), nullptr) << name << ", front " << k;
 
-        // The table of "op&timum details ...": a row a step, from the start at 12:00 to the
-        // finish.
-        const std::vector<std::string> lines = router->RouteLines();
-        ASSERT_EQ(lines.size(), static_cast<std::size_t>(router->BestList())) << name;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const int minutes = 12 * 60 + static_cast<int>(i) * router->Step();
-            char time[16];
-            std::snprintf(time, sizeof time, "15 %02d:%02d\t", minutes / 60 % 24, minutes % 60);
-            EXPECT_EQ(lines[i].substr(0, 9), time) << name << ", row " << i;
+            // The table of "op&timum details ...": a row a step, from the start at 12:00 to the
+            // finish.
+            const std::vector<std::string> lines = router->RouteLines();
+            ASSERT_EQ(lines.size(), static_cast<std::size_t>(router->BestList())) << name;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const int minutes = 12 * 60 + static_cast<int>(i) * router->Step();
+                char time[16];
+                std::snprintf(time, sizeof time, "15 %02d:%02d\t", minutes / 60 % 24, minutes % 60);
+                EXPECT_EQ(lines[i].substr(0, 9), time) << name << ", row " << i;
+            }
         }
-    }
 }
