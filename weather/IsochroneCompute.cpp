@@ -707,17 +707,16 @@ void IsochroneRouter::BeginLeg() {
 // the wind there. Nodes that do not have the mark in sight do not count.
 bool IsochroneRouter::ApproachPassed(int k) {
     if (m_routeToFinish == 0) return false;
-    float nearest = kFar;
-    const IsochroneNode* nearestNode = nullptr;
-    for (const IsochroneNode* n = m_heads[static_cast<std::size_t>(k)]; n != nullptr; n = n->next)
-        if (const float range = Range(n->Position(), m_target); range < nearest && MarkInSight(n)) {
-            nearest = range;
-            nearestNode = n;
-        }
+    std::vector<Candidate> front;
+    for (IsochroneNode* n = m_heads[static_cast<std::size_t>(k)]; n != nullptr; n = n->next)
+        front.push_back({Range(n->Position(), m_target), k, n});
+    const Candidate* seen =
+        NearestInSight(front, [this](const Candidate& c) { return MarkInSight(c.node); });
+    const float nearest = seen != nullptr ? seen->range : kFar;
     const float before = m_legNearest;
     if (nearest < m_legNearest) {
         m_legNearest = nearest;
-        m_legNearestWind = nearestNode->windSpeed;
+        m_legNearestWind = seen->node->windSpeed;
     }
     return nearest >= before && before < kFar && before <= StepRun(m_legNearestWind);
 }
