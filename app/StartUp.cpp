@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "AtomicFile.h"
+#include "CNumbers.h"
 #include "CurrentServer.h"
 #include "DataFolder.h"
 #include "DataLog.h"
@@ -68,8 +69,8 @@ void LoadRaceStartTime() {
     }
     const SystemTime& t = g_raceStartTime;
     char line[80];
-    std::snprintf(line, sizeof line, "%d %d %d %d %d %d\n", t.year, t.month, t.day, t.hour,
-                  t.minute, t.second);
+    CSnprintf(line, sizeof line, "%d %d %d %d %d %d\n", t.year, t.month, t.day, t.hour,
+              t.minute, t.second);
     WriteFileAtomically(file, line);
 }
 

@@ -1,14 +1,12 @@
 #include "ReportFields.h"
 
-#include <locale.h>
-#include <stdlib.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
 
+#include "CNumbers.h"
 #include "Position.h"
 
 namespace {
@@ -46,13 +44,6 @@ std::size_t DecimalLength(const char* p) {
         }
     }
     return n;
-}
-
-// The program's user interface sets the user's locale, in which the decimal point may be a
-// comma; reports always use a point. (Should the C locale not be had, the process's is used.)
-locale_t CLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-    return locale;
 }
 
 // The number text at the start of text (after blanks), empty when there is none.
@@ -114,17 +105,14 @@ std::int32_t ReadReportInteger(const char* text) {
 double ReadReportNumber(const char* text) {
     const std::string number = NumberText(text);
     if (number.empty()) return 0.0;
-    const locale_t c = CLocale();
-    return c != locale_t{} ? strtod_l(number.c_str(), nullptr, c)
-                           : std::strtod(number.c_str(), nullptr);
+    // Reports always use a point, whatever locale the host program has set.
+    return CStrToD(number.c_str(), nullptr);
 }
 
 float ReadReportFloat(const char* text) {
     const std::string number = NumberText(text);
     if (number.empty()) return 0.0f;
-    const locale_t c = CLocale();
-    return c != locale_t{} ? strtof_l(number.c_str(), nullptr, c)
-                           : std::strtof(number.c_str(), nullptr);
+    return CStrToF(number.c_str(), nullptr);
 }
 
 std::int32_t ParseReportAngle(const char* field) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "CNumbers.h"
 #include "TypedPosition.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 std::optional<float> NumberIn(const std::string& text)
 {
     float v = 0;
-    if (std::sscanf(text.c_str(), "%f", &v) != 1 || !std::isfinite(v))
+    if (CSscanf(text.c_str(), "%f", &v) != 1 || !std::isfinite(v))
         return std::nullopt;
     return v;
 }
@@ -28,14 +29,14 @@ std::optional<float> TypedCentre(const std::string& text, bool isLongitude)
 std::string Format(const char* format, float value)
 {
     char text[64];
-    std::snprintf(text, sizeof text, format, static_cast<double>(value));
+    CSnprintf(text, sizeof text, format, static_cast<double>(value));
     return text;
 }
 
 std::string Format(const char* format, float value, char hemisphere)
 {
     char text[64];
-    std::snprintf(text, sizeof text, format, static_cast<double>(value), hemisphere);
+    CSnprintf(text, sizeof text, format, static_cast<double>(value), hemisphere);
     return text;
 }
 

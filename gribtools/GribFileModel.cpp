@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "CNumbers.h"
+
 namespace {
 
 bool LatLonOrGaussian(const GribMessage& m) { return m.GridType() == 0 || m.GridType() == 4; }
@@ -43,7 +45,7 @@ std::vector<int> GribFileModel::SelectableMessages() const
 std::string GribFileModel::SelectionLine(const GribMessage& message)
 {
     char text[16];
-    std::snprintf(text, sizeof text, "%3u ", static_cast<unsigned>(message.Parameter()));
+    CSnprintf(text, sizeof text, "%3u ", static_cast<unsigned>(message.Parameter()));
     return text + message.DateText();
 }
 
@@ -55,7 +57,7 @@ bool GribFileModel::Export(const std::filesystem::path& path, int dataType) cons
 std::string GribFileModel::ParameterText(const GribMessage& message)
 {
     char text[16];
-    std::snprintf(text, sizeof text, "%4u", static_cast<unsigned>(message.Parameter()));
+    CSnprintf(text, sizeof text, "%4u", static_cast<unsigned>(message.Parameter()));
     return text;
 }
 
@@ -69,20 +71,20 @@ double GribFileModel::LatitudeStep(const GribMessage& m)
 std::string GribFileModel::GridLine(const GribMessage& m)
 {
     char text[128];
-    std::snprintf(text, sizeof text, "%2d %2d %6.2f %7.2f %6.2f %7.2f %5.2f %5.2f %2x %2x",
-                  m.Ni(), m.Nj(), m.La1() / 1000.0, m.Lo1() / 1000.0, m.La2() / 1000.0,
-                  m.Lo2() / 1000.0, m.Di() / 1000.0, LatitudeStep(m),
-                  static_cast<unsigned>(m.ResolutionFlags()),
-                  static_cast<unsigned>(m.ScanningMode()));
+    CSnprintf(text, sizeof text, "%2d %2d %6.2f %7.2f %6.2f %7.2f %5.2f %5.2f %2x %2x",
+              m.Ni(), m.Nj(), m.La1() / 1000.0, m.Lo1() / 1000.0, m.La2() / 1000.0,
+              m.Lo2() / 1000.0, m.Di() / 1000.0, LatitudeStep(m),
+              static_cast<unsigned>(m.ResolutionFlags()),
+              static_cast<unsigned>(m.ScanningMode()));
     return text;
 }
 
 std::string GribFileModel::ScaleLine(const GribMessage& m)
 {
     char text[96];
-    std::snprintf(text, sizeof text, "%4hd %4hd %10.4f %2x %4d",
-                  static_cast<short>(m.DecimalScale()), static_cast<short>(m.BinaryScale()),
-                  m.Reference(), static_cast<unsigned>(m.BdsFlags()), m.BitsPerValue());
+    CSnprintf(text, sizeof text, "%4hd %4hd %10.4f %2x %4d",
+              static_cast<short>(m.DecimalScale()), static_cast<short>(m.BinaryScale()),
+              m.Reference(), static_cast<unsigned>(m.BdsFlags()), m.BitsPerValue());
     return text;
 }
 
@@ -91,7 +93,7 @@ std::string GribFileModel::ColumnLongitudeText(const GribMessage& m, int column)
     const int west = (m.ScanningMode() & 0x80) ? m.Lo2() : m.Lo1();
     const double lon = m.NormaliseLon(west / 1000.0 + column * (m.Di() / 1000.0));
     char text[32];
-    std::snprintf(text, sizeof text, "%12.3f", lon);
+    CSnprintf(text, sizeof text, "%12.3f", lon);
     return text;
 }
 
@@ -99,7 +101,7 @@ std::string GribFileModel::RowLatitudeText(const GribMessage& m, int row)
 {
     const int north = (m.ScanningMode() & 0x40) ? m.La2() : m.La1();
     char text[32];
-    std::snprintf(text, sizeof text, "%12.3f", north / 1000.0 - row * LatitudeStep(m));
+    CSnprintf(text, sizeof text, "%12.3f", north / 1000.0 - row * LatitudeStep(m));
     return text;
 }
 
@@ -109,8 +111,8 @@ std::string GribFileModel::CellText(const GribMessage& m, int row, int column)
     if (!m.IsUnpacked() || row < 0 || row >= m.Rows() || column < 0 || column >= m.Columns())
         return {};
     if (!m.Present(row, column))
-        std::snprintf(text, sizeof text, "%12c", 'x');
+        CSnprintf(text, sizeof text, "%12c", 'x');
     else
-        std::snprintf(text, sizeof text, "%12.2f", static_cast<double>(m.Value(row, column)));
+        CSnprintf(text, sizeof text, "%12.2f", static_cast<double>(m.Value(row, column)));
     return text;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "CNumbers.h"
 #include "UiServices.h"
 
 namespace {
@@ -455,8 +456,8 @@ void GribMessage::ComputeValidTime()
 std::string GribMessage::DateText() const
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d %4d %4d %4d", Day(), Month(),
-                  YearOfCentury(), Hour(), Minute(), TimeUnit(), P1(), P2());
+    CSnprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d %4d %4d %4d", Day(), Month(),
+              YearOfCentury(), Hour(), Minute(), TimeUnit(), P1(), P2());
     return text;
 }
 

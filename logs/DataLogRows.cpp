@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CNumbers.h"
 #include "Tokenizers.h"
 
 namespace {
@@ -21,7 +22,7 @@ int ReadInt(const char* text) {
 }
 
 float ReadFloat(const char* text) {
-    const double v = std::strtod(text, nullptr);
+    const double v = CStrToD(text, nullptr);
     if (!std::isfinite(v)) return 0.0f;
     if (v > 3.0e38) return 3.0e38f;
     if (v < -3.0e38) return -3.0e38f;

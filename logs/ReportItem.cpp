@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "Clock.h"
+#include "CNumbers.h"
 #include "NavPositions.h"
 #include "VariableTable.h"
 
@@ -20,7 +21,7 @@ void PrintText(std::string& out, position p) {
 
 void PrintDecimal(std::string& out, const position& p) {
     char text[64];
-    std::snprintf(text, sizeof text, "%0.6lf,%0.6lf", p.Lat() / 360000.0, p.Lon() / 360000.0);
+    CSnprintf(text, sizeof text, "%0.6lf,%0.6lf", p.Lat() / 360000.0, p.Lon() / 360000.0);
     out += text;
 }
 
@@ -33,7 +34,7 @@ std::tm LocalNow() {
 
 void PrintThree(std::string& out, const char* format, int a, int b, int c) {
     char text[32];
-    std::snprintf(text, sizeof text, format, a, b, c);
+    CSnprintf(text, sizeof text, format, a, b, c);
     out += text;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "TextUtil.h"
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -32,7 +34,7 @@ ReportFileLine ParseFileLine(std::string_view line) {
     result.name = std::string(NextWord(rest));
     std::string second(NextWord(rest));
     std::transform(second.begin(), second.end(), second.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+                   [](unsigned char c) { return static_cast<char>(AsciiUpper(c)); });
     result.on = !result.name.empty() && second == "ON";
     return result;
 }

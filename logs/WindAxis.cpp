@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "CNumbers.h"
 #include "FloatValue.h"
 #include "PlotNumbers.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 std::string Format(const char* format, float v) {
     char text[48];
-    std::snprintf(text, sizeof text, format, static_cast<double>(v));
+    CSnprintf(text, sizeof text, format, static_cast<double>(v));
     return text;
 }
 
@@ -57,7 +58,7 @@ std::string SpeedAxis::MeanLabel(float v) const { return Format("%4.1fm", v); }
 
 bool RangeFrom(const std::string& text, float least, float* out) {
     char* end = nullptr;
-    const float v = std::strtof(text.c_str(), &end);
+    const float v = CStrToF(text.c_str(), &end);
     if (end == text.c_str() || !std::isfinite(v)) return false;
     *out = std::max(v, least);
     return true;
@@ -73,6 +74,6 @@ std::optional<int> WindSpanMinutesFrom(const std::string& text) {
 std::string SpanButtonText(int spanSeconds) {
     const int s = std::min(spanSeconds, 5940);
     char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d", s / 60, s % 60);
+    CSnprintf(text, sizeof text, "%02d:%02d", s / 60, s % 60);
     return text;
 }

@@ -1,6 +1,7 @@
 #include "MagneticModel.h"
 
 #include "Clock.h"
+#include "CNumbers.h"
 #include "DataFolder.h"
 
 #include <chrono>
@@ -69,7 +70,7 @@ bool ReadCoefficients(std::ifstream& in, Model& model) {
     if (!std::getline(in, line)) return false;
     float epoch = 0.0f;
     char name[32] = {};
-    if (std::sscanf(line.c_str(), "%f%31s", &epoch, name) < 1 || !std::isfinite(epoch))
+    if (CSscanf(line.c_str(), "%f%31s", &epoch, name) < 1 || !std::isfinite(epoch))
         return false;
     model.epoch = epoch;
     model.name = name;
@@ -79,7 +80,7 @@ bool ReadCoefficients(std::ifstream& in, Model& model) {
         int n = 0;
         int m = 0;
         float g = 0.0f, h = 0.0f, dg = 0.0f, dh = 0.0f;
-        if (std::sscanf(line.c_str(), "%d%d%f%f%f%f", &n, &m, &g, &h, &dg, &dh) != 6) continue;
+        if (CSscanf(line.c_str(), "%d%d%f%f%f%f", &n, &m, &g, &h, &dg, &dh) != 6) continue;
         // Degree and order outside the model's tables are not stored.
         if (n < 1 || n > kMaxOrder || m < 0 || m > n) continue;
         if (!std::isfinite(g) || !std::isfinite(h) || !std::isfinite(dg) || !std::isfinite(dh))

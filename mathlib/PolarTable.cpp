@@ -1,5 +1,6 @@
 #include "PolarTable.h"
 
+#include "CNumbers.h"
 #include "PolarRow.h"
 
 #include <cstdlib>
@@ -9,8 +10,8 @@ std::unique_ptr<SplineRow> PolarTable::ParseRow(int tokenCount, char** tokens) c
     std::vector<float> values;
     values.reserve(static_cast<std::size_t>(2 * (pairs + 1)));
     for (int p = 0; p < pairs; ++p) {
-        const float value = static_cast<float>(std::atof(tokens[1 + 2 * p]));
-        const float angle = static_cast<float>(std::atof(tokens[2 + 2 * p]));
+        const float value = static_cast<float>(CAtoF(tokens[1 + 2 * p]));
+        const float angle = static_cast<float>(CAtoF(tokens[2 + 2 * p]));
         values.push_back(value);
         values.push_back(angle);
         // From 6 pairs on, the third pair is a double knot.

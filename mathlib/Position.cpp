@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "CNumbers.h"
 #include "FinePosition.h"
 #include "SphereVector.h"
 #include "TextUtil.h"
@@ -81,7 +82,7 @@ bool ReadInt(const char* text, long long& out) {
 // not a finite number.
 bool ReadFloat(const char* text, double& out) {
     char* end = nullptr;
-    const double v = std::strtod(text, &end);
+    const double v = CStrToD(text, &end);
     if (end == text || !std::isfinite(v)) return false;
     out = v;
     return true;
@@ -272,13 +273,13 @@ char* position::Text(int32_t value, bool isLongitude) {
     // not check) must not run past the 12-byte text.
     char full[64];
     if (isLongitude) {
-        std::snprintf(full, sizeof full, "%03lld%02lld.%04lld%c", degrees, minutes, tenThousandths,
-                      value < 0 ? 'W' : 'E');
+        CSnprintf(full, sizeof full, "%03lld%02lld.%04lld%c", degrees, minutes, tenThousandths,
+                  value < 0 ? 'W' : 'E');
         CopyField(m_lonText, sizeof m_lonText, full);
         return m_lonText;
     }
-    std::snprintf(full, sizeof full, "%02lld%02lld.%04lld%c", degrees, minutes, tenThousandths,
-                  value < 0 ? 'S' : 'N');
+    CSnprintf(full, sizeof full, "%02lld%02lld.%04lld%c", degrees, minutes, tenThousandths,
+              value < 0 ? 'S' : 'N');
     CopyField(m_latText, sizeof m_latText, full);
     return m_latText;
 }

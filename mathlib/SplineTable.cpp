@@ -1,5 +1,6 @@
 #include "SplineTable.h"
 
+#include "CNumbers.h"
 #include "Tokenizers.h"
 #include "UiServices.h"
 
@@ -18,7 +19,7 @@ constexpr std::size_t kTokenTable = SplineTable::kMaxLineLength / 2 + 2;
 // A table token as a number: the whole token must read, and be finite.
 bool ReadNumber(const char* token, float* value) {
     char* end = nullptr;
-    const float v = std::strtof(token, &end);
+    const float v = CStrToF(token, &end);
     if (end == token || *end != '\0' || !std::isfinite(v)) return false;
     *value = v;
     return true;
@@ -143,7 +144,7 @@ int SplineTable::Reload() {
         }
         if (t.count == 0) continue;
         if (t.count != 2 * pairs + 1) break;
-        keys.push_back(static_cast<float>(std::atof(t.table[0])));
+        keys.push_back(static_cast<float>(CAtoF(t.table[0])));
         rows.push_back(ParseRow(t.count, t.table));
     }
 
@@ -216,6 +217,6 @@ std::vector<float> SplineTable::PairValues(int tokenCount, char** tokens) {
     std::vector<float> values;
     values.reserve(static_cast<std::size_t>(2 * pairs));
     for (int i = 1; i < 1 + 2 * pairs; ++i)
-        values.push_back(static_cast<float>(std::atof(tokens[i])));
+        values.push_back(static_cast<float>(CAtoF(tokens[i])));
     return values;
 }

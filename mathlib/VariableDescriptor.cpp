@@ -1,5 +1,6 @@
 #include "VariableDescriptor.h"
 
+#include "CNumbers.h"
 #include "TextUtil.h"
 
 #include <algorithm>
@@ -34,12 +35,12 @@ std::string FormatText(const char* format, ...) {
     va_start(args, format);
     va_list copy;
     va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    const int n = CVsnprintf(nullptr, 0, format, copy);
     va_end(copy);
     std::string out;
     if (n > 0) {
         out.resize(static_cast<std::size_t>(n) + 1);
-        std::vsnprintf(out.data(), out.size(), format, args);
+        CVsnprintf(out.data(), out.size(), format, args);
         out.resize(static_cast<std::size_t>(n));
     }
     va_end(args);

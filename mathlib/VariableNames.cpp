@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "CNumbers.h"
+
 void VariableNames::Load(const std::filesystem::path& path) {
     m_names.clear();
     std::ifstream in(path, std::ios::binary);
@@ -22,7 +24,7 @@ void VariableNames::Load(const std::filesystem::path& path) {
         if (!line.empty() && line[0] == '[') break;
         int n = 0;
         char name[kMaxNameLength + 1] = {};
-        if (std::sscanf(line.c_str(), " %d %35s", &n, name) != 2) continue;
+        if (CSscanf(line.c_str(), " %d %35s", &n, name) != 2) continue;
         if (n < 0 || n > kMaxNumber) continue;
         if (static_cast<std::size_t>(n) >= m_names.size())
             m_names.resize(static_cast<std::size_t>(n) + 10);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "AtomicFile.h"
+#include "CNumbers.h"
 #include "TextLines.h"
 #include "UiServices.h"
 #include "VariableDescriptor.h"
@@ -36,8 +37,8 @@ bool VEdHWDoc::Read(const std::filesystem::path& file) {
         auto port = std::make_unique<HighWaterPort>();
         port->number = std::atoi(t[0].c_str());
         port->name = t[1];
-        port->mhws = static_cast<float>(std::atof(t[2].c_str()));
-        port->mhwn = static_cast<float>(std::atof(t[3].c_str()));
+        port->mhws = static_cast<float>(CAtoF(t[2].c_str()));
+        port->mhwn = static_cast<float>(CAtoF(t[3].c_str()));
         const int v = std::atoi(t[4].c_str());
         port->day = v % 100;
         port->month = (v / 100) % 100 - 1;
@@ -49,7 +50,7 @@ bool VEdHWDoc::Read(const std::filesystem::path& file) {
         for (std::size_t k = 0; k < n; ++k) {
             auto e = std::make_unique<HighWaterEntry>();
             e->time = std::atoi(times[k].c_str());
-            e->height = static_cast<float>(std::atof(heights[k].c_str()));
+            e->height = static_cast<float>(CAtoF(heights[k].c_str()));
             port->entries.push_back(std::move(e));
         }
         i += 2;
@@ -110,7 +111,7 @@ bool VEdHWDoc::SetTime(HighWaterEntry& entry, const std::string& text) {
 
 bool VEdHWDoc::SetHeight(HighWaterEntry& entry, const std::string& text) {
     char* end = nullptr;
-    const float v = std::strtof(text.c_str(), &end);
+    const float v = CStrToF(text.c_str(), &end);
     if (end == text.c_str()) return false;
     modified = true;
     entry.height = v;

@@ -6,6 +6,7 @@
 
 #include "AtomicFile.h"
 #include "TextLines.h"
+#include "TextUtil.h"
 #include "UiServices.h"
 #include "VariableDescriptor.h"
 
@@ -21,8 +22,8 @@ bool BeginsWith(const std::string& text, const std::string& token) {
 
 int CompareNoCase(const std::string& a, const std::string& b) {
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        const int d = std::tolower(static_cast<unsigned char>(a[i])) -
-                      std::tolower(static_cast<unsigned char>(b[i]));
+        const int d = AsciiLower(static_cast<unsigned char>(a[i])) -
+                      AsciiLower(static_cast<unsigned char>(b[i]));
         if (d != 0) return d;
     }
     return static_cast<int>(a.size()) - static_cast<int>(b.size());

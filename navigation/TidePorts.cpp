@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "CNumbers.h"
 #include "DataFolder.h"
 #include "TextLines.h"
 #include "TideTables.h"
@@ -58,8 +59,8 @@ std::vector<TidePort> ParseTidePorts(const std::vector<std::string>& lines) {
         const auto heights = i + 2 < lines.size() ? SplitLine(lines[i + 2], kTideLineChars)
                                                   : std::vector<std::string>{};
         i += 2;
-        const float mhws = static_cast<float>(std::atof(header[2].c_str()));
-        const float mhwn = static_cast<float>(std::atof(header[3].c_str()));
+        const float mhws = static_cast<float>(CAtoF(header[2].c_str()));
+        const float mhwn = static_cast<float>(CAtoF(header[3].c_str()));
         const std::size_t count = std::min(times.size(), heights.size());
         // Equal springs and neaps leave no scale for the factors; such a block is not used.
         if (mhws == mhwn || count == 0) continue;
@@ -73,7 +74,7 @@ std::vector<TidePort> ParseTidePorts(const std::vector<std::string>& lines) {
             if (m < previous) ++day;
             previous = m;
             port.times.push_back(start + day * kMinutesPerDay + m);
-            const float h = static_cast<float>(std::atof(heights[k].c_str()));
+            const float h = static_cast<float>(CAtoF(heights[k].c_str()));
             port.factors.push_back((h - mhwn) / (mhws - mhwn));
         }
         ports.insert(ports.begin(), std::move(port));

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "CNumbers.h"
 #include "DialogButtons.h"
 #include "Profile.h"
 #include "TypedPosition.h"
@@ -110,9 +111,9 @@ void GridOptionsDialog(QWidget* parent, GridOptions& grid) {
     Profile profile(AppProfilePath().parent_path() / "photochart.INI");
     profile.WriteInt("nordlyx", "ProjGridType", grid.gridType);
     char text[32];
-    std::snprintf(text, sizeof text, "%3.2f", grid.meridianSpacing);
+    CSnprintf(text, sizeof text, "%3.2f", grid.meridianSpacing);
     profile.WriteString("nordlyx", "ProjMeridSpc", text);
-    std::snprintf(text, sizeof text, "%3.2f", grid.parallelSpacing);
+    CSnprintf(text, sizeof text, "%3.2f", grid.parallelSpacing);
     profile.WriteString("nordlyx", "ProjParaSpc", text);
 }
 

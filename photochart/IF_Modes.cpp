@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include "CNumbers.h"
 #include "GeoRefWindow.h"
 #include "Profile.h"
 #include "UiServices.h"
@@ -289,8 +290,8 @@ IF_RotationPointDisplay::IF_RotationPointDisplay() {
     targetType = IF_WARP;
     const Profile profile(AppProfilePath().parent_path() / "photochart.INI");
     grid.gridType = profile.GetInt("nordlyx", "ProjGridType", 2);
-    grid.meridianSpacing = std::strtof(profile.GetString("nordlyx", "ProjMeridSpc", "10.0").c_str(), nullptr);
-    grid.parallelSpacing = std::strtof(profile.GetString("nordlyx", "ProjParaSpc", "10.0").c_str(), nullptr);
+    grid.meridianSpacing = CStrToF(profile.GetString("nordlyx", "ProjMeridSpc", "10.0").c_str(), nullptr);
+    grid.parallelSpacing = CStrToF(profile.GetString("nordlyx", "ProjParaSpc", "10.0").c_str(), nullptr);
 }
 
 // Warped capture ---------------------------------------------------------------------------------

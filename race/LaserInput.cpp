@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Clock.h"
+#include "CNumbers.h"
 #include "CommsChannel.h"
 #include "DataFolder.h"
 #include "DevicePort.h"
@@ -35,11 +36,11 @@ std::string ShotLogLine(const LaserShot& shot) {
     std::tm t{};
     localtime_r(&now, &t);
     char line[160];
-    std::snprintf(line, sizeof line, "%02d/%02d/%02d,%02d%02d%02d,%ld,%ld,%6.1f,%5.1f\n",
-                  t.tm_mday, t.tm_mon + 1, t.tm_year % 100, t.tm_hour, t.tm_min, t.tm_sec,
-                  static_cast<long>(shot.boat.Lat()), static_cast<long>(shot.boat.Lon()),
-                  static_cast<double>(shot.distance / kLaserFeetPerMetre),
-                  static_cast<double>(shot.bearing));
+    CSnprintf(line, sizeof line, "%02d/%02d/%02d,%02d%02d%02d,%ld,%ld,%6.1f,%5.1f\n",
+              t.tm_mday, t.tm_mon + 1, t.tm_year % 100, t.tm_hour, t.tm_min, t.tm_sec,
+              static_cast<long>(shot.boat.Lat()), static_cast<long>(shot.boat.Lon()),
+              static_cast<double>(shot.distance / kLaserFeetPerMetre),
+              static_cast<double>(shot.bearing));
     return line;
 }
 
@@ -108,7 +109,7 @@ bool LaserInput::Start() {
     form.bearingField = GetProfileInt(kCommsSection, "laserbrgfield", form.bearingField);
     const std::string scale = GetProfileString(kCommsSection, "laserscale", "1.0");
     char* end = nullptr;
-    const float s = std::strtof(scale.c_str(), &end);
+    const float s = CStrToF(scale.c_str(), &end);
     if (end != scale.c_str() && std::isfinite(s)) form.distanceScale = s;
     SetForm(form);
     SetShotLog(ResolveIn(LogFolder(),

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "CNumbers.h"
 #include "FloatValue.h"
 #include "Tokenizers.h"
 
@@ -22,7 +23,7 @@ const char* SkipNewline(const char* text) { return *text == '\n' ? text + 1 : te
 // nullopt when no number starts it or the number is not finite.
 std::optional<float> Number(const char* text) {
     char* end = nullptr;
-    const float v = std::strtof(text, &end);
+    const float v = CStrToF(text, &end);
     if (end == text || !std::isfinite(v)) return std::nullopt;
     return v;
 }
@@ -34,7 +35,7 @@ float AnyNumber(const char* text) { return Number(text).value_or(0.0f); }
 // ("nan", "inf" or an empty field measure nothing).
 std::optional<float> AnyDistance(const char* text) {
     char* end = nullptr;
-    const float v = std::strtof(text, &end);
+    const float v = CStrToF(text, &end);
     const bool digit = std::any_of(static_cast<const char*>(text), static_cast<const char*>(end),
                                    [](char c) { return c >= '0' && c <= '9'; });
     if (!digit || !std::isfinite(v)) return std::nullopt;

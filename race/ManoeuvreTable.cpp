@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "CNumbers.h"
 #include "DataFolder.h"
 #include "Tokenizers.h"
 
@@ -19,7 +20,7 @@ constexpr float kShortestTime = 0.1f;  // seconds
 // A whole field as a decimal number.
 bool ReadNumber(const char* text, float* out) {
     char* end = nullptr;
-    const float v = std::strtof(text, &end);
+    const float v = CStrToF(text, &end);
     if (end == text || *end != '\0' || !std::isfinite(v)) return false;
     *out = v;
     return true;

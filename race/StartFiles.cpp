@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "CNumbers.h"
 #include "Tokenizers.h"
 #include "VariableDescriptor.h"
 
@@ -107,7 +108,7 @@ BeamFileContents ParseBeamFile(std::string_view text) {
         char* fields[11] = {};
         if (SplitFields(line.data(), fields, "=", 10, 11) != 2) continue;
         char* end = nullptr;
-        const float v = std::strtof(fields[1], &end);
+        const float v = CStrToF(fields[1], &end);
         if (end == fields[1] || !std::isfinite(v)) continue;
         const std::string_view key = fields[0];
         if (key.substr(0, 4) == "beam")

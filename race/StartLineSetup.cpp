@@ -1,6 +1,7 @@
 // Setting the start line's ends, the windward/leeward course laid from the line, and the start
 // display's files. Every change is stored at once in "start.d" and copied into the waypoint store
 // (the starboard end is waypoint 4, the port end waypoint 5).
+#include "CNumbers.h"
 #include "StartModel.h"
 #include "Position.h"
 
@@ -71,7 +72,7 @@ std::optional<float> AskFloat(const std::string& prompt) {
     const auto text = Ui().AskNumber(prompt);
     if (!text || text->empty()) return std::nullopt;
     float v = 0.0f;
-    if (std::sscanf(text->c_str(), "%f", &v) != 1 || !std::isfinite(v)) return std::nullopt;
+    if (CSscanf(text->c_str(), "%f", &v) != 1 || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "AtomicFile.h"
+#include "CNumbers.h"
 #include "Tokenizers.h"
 #include "VariableDescriptor.h"
 
@@ -30,12 +31,12 @@ std::optional<HandicapsFile> ReadHandicaps(const std::filesystem::path& file) {
         const int count = SplitFields(text, fields, " ", kMaxHandicapFields, kMaxHandicapFields + 1);
         if (count == 0) continue;
         if (count == 1) {
-            out.ownRating = static_cast<float>(std::atof(fields[0]));
+            out.ownRating = static_cast<float>(CAtoF(fields[0]));
             continue;
         }
         std::string name = fields[0];
         for (int i = 1; i < count - 1; ++i) name += std::string(" ") + fields[i];
-        const auto rating = static_cast<float>(std::atof(fields[count - 1]));
+        const auto rating = static_cast<float>(CAtoF(fields[count - 1]));
         out.ratings.emplace(name, rating);
         out.lines.emplace_back(std::move(name), rating);
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "CNumbers.h"
 #include "FloatValue.h"
 
 int32_t g_utcOffset = 0;
@@ -184,7 +185,7 @@ std::string GridRecord::TimeText() const {
     std::tm local{};
     localtime_r(&t, &local);
     char text[21] = {};
-    if (std::strftime(text, sizeof text, "%y/%m/%d %X", &local) == 0) text[0] = 0;
+    if (std::strftime(text, sizeof text, "%y/%m/%d %H:%M:%S", &local) == 0) text[0] = 0;
     return text;
 }
 
@@ -370,7 +371,7 @@ std::vector<std::string> GribGrid::TimeList() const {
     std::vector<std::string> out;
     char line[64];
     for (std::size_t i = 0; i < records.size(); ++i) {
-        std::snprintf(line, sizeof line, "%2d %s", static_cast<int>(i + 1), records[i].TimeText().c_str());
+        CSnprintf(line, sizeof line, "%2d %s", static_cast<int>(i + 1), records[i].TimeText().c_str());
         out.emplace_back(line);
     }
     return out;
@@ -380,8 +381,8 @@ std::vector<std::string> GribGrid::IntervalList() const {
     std::vector<std::string> out;
     char line[80];
     for (std::size_t i = 0; i + 1 < records.size(); ++i) {
-        std::snprintf(line, sizeof line, "%2d %s - %s", static_cast<int>(i + 1),
-                      records[i].TimeText().c_str(), records[i + 1].TimeText().c_str());
+        CSnprintf(line, sizeof line, "%2d %s - %s", static_cast<int>(i + 1),
+                  records[i].TimeText().c_str(), records[i + 1].TimeText().c_str());
         out.emplace_back(line);
     }
     return out;

@@ -104,7 +104,7 @@ public:
     void GetBounds(int32_t bounds[4]) const;
     /// Valid time + time offset - g_utcOffset: the local clock reading of the record.
     int64_t EffectiveTime() const;
-    /// The valid time (without its offset) as local time, "%y/%m/%d %X".
+    /// The valid time (without its offset) as local time, "%y/%m/%d %H:%M:%S".
     std::string TimeText() const;
     GridEdit GetEdit() const;
     void SetEdit(int flags, const GridEdit& edit);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "CNumbers.h"
 #include "Profile.h"
 #include "TextUtil.h"
 #include "UiServices.h"
@@ -96,7 +97,7 @@ std::string GribAreaText(long value, bool longitude, int digits) {
     const char side = longitude ? (value < 0 ? 'W' : 'E') : (value < 0 ? 'S' : 'N');
     const unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
     char text[40];
-    std::snprintf(text, sizeof text, "%0*lu%c", digits, magnitude, side);
+    CSnprintf(text, sizeof text, "%0*lu%c", digits, magnitude, side);
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "CNumbers.h"
 #include "GribDecoder.h"
 
 void GribViewData::FreshSlots() {
@@ -85,19 +86,19 @@ std::array<std::optional<std::string>, 4> GribViewData::FormatValuesAt(const pos
     };
     char text[48];
     format(kWind, [&](const vec& v) {
-        std::snprintf(text, sizeof text, "%03.0f\xC2\xB0 %3.1f", v.Bearing(), v.Range());
+        CSnprintf(text, sizeof text, "%03.0f\xC2\xB0 %3.1f", v.Bearing(), v.Range());
         return std::string(text);
     });
     format(kCurrent, [&](const vec& v) {
-        std::snprintf(text, sizeof text, "%03.0f\xC2\xB0 %3.2f", v.Bearing(), v.Range());
+        CSnprintf(text, sizeof text, "%03.0f\xC2\xB0 %3.2f", v.Bearing(), v.Range());
         return std::string(text);
     });
     format(kPressure, [&](const vec& v) {
-        std::snprintf(text, sizeof text, "%4.0f", v.Range() / 100.0f);
+        CSnprintf(text, sizeof text, "%4.0f", v.Range() / 100.0f);
         return std::string(text);
     });
     format(kTemperature, [&](const vec& v) {
-        std::snprintf(text, sizeof text, "%4.1f", v.Range() - 273.0f);
+        CSnprintf(text, sizeof text, "%4.1f", v.Range() - 273.0f);
         return std::string(text);
     });
     return out;

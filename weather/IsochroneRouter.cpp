@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "AtomicFile.h"
+#include "CNumbers.h"
 #include "CurrentServer.h"
 #include "DataFolder.h"
 #include "FloatValue.h"
@@ -366,7 +367,7 @@ std::string IsochroneRouter::FormatVectorAt(const position& at) const {
     const vec v = m_windGrid->ValueAtRecord(m_selectedRecord, at);
     if (!HasData(v)) return "-";
     char text[40];
-    std::snprintf(text, sizeof text, "%03.0f\xC2\xB0 %3.0fk", v.Bearing(), v.Range());
+    CSnprintf(text, sizeof text, "%03.0f\xC2\xB0 %3.0fk", v.Bearing(), v.Range());
     return text;
 }
 
@@ -378,7 +379,7 @@ std::string IsochroneRouter::ClockText(int64_t minutes) {
     std::tm tm{};
     gmtime_r(&seconds, &tm);
     char text[21] = {};
-    if (std::strftime(text, sizeof text, "%y/%m/%d %X", &tm) == 0) text[0] = 0;
+    if (std::strftime(text, sizeof text, "%y/%m/%d %H:%M:%S", &tm) == 0) text[0] = 0;
     return text;
 }
 
@@ -430,11 +431,11 @@ std::vector<std::string> IsochroneRouter::RouteLines() const {
     std::vector<std::string> lines;
     char line[160];
     for (const RouteRow& r : RouteRows()) {
-        std::snprintf(line, sizeof line,
-                      "%02d %02ld:%02ld\t%03.0f\t%4.1f\t%03.0f\t%4.1f\t%4.0f\t%4.0f\t%03.0f\t%03.0f\t%5.2f",
-                      r.day, static_cast<long>(r.hour), static_cast<long>(r.minute), r.currentSet,
-                      r.currentRate, r.windDirection, r.windSpeed, r.twa, r.optimumAngle, r.heading,
-                      r.courseOverGround, r.boatSpeed);
+        CSnprintf(line, sizeof line,
+                  "%02d %02ld:%02ld\t%03.0f\t%4.1f\t%03.0f\t%4.1f\t%4.0f\t%4.0f\t%03.0f\t%03.0f\t%5.2f",
+                  r.day, static_cast<long>(r.hour), static_cast<long>(r.minute), r.currentSet,
+                  r.currentRate, r.windDirection, r.windSpeed, r.twa, r.optimumAngle, r.heading,
+                  r.courseOverGround, r.boatSpeed);
         lines.emplace_back(line);
     }
     return lines;

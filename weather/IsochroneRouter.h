@@ -188,7 +188,7 @@ public:
     int CountRoutePoints() const;
     /// The isochrone that holds the best node (0: the route ends at the start).
     int BestList() const { return m_bestList; }
-    /// Local clock minutes as "%y/%m/%d %X", the time text of the router and its animation.
+    /// Local clock minutes as "%y/%m/%d %H:%M:%S", the time text of the router and its animation.
     static std::string ClockText(int64_t minutes);
     /// The route's legs, earliest first (empty until the route is found).
     std::vector<RouteRow> RouteRows() const;

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "AtomicFile.h"
+#include "CNumbers.h"
 #include "GribGrid.h"
 #include "MeshTriangulation.h"
 
@@ -42,7 +43,7 @@ T Get(const char* at) {
 
 std::optional<long> ReadLong(std::string_view text) {
     long v = 0;
-    if (std::sscanf(std::string(text).c_str(), "%ld", &v) != 1) return std::nullopt;
+    if (CSscanf(std::string(text).c_str(), "%ld", &v) != 1) return std::nullopt;
     return v;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "CNumbers.h"
 #include "TideTables.h"
 
 namespace {
@@ -43,7 +44,7 @@ public:
         if (!t) return std::nullopt;
         const std::string s(*t);
         char* end = nullptr;
-        const float v = std::strtof(s.c_str(), &end);
+        const float v = CStrToF(s.c_str(), &end);
         if (end == s.c_str()) return std::nullopt;
         Next();
         return v;
@@ -79,7 +80,7 @@ bool ReadTable(Tokens& in, int count, std::vector<PlanTableEntry>* out) {
 void AppendTable(std::string& out, const std::vector<PlanTableEntry>& table) {
     char line[96];
     for (const auto& e : table) {
-        std::snprintf(line, sizeof line, "%.15s %6.1f %5.0f\n", e.time.c_str(), e.speed, e.direction);
+        CSnprintf(line, sizeof line, "%.15s %6.1f %5.0f\n", e.time.c_str(), e.speed, e.direction);
         out += line;
     }
 }
@@ -132,15 +133,15 @@ PlanFile ParsePlanFile(std::string_view text) {
 std::string FormatPlanFile(const PlanFile& plan) {
     std::string out;
     char line[256];
-    std::snprintf(line, sizeof line, "%d\n%.32s %.32s %d %d\n", plan.legOffset, plan.date.c_str(),
-                  plan.time.c_str(), plan.step, plan.steps);
+    CSnprintf(line, sizeof line, "%d\n%.32s %.32s %d %d\n", plan.legOffset, plan.date.c_str(),
+              plan.time.c_str(), plan.step, plan.steps);
     out += line;
-    std::snprintf(line, sizeof line, "%03.0f %02.0f %d\n\n%d\n", plan.firstHeading,
-                  plan.headingIncrement, plan.headingCount, static_cast<int>(plan.wind.size()));
+    CSnprintf(line, sizeof line, "%03.0f %02.0f %d\n\n%d\n", plan.firstHeading,
+              plan.headingIncrement, plan.headingCount, static_cast<int>(plan.wind.size()));
     out += line;
     AppendTable(out, plan.wind);
     const int mode = plan.currentMode.value_or(0);
-    std::snprintf(line, sizeof line, "\n%d %d\n", mode, static_cast<int>(plan.current.size()));
+    CSnprintf(line, sizeof line, "\n%d %d\n", mode, static_cast<int>(plan.current.size()));
     out += line;
     AppendTable(out, plan.current);
     if (plan.windFile && !plan.windFile->empty()) out += "windfile=" + *plan.windFile + "\n";

@@ -9,6 +9,7 @@
 
 #include "AtomicFile.h"
 #include "Clock.h"
+#include "CNumbers.h"
 #include "CurrentServer.h"
 #include "DataFolder.h"
 #include "FloatValue.h"
@@ -37,14 +38,14 @@ std::string Prompt(int text, bool showCurrent, const std::string& value) {
 bool AskFloat(const std::string& prompt, float* value) {
     const auto entry = Ui().AskNumber(prompt);
     float v = 0;
-    if (!entry || std::sscanf(entry->c_str(), "%f", &v) != 1) return false;
+    if (!entry || CSscanf(entry->c_str(), "%f", &v) != 1) return false;
     *value = v;
     return true;
 }
 
 std::string Formatted(const char* format, float value) {
     char t[64];
-    std::snprintf(t, sizeof t, format, value);
+    CSnprintf(t, sizeof t, format, value);
     return t;
 }
 std::tm LocalNow() {
@@ -97,13 +98,13 @@ bool IsCurrentServerLoaded() { return g_currentServerEntry.load() != nullptr; }
 
 std::string PlanEntry::SpeedText() const {
     char t[32];
-    std::snprintf(t, sizeof t, "%5.1f", speed);
+    CSnprintf(t, sizeof t, "%5.1f", speed);
     return t;
 }
 
 std::string PlanEntry::DirectionText() const {
     char t[32];
-    std::snprintf(t, sizeof t, "%5.0f", direction);
+    CSnprintf(t, sizeof t, "%5.0f", direction);
     return t;
 }
 
@@ -183,9 +184,9 @@ PlanFile VPlnStpDoc::ToPlanFile(int useWindTable) const {
     PlanFile plan;
     plan.legOffset = legOffset;
     char text[64];
-    std::snprintf(text, sizeof text, "%03d%02d%02d", start.tm_year, start.tm_mon + 1, start.tm_mday);
+    CSnprintf(text, sizeof text, "%03d%02d%02d", start.tm_year, start.tm_mon + 1, start.tm_mday);
     plan.date = text;
-    std::snprintf(text, sizeof text, "%02d%02d", start.tm_hour, start.tm_min);
+    CSnprintf(text, sizeof text, "%02d%02d", start.tm_hour, start.tm_min);
     plan.time = text;
     plan.step = timeStep;
     plan.steps = steps;
@@ -213,7 +214,7 @@ void VPlnStpDoc::StartFromNow() {
     legOffset = 0;
     start = LocalNow();
     char text[16];
-    std::snprintf(text, sizeof text, "%02d%02d", start.tm_hour, start.tm_min);
+    CSnprintf(text, sizeof text, "%02d%02d", start.tm_hour, start.tm_min);
     windTable.insert(windTable.begin(), PlanEntry{text, VariableValue(11), VariableValue(10)});
 }
 

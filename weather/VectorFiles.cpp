@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "AtomicFile.h"
+#include "CNumbers.h"
 #include "DataFolder.h"
 
 VectorColourTable g_vectorColours = DefaultVectorColours();
@@ -64,14 +65,14 @@ bool SaveVectorColours() {
 std::optional<VectorField> ParseVectorField(std::string_view text) {
     VectorField f;
     const std::string s(text.substr(0, 256));
-    if (std::sscanf(s.c_str(), "%hd %f %f", &f.style, &f.windScale, &f.currentScale) != 3)
+    if (CSscanf(s.c_str(), "%hd %f %f", &f.style, &f.windScale, &f.currentScale) != 3)
         return std::nullopt;
     return f;
 }
 
 std::string FormatVectorField(const VectorField& f) {
     char line[96];
-    std::snprintf(line, sizeof line, "%hd %f %f\n", f.style, f.windScale, f.currentScale);
+    CSnprintf(line, sizeof line, "%hd %f %f\n", f.style, f.windScale, f.currentScale);
     return line;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "CNumbers.h"
+
 namespace {
 
 constexpr char kCommaInText[] = "@|@|";
@@ -19,7 +21,7 @@ std::string Escaped(std::string text) {
 
 std::string TwoDigits(int v) {
     char text[8];
-    std::snprintf(text, sizeof text, "%02d", ((v % 100) + 100) % 100);
+    CSnprintf(text, sizeof text, "%02d", ((v % 100) + 100) % 100);
     return text;
 }
 

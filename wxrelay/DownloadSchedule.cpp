@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "CNumbers.h"
 #include "ServiceLines.h"
 #include "UiServices.h"
 
@@ -58,7 +59,7 @@ namespace {
 
 std::string Format(const char* format, const std::string& value) {
     char text[1200];
-    std::snprintf(text, sizeof text, format, value.c_str());
+    CSnprintf(text, sizeof text, format, value.c_str());
     return text;
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "CNumbers.h"
 #include "Dialer.h"
 #include "ServiceLines.h"
 #include "TextUtil.h"
@@ -136,9 +137,9 @@ void DownloadSession::RequestFiles(DownloadSchedule& schedule, bool compressionO
     Open();
     SendLine("login " + m_settings.gatewayUser + " " + m_settings.gatewayPassword + "\r\n");
     char pos[200];
-    std::snprintf(pos, sizeof pos, "pos %d %d %s %s %d\r\n", m_settings.lat, m_settings.lon,
-                  m_settings.width.substr(0, 40).c_str(), m_settings.units.substr(0, 40).c_str(),
-                  m_settings.tau);
+    CSnprintf(pos, sizeof pos, "pos %d %d %s %s %d\r\n", m_settings.lat, m_settings.lon,
+              m_settings.width.substr(0, 40).c_str(), m_settings.units.substr(0, 40).c_str(),
+              m_settings.tau);
     SendLine(pos);
     for (auto& r : schedule.records) {
         r.complete = false;
@@ -199,7 +200,7 @@ void DownloadSession::BeginFile(const ScheduleRecord& record) {
     }
     if (m_file == nullptr) {
         char text[400];
-        std::snprintf(text, sizeof text, "Could not create tmpfile : %s", std::strerror(errno));
+        CSnprintf(text, sizeof text, "Could not create tmpfile : %s", std::strerror(errno));
         Fail(text);
     }
     std::fseek(m_file, 0, SEEK_END);

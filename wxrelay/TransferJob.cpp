@@ -5,6 +5,7 @@
 
 #include "AtomicFile.h"
 #include "Bzip2File.h"
+#include "CNumbers.h"
 #include "DownloadSession.h"
 #include "ServiceLines.h"
 
@@ -44,8 +45,8 @@ bool CopyComplete(const std::string& from, const std::string& to, std::string& e
 std::string FormatSpan(int64_t seconds) {
     if (seconds < 0) seconds = 0;
     char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>((seconds / 60) % 60),
-                  static_cast<int>(seconds % 60));
+    CSnprintf(text, sizeof text, "%02d:%02d", static_cast<int>((seconds / 60) % 60),
+              static_cast<int>(seconds % 60));
     return text;
 }
 
@@ -112,8 +113,8 @@ bool TransferJob::RunTransfer() {
     int64_t doneTotal = 0;
     m_progress.totalBar = 0;
     char line[200];
-    std::snprintf(line, sizeof line, "Downloading %d files. Total data xfer = %lld \r\n",
-                  static_cast<int>(m_schedule.records.size()), static_cast<long long>(total));
+    CSnprintf(line, sizeof line, "Downloading %d files. Total data xfer = %lld \r\n",
+              static_cast<int>(m_schedule.records.size()), static_cast<long long>(total));
     Log(line);
     m_observer.Refresh(m_progress);
     m_progress.totalDownload = FormatSpan(total / block);

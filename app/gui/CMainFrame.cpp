@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "CNumbers.h"
 #include "CVeltraneApp.h"
 #include "ChildFrame.h"
 #include "DisplayVariables.h"
@@ -174,11 +175,11 @@ void CMainFrame::UpdateGpsPane(CmdUI& ui) {
     const int sats = static_cast<int>(Variables().Value(satVar) / 1000.0f + 0.1f);
     char text[32];
     if (fix == 1)
-        std::snprintf(text, sizeof text, "GPS %d", sats);
+        CSnprintf(text, sizeof text, "GPS %d", sats);
     else if (fix == 2)
-        std::snprintf(text, sizeof text, "DGPS %d", sats);
+        CSnprintf(text, sizeof text, "DGPS %d", sats);
     else
-        std::snprintf(text, sizeof text, "NO FIX");
+        CSnprintf(text, sizeof text, "NO FIX");
     ui.SetText(text);
     if (fix == 1) m_gpsAlarmState |= 4;
     if (fix == 2) {

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "CMainFrame.h"
+#include "CNumbers.h"
 #include "CVeltraneApp.h"
 #include "CVeltraneView.h"
 #include "ChartPlot.h"
@@ -97,7 +98,7 @@ void CVeltraneView::ConnectMeshBar() {
     if (auto* edit = bar->findChild<QLineEdit*>(QString::number(VNavFrm::kMeshResolution)))
         connect(edit, &QLineEdit::textChanged, this, [redraw](const QString& text) {
             float r = 0;
-            if (std::sscanf(text.toStdString().c_str(), "%f", &r) != 1) r = 0;
+            if (CSscanf(text.toStdString().c_str(), "%f", &r) != 1) r = 0;
             redraw([r](VEditMeshMgr& e) { e.SetGridResolution(r); });
         });
 }

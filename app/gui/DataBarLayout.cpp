@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "AtomicFile.h"
+#include "CNumbers.h"
 
 namespace {
 struct FileCloser {
@@ -20,7 +21,7 @@ int ReadDataBarCount(const std::filesystem::path& file) {
     FilePtr f(std::fopen(file.c_str(), "r"));
     if (!f) return 0;
     int n = 0;
-    if (std::fscanf(f.get(), "%d", &n) != 1) return 0;
+    if (CFscanf(f.get(), "%d", &n) != 1) return 0;
     return std::clamp(n, 0, kDataBarMaxCount);
 }
 
@@ -29,11 +30,11 @@ std::vector<DataBarSetting> ReadDataBarLayout(const std::filesystem::path& file,
     FilePtr f(std::fopen(file.c_str(), "r"));
     if (!f) return out;
     int n = 0;
-    if (std::fscanf(f.get(), "%d", &n) != 1) return out;
+    if (CFscanf(f.get(), "%d", &n) != 1) return out;
     for (auto& cell : out) {
         int v = 0;
         float factor = 0;
-        if (std::fscanf(f.get(), "%d %f", &v, &factor) != 2) break;
+        if (CFscanf(f.get(), "%d %f", &v, &factor) != 2) break;
         cell = {v, factor};
     }
     return out;
@@ -51,8 +52,8 @@ bool SaveDataBarLayout(const std::filesystem::path& file, const std::vector<Data
     std::string text = std::to_string(n) + "\n";
     char line[64];
     for (int i = 0; i < n; ++i) {
-        std::snprintf(line, sizeof line, "%4d %12.8f\n", cells[i].variable,
-                      static_cast<double>(cells[i].factor));
+        CSnprintf(line, sizeof line, "%4d %12.8f\n", cells[i].variable,
+                  static_cast<double>(cells[i].factor));
         text += line;
     }
     return WriteFileAtomically(file, text);

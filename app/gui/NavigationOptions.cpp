@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "AtomicFile.h"
+#include "CNumbers.h"
 #include "NavSettingsFile.h"
 
 int CurrentSourceOfRateVariable(int rateVariable) {
@@ -55,10 +56,10 @@ const NavigationOptionsButton (&NavigationOptionsButtons())[9] {
 
 std::string FormatFloat(const char* format, float value) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, format, static_cast<double>(value));
+    CSnprintf(buf, sizeof buf, format, static_cast<double>(value));
     return buf;
 }
 
 bool ReadFloat(const std::string& text, float& out) {
-    return std::sscanf(text.c_str(), "%f", &out) == 1;
+    return CSscanf(text.c_str(), "%f", &out) == 1;
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "ChartPlot.h"
+#include "CNumbers.h"
 #include "CommsGlobals.h"
 #include "DataFolder.h"
 #include "InstrumentSystem.h"
@@ -60,7 +61,7 @@ int StoredRouteStep() {
     }
     float rate = 0, dir = 0;
     int step = 0;
-    return std::sscanf(line.c_str(), "%f %f %d", &rate, &dir, &step) == 3 ? step : 0;
+    return CSscanf(line.c_str(), "%f %f %d", &rate, &dir, &step) == 3 ? step : 0;
 }
 
 std::string Coordinate(int32_t units, bool lon) {
@@ -68,8 +69,8 @@ std::string Coordinate(int32_t units, bool lon) {
     const double minutes = std::fabs(static_cast<double>(units)) / 6000.0;
     const int deg = static_cast<int>(minutes / 60.0);
     char buf[32];
-    std::snprintf(buf, sizeof buf, lon ? "%03d %06.3f%c" : "%02d %06.3f%c", deg,
-                  minutes - deg * 60.0, hemi);
+    CSnprintf(buf, sizeof buf, lon ? "%03d %06.3f%c" : "%02d %06.3f%c", deg,
+              minutes - deg * 60.0, hemi);
     return buf;
 }
 

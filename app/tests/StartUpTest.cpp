@@ -1,3 +1,4 @@
+#include "CNumbers.h"
 #include "StartUp.h"
 
 #include <gtest/gtest.h>
@@ -102,8 +103,8 @@ TEST(StartUpInitialValues, WithoutTheNavigationFileBoatLengthVariationAndLaserAr
         {
             TempDataFolder tmp;
             LoadNavigationState();
-            std::fprintf(stderr, "boat %g variation %g laser %g\n", g_boatLength.load(),
-                         g_magVariation.load(), g_laserToBow.load());
+            CFprintf(stderr, "boat %g variation %g laser %g\n", g_boatLength.load(),
+                     g_magVariation.load(), g_laserToBow.load());
             const bool ok = g_boatLength.load() == 40.0f && g_magVariation.load() == 10.0f &&
                             g_laserToBow.load() == 36.0f;
             std::_Exit(ok ? 0 : 1);

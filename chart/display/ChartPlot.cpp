@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "CNumbers.h"
 #include "DrawContext.h"
 #include "FloatValue.h"
 #include "InstrumentCommands.h"
@@ -130,7 +131,7 @@ bool ChartPlot::IsochronesActive() const {
 
 std::string ChartPlot::WaypointTitle() const {
     char buf[64];
-    std::snprintf(buf, sizeof buf, " %d %s", g_navWaypoint.GetRouteIndex(), g_navWaypoint.Name());
+    CSnprintf(buf, sizeof buf, " %d %s", g_navWaypoint.GetRouteIndex(), g_navWaypoint.Name());
     return buf;
 }
 

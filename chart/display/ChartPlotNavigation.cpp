@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ChartPlot.h"
+#include "CNumbers.h"
 #include "DrawContext.h"
 #include "NavPositions.h"
 #include "PlanningLayers.h"
@@ -68,10 +69,10 @@ void ChartPlot::ZoomPreset(char which) {
         boatEnd = BoatNow();
         vec v = position(g_navWaypoint) - boatEnd;
         char prompt[64];
-        std::snprintf(prompt, sizeof prompt, "%s: %7.2f", "range", v.Range());
+        CSnprintf(prompt, sizeof prompt, "%s: %7.2f", "range", v.Range());
         const auto typed = Ui().AskNumber(prompt);
         float range = 0.0f;
-        if (typed && std::sscanf(typed->c_str(), "%f", &range) == 1) {
+        if (typed && CSscanf(typed->c_str(), "%f", &range) == 1) {
             v.SetRange(range);
             viewSpan = range;
             markEnd = boatEnd + v;
@@ -258,7 +259,7 @@ int ChartPlot::ChooseLayers() {
 int ChartPlot::AskDisplayTime() {
     const auto typed = Ui().AskNumber("enter minutes");
     int minutes = 0;
-    if (!typed || std::sscanf(typed->c_str(), "%d", &minutes) != 1) return 0;
+    if (!typed || CSscanf(typed->c_str(), "%d", &minutes) != 1) return 0;
     minutes = std::clamp(minutes, 1, 5940);
     displayTime = static_cast<uint32_t>(minutes) * 60u;
     SaveSettings();

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "CNumbers.h"
+
 std::string CursorPositionText(position cursor) {
     std::string text = cursor.LatitudeText();
     text += " ";
@@ -25,6 +27,6 @@ std::string RangeBearingText(float rangeNm, float trueBearingDeg, float variatio
     else if (r >= 9999.999)
         r -= 10000.0;
     char buf[48];
-    std::snprintf(buf, sizeof buf, format, static_cast<double>(b), r);
+    CSnprintf(buf, sizeof buf, format, static_cast<double>(b), r);
     return buf;
 }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CNumbers.h"
+
 namespace {
 
 constexpr int kDefaultPeriod = 15;
@@ -21,11 +23,11 @@ LimitLaylineSettings LoadLimitLaylineSettings(const std::filesystem::path& path)
     std::FILE* f = std::fopen(path.c_str(), "r");
     if (!f) {
         if (std::FILE* out = std::fopen(path.c_str(), "w")) {
-            std::fprintf(out, "%hd %3u %3u %3u\n", s.thickness, unsigned{s.red}, unsigned{s.green},
-                         unsigned{s.blue});
-            std::fprintf(out, "%hd\n", s.minutes);
-            std::fprintf(out, "%hd\n", s.period);
-            std::fprintf(out, "\n\n%s\n", std::string(54, '=').c_str());
+            CFprintf(out, "%hd %3u %3u %3u\n", s.thickness, unsigned{s.red}, unsigned{s.green},
+                     unsigned{s.blue});
+            CFprintf(out, "%hd\n", s.minutes);
+            CFprintf(out, "%hd\n", s.period);
+            CFprintf(out, "\n\n%s\n", std::string(54, '=').c_str());
             std::fputs("line 1: line thickness, RED (0-255), GREEN, BLUE\n", out);
             std::fputs("line 2: time for layline limits in minutes\n", out);
             std::fputs("line 3: period for records in seconds\n", out);
@@ -37,14 +39,14 @@ LimitLaylineSettings LoadLimitLaylineSettings(const std::filesystem::path& path)
     if (std::fgets(line, sizeof line, f)) {
         short thickness = s.thickness;
         unsigned short rgb[3] = {s.red, s.green, s.blue};
-        std::sscanf(line, "%hd %hu %hu %hu", &thickness, &rgb[0], &rgb[1], &rgb[2]);
+        CSscanf(line, "%hd %hu %hu %hu", &thickness, &rgb[0], &rgb[1], &rgb[2]);
         s.thickness = thickness;
         s.red = static_cast<uint8_t>(rgb[0]);
         s.green = static_cast<uint8_t>(rgb[1]);
         s.blue = static_cast<uint8_t>(rgb[2]);
     }
-    if (std::fgets(line, sizeof line, f)) std::sscanf(line, "%hd", &s.minutes);
-    if (std::fgets(line, sizeof line, f)) std::sscanf(line, "%hd", &s.period);
+    if (std::fgets(line, sizeof line, f)) CSscanf(line, "%hd", &s.minutes);
+    if (std::fgets(line, sizeof line, f)) CSscanf(line, "%hd", &s.period);
     std::fclose(f);
     return s;
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "AtomicFile.h"
+#include "CNumbers.h"
 #include "DataFolder.h"
 
 namespace {
@@ -29,13 +30,13 @@ std::filesystem::path NavSettingsPath() { return DataFile("j_nav31.d"); }
 std::string FormatNavStateText(const NavSettings& s) {
     char buf[512];
     std::string out;
-    std::snprintf(buf, sizeof buf, "%10.1f %10.1f\n", s.boatLength, s.laserToBow);
+    CSnprintf(buf, sizeof buf, "%10.1f %10.1f\n", s.boatLength, s.laserToBow);
     out += buf;
-    std::snprintf(buf, sizeof buf, "%5.1f %d %d %d %4.1f\n", s.magVariation, s.estimatedPosition,
-                  s.currentRateVariable, s.currentDirectionVariable, s.currentUpdateMinutes);
+    CSnprintf(buf, sizeof buf, "%5.1f %d %d %d %4.1f\n", s.magVariation, s.estimatedPosition,
+              s.currentRateVariable, s.currentDirectionVariable, s.currentUpdateMinutes);
     out += buf;
-    std::snprintf(buf, sizeof buf, "%6.3f %6.3f %d\n", s.manualRate, s.manualDirection,
-                  s.routeStep);
+    CSnprintf(buf, sizeof buf, "%6.3f %6.3f %d\n", s.manualRate, s.manualDirection,
+              s.routeStep);
     out += buf;
     return out;
 }
@@ -43,15 +44,15 @@ std::string FormatNavStateText(const NavSettings& s) {
 std::string FormatNavSettings(const NavSettings& s) {
     char buf[512];
     std::string out = FormatNavStateText(s);
-    std::snprintf(buf, sizeof buf, "%d %" PRId32 " %" PRId32 " %" PRId32 " %" PRId32 " %" PRIu32 "\n",
-                  s.viewMode, s.markLat, s.markLon, s.boatLat, s.boatLon, s.displayTime);
+    CSnprintf(buf, sizeof buf, "%d %" PRId32 " %" PRId32 " %" PRId32 " %" PRId32 " %" PRIu32 "\n",
+              s.viewMode, s.markLat, s.markLon, s.boatLat, s.boatLon, s.displayTime);
     out += buf;
-    std::snprintf(buf, sizeof buf, "%5.0f %5.0f%3d%8.2f\n", s.vectorScale, s.vectorGap, s.gridType,
-                  s.gridSpacing);
+    CSnprintf(buf, sizeof buf, "%5.0f %5.0f%3d%8.2f\n", s.vectorScale, s.vectorGap, s.gridType,
+              s.gridSpacing);
     out += buf;
     out += "\n";
     for (int f : s.layerFlags) {
-        std::snprintf(buf, sizeof buf, " %d", f);
+        CSnprintf(buf, sizeof buf, " %d", f);
         out += buf;
     }
     out += "\n\n";
@@ -72,14 +73,14 @@ bool ReadNavStateLines(const std::filesystem::path& file, NavSettings& s) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
     const auto lines = ReadLines(in);
-    std::sscanf(lines[0].c_str(), "%f %f", &s.boatLength, &s.laserToBow);
+    CSscanf(lines[0].c_str(), "%f %f", &s.boatLength, &s.laserToBow);
     int rate = s.currentRateVariable, dir = s.currentDirectionVariable;
-    std::sscanf(lines[1].c_str(), "%f %d %d %d %f", &s.magVariation, &s.estimatedPosition, &rate,
-                &dir, &s.currentUpdateMinutes);
+    CSscanf(lines[1].c_str(), "%f %d %d %d %f", &s.magVariation, &s.estimatedPosition, &rate,
+            &dir, &s.currentUpdateMinutes);
     CheckCurrentVariables(rate, dir);
     s.currentRateVariable = rate;
     s.currentDirectionVariable = dir;
-    std::sscanf(lines[2].c_str(), "%f %f %d", &s.manualRate, &s.manualDirection, &s.routeStep);
+    CSscanf(lines[2].c_str(), "%f %f %d", &s.manualRate, &s.manualDirection, &s.routeStep);
     return true;
 }
 
@@ -87,10 +88,10 @@ bool ReadChartSettingsLines(const std::filesystem::path& file, NavSettings& s) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
     const auto lines = ReadLines(in);
-    std::sscanf(lines[3].c_str(), "%d %" SCNd32 " %" SCNd32 " %" SCNd32 " %" SCNd32 " %" SCNu32,
-                &s.viewMode, &s.markLat, &s.markLon, &s.boatLat, &s.boatLon, &s.displayTime);
-    std::sscanf(lines[4].c_str(), "%f %f %d %f", &s.vectorScale, &s.vectorGap, &s.gridType,
-                &s.gridSpacing);
+    CSscanf(lines[3].c_str(), "%d %" SCNd32 " %" SCNd32 " %" SCNd32 " %" SCNd32 " %" SCNu32,
+            &s.viewMode, &s.markLat, &s.markLon, &s.boatLat, &s.boatLon, &s.displayTime);
+    CSscanf(lines[4].c_str(), "%f %f %d %f", &s.vectorScale, &s.vectorGap, &s.gridType,
+            &s.gridSpacing);
     // The flags follow the empty line 6; an older file may hold fewer, or put them anywhere
     // after line 5, so they are read as a stream of numbers.
     std::istringstream flags(lines[5] + " " + lines[6]);

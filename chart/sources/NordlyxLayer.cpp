@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "ChartPlot.h"
+#include "CNumbers.h"
 #include "LayerTable.h"
 #include "DataFolder.h"
 #include "NordlyxDisplay.h"
@@ -105,7 +106,7 @@ void NordlyxLayer::GiveUp(int code) {
     Nx().CloseChart();
     ErrorHook(code);
     char text[64];
-    std::snprintf(text, sizeof text, "Nordlyx Fatal Error %d", code);
+    CSnprintf(text, sizeof text, "Nordlyx Fatal Error %d", code);
     Ui().MessageBox(text, MB_ICONERROR);
     display = nullptr;
     currentChart.clear();

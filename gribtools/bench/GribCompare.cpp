@@ -37,6 +37,7 @@
 #include <eccodes.h>
 #endif
 
+#include "CNumbers.h"
 #include "GribFile.h"
 
 extern char** environ;
@@ -111,7 +112,7 @@ std::optional<fs::path> Template() {
 bool MakeTestFile(const fs::path& file, int messages) {
     const auto tmpl = Template();
     if (!tmpl || !OnPath("grib_filter")) {
-        std::printf("ecCodes' grib_filter or its GRIB1 template is missing: no test file\n");
+        CPrintf("ecCodes' grib_filter or its GRIB1 template is missing: no test file\n");
         return false;
     }
     const fs::path rules = file.string() + ".rules";
@@ -130,7 +131,7 @@ bool MakeTestFile(const fs::path& file, int messages) {
                     101000 +
                     1500 * std::sin(i * 6.2832 * 3 / kNi) * std::cos(j * 3.1416 * 2 / kNj) +
                     (i * 7 + j * 13) % 97;
-                std::snprintf(number, sizeof number, "%s%.1f", (i | j) ? "," : "", v);
+                CSnprintf(number, sizeof number, "%s%.1f", (i | j) ? "," : "", v);
                 out << number;
             }
         }
@@ -143,7 +144,7 @@ bool MakeTestFile(const fs::path& file, int messages) {
     const bool made =
         RunQuietly({"grib_filter", rules.string(), tmpl->string()}) == 0 && fs::exists(file, ec);
     fs::remove(rules, ec);
-    if (!made) std::printf("grib_filter could not make %s\n", file.c_str());
+    if (!made) CPrintf("grib_filter could not make %s\n", file.c_str());
     return made;
 }
 
@@ -206,15 +207,15 @@ bool EccodesDecodeAll(const fs::path& file, int expected) {
 
 void PrintRatio(const char* what, const char* ours, std::optional<double> us,
                 const char* theirsName, std::optional<double> them, double goal) {
-    std::printf("%s\n", what);
-    if (us) std::printf("  %-44s %8.3f s\n", ours, *us);
+    CPrintf("%s\n", what);
+    if (us) CPrintf("  %-44s %8.3f s\n", ours, *us);
     if (them)
-        std::printf("  %-44s %8.3f s\n", theirsName, *them);
+        CPrintf("  %-44s %8.3f s\n", theirsName, *them);
     else
-        std::printf("  %-44s not measured\n", theirsName);
+        CPrintf("  %-44s not measured\n", theirsName);
     if (us && them)
-        std::printf("  ratio %.2f (goal %.1f: %s)\n", *them / *us, goal,
-                    *them / *us >= goal ? "met" : "NOT met");
+        CPrintf("  ratio %.2f (goal %.1f: %s)\n", *them / *us, goal,
+                *them / *us >= goal ? "met" : "NOT met");
 }
 
 }  // namespace
@@ -240,11 +241,11 @@ int main(int argc, char** argv) {
     if (CountMessages(file) != messages && !MakeTestFile(file, messages))
         return 0;  // nothing to compare without the file
     if (CountMessages(file) != messages) {
-        std::printf("%s does not hold %d readable messages\n", file.c_str(), messages);
+        CPrintf("%s does not hold %d readable messages\n", file.c_str(), messages);
         return 1;
     }
-    std::printf("%s: %d messages of %d x %d points, 16 bits a value; best of %d runs\n\n",
-                file.c_str(), messages, kNi, kNj, runs);
+    CPrintf("%s: %d messages of %d x %d points, 16 bits a value; best of %d runs\n\n",
+            file.c_str(), messages, kNi, kNj, runs);
 
     const auto oursUnpack = Best(runs, [&] {
         return ForEachMessage(file, [](const GribMessage&) { return true; }) == messages;
@@ -261,7 +262,7 @@ int main(int argc, char** argv) {
     PrintRatio("Unpacking every message (in this process)", "ours: FindNext, Read, Unpack",
                oursUnpack, "ecCodes: codes_get_double_array", eccodesUnpack, 1.5);
     if (oursKept)
-        std::printf("  (ours keeping every message, as the programs do: %.3f s)\n", *oursKept);
+        CPrintf("  (ours keeping every message, as the programs do: %.3f s)\n", *oursKept);
 
     const fs::path ourCut = file.string() + ".ours-cut.grb";
     const fs::path cdoCut = file.string() + ".cdo-cut.grb";
@@ -275,7 +276,7 @@ int main(int argc, char** argv) {
                                cdoCut.string()}) == 0;
         });
     }
-    std::printf("\n");
+    CPrintf("\n");
     PrintRatio("Cutting 30W-30E 30N-70N out of every message (whole processes)",
                "ours: gribtools_compare --cut", oursCut, "cdo sellonlatbox,-30,30,30,70",
                cdoCutTime, 2.0);

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "CNumbers.h"
 #include "TestSupport.h"
 
 std::filesystem::path Fixture(const std::string& name)
@@ -71,7 +72,7 @@ std::vector<EccodesPoint> EccodesPoints(const std::filesystem::path& file, int n
         if (!(fields >> p.lat >> p.lon >> value))
             continue;
         if (value != "X")
-            p.value = std::stod(value);
+            p.value = CStrToD(value.c_str(), nullptr);
         points.push_back(p);
     }
     return points;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "CNumbers.h"
 #include "CommsProfile.h"
 #include "Profile.h"
 #include "UiServices.h"
@@ -19,15 +20,15 @@ CommsPortSettings CommsPortSettings::FromText(const std::string& text) {
     CommsPortSettings s;
     if (text.empty()) return s;
     s.present = true;
-    std::sscanf(text.c_str(), "%d,%d, %c,%d,%d", &s.port, &s.baud, &s.parity, &s.dataBits,
-                &s.stopBits);
+    CSscanf(text.c_str(), "%d,%d, %c,%d,%d", &s.port, &s.baud, &s.parity, &s.dataBits,
+            &s.stopBits);
     return s;
 }
 
 std::string CommsPortSettings::ToText() const {
     if (!present) return {};
     char buffer[80];
-    std::snprintf(buffer, sizeof buffer, "%d,%d,%c,%d,%d", port, baud, parity, dataBits, stopBits);
+    CSnprintf(buffer, sizeof buffer, "%d,%d,%c,%d,%d", port, baud, parity, dataBits, stopBits);
     return buffer;
 }
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CNumbers.h"
+
 std::string NmeaPositionText(const char* lat, const char* ns, const char* lon, const char* ew) {
     return std::string("L,") + lat + "," + ns + "," + lon + "," + ew;
 }
@@ -22,7 +24,7 @@ std::optional<float> NmeaTimeOfDay(const char* t) {
     const int m = (t[2] - '0') * 10 + (t[3] - '0');
     const int s = (t[4] - '0') * 10 + (t[5] - '0');
     float seconds = static_cast<float>(h * 3600 + m * 60 + s);
-    if (t[6] == '.') seconds += std::strtof(t + 6, nullptr);
+    if (t[6] == '.') seconds += CStrToF(t + 6, nullptr);
     return seconds;
 }
 

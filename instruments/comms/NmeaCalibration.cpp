@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "AtomicFile.h"
+#include "CNumbers.h"
 
 namespace {
 constexpr const char* kDefaultFile =
@@ -44,7 +45,7 @@ bool NmeaCalibration::Load(const std::filesystem::path& path) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.size() > 79) line.resize(79);
         char* end = nullptr;
-        const float v = std::strtof(line.c_str(), &end);
+        const float v = CStrToF(line.c_str(), &end);
         if (end == line.c_str()) continue;  // no number: default value and label
         m_values[static_cast<std::size_t>(i)] = i == kDampingTime ? Fraction(v) : v;
         std::string label = end;
@@ -59,7 +60,7 @@ bool NmeaCalibration::Save() const {
     char buf[64];
     for (int i = 0; i < kCount; ++i) {
         const float v = i == kDampingTime ? 1.0f / Value(i) : Value(i);
-        std::snprintf(buf, sizeof buf, kFormats[i], v);
+        CSnprintf(buf, sizeof buf, kFormats[i], v);
         out += buf;
         out += kLabels[i];
         out += '\n';
@@ -81,6 +82,6 @@ const std::string& NmeaCalibration::Label(int i) const {
 std::string NmeaCalibration::Text(int i) const {
     if (i < 0 || i >= kCount) return {};
     char buf[64];
-    std::snprintf(buf, sizeof buf, kFormats[i], i == kDampingTime ? 1.0f / Value(i) : Value(i));
+    CSnprintf(buf, sizeof buf, kFormats[i], i == kDampingTime ? 1.0f / Value(i) : Value(i));
     return buf;
 }

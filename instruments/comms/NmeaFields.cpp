@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CNumbers.h"
 #include "Tokenizers.h"
 
 NmeaFields::NmeaFields(std::string_view text, int maxFields) {
@@ -24,7 +25,7 @@ bool ParseNmeaNumber(const char* field, float& value) {
     }
     if (!digit) return false;
     char* end = nullptr;
-    const float v = std::strtof(field, &end);
+    const float v = CStrToF(field, &end);
     // Too large for a float reads as infinity: unreadable like any other bad field.
     if (end == field || !std::isfinite(v)) return false;
     value = v;

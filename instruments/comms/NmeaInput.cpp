@@ -7,6 +7,7 @@
 
 #include "AtomicFile.h"
 #include "Clock.h"
+#include "CNumbers.h"
 #include "CommsGlobals.h"
 #include "DataFolder.h"
 #include "DevicePort.h"
@@ -248,7 +249,7 @@ std::optional<std::string> NmeaInput::BoundText(int number) const {
     if (!f) return std::nullopt;
     if (f->IsValueField()) return FormatVariableValue(f->Variable(), f->MaxChange(), 4);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", f->MaxJump() / 6000.0);
+    CSnprintf(buf, sizeof buf, "%.2f", f->MaxJump() / 6000.0);
     buf[4] = '\0';
     return std::string(buf);
 }

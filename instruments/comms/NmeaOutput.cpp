@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "AtomicFile.h"
+#include "CNumbers.h"
 #include "NmeaChecksum.h"
 #include "Tokenizers.h"
 #include "VariableTable.h"
@@ -68,7 +69,7 @@ int NmeaOutput::Load(const std::filesystem::path& path) {
         if (raw[at] == '<') ++at;
         char line[kMaxFileLine + 2];
         const std::string rest = raw.substr(at);
-        std::snprintf(line, sizeof line, "%s", rest.c_str());
+        CSnprintf(line, sizeof line, "%s", rest.c_str());
         if (char* cr = std::strchr(line, '\r')) *cr = '\0';
         char* tokens[64];
         const int count = SplitFields(line, tokens, "<>", 0, std::size(tokens));
@@ -130,26 +131,26 @@ int NmeaOutput::Load(const std::filesystem::path& path) {
 bool NmeaOutput::Save() {
     std::string out;
     char buf[512];
-    std::snprintf(buf, sizeof buf, "<%s>\n", m_root.c_str());
+    CSnprintf(buf, sizeof buf, "<%s>\n", m_root.c_str());
     out += buf;
     for (auto& item : m_outputs) item.sourceCursor = 0;
     for (const auto& s : m_sentences) {
         out += "  <sentence code=\"" + s.code + "\">\n";
         for (int k = 0; k < s.outputCount; ++k) {
             const auto& item = m_outputs[static_cast<std::size_t>(s.firstOutput + k)];
-            std::snprintf(buf, sizeof buf,
-                          "    <output ID=\"%02d\" dec=\"%c\" abs=\"%d\" append=\"%s\" name=\"%s\">\n",
-                          item.id, item.dec, item.abs, item.append.c_str(), item.name.c_str());
+            CSnprintf(buf, sizeof buf,
+                      "    <output ID=\"%02d\" dec=\"%c\" abs=\"%d\" append=\"%s\" name=\"%s\">\n",
+                      item.id, item.dec, item.abs, item.append.c_str(), item.name.c_str());
             out += buf;
             for (int v : item.sources) {
-                std::snprintf(buf, sizeof buf, "      <src>%3d </src>\n", v);
+                CSnprintf(buf, sizeof buf, "      <src>%3d </src>\n", v);
                 out += buf;
             }
             out += "    </output>\n";
         }
         out += "  </sentence>\n";
     }
-    std::snprintf(buf, sizeof buf, "</%s>\n", m_root.c_str());
+    CSnprintf(buf, sizeof buf, "</%s>\n", m_root.c_str());
     out += buf;
     Rewind();
     return WriteFileAtomically(m_path, out);
@@ -174,15 +175,15 @@ std::string NmeaOutput::FormatOutput(const NmeaOutputItem& item, float v) {
     char buf[96];
     int n = 0;
     if (item.dec == 'd') {
-        n = std::snprintf(buf, sizeof buf, "%03.0f", v);
+        n = CSnprintf(buf, sizeof buf, "%03.0f", v);
     } else if (item.dec == 'h') {
         // Seconds beyond any whole number the clock counts are no time of day: an empty field.
         if (!(std::fabs(v) < 9.2e18f)) return item.append;
         const long s = static_cast<long>(v);
-        n = std::snprintf(buf, sizeof buf, "%02ld%02ld%02ld", s / 3600, (s % 3600) / 60, s % 60);
+        n = CSnprintf(buf, sizeof buf, "%02ld%02ld%02ld", s / 3600, (s % 3600) / 60, s % 60);
     } else {
         const int decimals = (item.dec >= '0' && item.dec <= '9') ? item.dec - '0' : 0;
-        n = std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+        n = CSnprintf(buf, sizeof buf, "%.*f", decimals, v);
     }
     if (n < 0 || n >= static_cast<int>(sizeof buf)) return item.append;  // absurd value: empty
     return buf + item.append;
@@ -208,7 +209,7 @@ std::optional<std::string> NmeaOutput::NextSentence(const std::function<float(in
         }
         const std::size_t start = text.empty() ? 0 : 1;  // after the '$'
         char tail[8];
-        std::snprintf(tail, sizeof tail, "*%02X\r\n", NmeaChecksum(std::string_view(text).substr(start)));
+        CSnprintf(tail, sizeof tail, "*%02X\r\n", NmeaChecksum(std::string_view(text).substr(start)));
         text += tail;
         if (text.size() <= kMaxSentence) return text;
         // Too long for a sentence: a cut one would be malformed, so this one is left out.

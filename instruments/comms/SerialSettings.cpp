@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CNumbers.h"
 #include "Tokenizers.h"
 
 SerialSettings SerialSettings::FromText(std::string_view text) {
@@ -43,9 +44,9 @@ int SerialSettings::BaudRate() const {
 
 std::string SerialSettings::ToText() const {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%d,%d,%c,%d,%d", port, BaudRate(),
-                  parity == 1 ? 'O' : parity == 2 ? 'E' : 'N', dataBitsLess5 + 5,
-                  twoStopBits ? 2 : 1);
+    CSnprintf(buf, sizeof buf, "%d,%d,%c,%d,%d", port, BaudRate(),
+              parity == 1 ? 'O' : parity == 2 ? 'E' : 'N', dataBitsLess5 + 5,
+              twoStopBits ? 2 : 1);
     return buf;
 }
 

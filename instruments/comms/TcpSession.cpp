@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "CNumbers.h"
 #include "CommsProfile.h"
 #include "UiServices.h"
 
@@ -97,10 +98,10 @@ void TcpSession::Run() {
             if (seen == SocketWait::kTimeout) {
                 if (Verbose()) {
                     char text[200];
-                    std::snprintf(text, sizeof text,
-                                  "There has been no data from a connected client for %d "
-                                  "seconds\n%s",
-                                  m_idleTimeoutMs / 1000, "The connection will now be reset.");
+                    CSnprintf(text, sizeof text,
+                              "There has been no data from a connected client for %d "
+                              "seconds\n%s",
+                              m_idleTimeoutMs / 1000, "The connection will now be reset.");
                     Ui().PostMessage(text, MB_OK | MB_ICONINFORMATION);
                 }
                 Close();

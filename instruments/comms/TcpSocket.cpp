@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CNumbers.h"
 #include "CommsProfile.h"
 #include "Profile.h"
 #include "UiServices.h"
@@ -46,7 +47,7 @@ namespace {
 
 std::string Format(const char* format, int value) {
     char text[256];
-    std::snprintf(text, sizeof text, format, value);
+    CSnprintf(text, sizeof text, format, value);
     return text;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CNumbers.h"
 #include "CommsProfile.h"
 #include "LocalAddress.h"
 #include "UiServices.h"
@@ -95,8 +96,8 @@ int UdpReceiver::Receive(char* buffer) {
         if (got < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
             char text[120];
-            std::snprintf(text, sizeof text, "Error reading broadcast data. %s %d\n",
-                          "No more data will be received", errno);
+            CSnprintf(text, sizeof text, "Error reading broadcast data. %s %d\n",
+                      "No more data will be received", errno);
             Ui().PostMessage(text, MB_OK | MB_ICONWARNING);
             CloseSocket();
             return -1;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "CNumbers.h"
 #include "UiServices.h"
 
 namespace {
@@ -17,7 +18,7 @@ namespace {
 void ShowVerbose(bool verbose, const char* format, int code) {
     if (!verbose) return;
     char text[160];
-    std::snprintf(text, sizeof text, format, code);
+    CSnprintf(text, sizeof text, format, code);
     Ui().PostMessage(text, MB_OK, "Error");
 }
 

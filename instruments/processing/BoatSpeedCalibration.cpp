@@ -9,6 +9,7 @@
 
 #include "AtomicFile.h"
 #include "Clock.h"
+#include "CNumbers.h"
 #include "DataFolder.h"
 #include "InstrumentCommands.h"
 #include "NavigationInputs.h"
@@ -29,7 +30,7 @@ std::optional<KrxRunReply> ParseKrxRunLine(std::string_view line) {
     std::string text(line.substr(0, line.size() - 1));
     if (text.empty() || text[0] != 'K') return std::nullopt;
     KrxRunReply r;
-    if (std::sscanf(text.c_str(), "%*c %ld %lf", &r.count, &r.logDistanceNm) != 2)
+    if (CSscanf(text.c_str(), "%*c %ld %lf", &r.count, &r.logDistanceNm) != 2)
         return std::nullopt;
     return r;
 }
@@ -284,16 +285,16 @@ bool BoatSpeedCalibration::Compute() {
 std::string BoatSpeedCalibration::FactorText() const {
     if (!m_valid) return "####";
     char text[32];
-    std::snprintf(text, sizeof text, "%5.3f",
-                  m_distanceSource == kGpsDistance ? m_factorByGps : m_factorBySet);
+    CSnprintf(text, sizeof text, "%5.3f",
+              m_distanceSource == kGpsDistance ? m_factorByGps : m_factorBySet);
     return text;
 }
 
 bool BoatSpeedCalibration::SendCalibration() {
     if (!m_valid) return false;
     char line[32];
-    std::snprintf(line, sizeof line, "KV%5.3f\r",
-                  m_distanceSource == kGpsDistance ? m_factorByGps : m_factorBySet);
+    CSnprintf(line, sizeof line, "KV%5.3f\r",
+              m_distanceSource == kGpsDistance ? m_factorByGps : m_factorBySet);
     SendInstrumentCommand(line);
     m_selected.clear();
     for (auto& run : m_runs) run->Reset();

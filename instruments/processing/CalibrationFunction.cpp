@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "CalibrationKinds.h"
+#include "CNumbers.h"
 #include "FileText.h"
 
 CalibrationFunction::CalibrationFunction(std::filesystem::path file, short parse)
@@ -29,7 +30,7 @@ std::unique_ptr<CalibrationFunction> CalibrationFunction::Create() {
         return std::make_unique<IdentityCalibration>(m_fileName);
     }
     short kind = 0;
-    if (std::fscanf(f, "%hd", &kind) != 1) kind = 0;
+    if (CFscanf(f, "%hd", &kind) != 1) kind = 0;
     std::fclose(f);
     m_loaded = 1;
     switch (kind) {

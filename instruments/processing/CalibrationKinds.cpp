@@ -10,8 +10,10 @@
 #include <sstream>
 #include <string>
 
+#include "CNumbers.h"
 #include "FileText.h"
 #include "FloatValue.h"
+#include "TextUtil.h"
 #include "Tokenizers.h"
 #include "VariableAccess.h"
 
@@ -28,8 +30,8 @@ struct FirstLine {
 int ReadFirstLine(const std::filesystem::path& file, FirstLine& line) {
     std::FILE* f = std::fopen(file.c_str(), "r");
     if (!f) return 0;
-    const int n = std::fscanf(f, "%d %f %f %f %f", &line.kind, &line.x1, &line.y1, &line.x2,
-                              &line.y2);
+    const int n = CFscanf(f, "%d %f %f %f %f", &line.kind, &line.x1, &line.y1, &line.x2,
+                          &line.y2);
     std::fclose(f);
     return n < 0 ? 0 : n;
 }
@@ -94,8 +96,8 @@ bool LinearCalibration::Adjust(float value, int adjustKind, int variable) {
     const std::string first = text.substr(0, eol);
     const std::string rest = eol == std::string::npos ? std::string() : text.substr(eol + 1);
     FirstLine line;
-    if (std::sscanf(first.c_str(), "%d %f %f %f %f", &line.kind, &line.x1, &line.y1, &line.x2,
-                    &line.y2) != 5)
+    if (CSscanf(first.c_str(), "%d %f %f %f %f", &line.kind, &line.x1, &line.y1, &line.x2,
+                &line.y2) != 5)
         return false;
 
     float slope = m_slope;
@@ -127,8 +129,8 @@ bool LinearCalibration::Adjust(float value, int adjustKind, int variable) {
     else line.y2 = line.x2 * slope + offset;
 
     char head[160];
-    std::snprintf(head, sizeof head, "%d %8.4f %8.4f %8.4f %8.4f\n", line.kind, line.x1, line.y1,
-                  line.x2, line.y2);
+    CSnprintf(head, sizeof head, "%d %8.4f %8.4f %8.4f %8.4f\n", line.kind, line.x1, line.y1,
+              line.x2, line.y2);
     if (!WriteFileText(m_fileName, std::string(head) + rest)) return false;
     m_slope = slope;
     m_offset = offset;
@@ -232,22 +234,22 @@ ExpressionCalibration::ExpressionCalibration(std::filesystem::path file, int mod
             default: break;
             }
             std::string keyword(tokens[0]);
-            for (char& ch : keyword) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            for (char& ch : keyword) ch = static_cast<char>(AsciiUpper(static_cast<unsigned char>(ch)));
             if (keyword.compare(0, 5, "TABLE") == 0 && keyword.size() >= 5) {
                 auto term = std::make_unique<TableTerm>(op, std::atoi(tokens[1]));
                 openTable = term.get();
                 m_terms.push_back(std::move(term));
             } else if (keyword.size() >= 5 && keyword.compare(0, 5, "CONST") == 0) {
                 m_terms.push_back(
-                    std::make_unique<ConstantTerm>(op, static_cast<float>(std::atof(tokens[1]))));
+                    std::make_unique<ConstantTerm>(op, static_cast<float>(CAtoF(tokens[1]))));
             } else if (keyword == "VARIABLE") {
                 m_terms.push_back(std::make_unique<VariableTerm>(op, std::atoi(tokens[1])));
             }
             continue;
         }
         if (count == 2 && openTable) {
-            points.emplace_back(static_cast<float>(std::atof(tokens[0])),
-                                static_cast<float>(std::atof(tokens[1])));
+            points.emplace_back(static_cast<float>(CAtoF(tokens[0])),
+                                static_cast<float>(CAtoF(tokens[1])));
             continue;
         }
         break;

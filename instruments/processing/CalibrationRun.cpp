@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "CNumbers.h"
 #include "FloatValue.h"
 
 namespace {
@@ -72,7 +73,7 @@ namespace {
 std::string Distance(double nm) {
     const char* format = nm < 10 ? "%6.4lf" : nm < 100 ? "%6.3lf" : nm < 1000 ? "%6.2lf" : "%6.0lf";
     char text[64];
-    std::snprintf(text, sizeof text, format, nm);
+    CSnprintf(text, sizeof text, format, nm);
     return text;
 }
 }  // namespace
@@ -80,7 +81,7 @@ std::string Distance(double nm) {
 std::array<std::string, 7> CalibrationRun::ListTexts(int number) const {
     std::array<std::string, 7> t;
     char text[64];
-    std::snprintf(text, sizeof text, "%d", number);
+    CSnprintf(text, sizeof text, "%d", number);
     t[0] = text;
     const std::time_t start = m_record.startTime;
     std::tm local{};
@@ -96,10 +97,10 @@ std::array<std::string, 7> CalibrationRun::ListTexts(int number) const {
     t[2] = Distance(m_record.setDistanceNm);
     t[3] = Distance(m_record.logDistanceNm);
     const long s = m_record.duration;
-    if (s < 3600) std::snprintf(text, sizeof text, "%02ld:%02ld", s / 60, s % 60);
-    else std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+    if (s < 3600) CSnprintf(text, sizeof text, "%02ld:%02ld", s / 60, s % 60);
+    else CSnprintf(text, sizeof text, "%02ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
     t[5] = text;
-    std::snprintf(text, sizeof text, "%03.0f", static_cast<double>(m_vector.Bearing()));
+    CSnprintf(text, sizeof text, "%03.0f", static_cast<double>(m_vector.Bearing()));
     t[6] = text;
     return t;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "CNumbers.h"
 #include "DampingKinds.h"
 #include "FileText.h"
 
@@ -33,7 +34,7 @@ std::unique_ptr<DampingFilter> DampingFilter::Create() {
         return std::make_unique<PassThroughFilter>(m_fileName);
     }
     short kind = 0;
-    if (std::fscanf(f, "%hd", &kind) != 1) kind = 0;
+    if (CFscanf(f, "%hd", &kind) != 1) kind = 0;
     std::fclose(f);
     m_flags |= kLoaded;
     switch (kind) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Clock.h"
+#include "CNumbers.h"
 #include "FileText.h"
 #include "FloatValue.h"
 #include "UiServices.h"
@@ -51,7 +52,7 @@ template <typename... T>
 int ReadParameters(const std::filesystem::path& file, const char* fmt, T*... values) {
     std::FILE* f = std::fopen(file.c_str(), "r");
     if (!f) return 0;
-    const int n = std::fscanf(f, fmt, values...);
+    const int n = CFscanf(f, fmt, values...);
     std::fclose(f);
     return n < 0 ? 0 : n;
 }
@@ -73,7 +74,7 @@ int ExponentialFilter::SetParameter(float value) {
     m_k = FactorOfTime(value);
     const int kind = m_mode == AngleMode::kPlain ? 1 : (m_mode == AngleMode::kBearing ? 2 : 3);
     char line[64];
-    std::snprintf(line, sizeof line, "%d  %8.4f\n", kind, m_k);
+    CSnprintf(line, sizeof line, "%d  %8.4f\n", kind, m_k);
     WriteLine(line);
     return 0;
 }
@@ -126,7 +127,7 @@ int TwoRateDifferenceFilter::GetParameter(float* out) { return TimeOfFactor(m_k2
 int TwoRateDifferenceFilter::SetParameter(float value) {
     m_k2 = FactorOfTime(value);
     char line[80];
-    std::snprintf(line, sizeof line, "5  %8.4f %8.4f\n", m_k1, m_k2);
+    CSnprintf(line, sizeof line, "5  %8.4f %8.4f\n", m_k1, m_k2);
     WriteLine(line);
     return 0;
 }
@@ -165,7 +166,7 @@ int MovingAverageFilter::GetParameter(float* out) {
 int MovingAverageFilter::SetParameter(float value) {
     const int n = value >= 0.21f ? static_cast<int>(value * 5.0f) : 1;
     char line[64];
-    std::snprintf(line, sizeof line, "%d  %d\n", m_kind, n);
+    CSnprintf(line, sizeof line, "%d  %d\n", m_kind, n);
     // The new window comes from the file at the next step; when the file could not be written
     // the filter goes on as it is.
     return WriteLine(line) ? 1 : 0;
@@ -258,7 +259,7 @@ int LowPass3Filter::GetParameter(float* out) {
 int LowPass3Filter::SetParameter(float value) {
     m_t = value;
     char line[64];
-    std::snprintf(line, sizeof line, "%hd %8.4f\n", m_kindNumber, m_t);
+    CSnprintf(line, sizeof line, "%hd %8.4f\n", m_kindNumber, m_t);
     return WriteLine(line) ? 1 : 0;
 }
 
@@ -350,7 +351,7 @@ int NonLinearExpFilter::SetParameter(float value) {
     m_k = FactorOfTime(value);
     const int kind = m_mode == AngleMode::kPlain ? 11 : (m_mode == AngleMode::kBearing ? 12 : 13);
     char line[80];
-    std::snprintf(line, sizeof line, "%d  %8.4f %8.4f\n", kind, m_k, m_s);
+    CSnprintf(line, sizeof line, "%d  %8.4f %8.4f\n", kind, m_k, m_s);
     WriteLine(line);
     return 0;
 }
@@ -380,7 +381,7 @@ int DeviationFilter::GetParameter(float* out) { return TimeOfFactor(m_k, out) ? 
 int DeviationFilter::SetParameter(float value) {
     m_k = FactorOfTime(value);
     char line[64];
-    std::snprintf(line, sizeof line, "14  %8.4f\n", m_k);
+    CSnprintf(line, sizeof line, "14  %8.4f\n", m_k);
     WriteLine(line);
     return 0;
 }
@@ -410,7 +411,7 @@ int OscillationPeriodFilter::GetParameter(float* out) { return TimeOfFactor(m_k1
 int OscillationPeriodFilter::SetParameter(float value) {
     m_k1 = FactorOfTime(value);
     char line[80];
-    std::snprintf(line, sizeof line, "15  %8.4f %8.4f\n", m_k1, m_k2);
+    CSnprintf(line, sizeof line, "15  %8.4f %8.4f\n", m_k1, m_k2);
     WriteLine(line);
     return 0;
 }

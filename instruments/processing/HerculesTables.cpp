@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "CNumbers.h"
 #include "InstrumentCommands.h"
 #include "PolarSheet.h"
 #include "Position.h"
@@ -44,7 +45,7 @@ std::vector<std::string> CommaFields(std::string line) {
     return std::vector<std::string>(table, table + n);
 }
 
-double Number(const std::string& text) { return std::atof(text.c_str()); }
+double Number(const std::string& text) { return CAtoF(text.c_str()); }
 
 void DrainLines(InstrumentLinePort& port) {
     for (int i = 0; i < 1000 && !port.ReadLine().empty(); ++i) {
@@ -53,7 +54,7 @@ void DrainLines(InstrumentLinePort& port) {
 
 std::string Printed(const char* format, double value) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
+    CSnprintf(buffer, sizeof buffer, format, value);
     return buffer;
 }
 
@@ -88,7 +89,7 @@ std::string TrueWindCorrectionTable::Command(int row, int column, float value) {
     const char* format = row == 3 ? (value >= 0 ? "#TI,%d,%02d,%05.2f\r\n" : "#TI,%d,%02d,%06.2f\r\n")
                                   : (value >= 0 ? "#TI,%d,%02d,%05.1f\r\n" : "#TI,%d,%02d,%06.1f\r\n");
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, column + 1, row + 25, static_cast<double>(value));
+    CSnprintf(buffer, sizeof buffer, format, column + 1, row + 25, static_cast<double>(value));
     return buffer;
 }
 
@@ -111,7 +112,7 @@ std::string TrueWindCorrectionTable::ColumnName(int column) { return std::to_str
 
 bool TrueWindCorrectionTable::ReadValue(InstrumentLinePort& port, int row, int column, float* value) {
     char command[32];
-    std::snprintf(command, sizeof command, "#TO,%d,%02d\r\n", column + 1, row + 25);
+    CSnprintf(command, sizeof command, "#TO,%d,%02d\r\n", column + 1, row + 25);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         port.WaitMs(100);
         port.WriteLine(command);
@@ -173,9 +174,9 @@ HerculesPolarTransfer::HerculesPolarTransfer(PolarSheet& sheet, const SplineTabl
 std::string HerculesPolarTransfer::ValueCommand(int row, int code, double value) {
     char buffer[64];
     if (code == 20 || code == 22)
-        std::snprintf(buffer, sizeof buffer, "#PI,%d,%02d,%03.0f\r\n", row, code, value);
+        CSnprintf(buffer, sizeof buffer, "#PI,%d,%02d,%03.0f\r\n", row, code, value);
     else
-        std::snprintf(buffer, sizeof buffer, "#PI,%d,%02d,%05.2f\r\n", row, code, value);
+        CSnprintf(buffer, sizeof buffer, "#PI,%d,%02d,%05.2f\r\n", row, code, value);
     return buffer;
 }
 
@@ -204,7 +205,7 @@ bool HerculesPolarTransfer::WriteValue(InstrumentLinePort& port, int row, int co
     m_fields.verification.clear();
     Show();
     char ask[32];
-    std::snprintf(ask, sizeof ask, "#PO,%d,%02d\r\n", row, code);
+    CSnprintf(ask, sizeof ask, "#PO,%d,%02d\r\n", row, code);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         port.WaitMs(100);
         const std::string command = ValueCommand(row, code, value);
@@ -237,7 +238,7 @@ bool HerculesPolarTransfer::ReadValue(InstrumentLinePort& port, int row, int cod
     m_fields.value.clear();
     Show();
     char ask[32];
-    std::snprintf(ask, sizeof ask, "#PO,%d,%02d\r\n", row, code);
+    CSnprintf(ask, sizeof ask, "#PO,%d,%02d\r\n", row, code);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         port.WaitMs(100);
         port.WriteLine(ask);
@@ -262,7 +263,7 @@ bool HerculesPolarTransfer::Download(InstrumentLinePort& port) {
     for (int r = 0; r < rows; ++r) {
         const float w = m_sheet.KeyAt(r);
         char command[32];
-        std::snprintf(command, sizeof command, "#PW,%d,%04.1f\r", r, static_cast<double>(w));
+        CSnprintf(command, sizeof command, "#PW,%d,%04.1f\r", r, static_cast<double>(w));
         port.WriteLine(command);
         const auto sent = CommaFields(command);
         m_rowWindSpeed = sent.size() > 2 ? Number(sent[2]) : w;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CNumbers.h"
 #include "DataFolder.h"
 #include "Profile.h"
 #include "SplineTables.h"
@@ -81,16 +82,16 @@ std::string MaxSeaText(const PolarSheet& sheet, const SplineTable& table) {
     std::string text = "TWA";
     char buffer[64];
     for (int r = 0; r < sheet.Rows(); ++r) {
-        std::snprintf(buffer, sizeof buffer, "\t%.0f", sheet.KeyAt(r));
+        CSnprintf(buffer, sizeof buffer, "\t%.0f", sheet.KeyAt(r));
         text += buffer;
     }
     text += "\n";
     for (int angle = 20; angle <= 180; angle += 2) {
-        std::snprintf(buffer, sizeof buffer, "%3d", angle);
+        CSnprintf(buffer, sizeof buffer, "%3d", angle);
         text += buffer;
         for (int r = 0; r < sheet.Rows(); ++r) {
-            std::snprintf(buffer, sizeof buffer, "\t%.2f",
-                          static_cast<double>(table.ValueAt(static_cast<float>(angle), sheet.KeyAt(r))));
+            CSnprintf(buffer, sizeof buffer, "\t%.2f",
+                      static_cast<double>(table.ValueAt(static_cast<float>(angle), sheet.KeyAt(r))));
             text += buffer;
         }
         text += "\n";

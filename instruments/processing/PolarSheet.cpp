@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "AtomicFile.h"
+#include "CNumbers.h"
 #include "Position.h"
 #include "Tokenizers.h"
 
@@ -20,7 +21,7 @@ __attribute__((format(printf, 1, 2))) std::string Format(const char* format, ...
     char buffer[128];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    CVsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     return buffer;
 }
@@ -28,7 +29,7 @@ __attribute__((format(printf, 1, 2))) std::string Format(const char* format, ...
 // A token read as a number; a token that is not one gives no value.
 float Number(const std::string& token) {
     char* end = nullptr;
-    const float v = std::strtof(token.c_str(), &end);
+    const float v = CStrToF(token.c_str(), &end);
     if (end == token.c_str() || !std::isfinite(v)) return kNoSheetValue;
     return v;
 }

@@ -7,9 +7,11 @@
 #include <fstream>
 #include <system_error>
 
+#include "CNumbers.h"
 #include "DataFolder.h"
 #include "FileText.h"
 #include "StringTable.h"
+#include "TextUtil.h"
 #include "Tokenizers.h"
 #include "UiServices.h"
 #include "VariableAccess.h"
@@ -29,7 +31,7 @@ bool IsSectionHeader(const char* token) {
     std::string t(token);
     if (t.size() < 15) return false;
     for (std::size_t i = 1; i < t.size() && t[i] != ']'; ++i)
-        t[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(t[i])));
+        t[i] = static_cast<char>(AsciiUpper(static_cast<unsigned char>(t[i])));
     return t.compare(0, 15, "[USERVARIABLES]") == 0;
 }
 
@@ -157,7 +159,7 @@ bool UserVariables::ListText(int i, std::string& out) const {
     if (!e) return false;
     char text[64];
     const int decimals = e->decimals < 0 ? 0 : (e->decimals > 20 ? 20 : e->decimals);
-    std::snprintf(text, sizeof text, "%4.*f", decimals, static_cast<double>(e->value));
+    CSnprintf(text, sizeof text, "%4.*f", decimals, static_cast<double>(e->value));
     out = text;
     return true;
 }

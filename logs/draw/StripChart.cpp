@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "CNumbers.h"
 #include "DataLog.h"
 #include "DataLogReader.h"
 #include "DisplayFonts.h"
@@ -280,9 +281,9 @@ void StripChart::DrawLabels(QPainter& dc, const StripTrace& t) {
             }
     char text[64];
     dc.setPen(Qt::black);
-    std::snprintf(text, sizeof text, "%-3.0f", static_cast<double>(t.Upper()));
+    CSnprintf(text, sizeof text, "%-3.0f", static_cast<double>(t.Upper()));
     FontTextOut(dc, TA_LEFT | TA_TOP, X, t.upperLabelY, text, 0);
-    std::snprintf(text, sizeof text, "%-3.0f", static_cast<double>(t.Lower()));
+    CSnprintf(text, sizeof text, "%-3.0f", static_cast<double>(t.Lower()));
     FontTextOut(dc, TA_LEFT | TA_TOP, X, t.lowerLabelY, text, 0);
     DrawAlignedText(dc, TA_RIGHT | TA_TOP, X + 6 * cw, t.nameY,
                     QString::fromStdString(ShortName(t.Series())));
@@ -309,7 +310,7 @@ void StripChart::DrawSpanBox(QPainter& dc) {
     else
         FillBox(dc, box, kGrey, false);
     char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d", m_span / 3600, m_span / 60 % 60);
+    CSnprintf(text, sizeof text, "%02d:%02d", m_span / 3600, m_span / 60 % 60);
     dc.setPen(Qt::black);
     DrawAlignedText(dc, TA_LEFT | TA_TOP, m_layout.spanLabel.x, m_layout.spanLabel.y, text);
 }

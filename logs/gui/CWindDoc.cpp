@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Clock.h"
+#include "CNumbers.h"
 #include "DisplayFonts.h"
 #include "UiServices.h"
 #include "VariableTable.h"
@@ -58,9 +59,9 @@ void CWindView::LayOut() {
 
 void CWindView::SetButtonTexts() {
     char text[32];
-    std::snprintf(text, sizeof text, "%3.0f", static_cast<double>(m_plot->DirectionRange()));
+    CSnprintf(text, sizeof text, "%3.0f", static_cast<double>(m_plot->DirectionRange()));
     Button(210)->setText(text);
-    std::snprintf(text, sizeof text, "%3.0f", static_cast<double>(m_plot->SpeedRange()));
+    CSnprintf(text, sizeof text, "%3.0f", static_cast<double>(m_plot->SpeedRange()));
     Button(212)->setText(text);
     Button(211)->setText(QString::fromStdString(SpanButtonText(m_plot->Span())));
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "Clock.h"
+#include "CNumbers.h"
 #include "DataLog.h"
 #include "DrawLineRop.h"
 #include "FramePlacement.h"
@@ -24,7 +25,7 @@ constexpr char kLimit[] = "limit:";
 // A float at the start of text (after blanks); nullopt when there is none.
 std::optional<float> FloatFrom(const std::string& text) {
     char* end = nullptr;
-    const float v = std::strtof(text.c_str(), &end);
+    const float v = CStrToF(text.c_str(), &end);
     if (end == text.c_str()) return std::nullopt;
     return v;
 }
@@ -206,8 +207,8 @@ void VTimserView::ClickLabels(int trace, int box) {
     }
     const float limit = box == 0 ? t.Upper() : t.Lower();
     char prompt[96];
-    std::snprintf(prompt, sizeof prompt, "%s %s %3.0f", m_chart->ShortName(t.Series()).c_str(),
-                  kLimit, static_cast<double>(limit));
+    CSnprintf(prompt, sizeof prompt, "%s %s %3.0f", m_chart->ShortName(t.Series()).c_str(),
+              kLimit, static_cast<double>(limit));
     const auto answer = Ui().AskNumber(prompt);
     if (!answer || answer->empty()) return;
     if (const auto v = FloatFrom(*answer)) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "CNumbers.h"
 #include "DialogControls.h"
 #include "DisplayFonts.h"
 #include "FloatValue.h"
@@ -261,7 +262,7 @@ void CNxtLgView::AskValue(int id) {
                                static_cast<double>(p.value));
     const auto text = Ui().AskNumber(prompt);
     float v = 0;
-    if (!text || std::sscanf(text->c_str(), "%f", &v) != 1) return;
+    if (!text || CSscanf(text->c_str(), "%f", &v) != 1) return;
     auto fix = [this](int type, int mask) {
         if (m_state.flags & mask) ToggleAuto(type, mask);
     };

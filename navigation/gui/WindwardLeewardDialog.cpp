@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "CNumbers.h"
 #include "DialogButtons.h"
 #include "UiServices.h"
 #include "VariableDescriptor.h"
@@ -26,7 +27,7 @@ std::optional<float> AskValue(const std::string& prompt) {
     const auto text = Ui().AskNumber(prompt);
     if (!text) return std::nullopt;
     float v = 0;
-    if (std::sscanf(text->c_str(), "%f", &v) != 1) return std::nullopt;
+    if (CSscanf(text->c_str(), "%f", &v) != 1) return std::nullopt;
     return v;
 }
 

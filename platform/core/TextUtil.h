@@ -5,6 +5,11 @@
 #include <string>
 #include <string_view>
 
+/// The ASCII letter c (a byte value, as std::toupper takes) in upper or lower case; every other
+/// byte as it is. Unlike std::toupper, whatever the locale: a Turkish desktop's "i" is still "I".
+constexpr int AsciiUpper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+constexpr int AsciiLower(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
 /// True when a and b are equal without regard to ASCII letter case.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 

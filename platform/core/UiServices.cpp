@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "CNumbers.h"
 #include "StringTable.h"
 
 const int* MessageBoxButtons(unsigned style) {
@@ -45,8 +46,8 @@ namespace {
 class ConsoleUi : public UiServices {
 public:
     int MessageBox(const std::string& text, unsigned style, const std::string& caption) override {
-        std::fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ",
-                     text.c_str());
+        CFprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ",
+                 text.c_str());
         return DefaultAnswer(style);
     }
     std::optional<std::string> AskNumber(const std::string&, const std::string&) override {

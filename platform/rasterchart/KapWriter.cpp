@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "CNumbers.h"
+
 namespace kap {
 namespace {
 
@@ -31,7 +33,7 @@ void PutRun(std::vector<uint8_t>& out, int depth, uint32_t value, uint32_t lengt
 
 std::string Num(double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.8f", v);
+    CSnprintf(buf, sizeof buf, "%.8f", v);
     return buf;
 }
 

@@ -1,5 +1,7 @@
 #include "MtSdk.h"
+#include "CNumbers.h"
 #include "Mercator.h"
+#include "TextUtil.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -132,18 +134,18 @@ void ReadTextHeader(const std::string& path, OpenChart_& chart, TextHeader& text
         if (line.rfind("BSB/", 0) == 0) {
             chart.name = Field(line, "NA");
             const size_t ra = line.find("RA=");
-            if (ra != std::string::npos) std::sscanf(line.c_str() + ra + 3, "%d,%d", &text.width, &text.height);
+            if (ra != std::string::npos) CSscanf(line.c_str() + ra + 3, "%d,%d", &text.width, &text.height);
         }
         if (line.rfind("UPD/OUTDATED", 0) == 0) text.outdated = true;
         if (line.rfind("PLY/", 0) == 0) {
             double lat = 0, lon = 0;
             int n = 0;
-            if (std::sscanf(line.c_str() + 4, "%d,%lf,%lf", &n, &lat, &lon) == 3)
+            if (CSscanf(line.c_str() + 4, "%d,%lf,%lf", &n, &lat, &lon) == 3)
                 chart.border.push_back({lat, lon, 0, 0});
         }
         if (line.rfind("RGB/", 0) == 0) {
             int n = 0, r = 0, g = 0, b = 0;
-            if (std::sscanf(line.c_str() + 4, "%d,%d,%d,%d", &n, &r, &g, &b) == 4 && n >= 1 && n <= 255) {
+            if (CSscanf(line.c_str() + 4, "%d,%d,%d,%d", &n, &r, &g, &b) == 4 && n >= 1 && n <= 255) {
                 if (text.palette.size() < static_cast<size_t>(n)) text.palette.resize(static_cast<size_t>(n));
                 text.palette[static_cast<size_t>(n - 1)] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g),
                                                             static_cast<uint8_t>(b), 0};
@@ -152,7 +154,7 @@ void ReadTextHeader(const std::string& path, OpenChart_& chart, TextHeader& text
         if (line.rfind("REF/", 0) == 0) {
             int n = 0;
             double x = 0, y = 0, lat = 0, lon = 0;
-            if (std::sscanf(line.c_str() + 4, "%d,%lf,%lf,%lf,%lf", &n, &x, &y, &lat, &lon) == 5) {
+            if (CSscanf(line.c_str() + 4, "%d,%lf,%lf,%lf,%lf", &n, &x, &y, &lat, &lon) == 5) {
                 GDAL_GCP g{};
                 g.dfGCPPixel = x;
                 g.dfGCPLine = y;
@@ -168,7 +170,7 @@ void ReadTextHeader(const std::string& path, OpenChart_& chart, TextHeader& text
 bool IsHdr(const std::string& path) {
     if (path.size() < 4 || path[path.size() - 4] != '.') return false;
     std::string ext = path.substr(path.size() - 3);
-    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : ext) c = static_cast<char>(AsciiUpper(static_cast<unsigned char>(c)));
     return ext == "HDR";
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <clocale>
 #include <fstream>
 #include <sstream>
 
@@ -151,6 +152,20 @@ void TempDataFolder::CopySample(std::string_view name) const {
     std::filesystem::copy(from, to,
                           std::filesystem::copy_options::recursive |
                               std::filesystem::copy_options::overwrite_existing);
+}
+
+DesktopLocale::DesktopLocale(const char* name) : m_name(name) {
+    if (const char* old = std::setlocale(LC_ALL, nullptr)) m_old = old;
+    m_ok = std::setlocale(LC_ALL, name) != nullptr;
+}
+
+DesktopLocale::~DesktopLocale() {
+    if (m_ok) std::setlocale(LC_ALL, m_old.empty() ? "C" : m_old.c_str());
+}
+
+std::string DesktopLocale::Why() const {
+    return m_ok ? std::string()
+                : "the locale " + m_name + " is missing on this machine (./build.sh test makes it)";
 }
 
 namespace {

@@ -96,6 +96,26 @@ private:
     bool m_hadIni = false;
 };
 
+/// The process's locale set for a test's lifetime as a desktop program's toolkit sets it at its
+/// start (setlocale(LC_ALL, name): a decimal comma, the desktop's letter case), and set back after.
+/// Ok() is false where the machine lacks the locale; ./build.sh test makes those the tests use.
+class DesktopLocale {
+public:
+    explicit DesktopLocale(const char* name = "fi_FI.UTF-8");
+    ~DesktopLocale();
+    DesktopLocale(const DesktopLocale&) = delete;
+    DesktopLocale& operator=(const DesktopLocale&) = delete;
+
+    bool Ok() const { return m_ok; }
+    /// Why the locale could not be set.
+    std::string Why() const;
+
+private:
+    std::string m_name;
+    std::string m_old;
+    bool m_ok = false;
+};
+
 /// Sets what a test program expects when the runner has not: QT_QPA_PLATFORM=offscreen,
 /// VELTRANE_SOURCE_DIR and VELTRANE_BIN_DIR (the source tree and the programs' folder), and
 /// VELTRANE_INI naming a profile of this process's own, removed at exit.

@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "AtomicFile.h"
+#include "CNumbers.h"
 #include "DataFolder.h"
 #include "DialogButtons.h"
 #include "DialogControls.h"
@@ -30,7 +31,7 @@ constexpr char kNoBoatsFolder[] = "Cannot create boats folder";
 // A keypad number read as "%d"; false when cancelled or not a number.
 bool AskWhole(const std::string& prompt, int& out) {
     const auto text = Ui().AskNumber(prompt, {});
-    return text && std::sscanf(text->c_str(), "%d", &out) == 1;
+    return text && CSscanf(text->c_str(), "%d", &out) == 1;
 }
 
 }  // namespace

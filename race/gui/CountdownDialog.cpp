@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "CNumbers.h"
 #include "CommsChannel.h"
 #include "DialogButtons.h"
 #include "InstrumentSystem.h"
@@ -83,7 +84,7 @@ void CountdownDialog::OnLength() {
         Ui().AskNumber(FormatText("count down mmss %2d%02d", std::min(length / 60, 99), length % 60));
     if (!typed) return;
     int n = 0;
-    if (std::sscanf(typed->c_str(), "%d", &n) != 1) return;
+    if (CSscanf(typed->c_str(), "%d", &n) != 1) return;
     const int seconds = StartModel::CountdownLengthFromTyped(n);
     m_length->setText(MinutesSecondsText(seconds));
     m_model.SetCountdownLength(seconds);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "CNumbers.h"
 #include "DataFolder.h"
 #include "DialogButtons.h"
 #include "LaserPlotLayout.h"
@@ -159,7 +160,7 @@ void VLaserView::OnTwdTime() {
     const std::string prompt = FormatText("%s%2d", kTwdPrompt, m_data.AverageMinutes());
     const auto text = Ui().AskNumber(prompt, {});
     int minutes = 0;
-    if (text && std::sscanf(text->c_str(), "%d", &minutes) == 1) m_data.SetAverageMinutes(minutes);
+    if (text && CSscanf(text->c_str(), "%d", &minutes) == 1) m_data.SetAverageMinutes(minutes);
 }
 
 void VLaserView::OnOptions() {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "CNumbers.h"
 #include "NavPositions.h"
 #include "RaceGlobals.h"
 #include "StartModel.h"
@@ -72,7 +73,7 @@ void StartOptionsDialog::AskDimension(int value) {
     label.resize(std::min(label.size(), kPromptTextLength));
     const auto typed = Ui().AskNumber(label + FormatText(": %.1f", static_cast<double>(values[k])));
     float v = 0.0f;
-    if (!typed || std::sscanf(typed->c_str(), "%f", &v) != 1 || !std::isfinite(v)) {
+    if (!typed || CSscanf(typed->c_str(), "%f", &v) != 1 || !std::isfinite(v)) {
         changed[k] = false;
         return;
     }

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "CNumbers.h"
 #include "DataFolder.h"
 #include "DialogButtons.h"
 #include "DialogControls.h"
@@ -68,7 +69,7 @@ void EditRatingDialog::OnRating() {
     const auto text = Ui().AskNumber(FormatText("Rating: %.4f", static_cast<double>(rating)), {});
     float v = 0;
     char rest = 0;
-    if (!text || std::sscanf(text->c_str(), "%f %c", &v, &rest) != 1) return;
+    if (!text || CSscanf(text->c_str(), "%f %c", &v, &rest) != 1) return;
     rating = v;
     m_rating->setText(Q(FormatText("%.4f", static_cast<double>(rating))));
 }
@@ -224,7 +225,7 @@ void TimeOnTimeDialog::Tick() {
     if (elapsed > 0) {
         const int rows = std::min(m_grid->rowCount(), static_cast<int>(m_ratings.size()));
         for (int i = 0; i < rows; ++i) {
-            const auto r = static_cast<float>(std::atof(Cell(i, kRatingColumn).c_str()));
+            const auto r = static_cast<float>(CAtoF(Cell(i, kRatingColumn).c_str()));
             SetCell(i, kOwedColumn, TimeOwedText(elapsed, m_ownRating, r));
         }
     }

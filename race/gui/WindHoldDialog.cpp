@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "CNumbers.h"
 #include "DialogButtons.h"
 #include "UiServices.h"
 #include "VariableAccess.h"
@@ -28,7 +29,7 @@ float LatestOrZero(int n) {
 // The number at the start of a text, as "%f" reads it; nullopt when there is none.
 std::optional<float> Number(const QString& text) {
     float v = 0.0f;
-    if (std::sscanf(text.toStdString().c_str(), "%f", &v) != 1 || !std::isfinite(v)) return std::nullopt;
+    if (CSscanf(text.toStdString().c_str(), "%f", &v) != 1 || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ChartLibrary.h"
+#include "CNumbers.h"
 
 namespace recording {
 
@@ -35,7 +36,7 @@ void Log(const std::string& text) { Lib().calls.push_back(text); }
 
 std::string Num(double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
+    CSnprintf(buf, sizeof buf, "%g", v);
     return buf;
 }
 

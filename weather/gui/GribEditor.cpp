@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "CNumbers.h"
 #include "DataFolder.h"
 #include "DialogControls.h"
 #include "FramePlacement.h"
@@ -373,9 +374,9 @@ void VGRIBEditFrm::OnTabChanged(int tab) {
 void VGRIBEditFrm::ShowEdits(const GridEdits& e) {
     m_filling = true;
     char text[64];
-    std::snprintf(text, sizeof text, "%g", e.latOffset);
+    CSnprintf(text, sizeof text, "%g", e.latOffset);
     Edit(kLatOffset)->setText(text);
-    std::snprintf(text, sizeof text, "%g", e.lonOffset);
+    CSnprintf(text, sizeof text, "%g", e.lonOffset);
     Edit(kLonOffset)->setText(text);
     Edit(kTimeOffset)->setText(QString::number(e.timeOffset));
     Edit(kRotate)->setText(QString::number(e.rotation));
@@ -385,9 +386,9 @@ void VGRIBEditFrm::ShowEdits(const GridEdits& e) {
 
 void VGRIBEditFrm::ShowOffsets(float lat, float lon) {
     char text[64];
-    std::snprintf(text, sizeof text, "%6.2f\xC2\xB0", lat);
+    CSnprintf(text, sizeof text, "%6.2f\xC2\xB0", lat);
     Edit(kLatOffset)->setText(QString::fromUtf8(text));
-    std::snprintf(text, sizeof text, "%6.2f\xC2\xB0", lon);
+    CSnprintf(text, sizeof text, "%6.2f\xC2\xB0", lon);
     Edit(kLonOffset)->setText(QString::fromUtf8(text));
 }
 

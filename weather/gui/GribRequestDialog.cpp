@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "AtomicFile.h"
+#include "CNumbers.h"
 #include "DataFolder.h"
 #include "DialogButtons.h"
 #include "DialogControls.h"
@@ -121,7 +122,7 @@ void GribRequestDialog::Initialise() {
     const GribRequestSetup setup = ParseGribRequestSetup(*text);
     for (std::size_t i = 0; i < kGribRequestHours.size(); ++i) {
         char hours[8];
-        std::snprintf(hours, sizeof hours, "%02d", kGribRequestHours[i]);
+        CSnprintf(hours, sizeof hours, "%02d", kGribRequestHours[i]);
         auto* item = new QListWidgetItem(hours, m_times);
         item->setSelected(i < setup.times.size() && setup.times[i] != 0);
     }
@@ -160,10 +161,10 @@ void GribRequestDialog::OnAreaFocus(int control) {
     static const char* const kPrompts[4] = {"left ('-' is West): %s", "top ('-' is South): %s",
                                             "right ('-' is West): %s", "bottom ('-' is South): %s"};
     char prompt[160];
-    std::snprintf(prompt, sizeof prompt, kPrompts[i], m_texts[i].c_str());
+    CSnprintf(prompt, sizeof prompt, kPrompts[i], m_texts[i].c_str());
     const auto entry = Ui().AskNumber(prompt);
     int value = 0;
-    if (!entry || std::sscanf(entry->c_str(), "%d", &value) != 1) return;
+    if (!entry || CSscanf(entry->c_str(), "%d", &value) != 1) return;
     int* fields[4] = {&m_left, &m_top, &m_right, &m_bottom};
     *fields[i] = value;
     // After a keypad entry latitudes have three digits too.

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "CNumbers.h"
 #include "DialogButtons.h"
 #include "StringTable.h"
 #include "UiServices.h"
@@ -28,7 +29,7 @@ const StringRegistrar kConfigStrings{
 template <typename... Args>
 std::string Format(const char* format, Args... args) {
     char text[128];
-    std::snprintf(text, sizeof text, format, args...);
+    CSnprintf(text, sizeof text, format, args...);
     return text;
 }
 
@@ -117,14 +118,14 @@ void IsochroneConfigDialog::OnButton(int control) {
     const char* text = entry->c_str();
     if (control == kFanDirection || control == kFanStep) {
         float v = 0;
-        if (std::sscanf(text, "%f", &v) != 1) return;
+        if (CSscanf(text, "%f", &v) != 1) return;
         if (control == kFanDirection) m_doc.fanDirection = Wrap360(v);
         else m_doc.fanStep = v;
         // The button shows the value as it was entered.
         ShowText(control, QString::fromStdString(Format("%3.0f", v)));
     } else if (control == kStartDate) {
         long v = 0;
-        if (std::sscanf(text, "%ld", &v) != 1) return;
+        if (CSscanf(text, "%ld", &v) != 1) return;
         // A month of 00 names no month: such a date is not taken.
         const long month = (v / 100) % 100;
         if (month < 1) return;
@@ -138,7 +139,7 @@ void IsochroneConfigDialog::OnButton(int control) {
         Show(control);
     } else {
         int v = 0;
-        if (std::sscanf(text, "%d", &v) != 1) return;
+        if (CSscanf(text, "%d", &v) != 1) return;
         switch (control) {
         case kFanSteps: m_doc.fanSteps = v; break;
         case kSteps: m_doc.steps = v; break;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "CNumbers.h"
 #include "UiServices.h"
 
 std::optional<double> ReadRangedNumber(QLineEdit* box, double low, double high, bool integer) {
@@ -14,9 +15,9 @@ std::optional<double> ReadRangedNumber(QLineEdit* box, double low, double high, 
     const double v = integer ? text.trimmed().toInt(&ok) : text.trimmed().toDouble(&ok);
     if (ok && std::isfinite(v) && v >= low && v <= high) return v;
     char message[128];
-    std::snprintf(message, sizeof message,
-                  integer ? "Please enter an integer between %.0f and %.0f." : "Please enter a number between %g and %g.",
-                  low, high);
+    CSnprintf(message, sizeof message,
+              integer ? "Please enter an integer between %.0f and %.0f." : "Please enter a number between %g and %g.",
+              low, high);
     Ui().MessageBox(message, MB_OK | MB_ICONWARNING);
     box->setFocus();
     box->selectAll();

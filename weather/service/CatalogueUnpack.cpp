@@ -6,6 +6,7 @@
 
 #include "AtomicFile.h"
 #include "Bzip2File.h"
+#include "CNumbers.h"
 #include "UiServices.h"
 
 void UnpackCatalogue(const std::filesystem::path& updatesFolder,
@@ -23,8 +24,8 @@ void UnpackCatalogue(const std::filesystem::path& updatesFolder,
             fs::remove(archive, ec);  // unpacked once, as the decompressor does
         } else {
             char text[120];
-            std::snprintf(text, sizeof text, "ERROR: decoding update file zlx.ini.bz2 %u",
-                          static_cast<unsigned>(errno));
+            CSnprintf(text, sizeof text, "ERROR: decoding update file zlx.ini.bz2 %u",
+                      static_cast<unsigned>(errno));
             Ui().MessageBox(text, MB_OK | MB_ICONERROR);
         }
     }

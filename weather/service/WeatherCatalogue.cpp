@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "AtomicFile.h"
+#include "CNumbers.h"
 #include "DataFolder.h"
 #include "Profile.h"
 #include "TransferLibrary.h"
@@ -27,7 +28,7 @@ constexpr char kDataFiles[] = "data files";
 
 std::string Format(const char* format, const std::string& text) {
     char out[700];
-    std::snprintf(out, sizeof out, format, text.substr(0, 600).c_str());
+    CSnprintf(out, sizeof out, format, text.substr(0, 600).c_str());
     return out;
 }
 
@@ -69,7 +70,7 @@ int32_t LeadingInt(const std::string& value) {
 }
 
 float LeadingFloat(const std::string& value) {
-    const float v = std::strtof(value.c_str(), nullptr);
+    const float v = CStrToF(value.c_str(), nullptr);
     return std::isfinite(v) ? v : 0.0f;
 }
 
@@ -93,13 +94,13 @@ std::vector<std::string> CatalogueLines(std::istream& in) {
 
 std::vector<std::string> SelectionColumns(const ProductRow& row) {
     char price[64], size[32], ratio[32];
-    std::snprintf(price, sizeof price, "$%6.2f", static_cast<double>(row.price));
-    std::snprintf(size, sizeof size, "%dKb", row.compressedSize);
+    CSnprintf(price, sizeof price, "$%6.2f", static_cast<double>(row.price));
+    CSnprintf(size, sizeof size, "%dKb", row.compressedSize);
     if (row.rawSize == 0)
-        std::snprintf(ratio, sizeof ratio, "-");  // no raw size: no ratio to show
+        CSnprintf(ratio, sizeof ratio, "-");  // no raw size: no ratio to show
     else
-        std::snprintf(ratio, sizeof ratio, "%3.0f%%",
-                      static_cast<double>(row.compressedSize) / row.rawSize * 100.0);
+        CSnprintf(ratio, sizeof ratio, "%3.0f%%",
+                  static_cast<double>(row.compressedSize) / row.rawSize * 100.0);
     return {"Download", row.name, row.chartType, price, size, ratio, row.description};
 }
 
@@ -292,7 +293,7 @@ int32_t WeatherCatalogue::DownloadSelected() {
     for (const auto& e : m_selection) {
         if (e.ticked == 0) continue;
         char priceText[64];
-        std::snprintf(priceText, sizeof priceText, "%4.2f", static_cast<double>(e.row->price));
+        CSnprintf(priceText, sizeof priceText, "%4.2f", static_cast<double>(e.row->price));
         m_library.ScheduleFile(e.row->path, folder.string(), e.row->compression, priceText);
         price += e.row->price;
         compressed += e.row->compressedSize;

@@ -1,3 +1,4 @@
+#include "CNumbers.h"
 #include "GribDecoder.h"
 
 #include <gtest/gtest.h>
@@ -166,7 +167,7 @@ TEST(GribDecoderTest, RouterSailsAcrossAPointMissingFromACurrentGrib) {
         return r;
     };
     char entry[32];
-    std::snprintf(entry, sizeof entry, "1200 %.4f 90", knots);
+    CSnprintf(entry, sizeof entry, "1200 %.4f 90", knots);
     const Route table = route(3, {entry}, "");
     const Route grid = route(1, {}, "currfile=" + currents + "\n");
     EXPECT_GT(table.points, 4);

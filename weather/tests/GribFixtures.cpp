@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "CNumbers.h"
+
 std::filesystem::path CopyGribFixture(const std::filesystem::path& folder, const std::string& name) {
     const auto to = folder / name;
     std::filesystem::copy_file(std::filesystem::path(WEATHER_TEST_DATA) / name, to,
@@ -19,7 +21,7 @@ std::vector<EccodesPoint> EccodesPoints(const std::filesystem::path& file, int n
     char line[256];
     EccodesPoint point;
     while (std::fgets(line, sizeof line, p) != nullptr)
-        if (std::sscanf(line, "%lf %lf %lf", &point.lat, &point.lon, &point.value) == 3)
+        if (CSscanf(line, "%lf %lf %lf", &point.lat, &point.lon, &point.value) == 3)
             points.push_back(point);
     pclose(p);
     return points;
@@ -50,20 +52,20 @@ std::array<std::optional<std::string>, 4> EccodesReadouts(const std::filesystem:
     char text[48];
     if (messages.windU != 0) {
         const vec wind = WindOf(value(messages.windU), value(messages.windU + 1));
-        std::snprintf(text, sizeof text, "%03.0f\xC2\xB0 %3.1f", wind.Bearing(), wind.Range());
+        CSnprintf(text, sizeof text, "%03.0f\xC2\xB0 %3.1f", wind.Bearing(), wind.Range());
         texts[0] = text;
     }
     if (messages.currentU != 0) {
         const vec current = CurrentOf(value(messages.currentU), value(messages.currentU + 1));
-        std::snprintf(text, sizeof text, "%03.0f\xC2\xB0 %3.2f", current.Bearing(), current.Range());
+        CSnprintf(text, sizeof text, "%03.0f\xC2\xB0 %3.2f", current.Bearing(), current.Range());
         texts[1] = text;
     }
     if (messages.pressure != 0) {
-        std::snprintf(text, sizeof text, "%4.0f", value(messages.pressure) / 100);
+        CSnprintf(text, sizeof text, "%4.0f", value(messages.pressure) / 100);
         texts[2] = text;
     }
     if (messages.temperature != 0) {
-        std::snprintf(text, sizeof text, "%4.1f", value(messages.temperature) - 273);
+        CSnprintf(text, sizeof text, "%4.1f", value(messages.temperature) - 273);
         texts[3] = text;
     }
     return texts;

@@ -1,3 +1,4 @@
+#include "CNumbers.h"
 #include "IsochroneRouter.h"
 
 #include <gtest/gtest.h>
@@ -344,7 +345,7 @@ TEST_F(IsochroneRouterTest, CalmMakesNoProgressAndLightAirsSailInProportion) {
     } cases[] = {{0, 0}, {3, Polar(90, 6) / 2}, {6, Polar(90, 6)}, {10, Polar(90, 10)}};
     for (const auto& c : cases) {
         char entry[32];
-        std::snprintf(entry, sizeof entry, "1200 %.1f 0", c.wind);
+        CSnprintf(entry, sizeof entry, "1200 %.1f 0", c.wind);
         data.Write("plan3.d", PlanText(1, 90, {entry}, 3, {}));
         IsochroneRouter r(&host);
         ASSERT_EQ(0, r.Setup()) << c.wind;

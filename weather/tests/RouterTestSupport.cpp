@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "CNumbers.h"
 #include "FloatValue.h"
 #include "NavPositions.h"
 #include "SplineTables.h"
@@ -28,8 +29,8 @@ std::string PlanText(int steps, float firstHeading, const std::vector<std::strin
                      int currentMode, const std::vector<std::string>& current,
                      const std::string& keys, int step) {
     char head[160];
-    std::snprintf(head, sizeof head, "0\n1240615 1200 %d %d\n%03.0f 05 5\n\n%d\n", step, steps,
-                  firstHeading, static_cast<int>(wind.size()));
+    CSnprintf(head, sizeof head, "0\n1240615 1200 %d %d\n%03.0f 05 5\n\n%d\n", step, steps,
+              firstHeading, static_cast<int>(wind.size()));
     std::string text = head;
     for (const auto& w : wind) text += w + "\n";
     text += "\n" + std::to_string(currentMode) + " " + std::to_string(current.size()) + "\n";

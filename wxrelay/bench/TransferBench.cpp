@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "CNumbers.h"
 #include "DownloadSession.h"
 #include "TransferJob.h"
 #include "WxRelayTestSupport.h"
@@ -21,8 +22,8 @@ std::string GridText(std::size_t bytes) {
     s.reserve(bytes + 32);
     for (int i = 0; s.size() < bytes; ++i) {
         char cell[32];
-        std::snprintf(cell, sizeof cell, "%7.2f %6.1f\n", 10 + 8 * std::sin(i * 0.01),
-                      std::fmod(i * 0.37, 360.0));
+        CSnprintf(cell, sizeof cell, "%7.2f %6.1f\n", 10 + 8 * std::sin(i * 0.01),
+                  std::fmod(i * 0.37, 360.0));
         s += cell;
     }
     s.resize(bytes);

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "CNumbers.h"
 #include "Dialer.h"
 #include "HelpViewer.h"
 #include "SecretStore.h"
@@ -42,7 +43,7 @@ constexpr char kPlainTextLoginWarning[] =
 
 std::string KbText(double kb) {
     char text[32];
-    std::snprintf(text, sizeof text, "%dKb", static_cast<int>(kb));
+    CSnprintf(text, sizeof text, "%dKb", static_cast<int>(kb));
     return text;
 }
 
@@ -65,7 +66,7 @@ bool TakeInt(QLineEdit* edit, int low, int high, int& out) {
     const int v = edit->text().trimmed().toInt(&ok);
     if (!ok || v < low || v > high) {
         char text[80];
-        std::snprintf(text, sizeof text, "Please enter an integer between %d and %d.", low, high);
+        CSnprintf(text, sizeof text, "Please enter an integer between %d and %d.", low, high);
         Ui().MessageBox(text, MB_OK | MB_ICONWARNING);
         edit->setFocus();
         return false;
@@ -92,7 +93,7 @@ TransferDialog::TransferDialog(DownloadSchedule& schedule, double compressedKb,
     setWindowTitle(QStringLiteral("File Transfer Control and Status"));
     g_compressionOff = false;
     char text[64];
-    std::snprintf(text, sizeof text, "$%2.2f", price);
+    CSnprintf(text, sizeof text, "$%2.2f", price);
     m_priceText = text;
     m_compressedText = KbText(compressedKb);
     m_uncompressedText = KbText(uncompressedKb);

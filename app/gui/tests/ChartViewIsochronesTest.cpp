@@ -9,6 +9,7 @@
 #include "BoatLayers.h"
 #include "ChartLand.h"
 #include "ChartViewProgram.h"
+#include "CNumbers.h"
 #include "ColourPieces.h"
 #include "FloatValue.h"
 #include "GribDecoder.h"
@@ -420,7 +421,7 @@ TEST_F(ChartViewIsochrones, RouteToFinishSailsTheSampleCourseThroughEveryMark) {
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 const int minutes = 12 * 60 + static_cast<int>(i) * router->Step();
                 char time[16];
-                std::snprintf(time, sizeof time, "15 %02d:%02d\t", minutes / 60 % 24, minutes % 60);
+                CSnprintf(time, sizeof time, "15 %02d:%02d\t", minutes / 60 % 24, minutes % 60);
                 EXPECT_EQ(lines[i].substr(0, 9), time) << name << ", row " << i;
             }
         }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CNumbers.h"
 #include "DisplayVariables.h"
 #include "FloatValue.h"
 
@@ -21,7 +22,7 @@ public:
     std::string Format(int i, float v, int width) const override {
         if (!Holds(i)) return {};
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%*.1f", width, static_cast<double>(v));
+        CSnprintf(buf, sizeof buf, "%*.1f", width, static_cast<double>(v));
         return buf;
     }
     std::unique_ptr<FloatValue> NewSmoothingValue(int i) const override {

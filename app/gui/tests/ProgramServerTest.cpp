@@ -12,6 +12,7 @@
 #include <random>
 #include <thread>
 
+#include "CNumbers.h"
 #include "CommsChannel.h"
 #include "CommsGlobals.h"
 #include "InstrumentSystem.h"
@@ -43,7 +44,7 @@ void WhileTheProgramRuns(const std::function<void()>& work) {
 // Sends an instrument line until the program's own value shows it.
 bool ServerValueFollows(PtyLine& line, float heading) {
     char sentence[40];
-    std::snprintf(sentence, sizeof sentence, "$IIHDM,%.1f,M\r\n", static_cast<double>(heading));
+    CSnprintf(sentence, sizeof sentence, "$IIHDM,%.1f,M\r\n", static_cast<double>(heading));
     for (int i = 0; i < 40 && VariableValue(6) != heading; ++i) {
         line.Send(sentence);
         QTest::qWait(50);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "CMainFrame.h"
+#include "CNumbers.h"
 #include "CommsWizardDialogs.h"
 #include "ModalHelper.h"
 #include "CVeltraneApp.h"
@@ -30,14 +31,14 @@ std::string Nmea(const std::string& body) {
     unsigned sum = 0;
     for (char c : body) sum ^= static_cast<unsigned char>(c);
     char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+    CSnprintf(tail, sizeof tail, "*%02X\r\n", sum);
     return "$" + body + tail;
 }
 
 std::string Gga(int fix, int satellites) {
     char body[128];
-    std::snprintf(body, sizeof body, "GPGGA,120000,5951.000,N,02324.000,E,%d,%02d,0.9,10.0,M,,M,,",
-                  fix, satellites);
+    CSnprintf(body, sizeof body, "GPGGA,120000,5951.000,N,02324.000,E,%d,%02d,0.9,10.0,M,,M,,",
+              fix, satellites);
     return Nmea(body);
 }
 

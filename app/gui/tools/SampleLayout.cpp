@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "CNumbers.h"
 #include "WindowLayout.h"
 
 namespace {
@@ -19,7 +20,7 @@ WindowPlacement Normal(int left, int top, int right, int bottom) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <navig1.wsp>\n", argv[0]);
+        CFprintf(stderr, "usage: %s <navig1.wsp>\n", argv[0]);
         return 2;
     }
     const std::filesystem::path file = argv[1];
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
     const bool ok = layout.SaveWindowPlacement(Normal(0, 0, 700, 440), kKeyNavigation, 1) &&
                     layout.SaveWindowPlacement(Normal(710, 0, 980, 600), kKeyShowData, 1);
     if (!ok) {
-        std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        CFprintf(stderr, "cannot write %s\n", file.c_str());
         return 1;
     }
     return 0;

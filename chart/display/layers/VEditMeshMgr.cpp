@@ -13,6 +13,7 @@
 
 #include "AtomicFile.h"
 #include "ChartPlot.h"
+#include "CNumbers.h"
 #include "CompetitorsLayer.h"
 #include "DrawContext.h"
 #include "FloatValue.h"
@@ -38,7 +39,7 @@ const char* const kOtherKindMessage =
 
 std::optional<float> ReadFloat(const std::string& text) {
     float v = 0;
-    if (std::sscanf(text.c_str(), "%f", &v) != 1) return std::nullopt;
+    if (CSscanf(text.c_str(), "%f", &v) != 1) return std::nullopt;
     return v;
 }
 
@@ -140,7 +141,7 @@ void VEditMeshMgr::StartMesh(MeshBar* bar) {
         m_bar->SetSpeedText(m_gridType == 0 ? "10" : "1.0");
         m_bar->SetDirectionText("0");
         char text[16];
-        std::snprintf(text, sizeof text, "%4.1f", 1.0);
+        CSnprintf(text, sizeof text, "%4.1f", 1.0);
         m_bar->SetResolutionText(text);
     }
     const int timer = GetProfileInt("nordlyx", "DropTimer", 25);
@@ -264,7 +265,7 @@ void VEditMeshMgr::OnMouseMove(QPainter& dc, QPoint point) {
     if (m_triangulation && m_triangulation->TriangleCount() > 0 && m_nodes.size() > 2 && m_mode != kStroke) {
         if (const auto v = VectorUnder(point)) {
             char text[64] = "-";  // no value here: the triangle under the cursor has no area
-            if (HasData(*v)) std::snprintf(text, sizeof text, "%03.0f\xC2\xB0 %5.2f", v->Bearing(), v->Range());
+            if (HasData(*v)) CSnprintf(text, sizeof text, "%03.0f\xC2\xB0 %5.2f", v->Bearing(), v->Range());
             m_readout = text;
             const QString shown = QString::fromUtf8(text);
             const QFontMetrics metrics = dc.fontMetrics();

@@ -73,7 +73,7 @@ public:
     int32_t LatStep() const { return m_latStep; }
     /// Frames drawn so far (tests).
     long FramesDrawn() const { return m_framesDrawn.load(); }
-    /// The time text of a frame: "%y/%m/%d %X" of the isochrone's time.
+    /// The time text of a frame: "%y/%m/%d %H:%M:%S" of the isochrone's time.
     std::string LabelOf(int frame) const;
 
 private:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ChartPlot.h"
+#include "CNumbers.h"
 #include "FloatValue.h"
 #include "InstrumentCommands.h"
 #include "NavPositions.h"
@@ -35,7 +36,7 @@ std::optional<float> AskValue(const std::string& prompt) {
     const auto reply = Ui().AskNumber(prompt, {});
     if (!reply) return std::nullopt;
     float v = 0.0f;
-    if (std::sscanf(reply->c_str(), "%f", &v) != 1) return std::nullopt;
+    if (CSscanf(reply->c_str(), "%f", &v) != 1) return std::nullopt;
     return v;
 }
 

@@ -12,6 +12,7 @@
 #include "MtSdk.h"
 #include "Pcx.h"
 #include "Position.h"
+#include "TextUtil.h"
 #include "UiServices.h"
 
 namespace {
@@ -35,7 +36,7 @@ void ShowTileError(int column, int row) {
 bool IsHdrPath(const std::string& path) {
     if (path.size() < 4 || path[path.size() - 4] != '.') return false;
     for (size_t i = path.size() - 3; i < path.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(path[i])) != "HDR"[i - (path.size() - 3)]) return false;
+        if (AsciiUpper(static_cast<unsigned char>(path[i])) != "HDR"[i - (path.size() - 3)]) return false;
     return true;
 }
 

@@ -8,8 +8,10 @@
 #include <fstream>
 
 #include "AtomicFile.h"
+#include "CNumbers.h"
 #include "DataFolder.h"
 #include "MtSdk.h"
+#include "TextUtil.h"
 #include "UiServices.h"
 
 namespace {
@@ -43,7 +45,7 @@ std::optional<long> WholeNumber(const std::string& text) {
 
 bool HasExtension(const std::filesystem::path& file, const char* ext) {
     std::string e = file.extension().string();
-    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : e) c = static_cast<char>(AsciiLower(static_cast<unsigned char>(c)));
     return e == ext;
 }
 
@@ -61,7 +63,7 @@ std::vector<std::filesystem::path> ChartFiles(const std::filesystem::path& folde
 
 std::string FolioFileName(int index) {
     char name[32];
-    std::snprintf(name, sizeof name, "mt%06d.fol", index);
+    CSnprintf(name, sizeof name, "mt%06d.fol", index);
     return name;
 }
 
@@ -149,7 +151,7 @@ std::string WriteFolioLine(const std::string& path) {
         east = std::max(east, lon);
     }
     char line[128];
-    std::snprintf(line, sizeof line, "%ld,%ld,%ld,%ld,%ld,", west, north, east, south, long(header->scale));
+    CSnprintf(line, sizeof line, "%ld,%ld,%ld,%ld,%ld,", west, north, east, south, long(header->scale));
     std::string out = line;
     out += header->name ? header->name : "";
     out += "\n";

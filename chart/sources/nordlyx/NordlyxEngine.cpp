@@ -1,6 +1,7 @@
 #include "NordlyxEngine.h"
 
 #include "DataFolder.h"
+#include "TextUtil.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,7 +29,7 @@ long FileSize(std::FILE* f) {
 }
 
 std::string Lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s) c = char(AsciiLower(static_cast<unsigned char>(c)));
     return s;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ChartLand.h"
+#include "CNumbers.h"
 #include "TestSupport.h"
 #include "WaypointStore.h"
 
@@ -92,7 +93,7 @@ TEST(SampleCourse, EveryMarkAndLineOfTheCourseLiesAtSeaOnEverySampleChart) {
             if (!t) continue;
             const position shore = Along(from, to, *t);
             char range[16];
-            std::snprintf(range, sizeof range, "%.2f", (shore - from).Range());
+            CSnprintf(range, sizeof range, "%.2f", (shore - from).Range());
             ADD_FAILURE() << from.Name() << " to " << to.Name() << " meets the shore " << range
                           << " NM from " << from.Name() << ", at " << Where(shore);
         }

@@ -12,12 +12,14 @@
 #include <thread>
 
 #include "AtomicFile.h"
+#include "CNumbers.h"
 #include "CommsChannel.h"
 #include "CommsGlobals.h"
 #include "DevicePort.h"
 #include "FloatValue.h"
 #include "InstrumentSystem.h"
 #include "Position.h"
+#include "TextUtil.h"
 #include "VariableAccess.h"
 #include "VariableTable.h"
 
@@ -87,7 +89,7 @@ bool PositionWithinBounds(const position& oldPosition, const position& newPositi
 
 std::string MinutesText(double minutes) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", minutes);
+    CSnprintf(buf, sizeof buf, "%.2f", minutes);
     buf[4] = '\0';
     return buf;
 }
@@ -103,7 +105,7 @@ void ReadOutputRows(const std::filesystem::path& file, int maxChannel,
     std::string line;
     for (int i = 0; i < InstrumentSystem::kOutputRows && std::getline(in, line); ++i) {
         int variable = -1, channel = -1;
-        if (std::sscanf(line.c_str(), "%d %d", &variable, &channel) != 2) variable = channel = -1;
+        if (CSscanf(line.c_str(), "%d %d", &variable, &channel) != 2) variable = channel = -1;
         if (channel < 0 || channel > maxChannel) channel = -1;
         if (variable < 0 || variable >= VariableCount()) variable = -1;
         row(i, variable, channel);
@@ -114,8 +116,8 @@ bool WriteOutputRows(const std::filesystem::path& file, InstrumentSystem& manage
     std::string out;
     for (int i = 0; i < InstrumentSystem::kOutputRows; ++i) {
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%d  %d\n", manager.Row(i).variable.load(),
-                      manager.Row(i).channel.load());
+        CSnprintf(buf, sizeof buf, "%d  %d\n", manager.Row(i).variable.load(),
+                  manager.Row(i).channel.load());
         out += buf;
     }
     return WriteFileAtomically(file, out + "\n");
@@ -123,7 +125,7 @@ bool WriteOutputRows(const std::filesystem::path& file, InstrumentSystem& manage
 
 std::string ProcessorValue::FormatValue() const {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%4.*f", std::clamp(decimals, 0, 9), value);
+    CSnprintf(buf, sizeof buf, "%4.*f", std::clamp(decimals, 0, 9), value);
     return buf;
 }
 
@@ -141,7 +143,7 @@ std::string FormatLine(const char* format, ...) {
     char buf[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buf, sizeof buf, format, args);
+    CVsnprintf(buf, sizeof buf, format, args);
     va_end(args);
     return buf;
 }
@@ -161,7 +163,7 @@ std::vector<ProcessorValue> ReadProcessorValues(const std::filesystem::path& fil
         std::size_t next = 3;
         if (tokenCount == 6) v.width = std::atoi(t[next++].c_str());
         v.decimals = std::atoi(t[next++].c_str());
-        v.value = static_cast<float>(std::atof(t[next].c_str()));
+        v.value = static_cast<float>(CAtoF(t[next].c_str()));
         list.push_back(v);
     }
     return list;
@@ -182,14 +184,14 @@ std::string SafeCommandText(std::string_view text, std::size_t width, std::strin
 
 std::string CommandName(int variable, std::string_view forbidden, std::size_t width) {
     std::string name = VariableName(variable);
-    for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (auto& c : name) c = static_cast<char>(AsciiUpper(static_cast<unsigned char>(c)));
     return SafeCommandText(name, width, forbidden);
 }
 
 std::string CommandShortName(int variable, std::string_view forbidden) {
     const char* s = g_variables.ShortName(variable);
     std::string name = s ? s : "";
-    for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (auto& c : name) c = static_cast<char>(AsciiUpper(static_cast<unsigned char>(c)));
     return SafeCommandText(name, 3, forbidden);
 }
 

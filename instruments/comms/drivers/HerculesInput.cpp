@@ -11,6 +11,7 @@
 #include "AtomicFile.h"
 #include "CalibrationFunction.h"
 #include "Clock.h"
+#include "CNumbers.h"
 #include "CommsChannel.h"
 #include "DampingFilter.h"
 #include "DataFolder.h"
@@ -45,7 +46,7 @@ void HerculesInput::ReadSection() {
         const auto variable = ParseInt(t[1]);
         if ((n == 4 || n == 5) && t[0].find('.') != std::string::npos) {
             int node = -1, channel = -1;
-            if (std::sscanf(t[0].c_str(), "%d.%d", &node, &channel) != 2 || node < 0 || channel < 0 ||
+            if (CSscanf(t[0].c_str(), "%d.%d", &node, &channel) != 2 || node < 0 || channel < 0 ||
                 !variable)
                 return true;  // refused, the section goes on
             for (const auto& other : m_nodes)
@@ -117,7 +118,7 @@ std::optional<float> HerculesInput::ParseValue(const char* text, char sign, bool
         if (*p == sign) negate = !negate;
     if (!*p) return std::nullopt;
     char* end = nullptr;
-    const float v = std::strtof(p, &end);
+    const float v = CStrToF(p, &end);
     if (end == p) return std::nullopt;
     return negate ? -v : v;
 }
@@ -197,7 +198,7 @@ void HerculesInput::HandleNode(const char* line, long long t) {
     }
     if (commas < 3) return;
     int a = 0, b = 0, c = 0;
-    if (std::sscanf(text.c_str(), "%d %d %d", &a, &b, &c) != 3 || b != 1) return;
+    if (CSscanf(text.c_str(), "%d %d %d", &a, &b, &c) != 3 || b != 1) return;
     for (auto& node : m_nodes) {
         if (node->node != a || node->nodeChannel != c) continue;
         if ((node->variable == 17 || node->variable == 18) && m_gps.Valid()) return;

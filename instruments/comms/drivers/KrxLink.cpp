@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "AtomicFile.h"
+#include "CNumbers.h"
 #include "CommsChannel.h"
 #include "DataFolder.h"
 #include "InstrumentSystem.h"
@@ -271,7 +272,7 @@ void KrxLink::LoadCalibrations(int mode) {
             v.item = std::atoi(t[2].c_str());
             v.width = std::atoi(t[3].c_str());
             v.decimals = std::atoi(t[4].c_str());
-            v.value = static_cast<float>(std::atof(t[5].c_str()));
+            v.value = static_cast<float>(CAtoF(t[5].c_str()));
             m_values.push_back(v);
         }
         port.WriteLine("#\r");

@@ -10,6 +10,7 @@
 
 #include "AtomicFile.h"
 #include "Clock.h"
+#include "CNumbers.h"
 #include "CommsChannel.h"
 #include "DataFolder.h"
 #include "InstrumentSystem.h"
@@ -127,7 +128,7 @@ void OckamInput::HandleRecord(const char* line, std::size_t length) {
 
     if ((channel == m_latChannel || channel == m_lonChannel) && !m_gps.Valid()) {
         char* end = nullptr;
-        const double degrees = std::strtod(value.c_str(), &end);
+        const double degrees = CStrToD(value.c_str(), &end);
         if (end != value.c_str()) HandlePosition(channel == m_latChannel, degrees);
         return;
     }
@@ -135,7 +136,7 @@ void OckamInput::HandleRecord(const char* line, std::size_t length) {
     if (variable == -1) return;
     if ((variable == 17 || variable == 18) && m_gps.Valid()) return;
     char* end = nullptr;
-    const float v = std::strtof(value.c_str(), &end);
+    const float v = CStrToF(value.c_str(), &end);
     if (end == value.c_str()) return;
     m_channels.Store(channel, v);
     if (variable == 4 || variable == 6) SetVariableValue(5, VariableValue(4) + VariableValue(6));

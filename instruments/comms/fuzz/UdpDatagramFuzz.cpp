@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "CNumbers.h"
 #include "DataFolder.h"
 #include "FuzzComms.h"
 #include "FuzzSupport.h"
@@ -36,7 +37,7 @@ struct Group {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The datagrams stay inside a namespace with only the loopback interface.
     if (unshare(CLONE_NEWNET) != 0 || !SetLoopbackUp(true)) {
-        std::fprintf(stderr, "udp fuzzing needs a network namespace of its own (root)\n");
+        CFprintf(stderr, "udp fuzzing needs a network namespace of its own (root)\n");
         std::exit(1);
     }
     FuzzDataFolder();
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto* made = new Group;
         if (made->receiver.Open("234.1.1.1", 5602) != 1 || made->receiver.JoinLater() ||
             made->sender.Open("234.1.1.1", 5602) != 1) {
-            std::fprintf(stderr, "cannot join the group on the loopback interface\n");
+            CFprintf(stderr, "cannot join the group on the loopback interface\n");
             std::exit(1);
         }
         made->system = std::make_unique<InstrumentSystem>(kSimulation);

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 
+#include "CNumbers.h"
 #include "CommsProfile.h"
 #include "UiServices.h"
 
@@ -32,8 +33,8 @@ QRadioButton* AddRadio(QWidget* parent, QLayout* layout, QButtonGroup* group, co
 /// The four numbers of a dotted IPv4 address; false when the text is not one.
 bool ParseDotted(const std::string& text, std::array<int, 4>& parts) {
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%d.%d.%d.%d%c", &parts[0], &parts[1], &parts[2], &parts[3],
-                    &tail) != 4)
+    if (CSscanf(text.c_str(), "%d.%d.%d.%d%c", &parts[0], &parts[1], &parts[2], &parts[3],
+                &tail) != 4)
         return false;
     for (int p : parts)
         if (p < 0 || p > 255) return false;
@@ -308,9 +309,9 @@ void ClientPage::Autodetect() {
 bool ClientPage::TakeValues() {
     if (!TakeTimeout(m_timeoutEdit, m_timeout)) return false;
     char text[32];
-    std::snprintf(text, sizeof text, "%d.%d.%d.%d", m_address[0]->text().toInt(),
-                  m_address[1]->text().toInt(), m_address[2]->text().toInt(),
-                  m_address[3]->text().toInt());
+    CSnprintf(text, sizeof text, "%d.%d.%d.%d", m_address[0]->text().toInt(),
+              m_address[1]->text().toInt(), m_address[2]->text().toInt(),
+              m_address[3]->text().toInt());
     m_serverName = text;
     return true;
 }

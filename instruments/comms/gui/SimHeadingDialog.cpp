@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "CNumbers.h"
 #include "QtUiServices.h"
 #include "StringTable.h"
 #include "UiServices.h"
@@ -22,7 +23,7 @@ constexpr int kEnterNewHeading = 548;
 
 QString HeadingText(int heading) {
     char text[16];
-    std::snprintf(text, sizeof text, "%03d", heading);
+    CSnprintf(text, sizeof text, "%03d", heading);
     return QString::fromLatin1(text);
 }
 

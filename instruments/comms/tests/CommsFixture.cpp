@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "CNumbers.h"
 #include "CommsGlobals.h"
 #include "FloatValue.h"
 #include "InstrumentSimulator.h"
@@ -18,7 +19,7 @@ std::filesystem::path CommsSourceTree() {
 
 std::string WithChecksum(const std::string& sentence) {
     char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X", NmeaChecksum(std::string_view(sentence).substr(1)));
+    CSnprintf(tail, sizeof tail, "*%02X", NmeaChecksum(std::string_view(sentence).substr(1)));
     return sentence + tail;
 }
 

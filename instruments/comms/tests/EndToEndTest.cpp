@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "CNumbers.h"
 #include "CommsFixture.h"
 #include "CommsGlobals.h"
 #include "IncomingData.h"
@@ -142,9 +143,9 @@ TEST_F(EndToEndTest, ARealRecordingPassesThroughAndEmptyFieldsChangeNothing) {
     for (const auto& l : lines) {
         burst += l + "\r\n";
         float v = 0;
-        if (l.rfind("$IIVHW", 0) == 0 && std::sscanf(l.c_str(), "$IIVHW,,T,,M,%f", &v) == 1) lastVhw = v;
+        if (l.rfind("$IIVHW", 0) == 0 && CSscanf(l.c_str(), "$IIVHW,,T,,M,%f", &v) == 1) lastVhw = v;
         if (l.rfind("$IIMWV", 0) == 0 && l.find(",R,") != std::string::npos)
-            std::sscanf(l.c_str() + l.find(",R,") + 3, "%f", &lastAws);
+            CSscanf(l.c_str() + l.find(",R,") + 3, "%f", &lastAws);
         if (burst.size() > 1500) {
             SendAndPoll(burst);
             AdvanceSeconds(1);

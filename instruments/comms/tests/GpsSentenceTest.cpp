@@ -8,6 +8,7 @@
 #include "InstrumentSystem.h"
 #include "NavPositions.h"
 #include "NmeaChecksum.h"
+#include "TextUtil.h"
 #include "VariableTable.h"
 
 namespace {
@@ -166,7 +167,7 @@ TEST_F(GpsSentenceTest, SentencesWithoutAFixMoveNothing) {
 TEST_F(GpsSentenceTest, ChecksumsAreCheckedInEitherLetterCase) {
     std::string good = Gga(kA);              // "...*hh\r"
     std::string lower = good;
-    for (auto i = lower.find('*') + 1; i < lower.size(); ++i) lower[i] = static_cast<char>(std::tolower(lower[i]));
+    for (auto i = lower.find('*') + 1; i < lower.size(); ++i) lower[i] = static_cast<char>(AsciiLower(lower[i]));
     std::string bad = good;
     bad[bad.find('*') - 1] ^= 1;  // one bit flipped in the last field
     std::string badSum = good;

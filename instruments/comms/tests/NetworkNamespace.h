@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "CNumbers.h"
 #include "TestSupport.h"
 
 /// Returned when no private namespace can be made here (not root, or no namespaces).
@@ -31,7 +32,7 @@ bool InPrivateNetworkRerun();
 #define CHILD_CHECK(cond, code)                                                               \
     do {                                                                                      \
         if (!(cond)) {                                                                        \
-            std::fprintf(stderr, "%s:%d: %s failed\n", __FILE__, __LINE__, #cond);            \
+            CFprintf(stderr, "%s:%d: %s failed\n", __FILE__, __LINE__, #cond);            \
             return code;                                                                      \
         }                                                                                     \
     } while (0)

@@ -1,5 +1,6 @@
 // Output definitions: the file dialect, sentence building and the output rows.
 
+#include "CNumbers.h"
 #include "NmeaOutput.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ TEST_F(NmeaOutputTest, SentenceTextAndChecksum) {
     ASSERT_TRUE(s.has_value());
     const std::string body = "$IIVHW,6.2,N,11.6,K";
     char sum[4];
-    std::snprintf(sum, sizeof sum, "%02X", NmeaChecksum(body.substr(1)));
+    CSnprintf(sum, sizeof sum, "%02X", NmeaChecksum(body.substr(1)));
     EXPECT_EQ(*s, body + "*" + sum + "\r\n");
     EXPECT_EQ(CheckNmeaChecksum(*s), NmeaChecksumState::kGood);
     EXPECT_FALSE(out.NextSentence(Values()).has_value());

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "CNumbers.h"
 #include "CommsChannel.h"
 #include "HerculesTables.h"
 #include "InstrumentLinePorts.h"
@@ -30,7 +31,7 @@ constexpr const char* kEndStatus = "End run: marks the end of a calibration run"
 
 QString DistanceText(double nm) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%6.3lf Nm", nm);
+    CSnprintf(buffer, sizeof buffer, "%6.3lf Nm", nm);
     return QString::fromLatin1(buffer);
 }
 
@@ -207,11 +208,11 @@ void BoatSpeedCalibrationDialog::DeleteLast() {
 
 void BoatSpeedCalibrationDialog::SetDistance() {
     char prompt[64];
-    std::snprintf(prompt, sizeof prompt, "Set run distance %6.3lf", m_cal->SetDistanceNm());
+    CSnprintf(prompt, sizeof prompt, "Set run distance %6.3lf", m_cal->SetDistanceNm());
     const auto text = Ui().AskNumber(prompt);
     if (!text) return;
     double nm = 0;
-    if (std::sscanf(text->c_str(), "%lf", &nm) != 1) return;
+    if (CSscanf(text->c_str(), "%lf", &nm) != 1) return;
     if (m_cal->SetDistance(nm)) Refresh();
 }
 

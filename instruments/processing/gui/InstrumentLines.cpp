@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "CNumbers.h"
 #include "DialogControls.h"
 #include "DisplayFonts.h"
 #include "DrawLineRop.h"
@@ -19,7 +20,7 @@ namespace {
 
 std::string Padded(const char* text) {
     char out[64];
-    std::snprintf(out, sizeof out, "%-10s", text != nullptr ? text : "");
+    CSnprintf(out, sizeof out, "%-10s", text != nullptr ? text : "");
     return out;
 }
 
@@ -129,7 +130,7 @@ std::string InstrumentLines::CellText(const InstrumentCell& cell, const Instrume
         const int channel = system->Row(cell.item).channel.load();
         if (v < 0 && channel < 0) return {};
         char text[16];
-        std::snprintf(text, sizeof text, "%2d", channel);
+        CSnprintf(text, sizeof text, "%2d", channel);
         return text;
     }
     case CellKind::kCalibrationValue: {

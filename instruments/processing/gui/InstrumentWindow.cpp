@@ -22,6 +22,7 @@
 
 #include "App.h"
 #include "BoatSpeedCalibrationDialog.h"
+#include "CNumbers.h"
 #include "CommsChannel.h"
 #include "DialogControls.h"
 #include "DisplayFonts.h"
@@ -55,7 +56,7 @@ void VInstrDoc::OnCloseDocument() {
 namespace {
 
 bool ReadFloat(const std::optional<std::string>& text, float* value) {
-    return text && std::sscanf(text->c_str(), "%f", value) == 1;
+    return text && CSscanf(text->c_str(), "%f", value) == 1;
 }
 
 constexpr int kInstrumentsCommand = 32831;
@@ -470,7 +471,7 @@ bool VInstrView::EditCell(int lineIndex, int cellIndex) {
         if (m_system == nullptr || m_system->Row(cell.item).variable.load() < 0) return false;
         int channel = 0;
         const auto typed = Ui().AskNumber("chan? [-1 off]");
-        if (!typed || std::sscanf(typed->c_str(), "%d", &channel) != 1) return false;
+        if (!typed || CSscanf(typed->c_str(), "%d", &channel) != 1) return false;
         if (channel == m_system->Row(cell.item).channel.load()) return false;
         m_system->SetOutputChannel(cell.item, channel);
         m_system->SaveOutputs();

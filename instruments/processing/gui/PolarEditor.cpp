@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "App.h"
+#include "CNumbers.h"
 #include "CTchMenu.h"
 #include "CommsChannel.h"
 #include "CommsGlobals.h"
@@ -50,7 +51,7 @@ namespace {
 
 bool AskValue(const std::string& prompt, double* value) {
     const auto text = Ui().AskNumber(prompt);
-    return text && std::sscanf(text->c_str(), "%lf", value) == 1;
+    return text && CSscanf(text->c_str(), "%lf", value) == 1;
 }
 
 /// A save-file dialog (asking before it overwrites); the chosen path, or "" when cancelled.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "AngleAdjustTable.h"
+#include "CNumbers.h"
 #include "PolarSheet.h"
 #include "PolarTable.h"
 #include "Position.h"
@@ -20,13 +21,13 @@ using geo::kDegreesPerRadian;
 
 QString Printed(const char* format, double value) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, format, value);
+    CSnprintf(buffer, sizeof buffer, format, value);
     return QString::fromLatin1(buffer);
 }
 
 QString Printed(const char* format, int decimals, double value) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, format, decimals, value);
+    CSnprintf(buffer, sizeof buffer, format, decimals, value);
     return QString::fromLatin1(buffer);
 }
 

@@ -1,3 +1,4 @@
+#include "CNumbers.h"
 #include "HerculesTables.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,8 @@ public:
         char buffer[64];
         if (code == "#PW" && n > 2) rowSpeed[std::atoi(f[1])] = f[2];
         if (code == "#PI" && n > 3) {
-            const double v = std::atof(f[3]) + drift;
-            std::snprintf(buffer, sizeof buffer, "%.2f", v);
+            const double v = CAtoF(f[3]) + drift;
+            CSnprintf(buffer, sizeof buffer, "%.2f", v);
             polar[{std::atoi(f[1]), std::atoi(f[2])}] = buffer;
         }
         if (code == "#PO" && n > 2) {
@@ -51,8 +52,8 @@ public:
         if (code == "#TO" && n > 2) {
             const int column = std::atoi(f[1]), row = std::atoi(f[2]);
             queue.push_back("U9,25,1.0\r");  // another value first: ignored
-            std::snprintf(buffer, sizeof buffer, fourFields ? "U,%d,%d,%.1f\r" : "U%d,%d,%.1f\r", column, row,
-                          column + (row - 25) / 10.0);
+            CSnprintf(buffer, sizeof buffer, fourFields ? "U,%d,%d,%.1f\r" : "U%d,%d,%.1f\r", column, row,
+                      column + (row - 25) / 10.0);
             queue.push_back(buffer);
         }
     }
@@ -94,8 +95,8 @@ protected:
         for (int r = 0; r < rows; ++r) {
             char line[160];
             const double k = 4 + 2 * r, s = 4 + 0.3 * r;
-            std::snprintf(line, sizeof line, " %.0f %.2f 43 %.2f 70 %.2f 90 %.2f 120 %.2f 150 %.2f 180\n", k, s,
-                          s + 1.2, s + 1.4, s + 1.3, s + 0.8, s + 0.5);
+            CSnprintf(line, sizeof line, " %.0f %.2f 43 %.2f 70 %.2f 90 %.2f 120 %.2f 150 %.2f 180\n", k, s,
+                      s + 1.2, s + 1.4, s + 1.3, s + 0.8, s + 0.5);
             text += line;
         }
         return text;
@@ -224,10 +225,10 @@ TEST_F(HerculesTablesTest, PolarGoesDownAndComesBack) {
         EXPECT_FLOAT_EQ(copy.At(r, 5), 90);
         EXPECT_FLOAT_EQ(copy.At(r, 7), 120);
         EXPECT_NEAR(copy.At(r, 9), 150, 0.51) << r;
-        EXPECT_FLOAT_EQ(copy.At(r, 10), std::stof(herc.polar[{r, 21}]) - 0.3f) << r;
+        EXPECT_FLOAT_EQ(copy.At(r, 10), CStrToF(herc.polar[{r, 21}].c_str(), nullptr) - 0.3f) << r;
         EXPECT_FLOAT_EQ(copy.At(r, 11), 180);
     }
-    EXPECT_FLOAT_EQ(copy.At(0, 2), std::stof(herc.polar[{0, 8}]));  // row 0 reaches at 80
+    EXPECT_FLOAT_EQ(copy.At(0, 2), CStrToF(herc.polar[{0, 8}].c_str(), nullptr));  // row 0 reaches at 80
     EXPECT_FLOAT_EQ(copy.At(0, 3), 80);
     EXPECT_FLOAT_EQ(copy.At(1, 3), 70);
     for (int r = 10; r < 14; ++r) {

@@ -1,3 +1,4 @@
+#include "CNumbers.h"
 #include "PolarDocument.h"
 
 #include <gtest/gtest.h>
@@ -142,7 +143,7 @@ TEST_F(PolarDocumentTest, TheSamplePolarExportsTheFitOfItsWholeDegreeTable) {
         }
         for (std::size_t k = 0; k < t.size(); ++k) {
             char angle[16];
-            std::snprintf(angle, sizeof angle, "%.0f", std::strtod(t[k].c_str(), nullptr));
+            CSnprintf(angle, sizeof angle, "%.0f", CStrToD(t[k].c_str(), nullptr));
             whole += " " + (k > 0 && k % 2 == 0 ? std::string(angle) : t[k]);
         }
         whole += "\n";

@@ -21,6 +21,7 @@ inline std::string LongFileName() { return std::string(246, 'c') + ".txt"; }
 #include <string>
 #include <string_view>
 
+#include "CNumbers.h"
 #include "TestSupport.h"
 #include "VariableTable.h"
 
@@ -37,7 +38,7 @@ inline void LoadVariableFile(const TempDataFolder& data, std::string_view extra 
             n == 37 || n == 39 || n == 40 || (n >= 76 && n <= 83))
             type = 2;
         char row[64];
-        std::snprintf(row, sizeof row, "%d var%d v%d 2 0 %d\n", n, n, n % 100, type);
+        CSnprintf(row, sizeof row, "%d var%d v%d 2 0 %d\n", n, n, n % 100, type);
         text += row;
     }
     text += "\n";

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "CNumbers.h"
 #include "ChartLibrary.h"
 #include "EncDraw.h"
 #include "EncEngine.h"
@@ -202,9 +203,9 @@ protected:
             for (const auto& [key, value] : nf.attributes) {
                 if (key == "OBJNAM" && !stripNames) f.name = value;
                 if (key == "COLOUR") f.colour = value;
-                if (key == "VALDCO" || key == "DRVAL1") f.value = std::stod(value);
-                if (key == "SECTR1") f.sector1 = std::stod(value);
-                if (key == "SECTR2") f.sector2 = std::stod(value);
+                if (key == "VALDCO" || key == "DRVAL1") f.value = CStrToD(value.c_str(), nullptr);
+                if (key == "SECTR1") f.sector1 = CStrToD(value.c_str(), nullptr);
+                if (key == "SECTR2") f.sector2 = CStrToD(value.c_str(), nullptr);
             }
             if (!nf.depths.empty()) f.value = nf.depths[0];
             for (const auto& part : f.parts)

@@ -14,6 +14,7 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include "CNumbers.h"
 #include "EncCell.h"
 #include "KapWriter.h"
 #include "Mercator.h"
@@ -77,7 +78,7 @@ std::vector<enc::NewFeature> Coastline(const std::string& path) {
             continue;
         }
         double lon, lat;
-        if (std::sscanf(line.c_str(), "%lf %lf", &lon, &lat) == 2) part.push_back({lat, lon});
+        if (CSscanf(line.c_str(), "%lf %lf", &lon, &lat) == 2) part.push_back({lat, lon});
     }
     flush();
     return lines;
@@ -122,13 +123,13 @@ kap::Chart RasterChart(const Mask& mask) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: make_sample_charts <mask.tif> <coast.txt> <output folder>\n");
+        CFprintf(stderr, "usage: make_sample_charts <mask.tif> <coast.txt> <output folder>\n");
         return 2;
     }
     GDALAllRegister();
     std::unique_ptr<GDALDataset> maskDs(GDALDataset::Open(argv[1], GDAL_OF_RASTER | GDAL_OF_READONLY));
     if (!maskDs) {
-        std::fprintf(stderr, "cannot read the land mask %s\n", argv[1]);
+        CFprintf(stderr, "cannot read the land mask %s\n", argv[1]);
         return 1;
     }
     Mask mask;
@@ -151,14 +152,14 @@ int main(int argc, char** argv) {
     const std::string folder = argv[3];
     std::string error;
     if (!enc::WriteCell(folder + "/VT3HANKO.000", kCellScale, features, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        CFprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     if (!kap::Write(folder + "/hanko.kap", RasterChart(mask), error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        CFprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    std::printf("wrote %s/VT3HANKO.000 (%zu objects) and %s/hanko.kap\n", folder.c_str(),
-                features.size(), folder.c_str());
+    CPrintf("wrote %s/VT3HANKO.000 (%zu objects) and %s/hanko.kap\n", folder.c_str(),
+            features.size(), folder.c_str());
     return 0;
 }

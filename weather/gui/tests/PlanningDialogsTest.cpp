@@ -1,3 +1,4 @@
+#include "CNumbers.h"
 #include "PlanningDialogs.h"
 
 #include <gtest/gtest.h>
@@ -165,7 +166,7 @@ protected:
         std::tm local{};
         localtime_r(&t, &local);
         char text[8];
-        std::snprintf(text, sizeof text, "%02d%02d", local.tm_hour, local.tm_min);
+        CSnprintf(text, sizeof text, "%02d%02d", local.tm_hour, local.tm_min);
         return text;
     }
 
@@ -244,7 +245,7 @@ TEST_F(PlanningLegTest, ALegPickedOrResetSuggestsTheStepsAndFanOfThatLeg) {
             EXPECT_EQ(head.direction, c.windFrom);
             EXPECT_EQ(doc.windTable[1].time, "1200");
             char start[8];
-            std::snprintf(start, sizeof start, "%02d%02d", doc.start.tm_hour, doc.start.tm_min);
+            CSnprintf(start, sizeof start, "%02d%02d", doc.start.tm_hour, doc.start.tm_min);
             EXPECT_EQ(start, NowText());
         } else {
             EXPECT_EQ(head.time, "1200");

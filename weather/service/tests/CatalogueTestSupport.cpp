@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "CNumbers.h"
+
 CatalogueTree::Item RecordingTree::InsertItem(Item parent, const std::string& text, int image,
                                               int selectedImage) {
     nodes.push_back({parent, text, image, selectedImage});
@@ -30,7 +32,7 @@ void RecordingList::InsertTop(const std::vector<std::string>& columns, bool chec
 namespace {
 std::string Number(double v) {
     char text[64];
-    std::snprintf(text, sizeof text, "%g", v);
+    CSnprintf(text, sizeof text, "%g", v);
     return text;
 }
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CNumbers.h"
 #include "MapTechChartSet.h"
 #include "MapTechFixtures.h"
 #include "MapTechFolios.h"
@@ -115,7 +116,7 @@ TEST_F(FolioFilesTest, AFolioLineHoldsTheChartsBoxScaleAndName) {
     const std::string line = WriteFolioLine(bay);
     int w, n, e, s, scale;
     char name[64] = {};
-    ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d,%d,%d,%d,%63[^\n]", &w, &n, &e, &s, &scale, name), 6) << line;
+    ASSERT_EQ(CSscanf(line.c_str(), "%d,%d,%d,%d,%d,%63[^\n]", &w, &n, &e, &s, &scale, name), 6) << line;
     EXPECT_EQ(w, P(23.0));
     EXPECT_EQ(n, P(59.9));
     EXPECT_EQ(e, P(23.3));

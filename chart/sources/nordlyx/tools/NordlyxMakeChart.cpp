@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "CNumbers.h"
 #include "NordlyxEngine.h"
 #include "NordlyxWriter.h"
 
@@ -99,12 +100,12 @@ int MakeChart(int argc, char** argv) {
                      " <scale> <title> <fills.txt> <coast.txt> <grid minutes> [lon lat label]...\n";
         return 2;
     }
-    const Frame f{std::atof(argv[4]), std::atof(argv[5]), std::atof(argv[6]), std::atof(argv[7])};
+    const Frame f{CAtoF(argv[4]), CAtoF(argv[5]), CAtoF(argv[6]), CAtoF(argv[7])};
     auto e7 = [](double deg) { return int32_t(std::lround(deg * 1e7)); };
     ChartDescription desc = MakeChartDescription(argv[3], e7(f.west), e7(f.south), e7(f.east), e7(f.north),
                                    std::atoi(argv[8]));
     desc.title = argv[9];
-    const double gridMinutes = std::atof(argv[12]);
+    const double gridMinutes = CAtoF(argv[12]);
     if (gridMinutes > 0) {
         desc.hasGrid = true;
         desc.gridFlags = 3;
@@ -148,7 +149,7 @@ int MakeChart(int argc, char** argv) {
     }
     LayerDescription places{53, kLayerDrawable, true, 0, 0, "places", {}};
     for (int i = 13; i + 2 < argc; i += 3) {
-        const ChartPoint p = f.Map(std::atof(argv[i]), std::atof(argv[i + 1]));
+        const ChartPoint p = f.Map(CAtoF(argv[i]), CAtoF(argv[i + 1]));
         Append(places.items, SymbolItem(8, uint16_t(p.x), uint16_t(p.y), 0, argv[i + 2]));
     }
     desc.layers = {sea};

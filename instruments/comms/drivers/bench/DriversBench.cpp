@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "BenchLine.h"
+#include "CNumbers.h"
 #include "HerculesTables.h"
 #include "InstrumentLinePorts.h"
 #include "IncomingData.h"
@@ -189,8 +190,8 @@ void BM_HerculesPolarTransfer(benchmark::State& state) {
     for (int r = 0; r < 10; ++r) {
         char row[160];
         const double k = 4 + 2 * r, v = 4 + 0.3 * r;
-        std::snprintf(row, sizeof row, " %.0f %.2f 43 %.2f 70 %.2f 90 %.2f 120 %.2f 150 %.2f 180\n", k, v,
-                      v + 1.2, v + 1.4, v + 1.3, v + 0.8, v + 0.5);
+        CSnprintf(row, sizeof row, " %.0f %.2f 43 %.2f 70 %.2f 90 %.2f 120 %.2f 150 %.2f 180\n", k, v,
+                  v + 1.2, v + 1.4, v + 1.3, v + 0.8, v + 0.5);
         polar += row;
     }
     const std::string path = (bench.root / "p.d").string();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "CNumbers.h"
 #include "Tokenizers.h"
 
 std::vector<std::string> HerculesMemory::Answer(const std::string& line) {
@@ -15,7 +16,7 @@ std::vector<std::string> HerculesMemory::Answer(const std::string& line) {
     char buffer[64];
     if (code == "#PW" && n > 2) rowSpeed[std::atoi(f[1])] = f[2];
     if (code == "#PI" && n > 3) {
-        std::snprintf(buffer, sizeof buffer, "%.2f", std::atof(f[3]) + drift);
+        CSnprintf(buffer, sizeof buffer, "%.2f", CAtoF(f[3]) + drift);
         polar[{std::atoi(f[1]), std::atoi(f[2])}] = buffer;
     }
     if (code == "#PO" && n > 2) {
@@ -25,7 +26,7 @@ std::vector<std::string> HerculesMemory::Answer(const std::string& line) {
     }
     if (code == "#TO" && n > 2) {
         const int column = std::atoi(f[1]), row = std::atoi(f[2]);
-        std::snprintf(buffer, sizeof buffer, "U%d,%d,%.1f\r", column, row, column - (row - 25) / 2.0);
+        CSnprintf(buffer, sizeof buffer, "U%d,%d,%.1f\r", column, row, column - (row - 25) / 2.0);
         return {"U7,25,9.9\r", buffer};
     }
     return {};

@@ -1,3 +1,4 @@
+#include "CNumbers.h"
 #include "InstrumentWindow.h"
 
 #include <gtest/gtest.h>
@@ -293,7 +294,7 @@ TEST_F(InstrumentWindowTest, OutputRowsChooseTheirVariableAndChannel) {
         EXPECT_TRUE(view->EditCell(row, 0));
         EXPECT_EQ(system.Row(row).variable.load(), 1);
         char name[64];
-        std::snprintf(name, sizeof name, "%-10s", g_variables.GetName(1));
+        CSnprintf(name, sizeof name, "%-10s", g_variables.GetName(1));
         EXPECT_EQ(InstrumentLines::CellText(view->Lines().Lines()[row].cells[0], view->Sources()), name);
         m_ui.ScriptNumbers({std::string("9")});
         EXPECT_TRUE(view->EditCell(row, 1));
@@ -344,11 +345,11 @@ TEST_F(InstrumentWindowTest, WindTableGoesDownAndComesBack) {
         int column = 0, code = 0;
         char value[32] = {};
         std::lock_guard<std::mutex> hold(lock);
-        if (std::sscanf(line.c_str(), "#TI,%d,%d,%31s", &column, &code, value) == 3) {
+        if (CSscanf(line.c_str(), "#TI,%d,%d,%31s", &column, &code, value) == 3) {
             held[{column, code}] = value;
             return {};
         }
-        if (std::sscanf(line.c_str(), "#TO,%d,%d", &column, &code) == 2) {
+        if (CSscanf(line.c_str(), "#TO,%d,%d", &column, &code) == 2) {
             const auto it = held.find({column, code});
             const std::string v = it != held.end() ? it->second : std::to_string(column) + ".5";
             return {"U" + std::to_string(column) + "," + std::to_string(code) + "," + v + "\r"};
