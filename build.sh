@@ -7,7 +7,9 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build ccache g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev fonts-dejavu-core libbz2-dev libeccodes-tools libeccodes-dev cdo
-          libgdal-dev gdal-bin libsecret-1-dev gnome-keyring dbus)
+          libgdal-dev gdal-bin libsecret-1-dev gnome-keyring dbus locales)
+# Desktop locales the tests run in: decimal commas (Finnish, German) and Turkish letter case.
+TEST_LOCALES=(fi_FI de_DE tr_TR)
 BUILD_DIR=${VELTRANE_BUILD_DIR:-build}
 JOBS=${VELTRANE_JOBS:-$(nproc)}
 
@@ -24,6 +26,16 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+make_test_locales() {
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    for l in "${TEST_LOCALES[@]}"; do
+        locale -a 2>/dev/null | grep -qix "$l.utf-\?8" && continue
+        echo "Making the locale $l.UTF-8"
+        $sudo localedef -i "$l" -c -f UTF-8 "$l.UTF-8"
+    done
+}
+
 configure_and_build() {
     local launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -34,6 +46,7 @@ configure_and_build() {
 case "${1:-}" in
     test)
         install_missing
+        make_test_locales
         configure_and_build
         ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
         ;;

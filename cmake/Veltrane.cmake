@@ -72,6 +72,18 @@ target_link_libraries(veltrane_qttest INTERFACE $<TARGET_FILE:Qt6::Test> Qt6::Co
 # differ between test programs.
 option(VELTRANE_PCH "Precompile the common headers of the test programs" ON)
 
+# The sanitizer's options as test properties, in <out>. gtest_discover_tests passes its
+# properties on as a flat list, so a property takes one value only: the options go in a property
+# of their own.
+function(veltrane_sanitizer_test_properties out)
+    set(properties "")
+    if(VELTRANE_SANITIZER_OPTIONS)
+        string(REGEX REPLACE "^([A-Z_]+)=" "\\1=set:" option "${VELTRANE_SANITIZER_OPTIONS}")
+        set(properties ENVIRONMENT_MODIFICATION "${option}")
+    endif()
+    set(${out} ${properties} PARENT_SCOPE)
+endfunction()
+
 # veltrane_add_tests(<target> SOURCES <files...> LIBS <libs...>)
 # One GoogleTest executable per module; every test runs with an offscreen Qt platform, a profile
 # of its own process and the source tree at hand (see platform/testsupport/TestMain.cpp).
@@ -86,19 +98,30 @@ function(veltrane_add_tests target)
         target_precompile_headers(${target} REUSE_FROM veltrane_test_pch)
     endif()
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    # gtest_discover_tests passes its properties on as a flat list, so a property takes one value
-    # only: the sanitizer's options go in a property of their own.
-    set(sanitizer_properties "")
-    if(VELTRANE_SANITIZER_OPTIONS)
-        string(REGEX REPLACE "^([A-Z_]+)=" "\\1=set:" option "${VELTRANE_SANITIZER_OPTIONS}")
-        set(sanitizer_properties ENVIRONMENT_MODIFICATION "${option}")
-    endif()
+    veltrane_sanitizer_test_properties(sanitizer_properties)
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 60
         PROPERTIES
             TIMEOUT 300
             # The rest of the environment comes from PrepareTestEnvironment() in the test main.
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+            ${sanitizer_properties})
+endfunction()
+
+# veltrane_run_in_desktop_locale(<target>)
+# Runs a test program's tests once more in a Finnish desktop's locale (a decimal comma), set at the
+# program's start as a toolkit sets it for its host program (PrepareTestEnvironment): for the code
+# of the shared libraries, which must not depend on the locale of the program that loads them.
+# The tests are named <test>@fi_FI; ./build.sh test makes the locale where it is missing.
+function(veltrane_run_in_desktop_locale target)
+    veltrane_sanitizer_test_properties(sanitizer_properties)
+    gtest_discover_tests(${target}
+        TEST_SUFFIX "@fi_FI"
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES
+            TIMEOUT 300
+            LABELS desktop_locale
+            ENVIRONMENT "VELTRANE_TEST_DESKTOP_LOCALE=fi_FI.UTF-8"
             ${sanitizer_properties})
 endfunction()
 

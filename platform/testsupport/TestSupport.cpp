@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "CNumbers.h"
 #include "Profile.h"
 
 RecordingUi::RecordingUi() : m_owner(std::this_thread::get_id()) { SetUi(this); }
@@ -183,6 +184,16 @@ extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print
 
 void PrepareTestEnvironment() {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // A run in a desktop's locale (veltrane_run_in_desktop_locale): the process takes it now, as
+    // a host program's toolkit does at its start, and keeps it (a QApplication sets it again).
+    if (const char* desktop = std::getenv("VELTRANE_TEST_DESKTOP_LOCALE")) {
+        setenv("LC_ALL", desktop, 1);
+        if (std::setlocale(LC_ALL, "") == nullptr) {
+            CFprintf(stderr, "the locale %s is missing on this machine (./build.sh test makes it)\n",
+                     desktop);
+            std::exit(1);
+        }
+    }
     setenv("VELTRANE_SOURCE_DIR", VELTRANE_TEST_SOURCE_DIR, 0);
     setenv("VELTRANE_BIN_DIR", VELTRANE_TEST_BIN_DIR, 0);
     if (std::getenv("VELTRANE_INI") == nullptr) {
