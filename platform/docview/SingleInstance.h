@@ -23,7 +23,14 @@ public:
     bool Register(std::function<void()> onActivate);
     void Unregister();
     bool IsRegistered() const;
+    /// The socket's whole path, "<folder>/<windowClass>-<uid>".
     const std::string& ServerName() const { return m_name; }
+
+    /// Where the socket of name lies: in the session's runtime folder ($XDG_RUNTIME_DIR) when it
+    /// is this user's alone, else in the temporary folder ($TMPDIR, else /tmp); a folder whose
+    /// path leaves no room for the name in a local socket's address (106 bytes) is passed over
+    /// for the next, so a long runtime or temporary folder never keeps the program from starting.
+    static std::string SocketPath(const std::string& name);
 
 private:
     std::string m_name;

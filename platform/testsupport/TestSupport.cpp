@@ -107,6 +107,21 @@ std::vector<std::string> RecordingUi::CoordinatePrompts() const {
     return m_coordinatePrompts;
 }
 
+ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (m_old)
+        setenv(m_name.c_str(), m_old->c_str(), 1);
+    else
+        unsetenv(m_name.c_str());
+}
+
 TempDataFolder::TempDataFolder() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "veltrane-test-XXXXXX").string();
     if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -69,6 +70,20 @@ private:
     bool m_ending = false;
     int m_waiting = 0;
     std::vector<std::string> m_unanswered;
+};
+
+/// Sets an environment variable (nullopt: unsets it) for the life of the object, then puts back
+/// what was there.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
 };
 
 /// A temporary data folder with its own profile: sets VELTRANE_INI to a fresh profile whose

@@ -65,6 +65,9 @@ std::string Quote(const QString& text) {
     return "'" + t.toStdString() + "'";
 }
 
+// A file or folder's path, as a box shows it: from the root or from the home folder.
+bool IsPath(const QString& text) { return text.startsWith('/') || text.startsWith("~/"); }
+
 // Text as drawn: without the mnemonic marks.
 QString Shown(const QString& text) {
     QString t;
@@ -217,7 +220,9 @@ public:
         room = room.marginsRemoved(e->textMargins()).adjusted(2, 0, -2, 0);  // the edit's margin
         const QFontMetrics fm = e->fontMetrics();
         const std::string name = "edit " + Quote(e->text()) + " (" + Describe(e) + ")";
-        Fits(name, fm.horizontalAdvance(e->text()), room);
+        // A path scrolls in its box: how much of it shows depends on where the user's folders
+        // lie, not on the dialog.
+        if (!IsPath(e->text())) Fits(name, fm.horizontalAdvance(e->text()), room);
         const QRect ink = fm.boundingRect(room, static_cast<int>(e->alignment()), e->text());
         Add(e, name, ink.intersected(room), room, false);
     }

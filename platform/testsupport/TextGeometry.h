@@ -3,7 +3,8 @@
 // edit, drop-down, list, table or header cell (beside its check box), and every text a view
 // draws itself, has room for all of its characters, lies inside the window and its scroll views
 // (a row scrolled out of sight is not cut, a column is), and neither overlaps another text nor
-// is covered by another control. Window tests open the window at its default size and expect no
+// is covered by another control. A path in an edit box may scroll: its length depends on where
+// the user's folders lie. Window tests open the window at its default size and expect no
 // fault.
 
 #include <QRect>

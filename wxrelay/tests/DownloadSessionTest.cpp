@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -308,7 +310,7 @@ TEST_F(DownloadSessionTest, TemporaryFileThatCannotBeMadeFailsTheTransfer) {
     fs::create_directories(schedule.records[0].PartialPath());  // a folder in the file's place
     DownloadSession s(f.Settings(), nullptr);
     ASSERT_EQ("", Request(s));
-    EXPECT_EQ("Could not create tmpfile : Is a directory", ReceiveAll(s));
+    EXPECT_EQ(std::string("Could not create tmpfile : ") + std::strerror(EISDIR), ReceiveAll(s));
 }
 
 TEST_F(DownloadSessionTest, SilentServiceTimesOut) {

@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QTimer>
 #include <fstream>
+#include <optional>
 
 #include "CMainFrame.h"
 #include "CNxtLgView.h"
@@ -389,40 +390,64 @@ TEST(VeltraneProgram, LoadPopUpListsTheRecentTablesAndLoadsOne) {
     EXPECT_EQ(load->actions().size(), 4) << "rebuilt, not appended";
 }
 
+// Also where the temporary folder lies in a home folder with a long name with blanks, too long
+// for a local socket's address.
 TEST(VeltraneProgram, SecondCopyBringsTheFirstForwardAndEnds) {
     const QString exe = QString::fromLocal8Bit(qgetenv("VELTRANE_BIN_DIR")) + "/Veltrane";
     if (!QFile::exists(exe)) GTEST_SKIP() << "the program is not built beside the tests";
     TempDataFolder data;
     FakeVariables vars(10);
-    // The first copy, in this process, under the program's own name.
-    theApp.m_windowClass = "MyVeltraneClass";
-    theApp.m_runShell = false;
-    theApp.m_splashMs = 0;
-    theApp.m_commandLine.clear();
-    if (!theApp.InitInstance()) {
+    const std::filesystem::path longTmp =
+        data.Root() / ("a home with blanks " + std::string(100, 'x')) / "tmp";
+    std::filesystem::create_directories(longTmp);
+    struct Case {
+        const char* name;
+        std::optional<std::string> tmp;  // TMPDIR of both copies, with no runtime folder
+    };
+    const Case kCases[] = {{"the test's own environment", std::nullopt},
+                           {"a long temporary folder", longTmp.string()}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ScopedEnv> tmp, runtime;
+        if (c.tmp) {
+            tmp.emplace("TMPDIR", c.tmp);
+            runtime.emplace("XDG_RUNTIME_DIR", std::nullopt);
+        }
+        // The first copy, in this process, under the program's own name.
+        theApp.m_windowClass = "MyVeltraneClass";
+        theApp.m_runShell = false;
+        theApp.m_splashMs = 0;
+        theApp.m_commandLine.clear();
+        if (!theApp.InitInstance()) {
+            theApp.ExitInstance();
+            if (!c.tmp) GTEST_SKIP() << "a Veltrane of this user is running";
+            FAIL() << "the first copy did not start";
+        }
+        theApp.MainFrame()->showMinimized();
+        Settle();
+
+        QProcess second;
+        second.start(exe, {});
+        ASSERT_TRUE(second.waitForStarted(5000));
+        QElapsedTimer t;
+        t.start();
+        while (second.state() != QProcess::NotRunning && t.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        Settle();
+        EXPECT_EQ(second.state(), QProcess::NotRunning);
+        if (second.state() != QProcess::NotRunning) {
+            second.kill();
+            second.waitForFinished(5000);
+        }
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_FALSE(theApp.MainFrame()->isMinimized()) << "the first copy came forward";
+
+        theApp.MainFrame()->close();
+        Settle();
+        delete theApp.MainFrame();
         theApp.ExitInstance();
-        GTEST_SKIP() << "a Veltrane of this user is running";
     }
-    theApp.MainFrame()->showMinimized();
-    Settle();
-
-    QProcess second;
-    second.start(exe, {});
-    ASSERT_TRUE(second.waitForStarted(5000));
-    QElapsedTimer t;
-    t.start();
-    while (second.state() != QProcess::NotRunning && t.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    Settle();
-    EXPECT_EQ(second.state(), QProcess::NotRunning);
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_FALSE(theApp.MainFrame()->isMinimized()) << "the first copy came forward";
-
-    theApp.MainFrame()->close();
-    Settle();
-    delete theApp.MainFrame();
-    theApp.ExitInstance();
 }
 
 // The start display: opened from the Display menu with its own data bar and menu, refreshed by

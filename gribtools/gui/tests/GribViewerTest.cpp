@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPrinter>
@@ -334,20 +335,29 @@ TEST_F(GribViewerTest, SelectionLeavesOutAnotherGridWhileTheQuestionStaysOn) {
 }
 
 // The "Select Grib" drop-down and the Print dialog open at least at their natural size: every
-// text of them shows whole, and a whole listing line shows in the drop-down.
+// text of them shows whole, and a whole listing line shows in the drop-down. The print dialog's
+// file box holds a path under the home folder, which may scroll: here a long one with blanks.
 TEST_F(GribViewerTest, SelectGribAndPrintDialogsShowTheirTextsWhole) {
+    const fs::path home = m_data.Root() / ("a home with blanks " + std::string(60, 'x'));
+    fs::create_directories(home);
+    ScopedEnv homeEnv("HOME", home.string());
     Start(Fixture("wind.grb").string());
     for (int command : {ID_VIEW_SELECT_DATA, ID_FILE_PRINT}) {
         SCOPED_TRACE(command);
         std::vector<std::string> faults{"no dialog"};
-        WhenModal([&faults](QWidget* w) {
+        bool pathShown = false;
+        WhenModal([&](QWidget* w) {
             faults = TextGeometryFaults(*w);
+            const QString homePath = QString::fromStdString(home.string());
+            for (const QLineEdit* e : w->findChildren<QLineEdit*>())
+                pathShown |= e->isVisibleTo(w) && e->text().startsWith(homePath);
             w->close();
         });
         ASSERT_TRUE(m_app->RouteCommand(command));
         std::string all;
         for (const auto& f : faults) all += f + "\n";
         EXPECT_TRUE(faults.empty()) << all;
+        EXPECT_EQ(pathShown, command == ID_FILE_PRINT) << "the file box under the home folder";
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include "PortSettingsPrompt.h"
@@ -156,8 +158,8 @@ TEST_F(SerialPortTest, AMissingDeviceAsksTwiceThenReportsAndStaysClosed) {
     const auto messages = ui.TakeMessages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "ERROR: no COM port available\n" +
-                                    (tmp.Root() / "missing-com7").string() +
-                                    ": No such file or directory")
+                                    (tmp.Root() / "missing-com7").string() + ": " +
+                                    std::strerror(ENOENT))
         << "the device that failed and why";
     EXPECT_EQ(messages[0].style & MB_ICONWARNING, static_cast<unsigned>(MB_ICONWARNING));
     char buf[kLineBufferSize];

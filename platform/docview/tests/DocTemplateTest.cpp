@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
+#include <cerrno>
+#include <cstring>
 
 #include "Profile.h"
 #include "TestFramework.h"
@@ -95,14 +97,15 @@ TEST(DocTemplate, FileThatCannotBeReadOpensNothingAndSaysWhy) {
     TempDataFolder data;
     RecordingUi ui;
     TestApp app;
+    // The reason is the system's own text, in the desktop's language.
     struct Case {
         const char* name;
         std::string path;
-        const char* reason;
+        std::string reason;
     };
     const Case kCases[] = {
-        {"missing", (data.Path() / "gone.nav").string(), "No such file or directory"},
-        {"a folder", data.Path().string(), "Is a directory"},
+        {"missing", (data.Path() / "gone.nav").string(), std::strerror(ENOENT)},
+        {"a folder", data.Path().string(), std::strerror(EISDIR)},
     };
     for (const auto& c : kCases) {
         EXPECT_EQ(app.OpenDocumentFile(c.path), nullptr) << c.name;

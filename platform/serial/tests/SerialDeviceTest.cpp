@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -124,7 +125,7 @@ TEST(SerialDeviceTest, AMissingDeviceDoesNotOpen) {
     EXPECT_FALSE(dev.Open("/dev/veltrane-no-such-port", {}));
     EXPECT_FALSE(dev.IsOpen());
     EXPECT_EQ(dev.LastError(), ENOENT);
-    EXPECT_EQ(dev.LastErrorText(), "No such file or directory");
+    EXPECT_EQ(dev.LastErrorText(), std::strerror(ENOENT)) << "the system's text";
     char buf[4];
     EXPECT_EQ(dev.Read(buf, sizeof buf), SerialDevice::kLost);
 }

@@ -68,6 +68,23 @@ TEST(TextGeometry, FindsEachFaultAndNoneInALaidOutWindow) {
         {"edit narrower than its text",
          [](QWidget& w, auto&) { (new QLineEdit("0000.00N", &w))->setGeometry(10, 10, 30, 24); },
          "edit '0000.00N'"},
+        {"a path scrolls in an edit narrower than it",
+         [](QWidget& w, auto&) {
+             auto* form = new QFormLayout(&w);
+             for (const char* path : {"/home/a navigator with a long name/Veltrane/data/",
+                                      "~/Veltrane/data/marks and routes of the season/"}) {
+                 auto* edit = new QLineEdit(path);
+                 edit->setFixedWidth(60);
+                 form->addRow("File:", edit);
+             }
+         },
+         ""},
+        {"a label beside a path box still shows whole",
+         [](QWidget& w, auto&) {
+             Placed(&w, "Output file name", QRect(10, 10, 40, 20));
+             (new QLineEdit("/home/navigator/", &w))->setGeometry(60, 10, 30, 24);
+         },
+         "label 'Output file name'"},
         {"drawn text wider than its cell",
          [](QWidget& w, auto& drawn) {
              drawn.push_back({&w, {{"455.87", QRect(10, 10, 50, 14), QRect(10, 8, 40, 18)}}});

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 
 #include "CommsProfile.h"
 #include "ModalHelper.h"
@@ -196,6 +198,6 @@ TEST(PortSettingsDialog, SerialPortRetryReadsAndWritesTheProfileKey) {
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"ERROR: no COM port available\n" +
                                                         (data.Root() / "no-such-tty").string() +
-                                                        ": No such file or directory"});
+                                                        ": " + std::strerror(ENOENT)});
     EXPECT_EQ(GetProfileString("comms", "comgps"), "5,4800,N,8,2");
 }
