@@ -72,11 +72,14 @@ target_link_libraries(veltrane_qttest INTERFACE $<TARGET_FILE:Qt6::Test> Qt6::Co
 # differ between test programs.
 option(VELTRANE_PCH "Precompile the common headers of the test programs" ON)
 
-# veltrane_add_tests(<target> SOURCES <files...> LIBS <libs...>)
+# veltrane_add_tests(<target> SOURCES <files...> LIBS <libs...>
+#                    [ENVIRONMENT <NAME=value...>] [UNSET_ENVIRONMENT <NAME...>])
 # One GoogleTest executable per module; every test runs with an offscreen Qt platform, a profile
 # of its own process and the source tree at hand (see platform/testsupport/TestMain.cpp).
+# ENVIRONMENT sets, and UNSET_ENVIRONMENT removes, variables of the environment ctest runs the
+# program's tests in, whatever the runner's own environment holds.
 function(veltrane_add_tests target)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT;UNSET_ENVIRONMENT" ${ARGN})
     list(TRANSFORM ARG_LIBS REPLACE "^Qt6::Test$" veltrane_qttest)
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} veltrane_testsupport GTest::gtest GTest::gmock
@@ -100,6 +103,30 @@ function(veltrane_add_tests target)
             # The rest of the environment comes from PrepareTestEnvironment() in the test main.
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
             ${sanitizer_properties})
+    if(ARG_ENVIRONMENT OR ARG_UNSET_ENVIRONMENT)
+        # The variables go in ENVIRONMENT_MODIFICATION, a property of several values, which
+        # gtest_discover_tests cannot pass on: a script that ctest reads after the discovered
+        # tests' own sets it on each of them (the list <target>_TESTS), the sanitizer's option
+        # with them.
+        set(modification "")
+        if(VELTRANE_SANITIZER_OPTIONS)
+            list(APPEND modification "${option}")
+        endif()
+        foreach(variable IN LISTS ARG_ENVIRONMENT)
+            string(REGEX REPLACE "^([A-Za-z_][A-Za-z0-9_]*)=" "\\1=set:" variable "${variable}")
+            list(APPEND modification "${variable}")
+        endforeach()
+        foreach(name IN LISTS ARG_UNSET_ENVIRONMENT)
+            list(APPEND modification "${name}=unset:")
+        endforeach()
+        set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
+        file(WRITE "${script}"
+            "if(DEFINED ${target}_TESTS)\n"
+            "  set_tests_properties(\${${target}_TESTS} PROPERTIES\n"
+            "    ENVIRONMENT_MODIFICATION [==[${modification}]==])\n"
+            "endif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+    endif()
 endfunction()
 
 # veltrane_add_bench(<target> SOURCES <files...> LIBS <libs...>)
