@@ -84,11 +84,13 @@ function(veltrane_sanitizer_test_properties out)
     set(${out} ${properties} PARENT_SCOPE)
 endfunction()
 
-# veltrane_add_tests(<target> SOURCES <files...> LIBS <libs...>)
+# veltrane_add_tests(<target> [DESKTOP_LOCALE] SOURCES <files...> LIBS <libs...>)
 # One GoogleTest executable per module; every test runs with an offscreen Qt platform, a profile
 # of its own process and the source tree at hand (see platform/testsupport/TestMain.cpp).
+# DESKTOP_LOCALE: the tests run in the environment a Finnish desktop session sets (a decimal
+# comma), whatever the runner's own locale, rather than in the runner's.
 function(veltrane_add_tests target)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "DESKTOP_LOCALE" "" "SOURCES;LIBS" ${ARGN})
     list(TRANSFORM ARG_LIBS REPLACE "^Qt6::Test$" veltrane_qttest)
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} veltrane_testsupport GTest::gtest GTest::gmock
@@ -99,20 +101,25 @@ function(veltrane_add_tests target)
     endif()
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     veltrane_sanitizer_test_properties(sanitizer_properties)
+    # The rest of the environment comes from PrepareTestEnvironment() in the test main.
+    set(environment "QT_QPA_PLATFORM=offscreen")
+    if(ARG_DESKTOP_LOCALE)
+        set(environment "VELTRANE_TEST_DESKTOP_LOCALE=fi_FI.UTF-8")
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 60
         PROPERTIES
             TIMEOUT 300
-            # The rest of the environment comes from PrepareTestEnvironment() in the test main.
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+            ENVIRONMENT "${environment}"
             ${sanitizer_properties})
 endfunction()
 
 # veltrane_run_in_desktop_locale(<target>)
-# Runs a test program's tests once more in a Finnish desktop's locale (a decimal comma), set at the
-# program's start as a toolkit sets it for its host program (PrepareTestEnvironment): for the code
-# of the shared libraries, which must not depend on the locale of the program that loads them.
-# The tests are named <test>@fi_FI; ./build.sh test makes the locale where it is missing.
+# Runs a test program's tests once more in the environment a Finnish desktop session sets (a
+# decimal comma), taken at the program's start as a toolkit takes it for its host program
+# (PrepareTestEnvironment): for the code of the shared libraries, which must not depend on the
+# locale of the program that loads them. The tests are named <test>@fi_FI; ./build.sh test makes
+# the locale where it is missing.
 function(veltrane_run_in_desktop_locale target)
     veltrane_sanitizer_test_properties(sanitizer_properties)
     gtest_discover_tests(${target}

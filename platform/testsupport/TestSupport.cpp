@@ -170,16 +170,16 @@ void TempDataFolder::CopySample(std::string_view name) const {
                               std::filesystem::copy_options::overwrite_existing);
 }
 
-DesktopLocale::DesktopLocale(const char* name) : m_name(name) {
+ScopedLocale::ScopedLocale(const char* name) : m_name(name) {
     if (const char* old = std::setlocale(LC_ALL, nullptr)) m_old = old;
     m_ok = std::setlocale(LC_ALL, name) != nullptr;
 }
 
-DesktopLocale::~DesktopLocale() {
+ScopedLocale::~ScopedLocale() {
     if (m_ok) std::setlocale(LC_ALL, m_old.empty() ? "C" : m_old.c_str());
 }
 
-std::string DesktopLocale::Why() const {
+std::string ScopedLocale::Why() const {
     return m_ok ? std::string()
                 : "the locale " + m_name + " is missing on this machine (./build.sh test makes it)";
 }
@@ -197,12 +197,27 @@ void RemoveProcessProfile() {
 // these defaults; without it the function is never called.
 extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
 
+void SetDesktopSessionEnvironment(const std::string& locale) {
+    // As a desktop session sets it: the language for the whole session, the regional formats
+    // apart, and nothing that overrides both.
+    const std::string language = locale.substr(0, locale.find('_'));
+    setenv("LANG", locale.c_str(), 1);
+    setenv("LANGUAGE", (language + ":en").c_str(), 1);
+    for (const char* category :
+         {"LC_NUMERIC", "LC_TIME", "LC_MONETARY", "LC_PAPER", "LC_MEASUREMENT"})
+        setenv(category, locale.c_str(), 1);
+    for (const char* category : {"LC_ALL", "LC_CTYPE", "LC_COLLATE", "LC_MESSAGES", "LC_NAME",
+                                 "LC_ADDRESS", "LC_TELEPHONE", "LC_IDENTIFICATION"})
+        unsetenv(category);
+}
+
 void PrepareTestEnvironment() {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // A run in a desktop's locale (veltrane_run_in_desktop_locale): the process takes it now, as
-    // a host program's toolkit does at its start, and keeps it (a QApplication sets it again).
+    // A run on a desktop in another language (DESKTOP_LOCALE, veltrane_run_in_desktop_locale):
+    // the environment its session sets, which the process takes now, as a host program's toolkit
+    // does at its start, and keeps (a QApplication takes it again).
     if (const char* desktop = std::getenv("VELTRANE_TEST_DESKTOP_LOCALE")) {
-        setenv("LC_ALL", desktop, 1);
+        SetDesktopSessionEnvironment(desktop);
         if (std::setlocale(LC_ALL, "") == nullptr) {
             CFprintf(stderr, "the locale %s is missing on this machine (./build.sh test makes it)\n",
                      desktop);

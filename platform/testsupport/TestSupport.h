@@ -111,15 +111,16 @@ private:
     bool m_hadIni = false;
 };
 
-/// The process's locale set for a test's lifetime as a desktop program's toolkit sets it at its
-/// start (setlocale(LC_ALL, name): a decimal comma, the desktop's letter case), and set back after.
-/// Ok() is false where the machine lacks the locale; ./build.sh test makes those the tests use.
-class DesktopLocale {
+/// The process's locale set for a scope (setlocale(LC_ALL, name)), as a desktop program's toolkit
+/// sets the desktop's at its start (a decimal comma, the desktop's letter case), and set back
+/// after. Ok() is false where the machine lacks the locale; ./build.sh test makes those the tests
+/// use.
+class ScopedLocale {
 public:
-    explicit DesktopLocale(const char* name = "fi_FI.UTF-8");
-    ~DesktopLocale();
-    DesktopLocale(const DesktopLocale&) = delete;
-    DesktopLocale& operator=(const DesktopLocale&) = delete;
+    explicit ScopedLocale(const char* name = "fi_FI.UTF-8");
+    ~ScopedLocale();
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
 
     bool Ok() const { return m_ok; }
     /// Why the locale could not be set.
@@ -130,6 +131,10 @@ private:
     std::string m_old;
     bool m_ok = false;
 };
+
+/// Sets the environment a desktop session in locale (e.g. "fi_FI.UTF-8") sets: LANG, LANGUAGE and
+/// the regional formats' LC_ variables, with LC_ALL and the other categories unset.
+void SetDesktopSessionEnvironment(const std::string& locale);
 
 /// Sets what a test program expects when the runner has not: QT_QPA_PLATFORM=offscreen,
 /// VELTRANE_SOURCE_DIR and VELTRANE_BIN_DIR (the source tree and the programs' folder), and

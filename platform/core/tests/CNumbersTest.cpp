@@ -16,7 +16,7 @@ namespace {
 // Every call of the helpers reads and writes a point while the process is in a decimal-comma
 // locale, as a desktop program's toolkit sets it at its start.
 TEST(CNumbersTest, ReadAndWriteAPointInADecimalCommaLocale) {
-    DesktopLocale finnish;
+    ScopedLocale finnish;
     ASSERT_TRUE(finnish.Ok()) << finnish.Why();
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", 7.5);
@@ -51,7 +51,7 @@ TEST(CNumbersTest, ReadAndWriteAPointInADecimalCommaLocale) {
 }
 
 TEST(CNumbersTest, AsciiCaseHoldsOnATurkishDesktop) {
-    DesktopLocale turkish("tr_TR.UTF-8");
+    ScopedLocale turkish("tr_TR.UTF-8");
     ASSERT_TRUE(turkish.Ok()) << turkish.Why();
     EXPECT_EQ(AsciiUpper('i'), 'I');
     EXPECT_EQ(AsciiLower('I'), 'i');
