@@ -9,11 +9,13 @@
 #include <QTimer>
 
 #include <QKeyEvent>
+#include <QPointer>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "TextGeometry.h"
 #include "TypedPosition.h"
 
@@ -158,32 +160,122 @@ TEST(Keypad, EveryPromptShowsWhole) {
 
 namespace {
 
-// A key as the keyboard sends it: to the widget that has the keyboard focus in the keypad.
-void KeyboardKey(CKeyNum& keypad, Qt::Key key, const QString& text = {}) {
+// Where a keyboard's key goes: the widget of the keypad that has the keyboard focus.
+QWidget* KeyboardTarget(CKeyNum& keypad) {
     QWidget* target = QApplication::focusWidget();
     if (target == nullptr || target->window() != &keypad) target = keypad.focusWidget();
-    if (target == nullptr) target = &keypad;
-    const Qt::KeyboardModifiers modifiers =
-        text.size() == 1 && text.front().isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(target, &release);
+    return target != nullptr ? target : &keypad;
 }
 
-void KeyboardTypes(CKeyNum& keypad, const char* keys) {
-    for (const char* k = keys; *k != '\0'; ++k) {
-        const QChar c = QLatin1Char(*k);
+// A key as the keyboard sends it: its key code, modifiers and text.
+void KeyboardKey(CKeyNum& keypad, Qt::Key key, const QString& text = {},
+                 Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::sendKeyEvent(QTest::Click, KeyboardTarget(keypad), key, text, modifiers);
+}
+
+// Which keys type the digits and the comma: the main keyboard's, or the numeric pad's, whose
+// decimal key gives a comma on a Finnish, Swedish or German layout. The pad's decimal key comes
+// as the point key or the comma key, as the layout maps it (KP_Decimal or KP_Separator).
+enum class Keys { Main, PadDecimal, PadSeparator };
+
+const char* Name(Keys keys) {
+    switch (keys) {
+        case Keys::Main: return "main keyboard";
+        case Keys::PadDecimal: return "numeric pad (decimal)";
+        case Keys::PadSeparator: return "numeric pad (separator)";
+    }
+    return "";
+}
+
+// Types the text (UTF-8) key by key, each with the key code a keyboard sends with it; an
+// upper-case letter comes with Shift.
+void KeyboardTypes(CKeyNum& keypad, const char* utf8, Keys keys = Keys::Main) {
+    const bool pad = keys != Keys::Main;
+    for (const QChar c : QString::fromUtf8(utf8)) {
         Qt::Key key = Qt::Key_unknown;
-        if (c == QLatin1Char(' ')) key = Qt::Key_Space;
-        else if (c == QLatin1Char('.')) key = Qt::Key_Period;
-        else if (c == QLatin1Char('-')) key = Qt::Key_Minus;
-        else if (c.isDigit()) key = static_cast<Qt::Key>(Qt::Key_0 + c.digitValue());
-        else if (c.isLetter())
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        if (c.isDigit()) {
+            key = static_cast<Qt::Key>(Qt::Key_0 + c.digitValue());
+            if (pad) modifiers = Qt::KeypadModifier;
+        } else if (c == QLatin1Char(',') && pad) {
+            key = keys == Keys::PadDecimal ? Qt::Key_Period : Qt::Key_Comma;
+            modifiers = Qt::KeypadModifier;
+        } else if (c.isLetter() && c.unicode() < 128) {
             key = static_cast<Qt::Key>(Qt::Key_A + (c.toUpper().unicode() - 'A'));
-        KeyboardKey(keypad, key, QString(c));
+            if (c.isUpper()) modifiers = Qt::ShiftModifier;
+        } else {
+            switch (c.unicode()) {
+                case ' ': key = Qt::Key_Space; break;
+                case '.': key = Qt::Key_Period; break;
+                case ',': key = Qt::Key_Comma; break;
+                case '-': key = Qt::Key_Minus; break;
+                case '+': key = Qt::Key_Plus; break;
+                case '/': key = Qt::Key_Slash; break;
+                case ';': key = Qt::Key_Semicolon; break;
+                case '\'': key = Qt::Key_Apostrophe; break;
+                case '"': key = Qt::Key_QuoteDbl; break;
+                case 0xB0: key = Qt::Key_degree; break;
+                default: break;  // the primes have no key code of their own
+            }
+        }
+        KeyboardKey(keypad, key, QString(c), modifiers);
     }
 }
+
+// The keypad's UI services as the program installs them, recording the messages: every number
+// and position is asked at the keypad itself.
+class KeypadUi : public RecordingUi {
+public:
+    std::optional<std::string> AskNumber(const std::string& prompt,
+                                         const std::string& initial) override {
+        return ShowKeypad(nullptr, prompt, initial);
+    }
+    std::optional<std::string> AskCoordinate(const std::string& prompt, bool longitude) override {
+        ++coordinatePrompts;
+        return ShowKeypad(nullptr, prompt, {},
+                          longitude ? KeypadKind::Longitude : KeypadKind::Latitude);
+    }
+    int coordinatePrompts = 0;
+};
+
+// Types each answer, then Return, at the keypads as they are shown one after the other; a keypad
+// shown once the answers have run out is cancelled with Escape (and counted), so that a test of a
+// fault never waits for a person.
+class KeypadTypist {
+public:
+    explicit KeypadTypist(std::vector<std::pair<std::string, Keys>> answers)
+        : m_answers(std::move(answers)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start(5);
+    }
+    /// The answers not typed, no keypad having been shown for them.
+    std::size_t Left() const { return m_answers.size() - m_next; }
+    /// The keypads shown after the last answer.
+    int Cancelled() const { return m_cancelled; }
+
+private:
+    void Poll() {
+        auto* keypad = dynamic_cast<CKeyNum*>(QApplication::activeModalWidget());
+        if (keypad == nullptr || keypad == m_last) return;
+        m_last = keypad;
+        if (Left() == 0) {
+            ++m_cancelled;
+            KeyboardKey(*keypad, Qt::Key_Escape);
+            return;
+        }
+        const auto& [text, keys] = m_answers[m_next++];
+        KeyboardTypes(*keypad, text.c_str(), keys);
+        KeyboardKey(*keypad, Qt::Key_Return);
+    }
+
+    std::vector<std::pair<std::string, Keys>> m_answers;
+    std::size_t m_next = 0;
+    int m_cancelled = 0;
+    QPointer<CKeyNum> m_last;
+    QTimer m_timer;
+};
+
+constexpr int32_t kMinute = 6000;
 
 }  // namespace
 
@@ -202,6 +294,22 @@ TEST(Keypad, PositionPromptTakesWhatTheKeyboardTypesUntilReturn) {
         {KeypadKind::Latitude, "n 33 50.12s", "N 33 50.12S", std::nullopt},  // two letters
         {KeypadKind::Longitude, "15112.5w", "15112.5W", -(151 * 360000 + 12 * 6000 + 3000)},
         {KeypadKind::Longitude, "15112.5WE", "15112.5E", 151 * 360000 + 12 * 6000 + 3000},
+        // The degree, minute and second signs, as apostrophe and quote or as primes.
+        {KeypadKind::Latitude, "59\u00B005'30\"N", "59\u00B005'30\"N",
+         59 * kDeg + 5 * kMinute + 3000},
+        {KeypadKind::Latitude, "59\u00B005\u203230\u2033n", "59\u00B005\u203230\u2033N",
+         59 * kDeg + 5 * kMinute + 3000},
+        // A minus sign stays where it is typed.
+        {KeypadKind::Latitude, "-5949.25", "-5949.25", -(59 * kDeg + 49 * kMinute + 1500)},
+        {KeypadKind::Latitude, "5949.25-", "5949.25-", std::nullopt},
+        // The other field's letters are typed, and the reading refuses them.
+        {KeypadKind::Latitude, "5949.25E", "5949.25E", std::nullopt},
+        {KeypadKind::Latitude, "w5949.25", "W5949.25", std::nullopt},
+        {KeypadKind::Longitude, "3350.12S", "3350.12S", std::nullopt},
+        {KeypadKind::Latitude, "5949.25wn", "5949.25N", 59 * kDeg + 49 * kMinute + 1500},
+        // A comma is the point; keys of no position type nothing.
+        {KeypadKind::Latitude, "59 05,5N", "59 05.5N", 59 * kDeg + 5 * kMinute + 3000},
+        {KeypadKind::Longitude, "15112.5x+/;W", "15112.5W", -(151 * kDeg + 12 * kMinute + 3000)},
     };
     for (const auto& c : cases) {
         const bool longitude = c.kind == KeypadKind::Longitude;
@@ -223,7 +331,7 @@ TEST(Keypad, AtAPositionPromptNoOtherKeyAccepts) {
     QApplication::processEvents();
     KeyboardTypes(keypad, " ");
     EXPECT_EQ(keypad.result(), 0) << "the space bar accepted";
-    KeyboardTypes(keypad, "xEWq,");
+    KeyboardTypes(keypad, "x+q/;");
     KeyboardKey(keypad, Qt::Key_Tab);
     KeyboardTypes(keypad, " ");
     EXPECT_EQ(keypad.result(), 0);
@@ -260,4 +368,81 @@ TEST(Keypad, PositionPromptShowsTheFormAndItsHemisphereKeys) {
     }
     CKeyNum number("update interval 5");
     EXPECT_EQ(number.findChild<QPushButton*>(QString::number(CKeyNum::kIdNorthEast)), nullptr);
+}
+
+// Either comma key is the point at every prompt: "7,5" once handed back "75" and "59 5,5N" was
+// stored as 59 55N. The numeric pad's decimal key gives a comma on Finnish, Swedish and German
+// layouts.
+TEST(Keypad, ACommaFromEitherKeyboardIsThePointAtEveryPrompt) {
+    const struct {
+        KeypadKind kind;
+        Keys keys;
+        const char* typed;
+        const char* handed;            ///< the text the keypad hands back
+        std::optional<int32_t> angle;  ///< positions: the reading of it
+    } cases[] = {
+        {KeypadKind::Number, Keys::Main, "7,5", "7.5", {}},
+        {KeypadKind::Number, Keys::PadDecimal, "7,5", "7.5", {}},
+        {KeypadKind::Number, Keys::PadSeparator, "1,025", "1.025", {}},
+        {KeypadKind::Number, Keys::Main, "-0,5", "-0.5", {}},
+        {KeypadKind::Latitude, Keys::Main, "59 05,5N", "59 05.5N", 59 * kDeg + 5 * kMinute + 3000},
+        {KeypadKind::Latitude, Keys::PadDecimal, "59 05,5N", "59 05.5N",
+         59 * kDeg + 5 * kMinute + 3000},
+        {KeypadKind::Latitude, Keys::PadSeparator, "59 05,5N", "59 05.5N",
+         59 * kDeg + 5 * kMinute + 3000},
+        {KeypadKind::Latitude, Keys::PadDecimal, "5905,5s", "5905.5S",
+         -(59 * kDeg + 5 * kMinute + 3000)},
+        {KeypadKind::Longitude, Keys::PadDecimal, "02318,5e", "02318.5E",
+         23 * kDeg + 18 * kMinute + 3000},
+    };
+    KeypadUi ui;
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.typed) + " on the " + Name(c.keys);
+        KeypadTypist typist({{c.typed, c.keys}});
+        const bool longitude = c.kind == KeypadKind::Longitude;
+        const auto handed = c.kind == KeypadKind::Number
+                                ? Ui().AskNumber("variation", {})
+                                : Ui().AskCoordinate("position", longitude);
+        EXPECT_EQ(typist.Left(), 0u) << what;
+        EXPECT_EQ(handed, std::optional<std::string>(c.handed)) << what;
+        if (c.kind != KeypadKind::Number) {
+            EXPECT_EQ(ReadTypedAngle(handed.value_or(""), longitude), c.angle) << what;
+        }
+    }
+}
+
+// A position typed at the keypads of a latitude and a longitude, as a command that sets a mark
+// by lat, long asks it: another hemisphere's letter is refused with a message that shows the
+// text as it was typed, and no position is taken (the longitude is not asked after a refused
+// latitude). "5949.25E" once became 59 49.25N without a word.
+TEST(Keypad, AnotherHemispheresLetterIsRefusedShowingTheTypedText) {
+    const struct {
+        std::vector<std::pair<std::string, Keys>> typed;
+        std::vector<std::string> messages;
+        std::optional<position> taken;
+    } cases[] = {
+        {{{"5949.25E", Keys::Main}},
+         {"\"5949.25E\" is not a latitude: type ddmm.mm N/S, as 5949.25N or 59 49.25N"},
+         std::nullopt},
+        {{{"3350.12S", Keys::Main}, {"3350.12S", Keys::Main}},
+         {"\"3350.12S\" is not a longitude: type dddmm.mm E/W, as 15112.5W or 151 12.5W"},
+         std::nullopt},
+        {{{"59 05,5E", Keys::PadDecimal}},
+         {"\"59 05.5E\" is not a latitude: type ddmm.mm N/S, as 5949.25N or 59 49.25N"},
+         std::nullopt},
+        {{{"59 05,5N", Keys::PadDecimal}, {"02318,5E", Keys::PadSeparator}},
+         {},
+         position(59 * kDeg + 5 * kMinute + 3000, 23 * kDeg + 18 * kMinute + 3000)},
+    };
+    for (const auto& c : cases) {
+        KeypadUi ui;
+        KeypadTypist typist(c.typed);
+        const auto taken = AskTypedPosition("lat: 0000.0000N", "lng: 00000.0000E");
+        const std::string what = c.typed.front().first;
+        EXPECT_EQ(typist.Left(), 0u) << what;
+        EXPECT_EQ(typist.Cancelled(), 0) << what << ": asked once more";
+        EXPECT_EQ(ui.coordinatePrompts, static_cast<int>(c.typed.size())) << what;
+        EXPECT_EQ(ui.TakeTexts(), c.messages) << what;
+        EXPECT_EQ(taken, c.taken) << what;
+    }
 }
