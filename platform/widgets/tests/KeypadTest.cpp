@@ -8,13 +8,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include <QKeyEvent>
-#include <QPointer>
-
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "KeyboardTyping.h"
 #include "TestSupport.h"
 #include "TextGeometry.h"
 #include "TypedPosition.h"
@@ -160,68 +158,6 @@ TEST(Keypad, EveryPromptShowsWhole) {
 
 namespace {
 
-// Where a keyboard's key goes: the widget of the keypad that has the keyboard focus.
-QWidget* KeyboardTarget(CKeyNum& keypad) {
-    QWidget* target = QApplication::focusWidget();
-    if (target == nullptr || target->window() != &keypad) target = keypad.focusWidget();
-    return target != nullptr ? target : &keypad;
-}
-
-// A key as the keyboard sends it: its key code, modifiers and text.
-void KeyboardKey(CKeyNum& keypad, Qt::Key key, const QString& text = {},
-                 Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::sendKeyEvent(QTest::Click, KeyboardTarget(keypad), key, text, modifiers);
-}
-
-// Which keys type the digits and the comma: the main keyboard's, or the numeric pad's, whose
-// decimal key gives a comma on a Finnish, Swedish or German layout. The pad's decimal key comes
-// as the point key or the comma key, as the layout maps it (KP_Decimal or KP_Separator).
-enum class Keys { Main, PadDecimal, PadSeparator };
-
-const char* Name(Keys keys) {
-    switch (keys) {
-        case Keys::Main: return "main keyboard";
-        case Keys::PadDecimal: return "numeric pad (decimal)";
-        case Keys::PadSeparator: return "numeric pad (separator)";
-    }
-    return "";
-}
-
-// Types the text (UTF-8) key by key, each with the key code a keyboard sends with it; an
-// upper-case letter comes with Shift.
-void KeyboardTypes(CKeyNum& keypad, const char* utf8, Keys keys = Keys::Main) {
-    const bool pad = keys != Keys::Main;
-    for (const QChar c : QString::fromUtf8(utf8)) {
-        Qt::Key key = Qt::Key_unknown;
-        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-        if (c.isDigit()) {
-            key = static_cast<Qt::Key>(Qt::Key_0 + c.digitValue());
-            if (pad) modifiers = Qt::KeypadModifier;
-        } else if (c == QLatin1Char(',') && pad) {
-            key = keys == Keys::PadDecimal ? Qt::Key_Period : Qt::Key_Comma;
-            modifiers = Qt::KeypadModifier;
-        } else if (c.isLetter() && c.unicode() < 128) {
-            key = static_cast<Qt::Key>(Qt::Key_A + (c.toUpper().unicode() - 'A'));
-            if (c.isUpper()) modifiers = Qt::ShiftModifier;
-        } else {
-            switch (c.unicode()) {
-                case ' ': key = Qt::Key_Space; break;
-                case '.': key = Qt::Key_Period; break;
-                case ',': key = Qt::Key_Comma; break;
-                case '-': key = Qt::Key_Minus; break;
-                case '+': key = Qt::Key_Plus; break;
-                case '/': key = Qt::Key_Slash; break;
-                case ';': key = Qt::Key_Semicolon; break;
-                case '\'': key = Qt::Key_Apostrophe; break;
-                case '"': key = Qt::Key_QuoteDbl; break;
-                case 0xB0: key = Qt::Key_degree; break;
-                default: break;  // the primes have no key code of their own
-            }
-        }
-        KeyboardKey(keypad, key, QString(c), modifiers);
-    }
-}
-
 // The keypad's UI services as the program installs them, recording the messages: every number
 // and position is asked at the keypad itself.
 class KeypadUi : public RecordingUi {
@@ -236,43 +172,6 @@ public:
                           longitude ? KeypadKind::Longitude : KeypadKind::Latitude);
     }
     int coordinatePrompts = 0;
-};
-
-// Types each answer, then Return, at the keypads as they are shown one after the other; a keypad
-// shown once the answers have run out is cancelled with Escape (and counted), so that a test of a
-// fault never waits for a person.
-class KeypadTypist {
-public:
-    explicit KeypadTypist(std::vector<std::pair<std::string, Keys>> answers)
-        : m_answers(std::move(answers)) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
-        m_timer.start(5);
-    }
-    /// The answers not typed, no keypad having been shown for them.
-    std::size_t Left() const { return m_answers.size() - m_next; }
-    /// The keypads shown after the last answer.
-    int Cancelled() const { return m_cancelled; }
-
-private:
-    void Poll() {
-        auto* keypad = dynamic_cast<CKeyNum*>(QApplication::activeModalWidget());
-        if (keypad == nullptr || keypad == m_last) return;
-        m_last = keypad;
-        if (Left() == 0) {
-            ++m_cancelled;
-            KeyboardKey(*keypad, Qt::Key_Escape);
-            return;
-        }
-        const auto& [text, keys] = m_answers[m_next++];
-        KeyboardTypes(*keypad, text.c_str(), keys);
-        KeyboardKey(*keypad, Qt::Key_Return);
-    }
-
-    std::vector<std::pair<std::string, Keys>> m_answers;
-    std::size_t m_next = 0;
-    int m_cancelled = 0;
-    QPointer<CKeyNum> m_last;
-    QTimer m_timer;
 };
 
 constexpr int32_t kMinute = 6000;
@@ -376,29 +275,29 @@ TEST(Keypad, PositionPromptShowsTheFormAndItsHemisphereKeys) {
 TEST(Keypad, ACommaFromEitherKeyboardIsThePointAtEveryPrompt) {
     const struct {
         KeypadKind kind;
-        Keys keys;
+        KeyboardKeys keys;
         const char* typed;
         const char* handed;            ///< the text the keypad hands back
         std::optional<int32_t> angle;  ///< positions: the reading of it
     } cases[] = {
-        {KeypadKind::Number, Keys::Main, "7,5", "7.5", {}},
-        {KeypadKind::Number, Keys::PadDecimal, "7,5", "7.5", {}},
-        {KeypadKind::Number, Keys::PadSeparator, "1,025", "1.025", {}},
-        {KeypadKind::Number, Keys::Main, "-0,5", "-0.5", {}},
-        {KeypadKind::Latitude, Keys::Main, "59 05,5N", "59 05.5N", 59 * kDeg + 5 * kMinute + 3000},
-        {KeypadKind::Latitude, Keys::PadDecimal, "59 05,5N", "59 05.5N",
+        {KeypadKind::Number, KeyboardKeys::Main, "7,5", "7.5", {}},
+        {KeypadKind::Number, KeyboardKeys::PadDecimal, "7,5", "7.5", {}},
+        {KeypadKind::Number, KeyboardKeys::PadSeparator, "1,025", "1.025", {}},
+        {KeypadKind::Number, KeyboardKeys::Main, "-0,5", "-0.5", {}},
+        {KeypadKind::Latitude, KeyboardKeys::Main, "59 05,5N", "59 05.5N", 59 * kDeg + 5 * kMinute + 3000},
+        {KeypadKind::Latitude, KeyboardKeys::PadDecimal, "59 05,5N", "59 05.5N",
          59 * kDeg + 5 * kMinute + 3000},
-        {KeypadKind::Latitude, Keys::PadSeparator, "59 05,5N", "59 05.5N",
+        {KeypadKind::Latitude, KeyboardKeys::PadSeparator, "59 05,5N", "59 05.5N",
          59 * kDeg + 5 * kMinute + 3000},
-        {KeypadKind::Latitude, Keys::PadDecimal, "5905,5s", "5905.5S",
+        {KeypadKind::Latitude, KeyboardKeys::PadDecimal, "5905,5s", "5905.5S",
          -(59 * kDeg + 5 * kMinute + 3000)},
-        {KeypadKind::Longitude, Keys::PadDecimal, "02318,5e", "02318.5E",
+        {KeypadKind::Longitude, KeyboardKeys::PadDecimal, "02318,5e", "02318.5E",
          23 * kDeg + 18 * kMinute + 3000},
     };
     KeypadUi ui;
     for (const auto& c : cases) {
-        const std::string what = std::string(c.typed) + " on the " + Name(c.keys);
-        KeypadTypist typist({{c.typed, c.keys}});
+        const std::string what = std::string(c.typed) + " on the " + KeyboardKeysName(c.keys);
+        ModalTypist typist({{c.typed, c.keys}});
         const bool longitude = c.kind == KeypadKind::Longitude;
         const auto handed = c.kind == KeypadKind::Number
                                 ? Ui().AskNumber("variation", {})
@@ -417,26 +316,26 @@ TEST(Keypad, ACommaFromEitherKeyboardIsThePointAtEveryPrompt) {
 // latitude). "5949.25E" once became 59 49.25N without a word.
 TEST(Keypad, AnotherHemispheresLetterIsRefusedShowingTheTypedText) {
     const struct {
-        std::vector<std::pair<std::string, Keys>> typed;
+        std::vector<ModalTypist::Answer> typed;
         std::vector<std::string> messages;
         std::optional<position> taken;
     } cases[] = {
-        {{{"5949.25E", Keys::Main}},
+        {{{"5949.25E", KeyboardKeys::Main}},
          {"\"5949.25E\" is not a latitude: type ddmm.mm N/S, as 5949.25N or 59 49.25N"},
          std::nullopt},
-        {{{"3350.12S", Keys::Main}, {"3350.12S", Keys::Main}},
+        {{{"3350.12S", KeyboardKeys::Main}, {"3350.12S", KeyboardKeys::Main}},
          {"\"3350.12S\" is not a longitude: type dddmm.mm E/W, as 15112.5W or 151 12.5W"},
          std::nullopt},
-        {{{"59 05,5E", Keys::PadDecimal}},
+        {{{"59 05,5E", KeyboardKeys::PadDecimal}},
          {"\"59 05.5E\" is not a latitude: type ddmm.mm N/S, as 5949.25N or 59 49.25N"},
          std::nullopt},
-        {{{"59 05,5N", Keys::PadDecimal}, {"02318,5E", Keys::PadSeparator}},
+        {{{"59 05,5N", KeyboardKeys::PadDecimal}, {"02318,5E", KeyboardKeys::PadSeparator}},
          {},
          position(59 * kDeg + 5 * kMinute + 3000, 23 * kDeg + 18 * kMinute + 3000)},
     };
     for (const auto& c : cases) {
         KeypadUi ui;
-        KeypadTypist typist(c.typed);
+        ModalTypist typist(c.typed);
         const auto taken = AskTypedPosition("lat: 0000.0000N", "lng: 00000.0000E");
         const std::string what = c.typed.front().first;
         EXPECT_EQ(typist.Left(), 0u) << what;
