@@ -273,6 +273,7 @@ TEST(Keypad, PositionPromptShowsTheFormAndItsHemisphereKeys) {
 // stored as 59 55N. The numeric pad's decimal key gives a comma on Finnish, Swedish and German
 // layouts.
 TEST(Keypad, ACommaFromEitherKeyboardIsThePointAtEveryPrompt) {
+    constexpr int32_t k5905 = 59 * kDeg + 5 * kMinute + 3000;  // 59 degrees 05.5 minutes
     const struct {
         KeypadKind kind;
         KeyboardKeys keys;
@@ -284,13 +285,10 @@ TEST(Keypad, ACommaFromEitherKeyboardIsThePointAtEveryPrompt) {
         {KeypadKind::Number, KeyboardKeys::PadDecimal, "7,5", "7.5", {}},
         {KeypadKind::Number, KeyboardKeys::PadSeparator, "1,025", "1.025", {}},
         {KeypadKind::Number, KeyboardKeys::Main, "-0,5", "-0.5", {}},
-        {KeypadKind::Latitude, KeyboardKeys::Main, "59 05,5N", "59 05.5N", 59 * kDeg + 5 * kMinute + 3000},
-        {KeypadKind::Latitude, KeyboardKeys::PadDecimal, "59 05,5N", "59 05.5N",
-         59 * kDeg + 5 * kMinute + 3000},
-        {KeypadKind::Latitude, KeyboardKeys::PadSeparator, "59 05,5N", "59 05.5N",
-         59 * kDeg + 5 * kMinute + 3000},
-        {KeypadKind::Latitude, KeyboardKeys::PadDecimal, "5905,5s", "5905.5S",
-         -(59 * kDeg + 5 * kMinute + 3000)},
+        {KeypadKind::Latitude, KeyboardKeys::Main, "59 05,5N", "59 05.5N", k5905},
+        {KeypadKind::Latitude, KeyboardKeys::PadDecimal, "59 05,5N", "59 05.5N", k5905},
+        {KeypadKind::Latitude, KeyboardKeys::PadSeparator, "59 05,5N", "59 05.5N", k5905},
+        {KeypadKind::Latitude, KeyboardKeys::PadDecimal, "5905,5s", "5905.5S", -k5905},
         {KeypadKind::Longitude, KeyboardKeys::PadDecimal, "02318,5e", "02318.5E",
          23 * kDeg + 18 * kMinute + 3000},
     };
