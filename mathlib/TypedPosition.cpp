@@ -11,6 +11,8 @@ using namespace geo;
 namespace {
 
 constexpr std::string_view kDegreeSign = "\xC2\xB0";  // UTF-8
+constexpr std::string_view kPrime = "\xE2\x80\xB2";   // minutes
+constexpr std::string_view kDoublePrime = "\xE2\x80\xB3";  // seconds
 // A number longer than this is no angle anyone types.
 constexpr std::size_t kMaxNumberChars = 24;
 
@@ -64,9 +66,15 @@ bool SplitNumbers(std::string_view s, std::vector<Number>& out) {
         } else if (i < s.size() && s[i] == '\'') {
             n.mark = 2;
             ++i;
+        } else if (s.substr(i, kPrime.size()) == kPrime) {
+            n.mark = 2;
+            i += kPrime.size();
         } else if (i < s.size() && s[i] == '"') {
             n.mark = 3;
             ++i;
+        } else if (s.substr(i, kDoublePrime.size()) == kDoublePrime) {
+            n.mark = 3;
+            i += kDoublePrime.size();
         }
         // A mark names the place of its number: degrees first, then minutes, then seconds.
         if (n.mark != 0 && n.mark != static_cast<int>(out.size()) + 1) return false;

@@ -9,7 +9,8 @@
 //     two digits before the point being whole minutes (three digits: a one-digit degree);
 //   "59 49.25N", "59°49.25'N", "N 59 49.250", "59 49n": degrees, then minutes after blanks or a
 //     degree sign, the minute sign optional;
-//   "59 49 15N", "59°49'15\"N": degrees, whole minutes and seconds;
+//   "59 49 15N", "59°49'15\"N": degrees, whole minutes and seconds (the minute and second
+//     signs may be the primes ′ and ″);
 //   "59.8208°N": decimal degrees with their degree sign.
 // The hemisphere letter stands first or last in either case; a leading '-' is south or west;
 // without either the angle is north or east. 90 and 180 degrees themselves are taken.

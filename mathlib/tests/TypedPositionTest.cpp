@@ -54,6 +54,10 @@ TEST(TypedPosition, EachAcceptedFormGivesItsPosition) {
         // Seconds, and decimal degrees with their sign.
         {"59 49 15N", false, 59 * kDeg + 49 * kMinuteUnits + 15 * kSecondUnits},
         {"59\xC2\xB0" "49'15\"N", false, 59 * kDeg + 49 * kMinuteUnits + 15 * kSecondUnits},
+        // The primes as minute and second signs.
+        {"59\xC2\xB0" "49\xE2\x80\xB2" "15\xE2\x80\xB3N", false,
+         59 * kDeg + 49 * kMinuteUnits + 15 * kSecondUnits},
+        {"59 49.25\xE2\x80\xB2S", false, -k5949},
         {"59.8208\xC2\xB0N", false, 59 * kDeg + 49 * kMinuteUnits + 1488},
         {"151.5\xC2\xB0W", true, -(151 * kDeg + 30 * kMinuteUnits)},
         // The boundaries themselves.
@@ -109,6 +113,8 @@ TEST(TypedPosition, EachRefusedFormIsRefused) {
         {"59N49.25", false, "a letter inside"},
         {"5949.25'", false, "a minute sign on degrees and minutes"},
         {"59'49.25", false, "minute sign on the degrees"},
+        {"59\xE2\x80\xB2" "49.25", false, "prime on the degrees"},
+        {"59 49.25\xE2\x80\xB3N", false, "second sign on the minutes"},
         {"59.5 30", false, "decimal degrees then minutes"},
         {"59 49 15 10", false, "four numbers"},
         {"59,49.25N", false, "a comma"},

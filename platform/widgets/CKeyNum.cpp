@@ -29,6 +29,27 @@ QFont SystemFontOfPoints(int points, int dpiY) {
     return f;
 }
 
+// Every hemisphere letter: a letter typed at the end of a position takes the place of any of
+// them there.
+constexpr QStringView kHemisphereLetters = u"NSEW";
+// The keys besides digits, point and letters that belong to a typed position: blank, minus,
+// and the degree, minute and second signs (the apostrophe and quote or the primes).
+constexpr QStringView kPositionMarks = u" -\u00B0'\"\u2032\u2033";
+
+// The character a key types at the keypad, null when none. Either comma is the point: the main
+// keyboard's, and the numeric pad's decimal key, which gives a comma on Finnish, Swedish,
+// German and many other layouts.
+QChar TypedChar(const QKeyEvent& event) {
+    const QString t = event.text();
+    const int key = event.key();
+    const bool numericPad = event.modifiers().testFlag(Qt::KeypadModifier);
+    if ((numericPad || t.isEmpty()) && (key == Qt::Key_Comma || key == Qt::Key_Period))
+        return QLatin1Char('.');
+    if (t.size() != 1) return {};
+    if (t.front() == QLatin1Char(',')) return QLatin1Char('.');
+    return t.front();
+}
+
 }  // namespace
 
 CKeyNum::CKeyNum(const std::string& prompt, QWidget* parent, const std::string& initial,
@@ -138,8 +159,7 @@ void CKeyNum::DeleteLast() {
 }
 
 void CKeyNum::SetHemisphere(QChar letter) {
-    if (!m_text.isEmpty() && m_hemispheres.contains(m_text.back()))
-        m_text.chop(1);
+    if (!m_text.isEmpty() && kHemisphereLetters.contains(m_text.back())) m_text.chop(1);
     if (m_text.size() < kMaxChars) m_text.append(letter);
     KeyDone();
 }
@@ -152,7 +172,7 @@ void CKeyNum::KeyDone() {
         m_ok->setFocus();
 }
 
-void CKeyNum::PositionKey(QKeyEvent* event) {
+void CKeyNum::PositionKey(const QKeyEvent* event, QChar c) {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         m_ok->click();
@@ -162,14 +182,13 @@ void CKeyNum::PositionKey(QKeyEvent* event) {
         reject();
         return;
     }
-    const QString t = event->text();
-    if (t.size() != 1) return;
-    const QChar c = t.front().toUpper();
-    if (c == QLatin1Char(' ')) {
+    const QChar upper = c.toUpper();
+    if (kHemisphereLetters.contains(upper)) {
+        // The other field's letters are typed too, so that the reading sees them and refuses
+        // them rather than taking the field's own hemisphere.
+        SetHemisphere(upper);
+    } else if (kPositionMarks.contains(c)) {
         AppendChar(c);
-    } else if (m_hemispheres.contains(c)) {
-        const int id = c == m_hemispheres[0] ? kIdNorthEast : kIdSouthWest;
-        if (auto* b = findChild<QPushButton*>(QString::number(id))) b->click();
     }
     // Any other key is no part of a position: it neither types nor accepts.
 }
@@ -198,22 +217,22 @@ void CKeyNum::keyPressEvent(QKeyEvent* event) {
         QDialog::keyPressEvent(event);
         return;
     }
-    const QString t = event->text();
-    if (t.size() == 1) {
-        const QChar c = t.front();
-        if (c.isDigit() && c.unicode() < 128) {
-            const int id = c == QLatin1Char('0') ? kIdDigit0 : kIdDigit1 + c.digitValue() - 1;
-            if (auto* b = findChild<QPushButton*>(QString::number(id))) b->click();
-            return;
-        }
-        if (c == QLatin1Char('.') || c == QLatin1Char('-')) {
-            const int id = c == QLatin1Char('.') ? kIdPoint : kIdMinus;
-            if (auto* b = findChild<QPushButton*>(QString::number(id))) b->click();
-            return;
-        }
+    const QChar c = TypedChar(*event);
+    if (c.isDigit() && c.unicode() < 128) {
+        const int id = c == QLatin1Char('0') ? kIdDigit0 : kIdDigit1 + c.digitValue() - 1;
+        if (auto* b = findChild<QPushButton*>(QString::number(id))) b->click();
+        return;
+    }
+    if (c == QLatin1Char('.')) {
+        if (auto* b = findChild<QPushButton*>(QString::number(kIdPoint))) b->click();
+        return;
     }
     if (IsPosition()) {
-        PositionKey(event);
+        PositionKey(event, c);
+        return;
+    }
+    if (c == QLatin1Char('-')) {
+        if (auto* b = findChild<QPushButton*>(QString::number(kIdMinus))) b->click();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -2,15 +2,23 @@
 // The on-screen number keypad: large keys for the digits, the point, a minus sign toggle, delete
 // ("B"), cancel ("E") and accept (the return arrow), with the prompt and the typed text above;
 // a prompt longer than the keys are wide wraps onto further lines.
-// The keyboard's digit, point, minus and Backspace keys press the same keys. The caller parses
-// the text; the keypad only collects it.
+// The keyboard's digit, point, minus and Backspace keys press the same keys. A comma is the
+// point key, whichever key gives it: the main keyboard's comma, or the numeric pad's decimal
+// key, which types a comma on Finnish, Swedish, German and many other layouts; the point is
+// typed, so "7,5" hands back "7.5". The caller parses the text; the keypad only collects it.
 //
 // At a position prompt (a latitude or longitude) the keypad has two more keys, the field's
 // hemisphere letters (its cancel key then reads "Esc"), and shows under the prompt the form the
-// caller reads. The keyboard types
-// the digits, point, minus sign, blanks and the hemisphere letters (N and S, or E and W, either
-// case); only Return, Enter and the accept key accept, so that a blank or a stray key never
-// takes a half-typed position. Escape cancels; other keys do nothing.
+// caller reads. There the keyboard types every key that can belong to a position, each where it
+// is typed: the digits, the point (a comma types one), minus, blank, the degree sign, the minute
+// and second signs (' and ", or the primes), and N, S, E and W in either case, upper-cased. (The
+// keyboard's minus is typed where it stands, so that the reading judges "5949.25-" as typed;
+// the keypad's own minus key still puts the sign in front or takes it away.) The other field's
+// letters are typed too, so that the caller's reading sees "5949.25E" at a latitude prompt and
+// refuses it, rather than a latitude without its letter; a letter typed at the end takes the
+// place of a hemisphere letter already there. Keys that belong to no position type nothing.
+// Only Return, Enter and the accept key accept, so that a blank or a stray key never takes a
+// half-typed position; Escape cancels.
 
 #include <QDialog>
 #include <QFont>
@@ -49,7 +57,7 @@ public:
     std::string Text() const { return m_text.toStdString(); }
     const std::string& Prompt() const { return m_prompt; }
 
-    void AppendChar(QChar c);  ///< digit or point; ignored once kMaxChars are typed
+    void AppendChar(QChar c);  ///< appends c; ignored once kMaxChars are typed
     void ToggleMinus();        ///< removes a leading minus sign, else puts one in front
     void DeleteLast();         ///< removes the last character when there is one
     /// Position prompts: ends the text with the hemisphere letter, in place of one already
@@ -67,8 +75,8 @@ private:
     void KeyDone(); ///< repaints the echo and gives the focus back to the accept key
 
     bool IsPosition() const { return m_kind != KeypadKind::Number; }
-    /// Position prompts: the keyboard's key typed as the keypad takes it.
-    void PositionKey(QKeyEvent* event);
+    /// Position prompts: the keyboard's key, typing c, as the keypad takes it.
+    void PositionKey(const QKeyEvent* event, QChar c);
 
     std::string m_prompt;
     KeypadKind m_kind = KeypadKind::Number;

@@ -6,6 +6,8 @@
 
 #include <map>
 
+#include "CKeyNum.h"
+#include "KeyboardTyping.h"
 #include "NavPositions.h"
 #include "StartFiles.h"
 #include "TypedPosition.h"
@@ -24,6 +26,32 @@ std::map<std::filesystem::path, std::string> Files(const TempDataFolder& data) {
         if (e.is_regular_file()) files[e.path()] = ReadFile(e.path());
     return files;
 }
+
+// The program's keypad at the position prompts, as the program installs it; messages and
+// number prompts go to the test's recorder.
+class KeypadAtPositionPrompts : public UiServices {
+public:
+    explicit KeypadAtPositionPrompts(RecordingUi& record) : m_record(record) { SetUi(this); }
+    ~KeypadAtPositionPrompts() override { SetUi(&m_record); }
+    int MessageBox(const std::string& text, unsigned style, const std::string& caption) override {
+        return m_record.MessageBox(text, style, caption);
+    }
+    void PostMessage(const std::string& text, unsigned style,
+                     const std::string& caption) override {
+        m_record.PostMessage(text, style, caption);
+    }
+    std::optional<std::string> AskNumber(const std::string& prompt,
+                                         const std::string& initial) override {
+        return m_record.AskNumber(prompt, initial);
+    }
+    std::optional<std::string> AskCoordinate(const std::string& prompt, bool longitude) override {
+        return ShowKeypad(nullptr, prompt, {},
+                          longitude ? KeypadKind::Longitude : KeypadKind::Latitude);
+    }
+
+private:
+    RecordingUi& m_record;
+};
 
 class ChartViewTypedPositions : public ChartViewProgram {
 protected:
@@ -74,6 +102,42 @@ TEST_F(ChartViewTypedPositions, SetWaypointByLatLongStoresOrRefuses) {
     ASSERT_GE(prompts.size(), 2u);
     EXPECT_EQ(prompts.front().substr(0, 9), "lat lat: ") << "asked as a latitude";
     EXPECT_EQ(prompts.back().substr(0, 9), "lng lng: ") << "asked as a longitude";
+}
+
+// Typed at the keypad itself, key by key: another hemisphere's letter is typed and refused with
+// the text as typed, and nothing changes; a comma from the numeric pad is the point. The
+// keypad once dropped the E of "5949.25E" and the waypoint went to 59 49.25N.
+TEST_F(ChartViewTypedPositions, SetWaypointByLatLongAtTheKeypad) {
+    KeypadAtPositionPrompts keypad(ui);
+    const position before(g_navWaypoint);
+    const auto files = Files(data);
+    const struct {
+        std::vector<ModalTypist::Answer> typed;
+        const char* message;
+    } kRefused[] = {
+        {{{"5949.25E", KeyboardKeys::Main}},
+         "\"5949.25E\" is not a latitude: type ddmm.mm N/S, as 5949.25N or 59 49.25N"},
+        {{{"3350.12S", KeyboardKeys::Main}, {"3350.12S", KeyboardKeys::Main}},
+         "\"3350.12S\" is not a longitude: type dddmm.mm E/W, as 15112.5W or 151 12.5W"},
+    };
+    for (const auto& c : kRefused) {
+        ModalTypist typist(c.typed);
+        view->OnCmdMsg(32813, nullptr);  // set waypoint by lat, long
+        EXPECT_EQ(typist.Left(), 0u) << c.message;
+        EXPECT_EQ(typist.Cancelled(), 0) << c.message << ": asked once more";
+        EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(position(g_navWaypoint), before) << c.message;
+        EXPECT_TRUE(Files(data) == files) << c.message << ": a file changed";
+    }
+
+    ModalTypist typist({{"59 05,5N", KeyboardKeys::PadDecimal},
+                        {"02318,5E", KeyboardKeys::PadSeparator}});
+    view->OnCmdMsg(32813, nullptr);
+    EXPECT_EQ(typist.Left(), 0u);
+    EXPECT_TRUE(ui.TakeTexts().empty());
+    const position typed(59 * kDeg + 5 * kMinute + 3000, 23 * kDeg + 18 * kMinute + 3000);
+    EXPECT_EQ(position(g_navWaypoint), typed);
+    EXPECT_NE(data.Read("j_way01.d").find("5905.5000N  02318.5000E"), std::string::npos);
 }
 
 TEST_F(ChartViewTypedPositions, DeadReckoningByLatLongStoresOrRefuses) {

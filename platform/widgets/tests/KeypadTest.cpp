@@ -8,12 +8,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include <QKeyEvent>
-
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "KeyboardTyping.h"
+#include "TestSupport.h"
 #include "TextGeometry.h"
 #include "TypedPosition.h"
 
@@ -158,32 +158,23 @@ TEST(Keypad, EveryPromptShowsWhole) {
 
 namespace {
 
-// A key as the keyboard sends it: to the widget that has the keyboard focus in the keypad.
-void KeyboardKey(CKeyNum& keypad, Qt::Key key, const QString& text = {}) {
-    QWidget* target = QApplication::focusWidget();
-    if (target == nullptr || target->window() != &keypad) target = keypad.focusWidget();
-    if (target == nullptr) target = &keypad;
-    const Qt::KeyboardModifiers modifiers =
-        text.size() == 1 && text.front().isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(target, &release);
-}
-
-void KeyboardTypes(CKeyNum& keypad, const char* keys) {
-    for (const char* k = keys; *k != '\0'; ++k) {
-        const QChar c = QLatin1Char(*k);
-        Qt::Key key = Qt::Key_unknown;
-        if (c == QLatin1Char(' ')) key = Qt::Key_Space;
-        else if (c == QLatin1Char('.')) key = Qt::Key_Period;
-        else if (c == QLatin1Char('-')) key = Qt::Key_Minus;
-        else if (c.isDigit()) key = static_cast<Qt::Key>(Qt::Key_0 + c.digitValue());
-        else if (c.isLetter())
-            key = static_cast<Qt::Key>(Qt::Key_A + (c.toUpper().unicode() - 'A'));
-        KeyboardKey(keypad, key, QString(c));
+// The keypad's UI services as the program installs them, recording the messages: every number
+// and position is asked at the keypad itself.
+class KeypadUi : public RecordingUi {
+public:
+    std::optional<std::string> AskNumber(const std::string& prompt,
+                                         const std::string& initial) override {
+        return ShowKeypad(nullptr, prompt, initial);
     }
-}
+    std::optional<std::string> AskCoordinate(const std::string& prompt, bool longitude) override {
+        ++coordinatePrompts;
+        return ShowKeypad(nullptr, prompt, {},
+                          longitude ? KeypadKind::Longitude : KeypadKind::Latitude);
+    }
+    int coordinatePrompts = 0;
+};
+
+constexpr int32_t kMinute = 6000;
 
 }  // namespace
 
@@ -202,6 +193,22 @@ TEST(Keypad, PositionPromptTakesWhatTheKeyboardTypesUntilReturn) {
         {KeypadKind::Latitude, "n 33 50.12s", "N 33 50.12S", std::nullopt},  // two letters
         {KeypadKind::Longitude, "15112.5w", "15112.5W", -(151 * 360000 + 12 * 6000 + 3000)},
         {KeypadKind::Longitude, "15112.5WE", "15112.5E", 151 * 360000 + 12 * 6000 + 3000},
+        // The degree, minute and second signs, as apostrophe and quote or as primes.
+        {KeypadKind::Latitude, "59\u00B005'30\"N", "59\u00B005'30\"N",
+         59 * kDeg + 5 * kMinute + 3000},
+        {KeypadKind::Latitude, "59\u00B005\u203230\u2033n", "59\u00B005\u203230\u2033N",
+         59 * kDeg + 5 * kMinute + 3000},
+        // A minus sign stays where it is typed.
+        {KeypadKind::Latitude, "-5949.25", "-5949.25", -(59 * kDeg + 49 * kMinute + 1500)},
+        {KeypadKind::Latitude, "5949.25-", "5949.25-", std::nullopt},
+        // The other field's letters are typed, and the reading refuses them.
+        {KeypadKind::Latitude, "5949.25E", "5949.25E", std::nullopt},
+        {KeypadKind::Latitude, "w5949.25", "W5949.25", std::nullopt},
+        {KeypadKind::Longitude, "3350.12S", "3350.12S", std::nullopt},
+        {KeypadKind::Latitude, "5949.25wn", "5949.25N", 59 * kDeg + 49 * kMinute + 1500},
+        // A comma is the point; keys of no position type nothing.
+        {KeypadKind::Latitude, "59 05,5N", "59 05.5N", 59 * kDeg + 5 * kMinute + 3000},
+        {KeypadKind::Longitude, "15112.5x+/;W", "15112.5W", -(151 * kDeg + 12 * kMinute + 3000)},
     };
     for (const auto& c : cases) {
         const bool longitude = c.kind == KeypadKind::Longitude;
@@ -223,7 +230,7 @@ TEST(Keypad, AtAPositionPromptNoOtherKeyAccepts) {
     QApplication::processEvents();
     KeyboardTypes(keypad, " ");
     EXPECT_EQ(keypad.result(), 0) << "the space bar accepted";
-    KeyboardTypes(keypad, "xEWq,");
+    KeyboardTypes(keypad, "x+q/;");
     KeyboardKey(keypad, Qt::Key_Tab);
     KeyboardTypes(keypad, " ");
     EXPECT_EQ(keypad.result(), 0);
@@ -260,4 +267,79 @@ TEST(Keypad, PositionPromptShowsTheFormAndItsHemisphereKeys) {
     }
     CKeyNum number("update interval 5");
     EXPECT_EQ(number.findChild<QPushButton*>(QString::number(CKeyNum::kIdNorthEast)), nullptr);
+}
+
+// Either comma key is the point at every prompt: "7,5" once handed back "75" and "59 5,5N" was
+// stored as 59 55N. The numeric pad's decimal key gives a comma on Finnish, Swedish and German
+// layouts.
+TEST(Keypad, ACommaFromEitherKeyboardIsThePointAtEveryPrompt) {
+    constexpr int32_t k5905 = 59 * kDeg + 5 * kMinute + 3000;  // 59 degrees 05.5 minutes
+    const struct {
+        KeypadKind kind;
+        KeyboardKeys keys;
+        const char* typed;
+        const char* handed;            ///< the text the keypad hands back
+        std::optional<int32_t> angle;  ///< positions: the reading of it
+    } cases[] = {
+        {KeypadKind::Number, KeyboardKeys::Main, "7,5", "7.5", {}},
+        {KeypadKind::Number, KeyboardKeys::PadDecimal, "7,5", "7.5", {}},
+        {KeypadKind::Number, KeyboardKeys::PadSeparator, "1,025", "1.025", {}},
+        {KeypadKind::Number, KeyboardKeys::Main, "-0,5", "-0.5", {}},
+        {KeypadKind::Latitude, KeyboardKeys::Main, "59 05,5N", "59 05.5N", k5905},
+        {KeypadKind::Latitude, KeyboardKeys::PadDecimal, "59 05,5N", "59 05.5N", k5905},
+        {KeypadKind::Latitude, KeyboardKeys::PadSeparator, "59 05,5N", "59 05.5N", k5905},
+        {KeypadKind::Latitude, KeyboardKeys::PadDecimal, "5905,5s", "5905.5S", -k5905},
+        {KeypadKind::Longitude, KeyboardKeys::PadDecimal, "02318,5e", "02318.5E",
+         23 * kDeg + 18 * kMinute + 3000},
+    };
+    KeypadUi ui;
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.typed) + " on the " + KeyboardKeysName(c.keys);
+        ModalTypist typist({{c.typed, c.keys}});
+        const bool longitude = c.kind == KeypadKind::Longitude;
+        const auto handed = c.kind == KeypadKind::Number
+                                ? Ui().AskNumber("variation", {})
+                                : Ui().AskCoordinate("position", longitude);
+        EXPECT_EQ(typist.Left(), 0u) << what;
+        EXPECT_EQ(handed, std::optional<std::string>(c.handed)) << what;
+        if (c.kind != KeypadKind::Number) {
+            EXPECT_EQ(ReadTypedAngle(handed.value_or(""), longitude), c.angle) << what;
+        }
+    }
+}
+
+// A position typed at the keypads of a latitude and a longitude, as a command that sets a mark
+// by lat, long asks it: another hemisphere's letter is refused with a message that shows the
+// text as it was typed, and no position is taken (the longitude is not asked after a refused
+// latitude). "5949.25E" once became 59 49.25N without a word.
+TEST(Keypad, AnotherHemispheresLetterIsRefusedShowingTheTypedText) {
+    const struct {
+        std::vector<ModalTypist::Answer> typed;
+        std::vector<std::string> messages;
+        std::optional<position> taken;
+    } cases[] = {
+        {{{"5949.25E", KeyboardKeys::Main}},
+         {"\"5949.25E\" is not a latitude: type ddmm.mm N/S, as 5949.25N or 59 49.25N"},
+         std::nullopt},
+        {{{"3350.12S", KeyboardKeys::Main}, {"3350.12S", KeyboardKeys::Main}},
+         {"\"3350.12S\" is not a longitude: type dddmm.mm E/W, as 15112.5W or 151 12.5W"},
+         std::nullopt},
+        {{{"59 05,5E", KeyboardKeys::PadDecimal}},
+         {"\"59 05.5E\" is not a latitude: type ddmm.mm N/S, as 5949.25N or 59 49.25N"},
+         std::nullopt},
+        {{{"59 05,5N", KeyboardKeys::PadDecimal}, {"02318,5E", KeyboardKeys::PadSeparator}},
+         {},
+         position(59 * kDeg + 5 * kMinute + 3000, 23 * kDeg + 18 * kMinute + 3000)},
+    };
+    for (const auto& c : cases) {
+        KeypadUi ui;
+        ModalTypist typist(c.typed);
+        const auto taken = AskTypedPosition("lat: 0000.0000N", "lng: 00000.0000E");
+        const std::string what = c.typed.front().first;
+        EXPECT_EQ(typist.Left(), 0u) << what;
+        EXPECT_EQ(typist.Cancelled(), 0) << what << ": asked once more";
+        EXPECT_EQ(ui.coordinatePrompts, static_cast<int>(c.typed.size())) << what;
+        EXPECT_EQ(ui.TakeTexts(), c.messages) << what;
+        EXPECT_EQ(taken, c.taken) << what;
+    }
 }
