@@ -62,6 +62,8 @@ bool AskPointDialog(QWidget* parent, double& lat, double& lon) {
     d.setWindowTitle("Georeference...");
     auto* latEdit = new QLineEdit("0000.00", &d);
     auto* lonEdit = new QLineEdit("0000.00", &d);
+    latEdit->setObjectName("latitude");
+    lonEdit->setObjectName("longitude");
     auto* form = new QFormLayout(&d);
     form->addRow("Latitude [-]ddmm.mm[N/S]", latEdit);
     form->addRow("Longitude [-]dddmm.mm[E/W]", lonEdit);
