@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kDegreeSign[] = "\xC2\xB0";  // UTF-8
+constexpr char kRangeDegreeSign[] = "\xC2\xB0";  // UTF-8
 
 }  // namespace
 
@@ -24,7 +24,7 @@ std::optional<double> ReadRangedNumber(QLineEdit* box, double low, double high, 
         const int whole = text.trimmed().toInt(&ok);
         if (ok) v = whole;
     } else {
-        v = ReadTypedDecimal(box->text().toStdString(), kDegreeSign);
+        v = ReadTypedDecimal(box->text().toStdString(), kRangeDegreeSign);
     }
     if (v && std::isfinite(*v) && *v >= low && *v <= high) return v;
     char message[128];

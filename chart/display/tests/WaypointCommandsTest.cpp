@@ -281,7 +281,9 @@ TEST_F(WaypointCommandsTest, ADecimalCommaIsReadAsMeantAtEachPrompt) {
          [&](const Answers& a) { return fromBoat(false, a); }},
         {"zoom on the boat: range", {"2,5"}, 2.5, {"1,000.5"},
          [&](const Answers& a) {
-             auto span = [&] { return static_cast<double>((plot->MarkEnd() - plot->BoatEnd()).Range()); };
+             auto span = [&] {
+                 return static_cast<double>((plot->MarkEnd() - plot->BoatEnd()).Range());
+             };
              const double before = span();
              ui.ScriptNumbers({a[0]});
              plot->ZoomPreset('C');
