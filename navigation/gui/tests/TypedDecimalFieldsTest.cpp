@@ -119,8 +119,8 @@ TEST_F(TypedDecimalFieldsTest, ACommaIsReadAsMeantAndNothingElseChangesAField) {
         const char* name;
         const char* typed;
         double want;
-        const char* refused;                    // says no one number
-        std::vector<std::string> refusal;       // the field's message for it (none: silent)
+        const char* refused;               // says no one number
+        std::vector<std::string> refusal;  // the field's message for it (none: silent)
         std::function<HeldValues(const std::string&)> type;
     };
     const Field kFields[] = {
