@@ -97,9 +97,9 @@ void CVeltraneView::ConnectMeshBar() {
         connect(box, &QCheckBox::toggled, this, [redraw](bool on) { redraw([on](VEditMeshMgr& e) { e.SetPreview(on); }); });
     if (auto* edit = bar->findChild<QLineEdit*>(QString::number(VNavFrm::kMeshResolution)))
         connect(edit, &QLineEdit::textChanged, this, [redraw](const QString& text) {
-            // A text that says no number (half typed, or wrong) leaves the resolution as it is.
-            const auto r = ReadTypedFloat(text.toStdString());
-            if (r) redraw([r](VEditMeshMgr& e) { e.SetGridResolution(*r); });
+            // A text that says no number is no resolution: the grid takes its 1 degree.
+            const float r = ReadTypedFloat(text.toStdString()).value_or(0.0f);
+            redraw([r](VEditMeshMgr& e) { e.SetGridResolution(r); });
         });
 }
 
