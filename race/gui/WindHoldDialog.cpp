@@ -26,7 +26,6 @@ float LatestOrZero(int n) {
     return v == kNoValue || !std::isfinite(v) ? 0.0f : v;
 }
 
-// The number at the start of a text, as "%f" reads it; nullopt when there is none.
 // A held value as typed or shown, with a point or a comma before its decimals; a direction may
 // keep the degree sign it is shown with.
 std::optional<float> Number(const QString& text) {
