@@ -5,17 +5,13 @@
 #include <optional>
 
 #include "CNumbers.h"
+#include "TypedNumber.h"
 #include "TypedPosition.h"
 
 namespace {
 
-std::optional<float> NumberIn(const std::string& text)
-{
-    float v = 0;
-    if (CSscanf(text.c_str(), "%f", &v) != 1 || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
+// A typed range in degrees, with a point or a comma before its decimals.
+std::optional<float> NumberIn(const std::string& text) { return ReadTypedFloat(text); }
 
 // A typed centre in degrees, south and west negative (TypedPosition.h says what is taken).
 std::optional<float> TypedCentre(const std::string& text, bool isLongitude)

@@ -9,6 +9,7 @@
 #include "CNumbers.h"
 #include "FloatValue.h"
 #include "PlotNumbers.h"
+#include "TypedNumber.h"
 
 namespace {
 
@@ -57,10 +58,9 @@ std::string SpeedAxis::ValueLabel(float v) const { return Format("%4.1f", v); }
 std::string SpeedAxis::MeanLabel(float v) const { return Format("%4.1fm", v); }
 
 bool RangeFrom(const std::string& text, float least, float* out) {
-    char* end = nullptr;
-    const float v = CStrToF(text.c_str(), &end);
-    if (end == text.c_str() || !std::isfinite(v)) return false;
-    *out = std::max(v, least);
+    const std::optional<float> v = ReadTypedFloat(text);
+    if (!v) return false;
+    *out = std::max(*v, least);
     return true;
 }
 

@@ -37,8 +37,11 @@ struct Number {
 };
 
 double ValueOf(std::string_view digits) {
+    std::string text(digits);
+    for (char& c : text)
+        if (c == ',') c = '.';  // a decimal comma, as a European desktop types it
     double v = 0.0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    std::from_chars(text.data(), text.data() + text.size(), v);
     return v;
 }
 
@@ -52,7 +55,7 @@ bool SplitNumbers(std::string_view s, std::vector<Number>& out) {
         const std::size_t start = i;
         while (i < s.size() && IsDigit(s[i])) ++i;
         n.wholeDigits = i - start;
-        if (i < s.size() && s[i] == '.') {
+        if (i < s.size() && (s[i] == '.' || s[i] == ',')) {
             n.hasPoint = true;
             ++i;
             while (i < s.size() && IsDigit(s[i])) ++i;

@@ -12,6 +12,7 @@
 //   "59 49 15N", "59°49'15\"N": degrees, whole minutes and seconds (the minute and second
 //     signs may be the primes ′ and ″);
 //   "59.8208°N": decimal degrees with their degree sign.
+// A comma may stand for the point ("5949,25N", "59 05,5N"), as a European desktop types it.
 // The hemisphere letter stands first or last in either case; a leading '-' is south or west;
 // without either the angle is north or east. 90 and 180 degrees themselves are taken.
 // Refused: minutes or seconds of 60 or more, an angle beyond 90 (180) degrees, a letter that is

@@ -7,6 +7,7 @@
 #include "AtomicFile.h"
 #include "CNumbers.h"
 #include "TextLines.h"
+#include "TypedNumber.h"
 #include "UiServices.h"
 #include "VariableDescriptor.h"
 
@@ -110,11 +111,10 @@ bool VEdHWDoc::SetTime(HighWaterEntry& entry, const std::string& text) {
 }
 
 bool VEdHWDoc::SetHeight(HighWaterEntry& entry, const std::string& text) {
-    char* end = nullptr;
-    const float v = CStrToF(text.c_str(), &end);
-    if (end == text.c_str()) return false;
+    const std::optional<float> v = ReadTypedFloat(text);
+    if (!v) return false;
     modified = true;
-    entry.height = v;
+    entry.height = *v;
     return true;
 }
 

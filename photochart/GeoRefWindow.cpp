@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -17,10 +16,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <string>
 
 #include "CNumbers.h"
 #include "DialogButtons.h"
 #include "Profile.h"
+#include "TypedNumber.h"
 #include "TypedPosition.h"
 #include "UiServices.h"
 
@@ -60,6 +62,8 @@ bool AskPointDialog(QWidget* parent, double& lat, double& lon) {
     d.setWindowTitle("Georeference...");
     auto* latEdit = new QLineEdit("0000.00", &d);
     auto* lonEdit = new QLineEdit("0000.00", &d);
+    latEdit->setObjectName("latitude");
+    lonEdit->setObjectName("longitude");
     auto* form = new QFormLayout(&d);
     form->addRow("Latitude [-]ddmm.mm[N/S]", latEdit);
     form->addRow("Longitude [-]dddmm.mm[E/W]", lonEdit);
@@ -82,6 +86,15 @@ bool AskPointDialog(QWidget* parent, double& lat, double& lon) {
     return false;
 }
 
+constexpr char kSpacingRefusal[] = "Please enter a number between 0.1 and 90.";
+
+// A grid's spacing as typed, in degrees (0.1 to 90); nullopt when refused.
+std::optional<float> GridSpacing(const std::string& text) {
+    const auto degrees = ReadTypedFloat(text);
+    if (!degrees || *degrees < 0.1f || *degrees > 90.0f) return std::nullopt;
+    return degrees;
+}
+
 void GridOptionsDialog(QWidget* parent, GridOptions& grid) {
     QDialog d(parent);
     d.setWindowTitle("Grid Options...");
@@ -97,17 +110,29 @@ void GridOptionsDialog(QWidget* parent, GridOptions& grid) {
     }
     auto* meridians = new QLineEdit(QString::number(grid.meridianSpacing), &d);
     auto* parallels = new QLineEdit(QString::number(grid.parallelSpacing), &d);
-    meridians->setValidator(new QDoubleValidator(0.1, 90.0, 2, meridians));
-    parallels->setValidator(new QDoubleValidator(0.1, 90.0, 2, parallels));
+    meridians->setObjectName("meridians");
+    parallels->setObjectName("parallels");
     auto* form = new QFormLayout(&d);
     form->addRow(group);
     form->addRow("Meridian Spacing (\u00b0)", meridians);
     form->addRow("Parallel Spacing (\u00b0)", parallels);
     form->addRow(OkCancelButtons(&d));
-    if (d.exec() != QDialog::Accepted) return;
+    // The spacings are read on OK, with a point or a comma before their decimals. One that is
+    // no number of 0.1 to 90 degrees is said, and the dialog comes back to mend it.
+    std::optional<float> meridian, parallel;
+    for (;;) {
+        if (d.exec() != QDialog::Accepted) return;
+        meridian = GridSpacing(meridians->text().toStdString());
+        parallel = GridSpacing(parallels->text().toStdString());
+        if (meridian && parallel) break;
+        Ui().MessageBox(kSpacingRefusal, MB_OK | MB_ICONWARNING);
+        QLineEdit* wrong = meridian ? parallels : meridians;
+        wrong->setFocus();
+        wrong->selectAll();
+    }
     grid.gridType = std::max(modes->checkedId(), 0);
-    grid.meridianSpacing = meridians->text().toFloat();
-    grid.parallelSpacing = parallels->text().toFloat();
+    grid.meridianSpacing = *meridian;
+    grid.parallelSpacing = *parallel;
     Profile profile(AppProfilePath().parent_path() / "photochart.INI");
     profile.WriteInt("nordlyx", "ProjGridType", grid.gridType);
     char text[32];

@@ -1,7 +1,6 @@
 // Setting the start line's ends, the windward/leeward course laid from the line, and the start
 // display's files. Every change is stored at once in "start.d" and copied into the waypoint store
 // (the starboard end is waypoint 4, the port end waypoint 5).
-#include "CNumbers.h"
 #include "StartModel.h"
 #include "Position.h"
 
@@ -20,6 +19,7 @@
 #include "RaceTime.h"
 #include "StartFiles.h"
 #include "StringTable.h"
+#include "TypedNumber.h"
 #include "TypedPosition.h"
 #include "UiServices.h"
 #include "VariableAccess.h"
@@ -67,13 +67,12 @@ position CurrentPosition() {
     return p != nullptr ? position(*p) : position();
 }
 
-// A number typed on the keypad, read as "%f"; nullopt when cancelled, empty or unreadable.
+// A number typed on the keypad, with a point or a comma before its decimals; nullopt when
+// cancelled, empty or refused.
 std::optional<float> AskFloat(const std::string& prompt) {
     const auto text = Ui().AskNumber(prompt);
     if (!text || text->empty()) return std::nullopt;
-    float v = 0.0f;
-    if (CSscanf(text->c_str(), "%f", &v) != 1 || !std::isfinite(v)) return std::nullopt;
-    return v;
+    return ReadTypedFloat(*text);
 }
 
 // Stores the given waypoints (by number) with new positions; the active waypoint follows the

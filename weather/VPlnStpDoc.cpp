@@ -16,6 +16,7 @@
 #include "NavPositions.h"
 #include "SplineTables.h"
 #include "StringTable.h"
+#include "TypedNumber.h"
 #include "UiServices.h"
 #include "VariableAccess.h"
 #include "WaypointStore.h"
@@ -34,12 +35,12 @@ std::string Prompt(int text, bool showCurrent, const std::string& value) {
     return showCurrent ? LoadString(text) + " " + value : LoadString(text);
 }
 
-// A keypad value read as one number.
+// A keypad value read as one number, with a point or a comma before its decimals.
 bool AskFloat(const std::string& prompt, float* value) {
     const auto entry = Ui().AskNumber(prompt);
-    float v = 0;
-    if (!entry || CSscanf(entry->c_str(), "%f", &v) != 1) return false;
-    *value = v;
+    const std::optional<float> v = entry ? ReadTypedFloat(*entry) : std::nullopt;
+    if (!v) return false;
+    *value = *v;
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "NavigationOptions.h"
 #include "ProcessingGlobals.h"
 #include "ShellLinks.h"
+#include "TypedNumber.h"
 #include "StringTable.h"
 #include "UiServices.h"
 #include "UserVariables.h"
@@ -32,14 +33,14 @@ constexpr int kKrxLog = 34001;
 
 bool IsSimulator(int type) { return type < 1 || type > 8; }
 
-// Wind shear: variable 15, typed on the keypad; the KRX gets the typed text.
+// Wind shear: variable 15, typed on the keypad; the KRX gets the typed text (with a point).
 void AdjustWindShear() {
     const std::string prompt = LoadString(588) + ": " + g_variables.FormatCurrent(15, 3);
     const auto text = Ui().AskNumber(prompt, {});
     float value = 0;
     if (!text || !ReadFloat(*text, value)) return;
     SetVariableValue(15, value);
-    if (g_instrumentSystem != nullptr) g_instrumentSystem->SendKrxText(*text);
+    if (g_instrumentSystem != nullptr) g_instrumentSystem->SendKrxText(WithDecimalPoint(*text));
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include <cstdio>
 
 #include "CMainFrame.h"
-#include "CNumbers.h"
 #include "CVeltraneApp.h"
 #include "CVeltraneView.h"
 #include "ChartPlot.h"
@@ -22,6 +21,7 @@
 #include "MenuTable.h"
 #include "MeshDialogs.h"
 #include "ProgramResources.h"
+#include "TypedNumber.h"
 #include "VEditMeshMgr.h"
 #include "VNavFrm.h"
 
@@ -97,8 +97,8 @@ void CVeltraneView::ConnectMeshBar() {
         connect(box, &QCheckBox::toggled, this, [redraw](bool on) { redraw([on](VEditMeshMgr& e) { e.SetPreview(on); }); });
     if (auto* edit = bar->findChild<QLineEdit*>(QString::number(VNavFrm::kMeshResolution)))
         connect(edit, &QLineEdit::textChanged, this, [redraw](const QString& text) {
-            float r = 0;
-            if (CSscanf(text.toStdString().c_str(), "%f", &r) != 1) r = 0;
+            // A text that says no number is no resolution: the grid takes its 1 degree.
+            const float r = ReadTypedFloat(text.toStdString()).value_or(0.0f);
             redraw([r](VEditMeshMgr& e) { e.SetGridResolution(r); });
         });
 }

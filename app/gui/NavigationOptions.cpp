@@ -8,6 +8,7 @@
 #include "AtomicFile.h"
 #include "CNumbers.h"
 #include "NavSettingsFile.h"
+#include "TypedNumber.h"
 
 int CurrentSourceOfRateVariable(int rateVariable) {
     switch (rateVariable) {
@@ -61,5 +62,8 @@ std::string FormatFloat(const char* format, float value) {
 }
 
 bool ReadFloat(const std::string& text, float& out) {
-    return CSscanf(text.c_str(), "%f", &out) == 1;
+    const auto value = ReadTypedFloat(text);
+    if (!value) return false;
+    out = *value;
+    return true;
 }

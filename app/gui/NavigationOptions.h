@@ -60,5 +60,6 @@ struct NavigationOptionsButton {
 const NavigationOptionsButton (&NavigationOptionsButtons())[9];
 /// printf of one float.
 std::string FormatFloat(const char* format, float value);
-/// Reads a keypad text as "%f" does; false when it does not start with a number.
+/// Reads a typed number, with a point or a comma before its decimals (ReadTypedFloat);
+/// false, and out as it was, when the text is refused.
 bool ReadFloat(const std::string& text, float& out);

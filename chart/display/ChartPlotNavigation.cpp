@@ -9,6 +9,7 @@
 #include "DrawContext.h"
 #include "NavPositions.h"
 #include "PlanningLayers.h"
+#include "TypedNumber.h"
 #include "UiServices.h"
 #include "Waypoint.h"
 #include "WaypointStore.h"
@@ -71,10 +72,9 @@ void ChartPlot::ZoomPreset(char which) {
         char prompt[64];
         CSnprintf(prompt, sizeof prompt, "%s: %7.2f", "range", v.Range());
         const auto typed = Ui().AskNumber(prompt);
-        float range = 0.0f;
-        if (typed && CSscanf(typed->c_str(), "%f", &range) == 1) {
-            v.SetRange(range);
-            viewSpan = range;
+        if (const auto range = typed ? ReadTypedFloat(*typed) : std::nullopt) {
+            v.SetRange(*range);
+            viewSpan = *range;
             markEnd = boatEnd + v;
             viewMode = ViewOnBoat;
         }

@@ -64,6 +64,10 @@ TEST(CutArea, TypedCentresAreTakenAsMeant)
         {"59 49n", false, 59 + 49.0 / 60},
         {"23 27E", true, 23.45},
         {"W 151 12.5", true, -(151 + 12.5 / 60)},
+        // A decimal comma for the point, as a European desktop types it.
+        {"59,82S", false, -k5949},
+        {"23,45E", true, 23.45},
+        {"59 49,2N", false, k5949},
     };
     for (const auto& c : kCases) {
         CutArea a = Box(50, -10, 40, 10);
@@ -101,7 +105,8 @@ TEST(CutArea, RefusedCentresLeaveTheArea)
         {"59.5 30", false, "decimal degrees then minutes"},
         {"abc", false, "no number"},
         {"north", false, "no number"},
-        {"59,8N", false, "a comma"},
+        {"59,8.1N", false, "a comma and a point"},
+        {"59,8,1N", false, "two commas"},
         {"59.8.1", false, "two points"},
         {"1e1", false, "an exponent"},
         {"+59.8", false, "a plus sign"},

@@ -14,6 +14,7 @@
 #include "FramePlacement.h"
 #include "SelectVariableDialog.h"
 #include "StripChart.h"
+#include "TypedNumber.h"
 #include "UiServices.h"
 #include "VariableTable.h"
 
@@ -22,13 +23,8 @@ namespace {
 constexpr char kEnterMinutes[] = "enter minutes";
 constexpr char kLimit[] = "limit:";
 
-// A float at the start of text (after blanks); nullopt when there is none.
-std::optional<float> FloatFrom(const std::string& text) {
-    char* end = nullptr;
-    const float v = CStrToF(text.c_str(), &end);
-    if (end == text.c_str()) return std::nullopt;
-    return v;
-}
+// A typed limit, with a point or a comma before its decimals; nullopt when refused.
+std::optional<float> FloatFrom(const std::string& text) { return ReadTypedFloat(text); }
 
 }  // namespace
 

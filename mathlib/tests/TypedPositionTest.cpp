@@ -59,6 +59,12 @@ TEST(TypedPosition, EachAcceptedFormGivesItsPosition) {
          59 * kDeg + 49 * kMinuteUnits + 15 * kSecondUnits},
         {"59 49.25\xE2\x80\xB2S", false, -k5949},
         {"59.8208\xC2\xB0N", false, 59 * kDeg + 49 * kMinuteUnits + 1488},
+        // A decimal comma for the point.
+        {"5949,25N", false, k5949},
+        {"59 49,25N", false, k5949},
+        {"59 05,5N", false, 59 * kDeg + 5 * kMinuteUnits + 3000},
+        {"15112,5W", true, -(151 * kDeg + 12 * kMinuteUnits + 3000)},
+        {"59,8208\xC2\xB0N", false, 59 * kDeg + 49 * kMinuteUnits + 1488},
         {"151.5\xC2\xB0W", true, -(151 * kDeg + 30 * kMinuteUnits)},
         // The boundaries themselves.
         {"9000.0000N", false, 90 * kDeg},
@@ -119,6 +125,9 @@ TEST(TypedPosition, EachRefusedFormIsRefused) {
         {"59 49 15 10", false, "four numbers"},
         {"59,49.25N", false, "a comma"},
         {"5949.25.1", false, "two points"},
+        {"5949,25.1", false, "a comma and a point"},
+        {"5949,25,1", false, "two commas"},
+        {"59 49,5 15N", false, "seconds after decimal minutes"},
         {"N", false, "a letter alone"},
         {"-", false, "a sign alone"},
         {".", false, "a point alone"},

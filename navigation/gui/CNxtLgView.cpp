@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "CNumbers.h"
 #include "DialogControls.h"
 #include "DisplayFonts.h"
 #include "FloatValue.h"
 #include "ProcessingGlobals.h"
 #include "SplineTables.h"
+#include "TypedNumber.h"
 #include "UiServices.h"
 #include "VariableAccess.h"
 #include "VariableDescriptor.h"
@@ -261,8 +261,9 @@ void CNxtLgView::AskValue(int id) {
                   : FormatText("%s %*.*f", p.name.c_str(), p.width, p.decimals,
                                static_cast<double>(p.value));
     const auto text = Ui().AskNumber(prompt);
-    float v = 0;
-    if (!text || CSscanf(text->c_str(), "%f", &v) != 1) return;
+    const std::optional<float> typed = text ? ReadTypedFloat(*text) : std::nullopt;
+    if (!typed) return;
+    const float v = *typed;
     auto fix = [this](int type, int mask) {
         if (m_state.flags & mask) ToggleAuto(type, mask);
     };

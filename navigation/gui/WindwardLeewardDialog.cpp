@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "CNumbers.h"
 #include "DialogButtons.h"
+#include "TypedNumber.h"
 #include "UiServices.h"
 #include "VariableDescriptor.h"
 
@@ -22,13 +22,12 @@ constexpr char kDegree = static_cast<char>(176);
 
 QString Latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
 
-// Exactly one number, as "%f" reads it; nullopt for a cancelled or non-numeric answer.
+// Exactly one number, with a point or a comma before its decimals; nullopt for a cancelled or
+// refused answer.
 std::optional<float> AskValue(const std::string& prompt) {
     const auto text = Ui().AskNumber(prompt);
     if (!text) return std::nullopt;
-    float v = 0;
-    if (CSscanf(text->c_str(), "%f", &v) != 1) return std::nullopt;
-    return v;
+    return ReadTypedFloat(*text);
 }
 
 std::string BearingText(float b) { return FormatText("%03.0f%c", static_cast<double>(b), kDegree); }

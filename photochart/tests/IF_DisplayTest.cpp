@@ -2,8 +2,10 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -12,11 +14,13 @@
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QImage>
+#include <QLineEdit>
 #include <QObject>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 
@@ -25,6 +29,7 @@
 #include "GeoRefWindow.h"
 #include "IF_Modes.h"
 #include "TestSupport.h"
+#include "TypedPosition.h"
 
 class PhotochartTestAccess {
 public:
@@ -777,6 +782,112 @@ TEST(GeoRefAngle, OtherFormsReadAsMeantOrNotAtAll) {
     EXPECT_NEAR(ParseGeoRefAngle("18000.00W", true).value(), -180.0, 1e-9);
     for (const char* refused : {"59.5", "5930.00E", "9100.00N", "5960.00N", "N5930.00S"})
         EXPECT_EQ(ParseGeoRefAngle(refused, false), std::nullopt) << refused;
+}
+
+// Runs each act, in order, on the modal dialog open when its turn comes: the first as the dialog
+// opens, each later one when a dialog shows again (a refused OK brings the same one back).
+void ActOnModals(std::vector<std::function<void(QDialog&)>> acts, std::size_t next = 0,
+                 int tries = 0) {
+    if (next >= acts.size() || tries > 1000) return;
+    QTimer::singleShot(0, [acts = std::move(acts), next, tries]() mutable {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible()) {
+            ActOnModals(std::move(acts), next, tries + 1);
+            return;
+        }
+        const auto act = acts[next];
+        ActOnModals(acts, next + 1);  // before act, which ends this dialog's loop
+        act(*dialog);
+    });
+}
+
+// Types text into a dialog's box found by its name, in place of what it showed.
+void TypeInto(QDialog& dialog, const char* box, const char* text) {
+    auto* edit = dialog.findChild<QLineEdit*>(box);
+    ASSERT_NE(edit, nullptr) << box;
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+void PressOk(QDialog& dialog) {
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+}
+
+// Every box of the georeferencing window's dialogs where a navigator types a decimal number,
+// typed as on a desktop that writes a decimal comma: read as meant, or refused with the box's
+// message, the dialog back to mend it, and nothing changed when it is then cancelled.
+TEST_F(IF_DisplayTest, ACommaIsReadAsMeantAndNothingElseChangesAField) {
+    IF_RotationPointDisplay chooser;
+    chooser.grid = GridOptions{2, 10.0f, 10.0f};
+    // The grid options of the rotation point's window, one spacing typed.
+    auto gridSpacing = [&](const char* box, const char* text, bool refused) {
+        GeoRefWindow window(&chooser, IF_ROTATION_POINT);
+        QAction* options = nullptr;
+        for (QAction* a : window.findChildren<QAction*>())
+            if (a->text() == "Set grid options...") options = a;
+        const float GridOptions::*spacing = std::string(box) == "meridians"
+                                                ? &GridOptions::meridianSpacing
+                                                : &GridOptions::parallelSpacing;
+        const double before = chooser.grid.*spacing;
+        std::vector<std::function<void(QDialog&)>> acts{[&](QDialog& d) {
+            TypeInto(d, box, text);
+            PressOk(d);
+        }};
+        if (refused) acts.push_back([](QDialog& d) { d.reject(); });  // the dialog back: cancel
+        ActOnModals(acts);
+        if (options != nullptr) options->trigger();
+        return std::make_pair(before, double(chooser.grid.*spacing));
+    };
+    // A point of an image's window identified: the latitude typed, the longitude as shown.
+    auto pointLatitude = [&](const char* text, bool refused) {
+        IF_Display d;
+        EXPECT_EQ(d.IF_LoadFile(m_image), 1);
+        m_ui.TakeTexts();  // the window's opening notice
+        GeoRefWindow* window = static_cast<IF_UnreferencedDisplay*>(d.current)->window;
+        ReadyForPoints(window);
+        double lat = -1.0;
+        auto dialog = window->askPoint;
+        window->askPoint = [&](double& latDeg, double& lonDeg) {
+            const bool taken = dialog(latDeg, lonDeg);
+            if (taken) lat = latDeg;
+            return taken;
+        };
+        std::vector<std::function<void(QDialog&)>> acts{[&](QDialog& dlg) {
+            TypeInto(dlg, "latitude", text);
+            PressOk(dlg);
+        }};
+        if (refused) acts.push_back([](QDialog& dlg) { dlg.reject(); });
+        ActOnModals(acts);
+        window->ClickAt(QPoint(kEq[0].x, kImageH - kEq[0].y));
+        return std::make_pair(-1.0, lat);
+    };
+    struct Box {
+        const char* name;
+        const char* typed;
+        double want;
+        const char* refused;
+        std::vector<std::string> refusal;
+        std::function<std::pair<double, double>(const char*, bool refused)> type;
+    };
+    const Box kBoxes[] = {
+        {"Grid options: meridian spacing", "7,5", 7.5, "1,000.5",
+         {"Please enter a number between 0.1 and 90."},
+         [&](const char* t, bool r) { return gridSpacing("meridians", t, r); }},
+        {"Grid options: parallel spacing", "2,5", 2.5, "1,000.5",
+         {"Please enter a number between 0.1 and 90."},
+         [&](const char* t, bool r) { return gridSpacing("parallels", t, r); }},
+        {"Georeference: point latitude", "5930,5N", 59 + 30.5 / 60, "5930,5.1N",
+         {TypedAngleRefusal("5930,5.1N", false)},
+         [&](const char* t, bool r) { return pointLatitude(t, r); }},
+    };
+    for (const Box& b : kBoxes) {
+        const auto typed = b.type(b.typed, false);
+        EXPECT_NEAR(typed.second, b.want, 1e-5) << b.name << ": " << b.typed;
+        EXPECT_TRUE(m_ui.TakeTexts().empty()) << b.name;
+        const auto refused = b.type(b.refused, true);
+        EXPECT_EQ(refused.second, refused.first) << b.name << ": " << b.refused;
+        EXPECT_EQ(m_ui.TakeTexts(), b.refusal) << b.name << ": " << b.refused;
+    }
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "CNumbers.h"
 #include "NavPositions.h"
 #include "RaceGlobals.h"
 #include "StartModel.h"
+#include "TypedNumber.h"
 #include "UiServices.h"
 #include "VariableDescriptor.h"
 #include "ViewFontSet.h"
@@ -72,12 +72,12 @@ void StartOptionsDialog::AskDimension(int value) {
     std::string label = kPrompts[k];
     label.resize(std::min(label.size(), kPromptTextLength));
     const auto typed = Ui().AskNumber(label + FormatText(": %.1f", static_cast<double>(values[k])));
-    float v = 0.0f;
-    if (!typed || CSscanf(typed->c_str(), "%f", &v) != 1 || !std::isfinite(v)) {
+    const std::optional<float> v = typed ? ReadTypedFloat(*typed) : std::nullopt;
+    if (!v) {
         changed[k] = false;
         return;
     }
-    values[k] = value == kBeam ? std::fabs(v) : v;
+    values[k] = value == kBeam ? std::fabs(*v) : *v;
     m_buttons[k]->setText(ValueText(values[k]));
     changed[k] = true;
 }

@@ -21,6 +21,7 @@
 #include "DialogButtons.h"
 #include "DialogControls.h"
 #include "TimeOnTime.h"
+#include "TypedNumber.h"
 #include "UiServices.h"
 #include "VariableDescriptor.h"
 
@@ -67,10 +68,9 @@ void EditRatingDialog::showEvent(QShowEvent* e) {
 
 void EditRatingDialog::OnRating() {
     const auto text = Ui().AskNumber(FormatText("Rating: %.4f", static_cast<double>(rating)), {});
-    float v = 0;
-    char rest = 0;
-    if (!text || CSscanf(text->c_str(), "%f %c", &v, &rest) != 1) return;
-    rating = v;
+    const std::optional<float> v = text ? ReadTypedFloat(*text) : std::nullopt;
+    if (!v) return;
+    rating = *v;
     m_rating->setText(Q(FormatText("%.4f", static_cast<double>(rating))));
 }
 

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "CNumbers.h"
 #include "DialogButtons.h"
+#include "TypedNumber.h"
 #include "UiServices.h"
 #include "VariableAccess.h"
 #include "VariableDescriptor.h"
@@ -26,11 +26,10 @@ float LatestOrZero(int n) {
     return v == kNoValue || !std::isfinite(v) ? 0.0f : v;
 }
 
-// The number at the start of a text, as "%f" reads it; nullopt when there is none.
+// A held value as typed or shown, with a point or a comma before its decimals; a direction may
+// keep the degree sign it is shown with.
 std::optional<float> Number(const QString& text) {
-    float v = 0.0f;
-    if (CSscanf(text.toStdString().c_str(), "%f", &v) != 1 || !std::isfinite(v)) return std::nullopt;
-    return v;
+    return ReadTypedFloat(text.toStdString(), "\xC2\xB0");
 }
 
 }  // namespace
@@ -125,7 +124,7 @@ void WindHoldDialog::OnHoldClicked() {
 void WindHoldDialog::OnSpeedKeypad() {
     const auto typed = Ui().AskNumber(FormatText("speed %s", m_speed->text().toStdString().c_str()));
     if (!typed || !Number(QString::fromStdString(*typed))) return;
-    m_speed->setText(QString::fromStdString(*typed).left(kTextLength));
+    m_speed->setText(QString::fromStdString(WithDecimalPoint(*typed)).left(kTextLength));
     HoldOn();
 }
 
@@ -133,7 +132,7 @@ void WindHoldDialog::OnDirectionKeypad() {
     const auto typed =
         Ui().AskNumber(FormatText("direction %s", m_direction->text().toStdString().c_str()));
     if (!typed || !Number(QString::fromStdString(*typed))) return;
-    m_direction->setText(QString::fromStdString(*typed).left(kTextLength));
+    m_direction->setText(QString::fromStdString(WithDecimalPoint(*typed)).left(kTextLength));
     HoldOn();
 }
 

@@ -222,6 +222,48 @@ TEST_F(StartLineSetupTest, LengthAndBearingFromTheOtherEnd) {
     EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"No Set: ends overlap"});
 }
 
+// Each keypad prompt of the line's set-up that takes a decimal number reads a decimal comma as
+// meant, and refuses a text that says no one number without moving an end or saying a word.
+TEST_F(StartLineSetupTest, ADecimalCommaIsReadAsMeantAtEachPrompt) {
+    struct Prompt {
+        const char* name;
+        int (StartModel::*set)(int, const std::string&);
+        int end;
+        const char* typed;
+        double want;
+        // The figure the prompt sets: how far the port end moved (metres), the line's length
+        // (metres) or its bearing (degrees).
+        double (*measure)(const StartModel&, const position& portBefore);
+    };
+    const Prompt kPrompts[] = {
+        {"nudge", &StartModel::NudgeEnd, StartModel::kPort, "7,5", 7.5,
+         [](const StartModel& m, const position& before) {
+             return (m.portEnd - before).Range() * 1852.0;
+         }},
+        {"length", &StartModel::SetEndByLength, StartModel::kStarboard, "75,5", 75.5,
+         [](const StartModel& m, const position&) {
+             return (m.starboardEnd - m.portEnd).Range() * 1852.0;
+         }},
+        {"bearing", &StartModel::SetEndByBearing, StartModel::kStarboard, "7,5", 7.5,
+         [](const StartModel& m, const position&) {
+             return static_cast<double>((m.starboardEnd - m.portEnd).Bearing());
+         }},
+    };
+    for (const Prompt& p : kPrompts) {
+        StartModel& model = *m_model;
+        const position port = model.portEnd;
+        m_ui.ScriptNumbers({p.typed});
+        EXPECT_EQ((model.*p.set)(p.end, p.name), 1) << p.name;
+        EXPECT_NEAR(p.measure(model, port), p.want, 0.2) << p.name << " " << p.typed;
+        const position portNow = model.portEnd, starboardNow = model.starboardEnd;
+        m_ui.ScriptNumbers({"1,000.5"});
+        EXPECT_EQ((model.*p.set)(p.end, p.name), 0) << p.name << ": refused";
+        EXPECT_EQ(model.portEnd, portNow) << p.name;
+        EXPECT_EQ(model.starboardEnd, starboardNow) << p.name;
+        EXPECT_TRUE(m_ui.TakeTexts().empty()) << p.name;
+    }
+}
+
 TEST_F(StartLineSetupTest, LatitudeAndLongitudeTypedOrRefused) {
     m_ui.ScriptNumbers({"6001.0000N", "02401.0000E"});
     EXPECT_EQ(m_model->SetEndByLatLon(StartModel::kPort, "port end"), 1);

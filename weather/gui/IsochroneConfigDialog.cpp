@@ -13,6 +13,7 @@
 #include "CNumbers.h"
 #include "DialogButtons.h"
 #include "StringTable.h"
+#include "TypedNumber.h"
 #include "UiServices.h"
 
 namespace {
@@ -117,8 +118,9 @@ void IsochroneConfigDialog::OnButton(int control) {
     if (!entry) return;
     const char* text = entry->c_str();
     if (control == kFanDirection || control == kFanStep) {
-        float v = 0;
-        if (CSscanf(text, "%f", &v) != 1) return;
+        const std::optional<float> typed = ReadTypedFloat(*entry);
+        if (!typed) return;
+        const float v = *typed;
         if (control == kFanDirection) m_doc.fanDirection = Wrap360(v);
         else m_doc.fanStep = v;
         // The button shows the value as it was entered.

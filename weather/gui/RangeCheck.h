@@ -7,5 +7,5 @@
 class QLineEdit;
 
 /// The box's value within [low, high], or nullopt after the message. A trailing degree sign is
-/// allowed.
+/// allowed; a number (not an integer) may have a point or a comma before its decimals.
 std::optional<double> ReadRangedNumber(QLineEdit* box, double low, double high, bool integer);

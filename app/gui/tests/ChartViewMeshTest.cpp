@@ -8,6 +8,11 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "ChartViewProgram.h"
 #include "FileChooserProbe.h"
 #include "GribGrid.h"
@@ -269,7 +274,7 @@ TEST_F(ChartViewMesh, TheBarsBoxesSetArrowsPreviewAndResolution) {
     DropTriangle();
     EXPECT_EQ(view->MeshEditor()->PreviewGrid(), nullptr);
 
-    // "Grid Res": every change is read with %f; nothing that reads as above 0 gives 1 degree.
+    // "Grid Res": every change is read as typed; nothing that reads as above 0 gives 1 degree.
     struct Case {
         const char* text;
         float resolution;
@@ -328,4 +333,58 @@ TEST_F(ChartViewMesh, AMeshThatMakesNoGridSaysSoFromPreviewAndSaveToGrid) {
     Actions("Save to Grid");
     EXPECT_TRUE(ui.TakeTexts().empty());
     EXPECT_TRUE(std::filesystem::exists(data.Path() / "mesh.cgf"));
+}
+
+// The bar's boxes where a navigator types a decimal number, typed as on a desktop that writes a
+// decimal comma: read as meant, or refused (with the bar's message for a node's value) and
+// nothing changed; a resolution that reads no number is the grid's 1 degree, as ever.
+TEST_F(ChartViewMesh, TheBarsBoxesReadADecimalCommaAsMeant) {
+    MakeGrid();
+    ASSERT_NE(view->MeshEditor(), nullptr);
+    const auto& nodes = view->MeshEditor()->Nodes();
+    int clicks = 0;
+    // Typed into a box; a node's value is then dropped with a click of its own.
+    auto type = [&](int box, const char* text) {
+        QLineEdit* edit = Bar<QLineEdit>(box);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        if (box == VNavFrm::kMeshResolution) return;
+        ++clicks;
+        Click(QPoint(view->width() * clicks / 8, view->height() / 2));
+    };
+    auto lastNode = [&](float MeshNode::*field) {
+        return nodes.empty() ? -1.0 : double(nodes.back().*field);
+    };
+    struct Box {
+        const char* name;
+        int box;
+        const char* typed;
+        double want;
+        const char* refused;
+        std::vector<std::string> refusal;
+        std::function<double()> value;
+        std::optional<double> refusedGives;  // none: the value stays as it was
+    };
+    const Box kBoxes[] = {
+        {"speed", VNavFrm::kMeshSpeed, "2,5", 2.5, "1,000.5", {"Speed should not be less than 0"},
+         [&] { return lastNode(&MeshNode::speed); }, std::nullopt},
+        {"direction", VNavFrm::kMeshDirection, "7,5", 7.5, "1,000.5",
+         {"Direction should be between 0\xC2\xB0 and 360\xC2\xB0"},
+         [&] { return lastNode(&MeshNode::direction); }, std::nullopt},
+        {"resolution", VNavFrm::kMeshResolution, "0,5", 0.5, ",,", {},
+         [&] { return double(view->MeshEditor()->Resolution()); }, 1.0},
+    };
+    for (const Box& b : kBoxes) {
+        type(b.box, b.typed);
+        EXPECT_NEAR(b.value(), b.want, 1e-5) << b.name << ": " << b.typed;
+        EXPECT_TRUE(ui.TakeTexts().empty()) << b.name;
+        const double before = b.value();
+        const std::size_t count = nodes.size();
+        type(b.box, b.refused);
+        EXPECT_EQ(b.value(), b.refusedGives.value_or(before)) << b.name << ": " << b.refused;
+        EXPECT_EQ(nodes.size(), count) << b.name << ": no node dropped";
+        EXPECT_EQ(ui.TakeTexts(), b.refusal) << b.name << ": " << b.refused;
+        // The box mended for the next.
+        Bar<QLineEdit>(b.box)->setText(b.box == VNavFrm::kMeshResolution ? " 1.0" : "1");
+    }
 }

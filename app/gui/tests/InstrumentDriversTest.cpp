@@ -84,3 +84,53 @@ TEST(InstrumentDrivers, ChosenProcessorFeedsTheDataBar) {
     theApp.ExitInstance();
     ui.TakeMessages();
 }
+
+// "adjust wind shear" typed with a decimal comma: variable 15 takes 7.5 and the KRX is sent
+// "O7.5" (it reads a point, as every peer does); a text that says no one number changes and
+// sends nothing.
+TEST(InstrumentDrivers, WindShearTypedWithACommaReachesTheKrxWithAPoint) {
+    TempDataFolder data;
+    CopySampleDataFolder(data);
+    PtyLine line;
+    ASSERT_TRUE(line.Ok());
+    line.MapCom(2);
+    WriteProfileString("comms", "port", "2,4800,N,8,1");
+    RecordingUi ui;
+    ASSERT_TRUE(StartWithShell("VeltraneWindShearTest"));
+    Settle();
+    WhenModalShows<InstrumentSystemDialog>([&](InstrumentSystemDialog& dlg) {
+        ClickButton(dlg.findChild<QRadioButton*>("1107"));
+        QTest::mouseClick(dlg.findChild<QPushButton*>("1"), Qt::LeftButton);
+    });
+    theApp.RouteCommand(32832);
+    ASSERT_NE(g_instrumentSystem, nullptr);
+    ASSERT_EQ(g_instrumentSystem->Type(), kKrx);
+    line.Drain(100);
+
+    ui.ScriptNumbers({"7,5"});
+    theApp.RouteCommand(32824);
+    EXPECT_FLOAT_EQ(VariableValue(15), 7.5f);
+    std::string sent;
+    QElapsedTimer waited;
+    waited.start();
+    while (sent.find("O7.5\r") == std::string::npos && waited.elapsed() < 3000) {
+        QTest::qWait(20);
+        sent += line.Drain(20);
+    }
+    EXPECT_NE(sent.find("O7.5\r"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("O7,5"), std::string::npos) << sent;
+
+    ui.ScriptNumbers({"1,000.5"});
+    theApp.RouteCommand(32824);
+    EXPECT_FLOAT_EQ(VariableValue(15), 7.5f) << "refused";
+    QTest::qWait(100);
+    sent = line.Drain(50);
+    EXPECT_EQ(sent.find("O1"), std::string::npos) << sent;
+    EXPECT_EQ(ui.Prompts().size(), 2u);
+
+    theApp.MainFrame()->close();
+    Settle();
+    delete theApp.MainFrame();
+    theApp.ExitInstance();
+    ui.TakeMessages();
+}

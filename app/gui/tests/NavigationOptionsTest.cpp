@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "FloatValue.h"
 #include "NavPositions.h"
@@ -156,6 +157,39 @@ TEST_F(NavigationOptionsDialogTest, ButtonsShowValuesAndTheKeypadChangesThem) {
     EXPECT_FLOAT_EQ(dlg->m_fields.rate, 1.5f);
     EXPECT_EQ(dlg->Button(1004)->text(), " 1.5");
     EXPECT_FLOAT_EQ(dlg->m_fields.direction, 45);
+}
+
+// Every button of the dialog asks for a decimal number on the keypad; typed as on a desktop that
+// writes a decimal comma, it is read as meant (never 75 for "7,5", nor 7), and a text that says
+// no one number changes nothing.
+TEST_F(NavigationOptionsDialogTest, ACommaIsReadAsMeantAtEveryButton) {
+    struct Button {
+        int control;
+        const char* name;
+        float NavigationOptionsFields::*field;  // null: the update time
+    };
+    using F = NavigationOptionsFields;
+    const Button kButtons[] = {
+        {1001, "variation", &F::variation}, {1004, "rate", &F::rate},
+        {1005, "direction", &F::direction}, {1013, "scale", &F::scale},
+        {1014, "gap", &F::gap},             {1025, "lat offset", &F::latOffset},
+        {1026, "long offset", &F::longOffset}, {1130, "spacing", &F::spacing},
+        {1126, "update", nullptr},
+    };
+    auto dlg = Make();
+    auto value = [&](const Button& b) { return b.field ? dlg->m_fields.*b.field : m_update; };
+    for (const Button& b : kButtons) {
+        m_ui.ScriptNumbers({"7,5"});
+        QTest::mouseClick(dlg->Button(b.control), Qt::LeftButton);
+        EXPECT_FLOAT_EQ(value(b), 7.5f) << b.name;
+        m_ui.ScriptNumbers({"1,000.5"});
+        QTest::mouseClick(dlg->Button(b.control), Qt::LeftButton);
+        EXPECT_FLOAT_EQ(value(b), 7.5f) << b.name << ": refused";
+    }
+    EXPECT_EQ(m_ui.Prompts().size(), 2 * std::size(kButtons));
+    EXPECT_TRUE(m_ui.TakeTexts().empty());
+    dlg->accept();
+    EXPECT_FLOAT_EQ(dlg->m_fields.variation, 7.5f) << "kept by OK";
 }
 
 TEST_F(NavigationOptionsDialogTest, UpdateTimeChangesAtOnceAndSurvivesCancel) {

@@ -18,6 +18,7 @@
 #include "DrawContext.h"
 #include "FloatValue.h"
 #include "Profile.h"
+#include "TypedNumber.h"
 #include "UiServices.h"
 #include "VectorFiles.h"
 #include "VectorSymbol.h"
@@ -37,11 +38,8 @@ const char* const kOtherKindMessage =
     "You are trying to append data to a file that already contains a different type of data.\n"
     "This is not possible so the save will not take place.";
 
-std::optional<float> ReadFloat(const std::string& text) {
-    float v = 0;
-    if (CSscanf(text.c_str(), "%f", &v) != 1) return std::nullopt;
-    return v;
-}
+// A number typed into the bar, with a point or a comma before its decimals.
+std::optional<float> ReadFloat(const std::string& text) { return ReadTypedFloat(text); }
 
 int32_t Fold(int64_t d) { return WrapLongitude(static_cast<int32_t>(d % 129600000)); }
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "ChartPlot.h"
-#include "CNumbers.h"
 #include "FloatValue.h"
 #include "InstrumentCommands.h"
 #include "NavPositions.h"
 #include "RaceGlobals.h"
+#include "TypedNumber.h"
 #include "TypedPosition.h"
 #include "UiServices.h"
 #include "VariableDescriptor.h"
@@ -31,13 +31,12 @@ void Store(Waypoint& w) {
 
 void MoveTo(Waypoint& w, const position& p) { w.CopyLatLon(p); }
 
-// One keypad prompt read with "%f"; nullopt when cancelled or no number was given.
+// One keypad prompt, with a point or a comma before its decimals; nullopt when cancelled or
+// refused.
 std::optional<float> AskValue(const std::string& prompt) {
     const auto reply = Ui().AskNumber(prompt, {});
     if (!reply) return std::nullopt;
-    float v = 0.0f;
-    if (CSscanf(reply->c_str(), "%f", &v) != 1) return std::nullopt;
-    return v;
+    return ReadTypedFloat(*reply);
 }
 
 struct Labels {

@@ -245,4 +245,60 @@ TEST_F(WaypointCommandsTest, ToBoatMovesTheActiveWaypointAndTheLegView) {
     EXPECT_EQ(plot->MarkEnd(), position(18000000, -360000));
 }
 
+// The chart's keypad prompts that take a decimal number, typed as on a desktop that writes a
+// decimal comma: read as meant, or refused without moving the mark or the view.
+TEST_F(WaypointCommandsTest, ADecimalCommaIsReadAsMeantAtEachPrompt) {
+    const position boat = Stored(0) + vec(2.5f, 180.0f);  // the mark 2.5 NM due north
+    g_gpsPosition.CopyLatLon(boat);
+    g_currentPosition = &g_gpsPosition;
+    g_magVariation = 0.0f;
+    struct Values {
+        double before, after;
+    };
+    using Answers = std::vector<std::string>;
+    // "Y-M range" and "Y-M bearing" answered; the range (or bearing) of the mark from the boat.
+    auto fromBoat = [&](bool range, const Answers& answers) {
+        auto measure = [&] {
+            const vec v = position(g_navWaypoint) - boat;
+            return static_cast<double>(range ? v.Range() : v.Bearing());
+        };
+        const double before = measure();
+        for (const std::string& a : answers) ui.ScriptNumbers({a});
+        SetWaypointByRangeBearing(1, dialogs);
+        return Values{before, measure()};
+    };
+    struct Prompt {
+        const char* name;
+        Answers typed;
+        double want;
+        Answers refused;  // the answers asked before the refusal ends the command
+        std::function<Values(const Answers&)> type;
+    };
+    const Prompt kPrompts[] = {
+        {"Y-M range", {"2,5", "045"}, 2.5, {"1,000.5"},
+         [&](const Answers& a) { return fromBoat(true, a); }},
+        {"Y-M bearing", {"2", "7,5"}, 7.5, {"2", "1,000.5"},
+         [&](const Answers& a) { return fromBoat(false, a); }},
+        {"zoom on the boat: range", {"2,5"}, 2.5, {"1,000.5"},
+         [&](const Answers& a) {
+             auto span = [&] {
+                 return static_cast<double>((plot->MarkEnd() - plot->BoatEnd()).Range());
+             };
+             const double before = span();
+             ui.ScriptNumbers({a[0]});
+             plot->ZoomPreset('C');
+             return Values{before, span()};
+         }},
+    };
+    for (const Prompt& p : kPrompts) {
+        const std::size_t asked = ui.Prompts().size();
+        const Values typed = p.type(p.typed);
+        EXPECT_NEAR(typed.after, p.want, 0.01) << p.name;
+        const Values refused = p.type(p.refused);
+        EXPECT_NEAR(refused.after, refused.before, 1e-6) << p.name << ": refused";
+        EXPECT_EQ(ui.Prompts().size(), asked + p.typed.size() + p.refused.size()) << p.name;
+        EXPECT_TRUE(ui.TakeTexts().empty()) << p.name;
+    }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "DialogButtons.h"
 #include "../GribIconTile.h"
+#include "TypedNumber.h"
 #include "UiServices.h"
 
 namespace {
@@ -232,8 +233,9 @@ void CutDialog::OnBrowse() {
 }
 
 bool CutDialog::TakeNumber(QLineEdit* edit, float low, float high, float& value) {
-    bool ok = false;
-    const float v = edit->text().trimmed().toFloat(&ok);
+    const std::optional<float> typed = ReadTypedFloat(edit->text().toStdString());
+    bool ok = typed.has_value();
+    const float v = typed.value_or(0.0f);
     if (!ok) {
         Ui().MessageBox("Please enter a number.", MB_OK | MB_ICONWARNING);
     } else if (v < low || v > high) {

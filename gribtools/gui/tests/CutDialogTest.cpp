@@ -10,11 +10,13 @@
 #include <QLineEdit>
 #include <QTest>
 #include <cmath>
+#include <functional>
 
 #include "CutDialog.h"
 #include "GribTestUtil.h"
 #include "GuiTestUtil.h"
 #include "TestSupport.h"
+#include "TypedPosition.h"
 
 namespace fs = std::filesystem;
 
@@ -383,6 +385,78 @@ TEST_F(CutDialogTest, TheWindowMenuCommandShowsAbout) {
     about->trigger();
     EXPECT_EQ(title, "About gribtrim");
     EXPECT_TRUE(labels.contains("gribtrim Version 3.1"));
+}
+
+// Every box of the dialog where a navigator types a decimal number, typed as on a desktop that
+// writes a decimal comma: read as meant, or refused with the box's message (none for a range)
+// and nothing changed.
+TEST_F(CutDialogTest, ACommaIsReadAsMeantAndNothingElseChangesAnArea) {
+    TestCutDialog dialog(Fixture("wind.grb").string());
+    Show(dialog);
+    const auto& areas = dialog.Model().Areas();
+    // Typed into a box of the first time's area, which then loses the focus.
+    auto areaBox = [&](const char* id, double (*value)(const CutArea&), const std::string& text) {
+        ChooseTime(dialog, 0);
+        const double before = value(areas[0]);
+        TypeAndLeave(dialog, id, QString::fromStdString(text));
+        return std::make_pair(before, value(areas[0]));
+    };
+    // The second time's centre from the first's after "Project": its range in NM a day (four
+    // six-hour steps) or its bearing.
+    auto projected = [&](bool bearing, const std::string& text) {
+        auto measure = [&] {
+            const vec v = position(static_cast<int32_t>(std::lround(areas[1].CentreLat() * kDeg)),
+                                   static_cast<int32_t>(std::lround(areas[1].CentreLon() * kDeg))) -
+                          position(static_cast<int32_t>(std::lround(areas[0].CentreLat() * kDeg)),
+                                   static_cast<int32_t>(std::lround(areas[0].CentreLon() * kDeg)));
+            return static_cast<double>(bearing ? v.Bearing() : v.Range() * 4);
+        };
+        const double before = measure();
+        Control<QLineEdit>(dialog, "1015")->setText(bearing ? QString() : "45");
+        Control<QLineEdit>(dialog, "1016")->setText(bearing ? "240" : QString());
+        TypeAndLeave(dialog, bearing ? "1015" : "1016", QString::fromStdString(text));
+        Control<QAbstractButton>(dialog, "1019")->click();
+        return std::make_pair(before, measure());
+    };
+    struct Box {
+        const char* name;
+        const char* typed;
+        double want;
+        const char* refused;
+        std::vector<std::string> refusal;
+        std::function<std::pair<double, double>(const std::string&)> type;
+    };
+    const Box kBoxes[] = {
+        {"centre lat (1011)", "35,5S", -35.5, "35,5.1S", {TypedDegreesRefusal("35,5.1S", false)},
+         [&](const std::string& t) {
+             return areaBox("1011", [](const CutArea& a) { return double(a.CentreLat()); }, t);
+         }},
+        {"centre lon (1012)", "170,5E", 170.5, "170,5.1E", {TypedDegreesRefusal("170,5.1E", true)},
+         [&](const std::string& t) {
+             return areaBox("1012", [](const CutArea& a) { return double(a.CentreLon()); }, t);
+         }},
+        {"lat range (1013)", "7,5", 7.5, "1,000.5", {},
+         [&](const std::string& t) {
+             return areaBox("1013", [](const CutArea& a) { return double(a.north - a.south); }, t);
+         }},
+        {"lon range (1014)", "12,5", 12.5, "1,000.5", {},
+         [&](const std::string& t) {
+             return areaBox("1014",
+                            [](const CutArea& a) { return double(a.EastUnwrapped() - a.west); }, t);
+         }},
+        {"project step (1016)", "2,5", 2.5, "1,000.5", {"Please enter a number."},
+         [&](const std::string& t) { return projected(false, t); }},
+        {"project bearing (1015)", "7,5", 7.5, "1,000.5", {"Please enter a number."},
+         [&](const std::string& t) { return projected(true, t); }},
+    };
+    for (const Box& b : kBoxes) {
+        const auto typed = b.type(b.typed);
+        EXPECT_NEAR(typed.second, b.want, 1e-3) << b.name << ": " << b.typed;
+        EXPECT_TRUE(m_ui.TakeTexts().empty()) << b.name;
+        const auto refused = b.type(b.refused);
+        EXPECT_NEAR(refused.second, refused.first, 1e-6) << b.name << ": " << b.refused;
+        EXPECT_EQ(m_ui.TakeTexts(), b.refusal) << b.name << ": " << b.refused;
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "HerculesTables.h"
 #include "InstrumentLinePorts.h"
 #include "InstrumentSystem.h"
+#include "TypedNumber.h"
 #include "UiServices.h"
 
 namespace {
@@ -211,9 +212,9 @@ void BoatSpeedCalibrationDialog::SetDistance() {
     CSnprintf(prompt, sizeof prompt, "Set run distance %6.3lf", m_cal->SetDistanceNm());
     const auto text = Ui().AskNumber(prompt);
     if (!text) return;
-    double nm = 0;
-    if (CSscanf(text->c_str(), "%lf", &nm) != 1) return;
-    if (m_cal->SetDistance(nm)) Refresh();
+    const std::optional<double> nm = ReadTypedDecimal(*text);
+    if (!nm) return;
+    if (m_cal->SetDistance(*nm)) Refresh();
 }
 
 void BoatSpeedCalibrationDialog::SendCal() {

@@ -33,6 +33,7 @@
 #include "MainFrame.h"
 #include "MenuTable.h"
 #include "ProcessingGlobals.h"
+#include "TypedNumber.h"
 #include "UiServices.h"
 #include "UserVariables.h"
 #include "VariableDampingDialog.h"
@@ -55,8 +56,11 @@ void VInstrDoc::OnCloseDocument() {
 
 namespace {
 
+// A keypad answer, with a point or a comma before its decimals; false when cancelled or refused.
 bool ReadFloat(const std::optional<std::string>& text, float* value) {
-    return text && CSscanf(text->c_str(), "%f", value) == 1;
+    const std::optional<float> v = text ? ReadTypedFloat(*text) : std::nullopt;
+    if (v) *value = *v;
+    return v.has_value();
 }
 
 constexpr int kInstrumentsCommand = 32831;

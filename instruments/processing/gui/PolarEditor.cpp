@@ -15,7 +15,6 @@
 #include <filesystem>
 
 #include "App.h"
-#include "CNumbers.h"
 #include "CTchMenu.h"
 #include "CommsChannel.h"
 #include "CommsGlobals.h"
@@ -28,6 +27,7 @@
 #include "PolarEdits.h"
 #include "PolarPlot.h"
 #include "PolarTable.h"
+#include "TypedNumber.h"
 #include "UiServices.h"
 
 MenuItemDef PolarEditorFileMenu() {
@@ -49,9 +49,12 @@ std::function<void(Document* doc, int reopen)> VSpreadDoc::s_closed;
 
 namespace {
 
+// A keypad answer, with a point or a comma before its decimals; false when cancelled or refused.
 bool AskValue(const std::string& prompt, double* value) {
     const auto text = Ui().AskNumber(prompt);
-    return text && CSscanf(text->c_str(), "%lf", value) == 1;
+    const std::optional<double> v = text ? ReadTypedDecimal(*text) : std::nullopt;
+    if (v) *value = *v;
+    return v.has_value();
 }
 
 /// A save-file dialog (asking before it overwrites); the chosen path, or "" when cancelled.

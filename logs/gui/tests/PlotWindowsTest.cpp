@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 #include "CWindDoc.h"
 #include "DataLog.h"
 #include "DialogScript.h"
@@ -451,6 +453,70 @@ TEST_F(WindPlotTest, TheWindWindowsButtonsSetRangesAndSpan) {
     EXPECT_FLOAT_EQ(view.Plot()->DirectionRange(), 5.0f);
     EXPECT_FLOAT_EQ(view.Plot()->SpeedRange(), 1.0f);
     view.SetDocument(nullptr);
+}
+
+// Every prompt of the plot windows where a navigator types a decimal number, typed as on a
+// desktop that writes a decimal comma: read as meant, or refused without changing the plot.
+TEST_F(WindPlotTest, ACommaIsReadAsMeantAndNothingElseChangesAPlot) {
+    struct Values {
+        double before, after;
+    };
+    // A button of the wind window answered on the keypad.
+    auto windButton = [this](int button, float (WindPlot::*range)() const,
+                             const std::string& text) {
+        CWindDoc doc;
+        CWindView view;
+        view.SetDocument(&doc);
+        view.resize(400, 560);
+        view.OnInitialUpdate();
+        view.show();
+        const double before = (view.Plot()->*range)();
+        ui.ScriptNumbers({text});
+        QTest::mouseClick(view.Button(button), Qt::LeftButton);
+        const double after = (view.Plot()->*range)();
+        view.SetDocument(nullptr);
+        return Values{before, after};
+    };
+    // A limit box of the boat speed band (upper: box A) clicked and answered on the keypad.
+    auto speedLimit = [this](bool upper, const std::string& text) {
+        MakeLog("0 1 0 10\n");
+        TimeSeriesWindow window({0}, {{10.0f, 0.0f}}, m_font);
+        const StripTrace& speed = window.view.Chart()->Trace(0);
+        const CRect& box = upper ? speed.boxA : speed.boxB;
+        const QPoint at(box.right - 2, box.top + 2);
+        const double before = upper ? speed.Upper() : speed.Lower();
+        QTest::mouseMove(&window.view, QPoint(1, 1));  // the view sees the mouse come to the box
+        QTest::mouseMove(&window.view, at);
+        ui.ScriptNumbers({text});
+        QTest::mouseClick(&window.view, Qt::LeftButton, {}, at);
+        return Values{before, upper ? speed.Upper() : speed.Lower()};
+    };
+    struct Field {
+        const char* name;
+        const char* typed;
+        double want;
+        std::function<Values(const std::string&)> type;
+    };
+    const Field kFields[] = {
+        {"Wind window: direction range (210)", "12,5", 12.5,
+         [&](const std::string& t) { return windButton(210, &WindPlot::DirectionRange, t); }},
+        {"Wind window: speed range (212)", "2,5", 2.5,
+         [&](const std::string& t) { return windButton(212, &WindPlot::SpeedRange, t); }},
+        // The time-series rows load a log of their own: after the wind's rows.
+        {"Time series window: upper limit", "7,5", 7.5,
+         [&](const std::string& t) { return speedLimit(true, t); }},
+        {"Time series window: lower limit", "2,5", 2.5,
+         [&](const std::string& t) { return speedLimit(false, t); }},
+    };
+    for (const Field& f : kFields) {
+        const std::size_t asked = ui.Prompts().size();
+        const Values typed = f.type(f.typed);
+        EXPECT_NEAR(typed.after, f.want, 1e-5) << f.name << ": " << f.typed;
+        const Values refused = f.type("1,000.5");
+        EXPECT_EQ(refused.after, refused.before) << f.name << ": 1,000.5";
+        EXPECT_EQ(ui.Prompts().size(), asked + 2) << f.name << ": each text was asked for";
+        EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{}) << f.name;
+    }
 }
 
 }  // namespace

@@ -335,3 +335,35 @@ TEST_F(GribEditorTest, TheRoutersResultChangesAfterAnEdit) {
     EXPECT_NE(router.RouteText(), std::string()) << "a route all the same";
     EXPECT_NE(before[0].twa, after[0].twa);
 }
+
+// The edit bar's offsets, typed with a decimal comma: read as meant, or refused with the box's
+// message and nothing applied.
+TEST_F(GribEditorTest, OffsetsTypedWithADecimalCommaAreReadAsMeant) {
+    struct Box {
+        int id;
+        int32_t GridRecord::*offset;
+        const char* typed;
+        int32_t want;  // units of 1/360000 degree
+        const char* refusal;
+    };
+    const Box kBoxes[] = {
+        {VGRIBEditFrm::kLatOffset, &GridRecord::latOffset, "0,5", 180000,
+         "Please enter a number between -60 and 60."},
+        {VGRIBEditFrm::kLonOffset, &GridRecord::lonOffset, "-1,25", -450000,
+         "Please enter a number between -90 and 90."},
+    };
+    Open(Forecast(2));
+    for (const Box& b : kBoxes) {
+        Type(b.id, b.typed);
+        Enter(b.id);
+        EXPECT_EQ(grid.Record(0).*b.offset, b.want) << b.typed;
+        EXPECT_TRUE(ui.TakeTexts().empty()) << b.typed;
+        const int changes = gridChanges;
+        Type(b.id, "1,000.5");
+        Enter(b.id);
+        EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{b.refusal});
+        EXPECT_EQ(grid.Record(0).*b.offset, b.want) << "nothing applied";
+        EXPECT_EQ(gridChanges, changes);
+        Type(b.id, b.typed);  // the box mended, for the next
+    }
+}

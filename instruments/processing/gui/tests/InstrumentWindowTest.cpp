@@ -18,12 +18,15 @@
 #include "App.h"
 #include "BoatSpeedCalibrationDialog.h"
 #include "DriverFixture.h"
+#include "EditorTestSupport.h"
 #include "InstrumentCommands.h"
 #include "InstrumentWindowLayout.h"
 #include "KrxFileDialog.h"
 #include "MainFrame.h"
 #include "MenuTable.h"
 #include "ModalHelper.h"
+#include "PolarEditor.h"
+#include "PolarTable.h"
 #include "ProcessingGlobals.h"
 #include "ScriptedPeer.h"
 #include "TextGeometry.h"
@@ -440,6 +443,102 @@ TEST_F(InstrumentWindowTest, BoatSpeedCalibrationSurvivesARestart) {
     EXPECT_TRUE(shown);
     peer.Stop();
     EXPECT_TRUE(LockIsFree(system));
+}
+
+// Every field of the instrument windows and the polar editor where a navigator types a decimal
+// number, typed as on a desktop that writes a decimal comma: read as meant, or refused without
+// changing what was stored.
+TEST_F(InstrumentWindowTest, ACommaIsReadAsMeantAndNothingElseChangesAField) {
+    AppendVars("[USERVARIABLES]\n62 0 heel.cal heel.fil\n");
+    m_data.Write("Calibs/heel.cal", "3 0 1.5 10 11.5\n");
+    m_data.Write("Calibs/svcals.txt", "HeelOffset H 62 5 1 0\n");
+    m_data.Write("Filters/heel.fil", "3  0.2000\n");
+    m_data.Write("Filters/damping.txt", "HeelDamp H 62 5 1\n");
+    g_userVariables = std::make_unique<UserVariables>();
+    struct Drop {
+        ~Drop() { g_userVariables.reset(); }
+    } drop;
+    const std::string polar =
+        m_data.Write("navpol.d", ReadFile(SampleDataDir() / "navpol.d")).string();
+    ScriptedPeer peer(m_line, [](const std::string&) -> std::vector<std::string> { return {}; });
+
+    struct Values {
+        double before, after;
+    };
+    // The user variables' window in a mode, its first cell typed on the keypad; the value is
+    // the one the cell shows.
+    auto heelCell = [&](int mode, const std::string& text) {
+        InstrumentSystem hercules(kHercules);
+        WindowApp app(&hercules, true);
+        VInstrView* view = app.Open();
+        EXPECT_NE(view, nullptr);
+        if (view == nullptr) return Values{0, 0};
+        app.RouteCommand(mode);
+        auto shown = [view] {
+            return QString::fromStdString(InstrumentLines::CellText(
+                                              view->Lines().Lines()[0].cells[0], view->Sources()))
+                .trimmed()
+                .toDouble();
+        };
+        const double before = shown();
+        m_ui.ScriptNumbers({text});
+        view->EditCell(0, 0);
+        return Values{before, shown()};
+    };
+    // The polar editor's grid clicked at a cell and typed on the keypad.
+    auto polarCell = [&](int gridRow, int gridColumn, float (*value)(PolarSheet&),
+                         const std::string& text) {
+        EditorApp app;
+        VSpreadDoc* doc = app.Open(0, polar);
+        auto* grid = doc != nullptr ? dynamic_cast<VSpreadgrid*>(doc->FirstView()) : nullptr;
+        EXPECT_NE(grid, nullptr);
+        if (grid == nullptr) return Values{0, 0};
+        grid->resize(600, 400);
+        const double before = value(*doc->Sheet());
+        m_ui.ScriptNumbers({text});
+        grid->Click(gridRow, gridColumn);
+        const double after = value(*doc->Sheet());
+        doc->SetModifiedFlag(false);
+        return Values{before, after};
+    };
+
+    struct Field {
+        const char* name;
+        const char* typed;
+        double want;
+        std::function<Values(const std::string&)> type;
+    };
+    const Field kFields[] = {
+        {"Instrument window (user variables): heel damping", "2,5", 2.5,
+         [&](const std::string& t) { return heelCell(kCmdDamping, t); }},
+        {"Instrument window (user variables): heel calibration", "7,5", 7.5,
+         [&](const std::string& t) { return heelCell(kCmdCalibrate, t); }},
+        {"Polar editor: first speed cell", "7,5", 7.5,
+         [&](const std::string& t) {
+             return polarCell(2, 2, [](PolarSheet& s) { return s.At(0, 0); }, t);
+         }},
+        {"Polar editor: first row's wind speed", "7,5", 7.5,
+         [&](const std::string& t) {
+             return polarCell(2, 0, [](PolarSheet& s) { return s.KeyAt(0); }, t);
+         }},
+        {"Calibrate boat speed: set run distance", "0,75", 0.75,
+         [&](const std::string& t) {
+             InstrumentSystem krx(kKrx);
+             BoatSpeedCalibrationDialog dialog(krx);
+             const double before = dialog.Calibration().SetDistanceNm();
+             m_ui.ScriptNumbers({t});
+             dialog.SetDistance();
+             return Values{before, dialog.Calibration().SetDistanceNm()};
+         }},
+    };
+    for (const Field& f : kFields) {
+        const Values typed = f.type(f.typed);
+        EXPECT_NEAR(typed.after, f.want, 1e-5) << f.name << ": " << f.typed;
+        const Values refused = f.type("1,000.5");
+        EXPECT_EQ(refused.after, refused.before) << f.name << ": 1,000.5";
+        EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{}) << f.name;
+    }
+    peer.Stop();
 }
 
 }  // namespace
