@@ -86,7 +86,7 @@ TEST(TypedNumber, EachTypedTextIsReadAsMeantOrRefused) {
 
 // The digits say the value whatever locale the desktop has set for the C library.
 TEST(TypedNumber, ReadsTheSameUnderADecimalCommaLocale) {
-    DesktopLocale finnish;
+    ScopedLocale finnish;
     if (!finnish.Ok()) GTEST_SKIP() << finnish.Why();
     for (const Case& c : kCases)
         EXPECT_EQ(ReadTypedDecimal(c.text, c.unit), c.want) << '"' << c.text << '"';
