@@ -77,12 +77,6 @@ void Hover(QWidget* w, QPoint at) {
     Settle();
 }
 
-// The wind table under edit for the vector table dialog.
-VPlnStpDoc& PlanDocument() {
-    static VPlnStpDoc doc;
-    return doc;
-}
-
 struct Case {
     const char* name;
     std::function<Shown()> show;
@@ -186,11 +180,14 @@ const Case kCases[] = {
      "text 'Leeward'"},
     {"vector table",
      [] {
-         VPlnStpDoc& doc = PlanDocument();
-         doc.windTable = {{"0900", 12.0f, 225.0f}, {"1200", 15.5f, 240.0f}};
-         doc.EditWindList();
-         auto* dialog = new VectorTableDialog(doc, "time", "TWS", "TWD", "wind");
-         return Own(dialog, {dialog});
+         // The wind table under edit, for as long as the dialog shows it.
+         auto doc = std::make_shared<VPlnStpDoc>();
+         doc->windTable = {{"0900", 12.0f, 225.0f}, {"1200", 15.5f, 240.0f}};
+         doc->EditWindList();
+         auto* dialog = new VectorTableDialog(*doc, "time", "TWS", "TWD", "wind");
+         Shown s = Own(dialog, {dialog});
+         s.close = [dialog, doc] { delete dialog; };
+         return s;
      },
      "text 'TWS'"},
 };
