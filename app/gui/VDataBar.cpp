@@ -60,15 +60,17 @@ void DataBarCell::Paint(QPainter& painter) const {
     if (m_variable >= Variables().Count()) return;
     const QColor face = m_bar->palette().button().color();
     if (m_hover) {
+        // Black on the fixed yellow, framed in black, whatever the palette.
         painter.setBrush(kHoverColour);
-        painter.setPen(m_bar->palette().windowText().color());
+        painter.setPen(Qt::black);
         painter.drawRect(m_rect.adjusted(0, 0, -1, -1));
     } else {
         painter.fillRect(m_rect, face);
     }
     if (m_variable < 0) return;
     painter.setFont(m_bar->NameFont(m_factor != 1.0f));
-    painter.setPen(m_bar->palette().buttonText().color());
+    // On the button face, the face's text colour.
+    if (!m_hover) painter.setPen(m_bar->palette().buttonText().color());
     painter.drawText(m_rect, Qt::AlignCenter | Qt::TextSingleLine,
                      QString::fromStdString(Variables().Name(m_variable)));
 }

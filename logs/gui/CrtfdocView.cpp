@@ -17,9 +17,19 @@ constexpr int kCmdLastValue = 33001;
 constexpr int kCmdChange = 33002;
 constexpr int kCmdAverage = 33003;
 
-QColor ToQColor(TokenColour c) { return QColor(c.r, c.g, c.b); }
+// The average's pure red stands out from the white pane by only 4.0:1: the pane shows it as a
+// deeper red, and reads that back as the average's colour.
+constexpr TokenColour kAverageShown{200, 0, 0};
 
-TokenColour FromQColor(const QColor& c) { return {c.red(), c.green(), c.blue()}; }
+QColor ToQColor(TokenColour c) {
+    if (c == ColourOf(TokenKind::kAverage)) c = kAverageShown;
+    return QColor(c.r, c.g, c.b);
+}
+
+TokenColour FromQColor(const QColor& q) {
+    const TokenColour c{q.red(), q.green(), q.blue()};
+    return c == kAverageShown ? ColourOf(TokenKind::kAverage) : c;
+}
 
 // The text control of the pane: its events go to the view first.
 class PaneEdit : public QTextEdit {
@@ -77,6 +87,12 @@ CrtfdocView::CrtfdocView() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_edit = new PaneEdit(this);
+    // The tokens' colours are fixed (they tell the fields apart), and so is the ground they are
+    // read on: black plain text on white, whatever the desktop's palette.
+    QPalette paper = m_edit->palette();
+    paper.setColor(QPalette::Base, Qt::white);
+    paper.setColor(QPalette::Text, Qt::black);
+    m_edit->setPalette(paper);
     layout->addWidget(m_edit);
     connect(m_edit, &QTextEdit::textChanged, this, [this] {
         if (m_loading) return;

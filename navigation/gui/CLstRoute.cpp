@@ -60,7 +60,7 @@ void CLstRoute::OnDraw(QPainter& dc) {
     for (int i = 0; i < 3; ++i) FontTextOut(dc, TA_LEFT | TA_TOP, m_x0, m_top + i * m_lh2, labels[i], 2);
     const int lineY = m_top + 3 * m_lh2 + m_gap / 2;
     dc.save();
-    dc.setPen(QPen(Qt::black, 0));
+    dc.setPen(QPen(palette().color(QPalette::Text), 0));
     dc.drawLine(0, lineY, width(), lineY);
     dc.restore();
     for (std::size_t i = 0; i < m_lines.size(); ++i) {

@@ -159,7 +159,7 @@ void CNxtLgView::OnDraw(QPainter& dc) {
     for (int i = 0; i < 7; ++i) label(TA_RIGHT, m_xL, m_firstRowY + i * m_lh1, rows[i], 1);
     label(TA_RIGHT, m_xL, m_distanceY, "distance", 2);
     label(TA_RIGHT, m_xL, m_timeY, "time", 2);
-    dc.setPen(Qt::black);
+    dc.setPen(palette().color(QPalette::Text));
     const int right = width() + GetScrollPosition().x();
     dc.drawLine(0, m_titleY + m_lh2 + m_lh1 / 2, right, m_titleY + m_lh2 + m_lh1 / 2);
     dc.drawLine(0, m_labelY[2] + 2 * m_lh1, right, m_labelY[2] + 2 * m_lh1);

@@ -8,11 +8,12 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "RuleColour.h"
 #include "UiServices.h"
 
 namespace {
+// The cell under the mouse: black on light yellow, whatever the palette.
 const QColor kHoverColour(255, 255, 128);
-const QColor kLineColour(128, 128, 128);
 }  // namespace
 
 // ---- cells --------------------------------------------------------------------------------
@@ -33,7 +34,9 @@ void GridTextCell::Leave(QPainter*) {
 
 void GridTextCell::Draw(QPainter& dc, bool inRowPass) {
     GridEditView* view = m_row->View();
+    const QPen ink = dc.pen();
     if (hover && !editing) {
+        dc.setPen(Qt::black);
         dc.setBrush(kHoverColour);
         dc.drawRect(m_rect);
         dc.setBrush(Qt::NoBrush);
@@ -42,6 +45,7 @@ void GridTextCell::Draw(QPainter& dc, bool inRowPass) {
     if (m_row->Record() >= 0 && !hide && view->Model() != nullptr)
         dc.drawText(m_rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
                     view->Model()->Text(m_row->Record(), m_column));
+    dc.setPen(ink);
     if (!inRowPass && m_row->selected && !hover) {
         dc.setCompositionMode(QPainter::RasterOp_NotDestination);
         dc.fillRect(m_rect, Qt::black);
@@ -384,20 +388,24 @@ std::vector<GridEditView::TextBox> GridEditView::TextBoxes() const {
 }
 
 void GridEditView::paintEvent(QPaintEvent*) {
+    // Texts in the palette's text colour on its base colour (the viewport's ground).
     QPainter dc(viewport());
+    const QColor ink = viewport()->palette().color(QPalette::Text);
+    const QColor rule = RuleColour(viewport()->palette().color(QPalette::Base), ink);
+    dc.setPen(ink);
     dc.translate(0, -verticalScrollBar()->value());
     const int p = RowPitch();
     const int width = viewport()->width() + 1;
     int i = 0;
     for (auto& row : m_rows) {
         row->Draw(dc);
-        dc.setPen(kLineColour);
+        dc.setPen(rule);
         dc.drawLine(0, (i + 1) * p, width, (i + 1) * p);
-        dc.setPen(Qt::black);
+        dc.setPen(ink);
         ++i;
     }
     const int bottom = static_cast<int>(m_rows.size()) * p;
-    dc.setPen(kLineColour);
+    dc.setPen(rule);
     int x = 3 * m_w;
     dc.drawLine(x, 0, x, bottom);
     for (const auto& c : m_columns) {

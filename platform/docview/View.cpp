@@ -35,8 +35,11 @@ void View::OnDraw(QPainter&) {}
 void View::OnPrepareDC(QPainter&) {}
 
 void View::paintEvent(QPaintEvent*) {
+    // The view's ground is the palette's base colour, and what it draws is in the palette's text
+    // colour unless it chooses both its colours itself.
     QPainter painter(this);
     painter.fillRect(rect(), palette().base());
+    painter.setPen(palette().color(QPalette::Text));
     OnPrepareDC(painter);
     OnDraw(painter);
 }

@@ -194,12 +194,15 @@ void CKeyNum::PositionKey(const QKeyEvent* event, QChar c) {
 }
 
 void CKeyNum::paintEvent(QPaintEvent*) {
+    // The echo, its frame and the prompt's frame in the palette's text colour over its window
+    // colour: readable under a dark desktop palette as under the light one.
+    const QColor ink = palette().color(QPalette::WindowText);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(Qt::black, 3));
+    p.setPen(QPen(ink, 3));
     p.setBrush(palette().window());
     p.drawRoundedRect(m_echoBox, 5, 5);
-    p.setPen(QPen(Qt::black, 1));
+    p.setPen(QPen(ink, 1));
     p.setBrush(Qt::NoBrush);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.drawRect(m_promptLabel->geometry().adjusted(0, 0, -1, -1));

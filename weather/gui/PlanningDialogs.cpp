@@ -359,7 +359,7 @@ void VectorTableDialog::paintEvent(QPaintEvent* e) {
     // The column titles over the table, in cells framed without fill.
     QPainter p(this);
     p.setBackgroundMode(Qt::TransparentMode);
-    p.setPen(Qt::black);
+    p.setPen(palette().color(QPalette::WindowText));  // on the dialog's own ground
     const int header = m_cellHeight * 3 / 2;
     const int top = m_viewRect.top() + 1 - header, bottom = m_viewRect.top() + 1;
     const int left = m_viewRect.left();

@@ -21,9 +21,20 @@ std::function<void()> VZeloMainFrame::s_downloadFinished;
 
 namespace {
 
-QIcon RemovePicture() {
+// The buttons' pictures keep their colours on a light plate, so that they read the same on a
+// dark desktop's window as on a light one's.
+QPixmap Plate() {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QColor(120, 120, 120));
+    p.setBrush(QColor(246, 246, 242));
+    p.drawRect(0, 0, 15, 15);
+    return pixmap;
+}
+
+QIcon RemovePicture() {
+    QPixmap pixmap = Plate();
     QPainter p(&pixmap);
     p.setPen(QPen(QColor(190, 30, 30), 2));
     p.drawLine(4, 4, 12, 12);
@@ -32,8 +43,7 @@ QIcon RemovePicture() {
 }
 
 QIcon HelpPicture() {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = Plate();
     QPainter p(&pixmap);
     p.setPen(QColor(30, 60, 160));
     QFont f = p.font();

@@ -14,6 +14,20 @@ QPixmap Canvas(int w, int h) {
     return p;
 }
 
+// The pictures keep their own colours on a light plate, so that they read the same on a dark
+// desktop's bars as on a light one's.
+const QColor kIconPlate(246, 246, 242);
+const QColor kToolPlate(235, 235, 220);
+
+// A toolbar button's plate: framed in black.
+void ToolPlate(QPainter& g) {
+    g.save();
+    g.setPen(Qt::black);
+    g.setBrush(kToolPlate);
+    g.drawRect(0, 0, 15, 14);
+    g.restore();
+}
+
 void Boat(QPainter& g, QPointF c, double s, QColor colour) {
     QPainterPath hull;
     hull.moveTo(c.x(), c.y() - s);
@@ -30,6 +44,10 @@ QIcon IconBarPicture(int i) {
     QPixmap pix = Canvas(32, 32);
     QPainter g(&pix);
     g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(Qt::NoPen);
+    g.setBrush(kIconPlate);
+    g.drawRoundedRect(QRectF(0.5, 0.5, 31, 31), 4, 4);
+    g.setBrush(Qt::NoBrush);
     g.setPen(QPen(Qt::black, 1.5));
     switch (i) {
         case 0:  // nav: compass rose with a boat
@@ -87,9 +105,8 @@ QIcon ChartToolPicture(int i) {
                                           "IS", "SU", "AN", "EG", "WP", "LZ", "NZ"};
     QPixmap pix = Canvas(16, 15);
     QPainter g(&pix);
+    ToolPlate(g);
     g.setPen(Qt::black);
-    g.setBrush(QColor(235, 235, 220));
-    g.drawRect(0, 0, 15, 14);
     QFont f("DejaVu Sans");
     f.setPixelSize(8);
     f.setBold(true);
@@ -102,6 +119,7 @@ QIcon ChartToolPicture(int i) {
 QIcon TimeBarPicture(int i) {
     QPixmap pix = Canvas(16, 15);
     QPainter g(&pix);
+    ToolPlate(g);
     g.setRenderHint(QPainter::Antialiasing);
     g.setPen(Qt::black);
     g.setBrush(Qt::black);

@@ -5,6 +5,7 @@
 #include <QPageSetupDialog>
 #include <QPalette>
 #include <QPrinter>
+#include <QStyle>
 
 #include "CGribDoc.h"
 #include "CGribView.h"
@@ -74,8 +75,10 @@ QPrinter& CGribApp::Printer() {
 }
 
 bool CGribApp::InitInstance() {
-    // Dialogs grey with black text.
-    QPalette palette = QApplication::palette();
+    // Dialogs grey with black text. The rest of the palette is the style's own light one, not
+    // the desktop's: a dark desktop's edit fields and lists would put their dark ground under
+    // the black text.
+    QPalette palette = QApplication::style()->standardPalette();
     for (auto role : {QPalette::Window, QPalette::Button}) palette.setColor(role, QColor(192, 192, 192));
     for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
         palette.setColor(role, Qt::black);

@@ -128,9 +128,9 @@ std::vector<ViewText> CGribView::TableTexts() const {
     return texts;
 }
 
-void CGribView::DrawTexts(QPainter& painter) const {
+void CGribView::DrawTexts(QPainter& painter, const QColor& ink) const {
     painter.setFont(font());
-    painter.setPen(Qt::black);
+    painter.setPen(ink);
     const QFontMetrics metrics(font());
     for (const ViewText& t : Texts()) {
         const QString text = QString::fromStdString(t.text);
@@ -139,7 +139,7 @@ void CGribView::DrawTexts(QPainter& painter) const {
     }
 }
 
-void CGribView::OnDraw(QPainter& painter) { DrawTexts(painter); }
+void CGribView::OnDraw(QPainter& painter) { DrawTexts(painter, palette().color(QPalette::Text)); }
 
 void CGribView::Print(QPrinter& printer) {
     QPainter painter;
@@ -157,7 +157,7 @@ void CGribView::Print(QPrinter& printer) {
         painter.scale(scale, scale);
         painter.translate(0, -page * pageHeight);
         painter.setClipRect(0, page * pageHeight, pageWidth, pageHeight);
-        DrawTexts(painter);
+        DrawTexts(painter, Qt::black);  // on white paper
         painter.restore();
     }
     painter.end();

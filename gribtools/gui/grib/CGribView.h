@@ -51,7 +51,8 @@ public:
 private:
     std::vector<ViewText> ListingTexts() const;
     std::vector<ViewText> TableTexts() const;
-    void DrawTexts(QPainter& painter) const;
+    /// The listing or the table in ink: the palette's text colour on the screen, black on paper.
+    void DrawTexts(QPainter& painter, const QColor& ink) const;
     /// Asks the grid question when a message needs it; OK turns it off for the file.
     void AskGridQuestion();
 

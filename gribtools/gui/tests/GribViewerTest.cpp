@@ -22,6 +22,7 @@
 #include "CGribView.h"
 #include "CMainFrame.h"
 #include "ChildFrame.h"
+#include "ColourContrast.h"
 #include "GribResources.h"
 #include "GribTestUtil.h"
 #include "GuiTestUtil.h"
@@ -459,6 +460,33 @@ TEST_F(GribViewerTest, AboutShowsTheProgramTitle) {
     ASSERT_TRUE(m_app->RouteCommand(ID_APP_ABOUT));
     EXPECT_EQ(title, "About Grib");
     EXPECT_TRUE(labels.contains("GRIB decoding 2.6"));
+}
+
+// The viewer keeps its grey dialogs with black text on a dark desktop: the rest of its palette
+// is the style's light one, so that its edit fields, lists and listing keep a light ground under
+// their black text.
+TEST_F(GribViewerTest, ItsGreyDialogsAndListingStayReadableOnADarkDesktop) {
+    ScopedDesktopPalette dark(ScopedDesktopPalette::kDark);
+    Start(Fixture("wind.grb").string());
+    CGribView* view = ActiveView();
+    ASSERT_NE(view, nullptr);
+    auto joined = [](const std::vector<std::string>& faults) {
+        std::string all;
+        for (const auto& f : faults) all += f + "\n";
+        return all;
+    };
+    EXPECT_GT(DrawnMarks(*m_app->Main(), {view}).size(), 10u) << "the listing's texts";
+    EXPECT_EQ(joined(ContrastFaults(*m_app->Main(), {view})), "");
+    for (int command : {ID_VIEW_SELECT_DATA, ID_FILE_PRINT}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> faults{"no dialog"};
+        WhenModal([&faults](QWidget* w) {
+            faults = ContrastFaults(*w);
+            w->close();
+        });
+        ASSERT_TRUE(m_app->RouteCommand(command));
+        EXPECT_EQ(joined(faults), "");
+    }
 }
 
 }  // namespace

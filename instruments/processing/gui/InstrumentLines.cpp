@@ -13,6 +13,7 @@
 #include "HerculesTables.h"
 #include "InstrumentSystem.h"
 #include "InstrumentWindowLayout.h"
+#include "RuleColour.h"
 #include "UserVariables.h"
 #include "VariableTable.h"
 
@@ -191,7 +192,10 @@ std::string InstrumentLines::DataText(const InstrumentLine& line, const Instrume
 
 void InstrumentLines::DrawCell(QPainter& dc, const InstrumentCell& cell, const InstrumentSources& s,
                                bool highlighted, const QColor& face) const {
+    const QPen ink = dc.pen();
     if (highlighted) {
+        // Black on the fixed yellow, framed in black, whatever the palette.
+        dc.setPen(Qt::black);
         dc.setBrush(HighlightColour());
         dc.drawRect(cell.rect.adjusted(0, 0, -1, -1));
         dc.setBrush(Qt::NoBrush);
@@ -199,15 +203,19 @@ void InstrumentLines::DrawCell(QPainter& dc, const InstrumentCell& cell, const I
         dc.fillRect(cell.rect, face);
     }
     const QString text = Q(CellText(cell, s));
-    if (text.isEmpty()) return;
     const QRect& r = cell.rect;
-    switch (cell.kind) {
-    case CellKind::kOutputVariable: DrawAlignedText(dc, TA_LEFT, r.left() + 2, r.top() + 2, text); break;
-    case CellKind::kCalibrationSend:
-        DrawAlignedText(dc, TA_RIGHT, r.right() - r.width() / 3, r.top() + 2, text);
-        break;
-    default: DrawAlignedText(dc, TA_RIGHT, r.right() - 2, r.top() + 2, text); break;
+    if (!text.isEmpty()) {
+        switch (cell.kind) {
+        case CellKind::kOutputVariable:
+            DrawAlignedText(dc, TA_LEFT, r.left() + 2, r.top() + 2, text);
+            break;
+        case CellKind::kCalibrationSend:
+            DrawAlignedText(dc, TA_RIGHT, r.right() - r.width() / 3, r.top() + 2, text);
+            break;
+        default: DrawAlignedText(dc, TA_RIGHT, r.right() - 2, r.top() + 2, text); break;
+        }
     }
+    dc.setPen(ink);
 }
 
 void InstrumentLines::DrawData(QPainter& dc, const InstrumentLine& line, const InstrumentSources& s,
@@ -251,7 +259,8 @@ void InstrumentLines::DrawHeading(QPainter& dc, const InstrumentSources& s, int 
     }
     const int under = RowY(0) - 4;
     DrawLineRop(kLineCopyPen, 0, dc, static_cast<std::int16_t>(2 * c), static_cast<std::int16_t>(under),
-                static_cast<std::int16_t>(clientWidth - 2 * c), static_cast<std::int16_t>(under), Qt::black);
+                static_cast<std::int16_t>(clientWidth - 2 * c), static_cast<std::int16_t>(under),
+                dc.pen().color());
 }
 
 std::vector<InstrumentTextBox> InstrumentLines::TextBoxes(const InstrumentSources& s,
@@ -337,9 +346,10 @@ std::vector<InstrumentTextBox> InstrumentLines::TextBoxes(const InstrumentSource
 }
 
 void InstrumentLines::Draw(QPainter& dc, const InstrumentSources& s, int clientWidth, int currentLine,
-                           int currentCell, const QColor& face) const {
+                           int currentCell, const QColor& face, const QColor& ink) const {
     if (m_mode < 0) return;
-    dc.setPen(Qt::black);
+    dc.setPen(ink);
+    const QColor rule = RuleColour(face, ink);
     DrawHeading(dc, s, clientWidth);
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         const InstrumentLine& line = m_lines[i];
@@ -350,7 +360,7 @@ void InstrumentLines::Draw(QPainter& dc, const InstrumentSources& s, int clientW
         DrawData(dc, line, s, face);
         DrawLineRop(kLineCopyPen, 0, dc, 0, static_cast<std::int16_t>(line.bandBottom),
                     static_cast<std::int16_t>(clientWidth), static_cast<std::int16_t>(line.bandBottom),
-                    QColor(128, 128, 128));
+                    rule);
     }
     if (currentLine >= 0 && currentLine < static_cast<int>(m_lines.size())) {
         const InstrumentLine& line = m_lines[static_cast<std::size_t>(currentLine)];

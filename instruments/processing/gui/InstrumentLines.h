@@ -93,15 +93,16 @@ public:
     static std::string DataText(const InstrumentLine& line, const InstrumentSources& sources);
 
     /// Draws the heading, the lines with their separators, and the current cell highlighted
-    /// (line/cell -1: none). face is the window's background colour.
+    /// (line/cell -1: none). face is the window's background colour and ink its text colour,
+    /// both the palette's; the highlighted cell is black on yellow whatever they are.
     void Draw(QPainter& dc, const InstrumentSources& sources, int clientWidth, int currentLine,
-              int currentCell, const QColor& face) const;
+              int currentCell, const QColor& face, const QColor& ink) const;
     /// Every text Draw and DrawData put on the window, with the room each has: the view font is
     /// the painter's, dataFont the display font of the live data. A live value is measured at
     /// its widest ("-8888") as well as at its value now.
     std::vector<InstrumentTextBox> TextBoxes(const InstrumentSources& sources, const QFont& viewFont,
                                              const QFont& dataFont, int clientWidth) const;
-    /// Draws one line's live data into its rectangle.
+    /// Draws one line's live data into its rectangle, in the painter's pen.
     void DrawData(QPainter& dc, const InstrumentLine& line, const InstrumentSources& sources,
                   const QColor& face) const;
 

@@ -76,7 +76,10 @@ QIcon ToolPicture(int image) {
     pixmap.fill(Qt::transparent);
     if (image < 0 || image > 9) return QIcon(pixmap);
     QPainter p(&pixmap);
+    // A light plate under the mark, as on the chart toolbar: the picture reads the same on a
+    // dark toolbar as on a light one.
     p.setPen(image == 4 ? Qt::darkRed : Qt::darkBlue);
+    p.setBrush(QColor(235, 235, 220));
     p.drawRect(0, 0, 15, 14);
     QFont f = p.font();
     f.setPixelSize(11);
@@ -211,11 +214,13 @@ void VInstrView::OnUpdate(View*, long hint, void*) {
 }
 
 void VInstrView::OnDraw(QPainter& painter) {
+    // The button face and its text colour, both the palette's.
     const QColor face = palette().color(QPalette::Button);
     painter.fillRect(QRect(GetScrollPosition(), size()), face);
     if (!m_built) return;
     const int width = std::max(ClientRect().width(), TotalSize().width());
-    m_lines.Draw(painter, Sources(), width, m_currentLine, m_currentCell, face);
+    m_lines.Draw(painter, Sources(), width, m_currentLine, m_currentCell, face,
+                 palette().color(QPalette::ButtonText));
 }
 
 void VInstrView::Hover(QPoint p) {

@@ -27,6 +27,7 @@
 #include "PolarEdits.h"
 #include "PolarPlot.h"
 #include "PolarTable.h"
+#include "RuleColour.h"
 #include "TypedNumber.h"
 #include "UiServices.h"
 
@@ -394,10 +395,12 @@ void VSpreadgrid::OnDraw(QPainter& painter) {
     const int c = m_layout.C(), h = m_layout.H();
     const int right = m_layout.ColumnLeft(m_layout.GridColumns());
     const int bottom = m_layout.RowTop(m_layout.GridRows());
+    // The headings on the button face, the values on the view's base colour, all in the
+    // palette's colours.
     const QColor face = palette().color(QPalette::Button);
     painter.fillRect(QRect(0, 0, right, 3 * h), face);
     painter.fillRect(QRect(0, 0, 12 * c, height()), face);
-    painter.setPen(QColor(128, 128, 128));
+    painter.setPen(RuleColour(face, palette().color(QPalette::WindowText)));
     for (int j = 1; j <= m_layout.GridColumns(); ++j)
         painter.drawLine(m_layout.ColumnLeft(j), 0, m_layout.ColumnLeft(j), bottom);
     for (int i = 1; i <= m_layout.GridRows(); ++i) painter.drawLine(0, m_layout.RowTop(i), right, m_layout.RowTop(i));

@@ -121,7 +121,7 @@ TEST_F(ReportEditorTest, TheTreeShowsTheDefinitionAndABlockShowsItsCodesAsTokens
     Select(Item(0, 1));
     EXPECT_EQ(PaneText(), "Wind <TWS> at <hhmmss>\n");
     EXPECT_FALSE(m_pane->IsReadOnly());
-    EXPECT_EQ(ColourAt(6), (TokenColour{255, 0, 0})) << "an average is red";
+    EXPECT_EQ(ColourAt(6), (TokenColour{200, 0, 0})) << "an average is red, deep enough to read";
     EXPECT_EQ(ColourAt(5), kPlainColour) << "the brackets keep the ordinary colour";
     EXPECT_EQ(ColourAt(15), (TokenColour{0, 1, 254}));
 
@@ -321,7 +321,7 @@ TEST_F(ReportEditorTest, TheFieldPickerInsertsAnAverageTokenAndSelectsIt) {
     Settle();
     EXPECT_EQ(PaneText(), "<AWS>Wind <TWS> at <hhmmss>\n");
     EXPECT_EQ(m_pane->Edit()->textCursor().selectedText(), "<AWS>");
-    EXPECT_EQ(ColourAt(1), (TokenColour{255, 0, 0}));
+    EXPECT_EQ(ColourAt(1), (TokenColour{200, 0, 0}));
     Select(Item(0, 0));
     EXPECT_EQ(m_doc->Report().Files()[0]->Intervals()[1]->lines,
               std::vector<std::string>{".A3Wind .A9 at .T\n"});
