@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <map>
 
+#include "CNumbers.h"
+
 namespace {
 
 double Linear(int channel) {
@@ -482,7 +484,7 @@ std::vector<std::string> ContrastFaults(QWidget& window,
         const double need = m.kind == DrawnMark::kText ? 4.5 : 3.0;
         if (m.contrast >= need) continue;
         char figures[64];
-        std::snprintf(figures, sizeof figures, ": %.1f:1, needs %.1f:1", m.contrast, need);
+        CSnprintf(figures, sizeof figures, ": %.1f:1, needs %.1f:1", m.contrast, need);
         faults.push_back(m.what + " " + Hex(m.ink) + " on " + Hex(m.behind) + figures);
     }
     return faults;
