@@ -16,6 +16,7 @@
 #include "GribTestUtil.h"
 #include "GuiTestUtil.h"
 #include "TestSupport.h"
+#include "TypedFields.h"
 #include "TypedPosition.h"
 
 namespace fs = std::filesystem;
@@ -399,7 +400,7 @@ TEST_F(CutDialogTest, ACommaIsReadAsMeantAndNothingElseChangesAnArea) {
         ChooseTime(dialog, 0);
         const double before = value(areas[0]);
         TypeAndLeave(dialog, id, QString::fromStdString(text));
-        return std::make_pair(before, value(areas[0]));
+        return HeldValues{before, value(areas[0])};
     };
     // The second time's centre from the first's after "Project": its range in NM a day (four
     // six-hour steps) or its bearing.
@@ -416,17 +417,9 @@ TEST_F(CutDialogTest, ACommaIsReadAsMeantAndNothingElseChangesAnArea) {
         Control<QLineEdit>(dialog, "1016")->setText(bearing ? "240" : QString());
         TypeAndLeave(dialog, bearing ? "1015" : "1016", QString::fromStdString(text));
         Control<QAbstractButton>(dialog, "1019")->click();
-        return std::make_pair(before, measure());
+        return HeldValues{before, measure()};
     };
-    struct Box {
-        const char* name;
-        const char* typed;
-        double want;
-        const char* refused;
-        std::vector<std::string> refusal;
-        std::function<std::pair<double, double>(const std::string&)> type;
-    };
-    const Box kBoxes[] = {
+    const std::vector<TypedDecimalField> kBoxes = {
         {"centre lat (1011)", "35,5S", -35.5, "35,5.1S", {TypedDegreesRefusal("35,5.1S", false)},
          [&](const std::string& t) {
              return areaBox("1011", [](const CutArea& a) { return double(a.CentreLat()); }, t);
@@ -445,18 +438,11 @@ TEST_F(CutDialogTest, ACommaIsReadAsMeantAndNothingElseChangesAnArea) {
                             [](const CutArea& a) { return double(a.EastUnwrapped() - a.west); }, t);
          }},
         {"project step (1016)", "2,5", 2.5, "1,000.5", {"Please enter a number."},
-         [&](const std::string& t) { return projected(false, t); }},
+         [&](const std::string& t) { return projected(false, t); }, 1e-3},
         {"project bearing (1015)", "7,5", 7.5, "1,000.5", {"Please enter a number."},
-         [&](const std::string& t) { return projected(true, t); }},
+         [&](const std::string& t) { return projected(true, t); }, 1e-3},
     };
-    for (const Box& b : kBoxes) {
-        const auto typed = b.type(b.typed);
-        EXPECT_NEAR(typed.second, b.want, 1e-3) << b.name << ": " << b.typed;
-        EXPECT_TRUE(m_ui.TakeTexts().empty()) << b.name;
-        const auto refused = b.type(b.refused);
-        EXPECT_NEAR(refused.second, refused.first, 1e-6) << b.name << ": " << b.refused;
-        EXPECT_EQ(m_ui.TakeTexts(), b.refusal) << b.name << ": " << b.refused;
-    }
+    ExpectTypedDecimalFields(kBoxes, m_ui);
 }
 
 }  // namespace

@@ -18,18 +18,13 @@
 #include "GridEditView.h"
 #include "NavPositions.h"
 #include "TestSupport.h"
+#include "TypedFields.h"
 #include "TypedPosition.h"
 #include "VariableTable.h"
 #include "WaypointStore.h"
 #include "WindwardLeewardDialog.h"
 
 namespace {
-
-// What a field held before a text was typed into it, and after.
-struct HeldValues {
-    double before;
-    double after;
-};
 
 // Types text into a cell of an editor's grid, as the user does: a click on the cell, the text,
 // Return.
@@ -115,15 +110,7 @@ constexpr const char* kBrambleMark =
 
 TEST_F(TypedDecimalFieldsTest, ACommaIsReadAsMeantAndNothingElseChangesAField) {
     using WL = WindwardLeewardDialog;
-    struct Field {
-        const char* name;
-        const char* typed;
-        double want;
-        const char* refused;               // says no one number
-        std::vector<std::string> refusal;  // the field's message for it (none: silent)
-        std::function<HeldValues(const std::string&)> type;
-    };
-    const Field kFields[] = {
+    const std::vector<TypedDecimalField> kFields = {
         {"Windward/leeward: bearing (keypad 1501)", "7,5", 7.5, "1,000.5", {},
          [this](const std::string& t) { return WindwardLeeward(1501, &WL::bearing, t); }},
         {"Windward/leeward: line to leeward (keypad 1502)", "0,75", 0.75, "1,000.5", {},
@@ -157,14 +144,7 @@ TEST_F(TypedDecimalFieldsTest, ACommaIsReadAsMeantAndNothingElseChangesAField) {
              return GridCell<EditMarksDialog>("j_way01.d", kBrambleMark, 0, 2, t, ShownLatitude);
          }},
     };
-    for (const Field& f : kFields) {
-        const HeldValues typed = f.type(f.typed);
-        EXPECT_NEAR(typed.after, f.want, 1e-5) << f.name << ": " << f.typed;
-        EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{}) << f.name;
-        const HeldValues refused = f.type(f.refused);
-        EXPECT_EQ(refused.after, refused.before) << f.name << ": " << f.refused;
-        EXPECT_EQ(ui.TakeTexts(), f.refusal) << f.name << ": " << f.refused;
-    }
+    ExpectTypedDecimalFields(kFields, ui);
 }
 
 }  // namespace

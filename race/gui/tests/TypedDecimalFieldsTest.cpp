@@ -16,6 +16,7 @@
 #include "StartFixture.h"
 #include "StartOptionsDialog.h"
 #include "TimeOnTimeDialog.h"
+#include "TypedFields.h"
 #include "TypedPosition.h"
 #include "VStartView.h"
 #include "WindHoldDialog.h"
@@ -27,12 +28,6 @@ T* NumberedChild(QWidget* w, int id) {
     return w->findChild<T*>(QString::number(id));
 }
 
-// What a field held before a text was typed into it, and after.
-struct FieldValues {
-    double before;
-    double after;
-};
-
 class TypedDecimalFieldsTest : public StartFixture {
 protected:
     void SetUp() override {
@@ -43,7 +38,7 @@ protected:
     }
     // Types text into the wind-hold dialog's box (held speed, or else held direction) and
     // presses OK.
-    static FieldValues HoldTyped(bool speed, const std::string& text) {
+    static HeldValues HoldTyped(bool speed, const std::string& text) {
         WindHoldDialog dlg(200.0f, 5.0f, true);
         QLineEdit* box = speed ? dlg.HeldSpeedEdit() : dlg.HeldDirectionEdit();
         const double before = speed ? dlg.heldSpeed : dlg.heldDirection;
@@ -57,15 +52,7 @@ protected:
 };
 
 TEST_F(TypedDecimalFieldsTest, ACommaIsReadAsMeantAndNothingElseChangesAField) {
-    struct Field {
-        const char* name;
-        const char* typed;
-        double want;
-        const char* refused;               // says no one number
-        std::vector<std::string> refusal;  // the field's message for it (none: silent)
-        std::function<FieldValues(const std::string&)> type;
-    };
-    const Field kFields[] = {
+    const std::vector<TypedDecimalField> kFields = {
         {"Time on time: Edit Rating's rating (keypad)", "1,025", 1.025, "1,000.5", {},
          [this](const std::string& text) {
              EditRatingDialog dlg;
@@ -73,7 +60,7 @@ TEST_F(TypedDecimalFieldsTest, ACommaIsReadAsMeantAndNothingElseChangesAField) {
              m_ui.ScriptNumbers({text});
              QTest::mouseClick(NumberedChild<QPushButton>(&dlg, EditRatingDialog::kIdRating),
                                Qt::LeftButton);
-             return FieldValues{1.0, dlg.rating};
+             return HeldValues{1.0, dlg.rating};
          }},
         {"Start options: boat length (keypad)", "7,5", 7.5, "1,000.5", {},
          [this](const std::string& text) {
@@ -83,7 +70,7 @@ TEST_F(TypedDecimalFieldsTest, ACommaIsReadAsMeantAndNothingElseChangesAField) {
              QTest::mouseClick(NumberedChild<QPushButton>(&dlg, StartOptionsDialog::kIdBoatLength),
                                Qt::LeftButton);
              dlg.accept();
-             return FieldValues{before, g_boatLength.load()};
+             return HeldValues{before, g_boatLength.load()};
          }},
         {"Hold start wind: held speed (keypad)", "7,5", 7.5, "1,000.5", {},
          [this](const std::string& text) {
@@ -93,7 +80,7 @@ TEST_F(TypedDecimalFieldsTest, ACommaIsReadAsMeantAndNothingElseChangesAField) {
                                Qt::LeftButton);
              EXPECT_FALSE(dlg.HeldSpeedEdit()->text().contains(',')) << "shown with a point";
              dlg.accept();
-             return FieldValues{5.0, dlg.heldSpeed};
+             return HeldValues{5.0, dlg.heldSpeed};
          }},
         {"Hold start wind: held speed (box 1181)", "7,5", 7.5, "1,000.5", {"tws < 0"},
          [](const std::string& text) { return HoldTyped(true, text); }},
@@ -107,17 +94,10 @@ TEST_F(TypedDecimalFieldsTest, ACommaIsReadAsMeantAndNothingElseChangesAField) {
              const double before = dlg.Mark().Lat() / double(kDeg);
              lat->setText(QString::fromStdString(text));
              dlg.OnMarkEdited(true);
-             return FieldValues{before, dlg.Mark().Lat() / double(kDeg)};
+             return HeldValues{before, dlg.Mark().Lat() / double(kDeg)};
          }},
     };
-    for (const Field& f : kFields) {
-        const FieldValues typed = f.type(f.typed);
-        EXPECT_NEAR(typed.after, f.want, 1e-5) << f.name << ": " << f.typed;
-        EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{}) << f.name;
-        const FieldValues refused = f.type(f.refused);
-        EXPECT_EQ(refused.after, refused.before) << f.name << ": " << f.refused;
-        EXPECT_EQ(m_ui.TakeTexts(), f.refusal) << f.name << ": " << f.refused;
-    }
+    ExpectTypedDecimalFields(kFields, m_ui);
 }
 
 }  // namespace

@@ -16,16 +16,11 @@
 #include "MeshDialogs.h"
 #include "PlanningDialogs.h"
 #include "TestSupport.h"
+#include "TypedFields.h"
 #include "VPlnStpDoc.h"
 #include "VVecTabView.h"
 
 namespace {
-
-// What a field held before a text was typed into it, and after.
-struct BeforeAfter {
-    double before;
-    double after;
-};
 
 // Types text into a dialog's box by its number, in place of what it showed.
 void TypeIntoBox(QWidget* dialog, int id, const std::string& text) {
@@ -38,7 +33,7 @@ class TypedDecimalFieldsTest : public ::testing::Test {
 protected:
     // A value of the first entry of the wind table (or the current table), clicked and answered
     // on the keypad.
-    BeforeAfter PlanTableCell(bool current, int kind, float PlanEntry::*field,
+    HeldValues PlanTableCell(bool current, int kind, float PlanEntry::*field,
                               const std::string& text) {
         VPlnStpDoc doc;
         (current ? doc.currentTable : doc.windTable) = {{"1200", 10, 200}};
@@ -57,7 +52,7 @@ protected:
         return {before, table[0].*field};
     }
     // A button of the isochrone set-up answered on the keypad.
-    BeforeAfter Isochrone(int control, float VPlnStpDoc::*field, const std::string& text) {
+    HeldValues Isochrone(int control, float VPlnStpDoc::*field, const std::string& text) {
         VPlnStpDoc doc;
         doc.fanDirection = 200, doc.fanStep = 5;
         IsochroneConfigDialog dialog(doc);
@@ -68,7 +63,7 @@ protected:
     }
     // A box of a dialog typed into, then OK.
     template <class Dialog, class Value>
-    static BeforeAfter Box(Dialog& dialog, int id, Value value, const std::string& text) {
+    static HeldValues Box(Dialog& dialog, int id, Value value, const std::string& text) {
         const double before = value(dialog);
         TypeIntoBox(&dialog, id, text);
         dialog.accept();
@@ -83,35 +78,28 @@ TEST_F(TypedDecimalFieldsTest, ACommaIsReadAsMeantAndNothingElseChangesAField) {
     using Node = EditNodeDialog;
     using Group = GroupChangeDialog;
     using Properties = GribViewPropertiesDialog;
-    struct Field {
-        const char* name;
-        const char* typed;
-        double want;
-        std::vector<std::string> refusal;  // the field's message for "1,000.5" (none: silent)
-        std::function<BeforeAfter(const std::string&)> type;
-    };
-    const Field kFields[] = {
-        {"Planning setup: wind table speed (cell)", "7,5", 7.5, {},
+    const std::vector<TypedDecimalField> kFields = {
+        {"Planning setup: wind table speed (cell)", "7,5", 7.5, "1,000.5", {},
          [this](const std::string& t) {
              return PlanTableCell(false, VVecTabView::kSpeed, &PlanEntry::speed, t);
          }},
-        {"Planning setup: wind table direction (cell)", "7,5", 7.5, {},
+        {"Planning setup: wind table direction (cell)", "7,5", 7.5, "1,000.5", {},
          [this](const std::string& t) {
              return PlanTableCell(false, VVecTabView::kDirection, &PlanEntry::direction, t);
          }},
-        {"Planning setup: current table rate (cell)", "1,5", 1.5, {},
+        {"Planning setup: current table rate (cell)", "1,5", 1.5, "1,000.5", {},
          [this](const std::string& t) {
              return PlanTableCell(true, VVecTabView::kSpeed, &PlanEntry::speed, t);
          }},
-        {"Isochrone set-up: fan direction (keypad)", "7,5", 7.5, {},
+        {"Isochrone set-up: fan direction (keypad)", "7,5", 7.5, "1,000.5", {},
          [this](const std::string& t) {
              return Isochrone(IsochroneConfigDialog::kFanDirection, &VPlnStpDoc::fanDirection, t);
          }},
-        {"Isochrone set-up: fan step (keypad)", "2,5", 2.5, {},
+        {"Isochrone set-up: fan step (keypad)", "2,5", 2.5, "1,000.5", {},
          [this](const std::string& t) {
              return Isochrone(IsochroneConfigDialog::kFanStep, &VPlnStpDoc::fanStep, t);
          }},
-        {"GRIB view properties: current spacing (box 1427)", "7,5", 7.5,
+        {"GRIB view properties: current spacing (box 1427)", "7,5", 7.5, "1,000.5",
          {"Please enter a number between 0 and 100."},
          [](const std::string& t) {
              Properties d;
@@ -120,39 +108,32 @@ TEST_F(TypedDecimalFieldsTest, ACommaIsReadAsMeantAndNothingElseChangesAField) {
              return Box(d, Properties::kCurrentSpacing,
                         [](Properties& p) { return p.m_record.currentSpacing; }, t);
          }},
-        {"Edit GRIB node: speed (box 1438)", "7,5", 7.5,
+        {"Edit GRIB node: speed (box 1438)", "7,5", 7.5, "1,000.5",
          {"Please enter a number between 0 and 100."},
          [](const std::string& t) {
              Node d(10, 45);
              return Box(d, Node::kSpeed, [](Node& n) { return n.Speed(); }, t);
          }},
-        {"Edit GRIB node: direction (box 1436)", "7,5", 7.5,
+        {"Edit GRIB node: direction (box 1436)", "7,5", 7.5, "1,000.5",
          {"Please enter a number between 0 and 359.9."},
          [](const std::string& t) {
              Node d(10, 45);
              return Box(d, Node::kDirection, [](Node& n) { return n.Direction(); }, t);
          }},
-        {"Group change: scale (box 1451)", "2,5", 2.5,
+        {"Group change: scale (box 1451)", "2,5", 2.5, "1,000.5",
          {"Please enter a number between 0.1 and 20."},
          [](const std::string& t) {
              Group d;
              return Box(d, Group::kScale, [](Group& g) { return g.Scale(); }, t);
          }},
-        {"Group change: rotate (box 1452)", "-7,5", -7.5,
+        {"Group change: rotate (box 1452)", "-7,5", -7.5, "1,000.5",
          {"Please enter a number between -181 and 181."},
          [](const std::string& t) {
              Group d;
              return Box(d, Group::kRotate, [](Group& g) { return g.Rotate(); }, t);
          }},
     };
-    for (const Field& f : kFields) {
-        const BeforeAfter typed = f.type(f.typed);
-        EXPECT_NEAR(typed.after, f.want, 1e-5) << f.name << ": " << f.typed;
-        EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{}) << f.name;
-        const BeforeAfter refused = f.type("1,000.5");
-        EXPECT_EQ(refused.after, refused.before) << f.name << ": 1,000.5";
-        EXPECT_EQ(ui.TakeTexts(), f.refusal) << f.name << ": 1,000.5";
-    }
+    ExpectTypedDecimalFields(kFields, ui);
 }
 
 }  // namespace

@@ -99,7 +99,24 @@ std::string WindowFaults(QWidget& frame, const VInstrView& view) {
 // A point of a cell clear of its border and of its text.
 QPoint Inside(const QRect& r) { return QPoint(r.left() + 3, r.top() + 1); }
 
-class InstrumentWindowTest : public DriverFixture {};
+class InstrumentWindowTest : public DriverFixture {
+protected:
+    // Drops the program's user variables at the end of a test.
+    struct UserVariablesDrop {
+        ~UserVariablesDrop() { g_userVariables.reset(); }
+    };
+    // The sample's user variable 62 (heel) from variable 0, with the sample's calibration and
+    // damping lists, as the program's user variables until the returned drop goes.
+    [[nodiscard]] UserVariablesDrop SampleHeelVariable() {
+        AppendVars("[USERVARIABLES]\n62 0 heel.cal heel.fil\n");
+        m_data.Write("Calibs/heel.cal", "3 0 1.5 10 11.5\n");
+        m_data.Write("Calibs/svcals.txt", "HeelOffset H 62 5 1 0\n");
+        m_data.Write("Filters/heel.fil", "3  0.2000\n");
+        m_data.Write("Filters/damping.txt", "HeelDamp H 62 5 1\n");
+        g_userVariables = std::make_unique<UserVariables>();
+        return {};
+    }
+};
 
 TEST_F(InstrumentWindowTest, EachSystemTypeShowsItsModesAndMenus) {
     // A KRX answers its list requests with an empty list; the others say nothing.
@@ -174,16 +191,7 @@ TEST_F(InstrumentWindowTest, EachSystemTypeShowsItsModesAndMenus) {
 }
 
 TEST_F(InstrumentWindowTest, UserVariablesListTheirDampingAndCalibration) {
-    // The sample's user variable 62 from variable 0, with the sample lists.
-    AppendVars("[USERVARIABLES]\n62 0 heel.cal heel.fil\n");
-    m_data.Write("Calibs/heel.cal", "3 0 1.5 10 11.5\n");
-    m_data.Write("Calibs/svcals.txt", "HeelOffset H 62 5 1 0\n");
-    m_data.Write("Filters/heel.fil", "3  0.2000\n");
-    m_data.Write("Filters/damping.txt", "HeelDamp H 62 5 1\n");
-    g_userVariables = std::make_unique<UserVariables>();
-    struct Drop {
-        ~Drop() { g_userVariables.reset(); }
-    } drop;
+    const auto heel = SampleHeelVariable();
     InstrumentSystem system(kHercules);
     WindowApp app(&system, true);
     VInstrView* view = app.Open();
@@ -449,15 +457,7 @@ TEST_F(InstrumentWindowTest, BoatSpeedCalibrationSurvivesARestart) {
 // number, typed as on a desktop that writes a decimal comma: read as meant, or refused without
 // changing what was stored.
 TEST_F(InstrumentWindowTest, ACommaIsReadAsMeantAndNothingElseChangesAField) {
-    AppendVars("[USERVARIABLES]\n62 0 heel.cal heel.fil\n");
-    m_data.Write("Calibs/heel.cal", "3 0 1.5 10 11.5\n");
-    m_data.Write("Calibs/svcals.txt", "HeelOffset H 62 5 1 0\n");
-    m_data.Write("Filters/heel.fil", "3  0.2000\n");
-    m_data.Write("Filters/damping.txt", "HeelDamp H 62 5 1\n");
-    g_userVariables = std::make_unique<UserVariables>();
-    struct Drop {
-        ~Drop() { g_userVariables.reset(); }
-    } drop;
+    const auto heel = SampleHeelVariable();
     const std::string polar =
         m_data.Write("navpol.d", ReadFile(SampleDataDir() / "navpol.d")).string();
     ScriptedPeer peer(m_line, [](const std::string&) -> std::vector<std::string> { return {}; });
