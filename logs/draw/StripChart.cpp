@@ -20,6 +20,9 @@ namespace {
 
 constexpr int kBroken = INT_MIN;  // a point's y when the line broke there
 const QColor kGrey(192, 192, 192);
+// The value at the cursor, read off the grey label column: a red deep enough to stand out from
+// the grey by 4.5:1 (full red is 2.2:1 there).
+const QColor kCursorValueRed(150, 0, 0);
 const QColor kLightYellow(255, 255, 128);
 
 // A GDI-style rectangle: filled inside, the outline (when drawn) on its first and last pixels.
@@ -293,7 +296,7 @@ void StripChart::DrawLabels(QPainter& dc, const StripTrace& t) {
     if (m_dragging && m_mouse.y > t.top && m_mouse.y < t.bottom) {
         if (const auto v = t.ValueAtCursor(m_mouse.y)) {
             value = m_table.Format(*v, variable, 6);
-            colour = Qt::red;
+            colour = kCursorValueRed;
         }
     } else {
         value = m_table.FormatCurrent(variable, 6);

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <functional>
 
 #include "CWindDoc.h"
+#include "ColourContrast.h"
 #include "DataLog.h"
 #include "DialogScript.h"
 #include "LogsTestSupport.h"
@@ -232,6 +234,22 @@ TEST_F(PlotWindowsTest, ATimeSeriesWindowEditsItsLimitsAndSpanThroughItsLabels) 
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(50, speed.mid));
     EXPECT_TRUE(view.CursorActive());
     EXPECT_EQ(view.CursorY(), speed.mid);
+    {
+        // Dragged on, the value at the cursor shows in red on the grey label column, readable:
+        // the reddest pixel of its line against the line's grey.
+        QTest::mouseMove(&view, QPoint(50, speed.mid + 1));
+        const QImage& image = chart.Image();
+        const QColor grey = image.pixelColor(image.width() - 1, speed.valueY);
+        QColor ink = grey;
+        for (int x = chart.Geometry().labelX; x < image.width(); ++x)
+            for (int y = speed.valueY; y < speed.valueY + QFontMetrics(view.font()).height(); ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() - c.green() > ink.red() - ink.green()) ink = c;
+            }
+        EXPECT_GT(ink.red() - ink.green(), 100) << "the value at the cursor is drawn in red";
+        EXPECT_GE(ContrastRatio(ink, grey), 4.5) << ink.name().toStdString() << " on "
+                                                 << grey.name().toStdString();
+    }
     clock.Advance(5);
     doc.UpdateAllViews(nullptr, 1);
     EXPECT_EQ(chart.LastUpdate(), before);
