@@ -1,4 +1,3 @@
-#include "CNumbers.h"
 #include "StartUp.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "CNumbers.h"
 #include "LaserPlotData.h"
 #include "Profile.h"
 #include "RaceGlobals.h"

@@ -1,4 +1,3 @@
-#include "CNumbers.h"
 #include "GribDecoder.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "CNumbers.h"
 #include "GribBitmapEdit.h"
 #include "GribFixtures.h"
 #include "GribGrid.h"

@@ -1,4 +1,3 @@
-#include "CNumbers.h"
 #include "IsochroneRouter.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "CNumbers.h"
 #include "DataFolder.h"
 #include "PlanFile.h"
 #include "RouterTestSupport.h"

@@ -1,4 +1,3 @@
-#include "CNumbers.h"
 #include "HerculesTables.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include <deque>
 #include <map>
 
+#include "CNumbers.h"
 #include "PolarSheet.h"
 #include "PolarTable.h"
 #include "ProcessingTestSupport.h"

@@ -1,4 +1,3 @@
-#include "CNumbers.h"
 #include "PolarDocument.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "CNumbers.h"
 #include "Profile.h"
 #include "SplineTables.h"
 #include "TestSupport.h"

@@ -20,6 +20,7 @@
 #include "SelectTimeSeriesDialog.h"
 #include "StripChart.h"
 #include "TestSupport.h"
+#include "TypedFields.h"
 #include "VTimserDoc.h"
 #include "WindAverages.h"
 #include "WindPlot.h"
@@ -476,9 +477,6 @@ TEST_F(WindPlotTest, TheWindWindowsButtonsSetRangesAndSpan) {
 // Every prompt of the plot windows where a navigator types a decimal number, typed as on a
 // desktop that writes a decimal comma: read as meant, or refused without changing the plot.
 TEST_F(WindPlotTest, ACommaIsReadAsMeantAndNothingElseChangesAPlot) {
-    struct Values {
-        double before, after;
-    };
     // A button of the wind window answered on the keypad.
     auto windButton = [this](int button, float (WindPlot::*range)() const,
                              const std::string& text) {
@@ -493,7 +491,7 @@ TEST_F(WindPlotTest, ACommaIsReadAsMeantAndNothingElseChangesAPlot) {
         QTest::mouseClick(view.Button(button), Qt::LeftButton);
         const double after = (view.Plot()->*range)();
         view.SetDocument(nullptr);
-        return Values{before, after};
+        return HeldValues{before, after};
     };
     // A limit box of the boat speed band (upper: box A) clicked and answered on the keypad.
     auto speedLimit = [this](bool upper, const std::string& text) {
@@ -507,34 +505,22 @@ TEST_F(WindPlotTest, ACommaIsReadAsMeantAndNothingElseChangesAPlot) {
         QTest::mouseMove(&window.view, at);
         ui.ScriptNumbers({text});
         QTest::mouseClick(&window.view, Qt::LeftButton, {}, at);
-        return Values{before, upper ? speed.Upper() : speed.Lower()};
+        return HeldValues{before, upper ? speed.Upper() : speed.Lower()};
     };
-    struct Field {
-        const char* name;
-        const char* typed;
-        double want;
-        std::function<Values(const std::string&)> type;
-    };
-    const Field kFields[] = {
-        {"Wind window: direction range (210)", "12,5", 12.5,
+    const std::vector<TypedDecimalField> kFields = {
+        {"Wind window: direction range (210)", "12,5", 12.5, "1,000.5", {},
          [&](const std::string& t) { return windButton(210, &WindPlot::DirectionRange, t); }},
-        {"Wind window: speed range (212)", "2,5", 2.5,
+        {"Wind window: speed range (212)", "2,5", 2.5, "1,000.5", {},
          [&](const std::string& t) { return windButton(212, &WindPlot::SpeedRange, t); }},
         // The time-series rows load a log of their own: after the wind's rows.
-        {"Time series window: upper limit", "7,5", 7.5,
+        {"Time series window: upper limit", "7,5", 7.5, "1,000.5", {},
          [&](const std::string& t) { return speedLimit(true, t); }},
-        {"Time series window: lower limit", "2,5", 2.5,
+        {"Time series window: lower limit", "2,5", 2.5, "1,000.5", {},
          [&](const std::string& t) { return speedLimit(false, t); }},
     };
-    for (const Field& f : kFields) {
-        const std::size_t asked = ui.Prompts().size();
-        const Values typed = f.type(f.typed);
-        EXPECT_NEAR(typed.after, f.want, 1e-5) << f.name << ": " << f.typed;
-        const Values refused = f.type("1,000.5");
-        EXPECT_EQ(refused.after, refused.before) << f.name << ": 1,000.5";
-        EXPECT_EQ(ui.Prompts().size(), asked + 2) << f.name << ": each text was asked for";
-        EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{}) << f.name;
-    }
+    const std::size_t asked = ui.Prompts().size();
+    ExpectTypedDecimalFields(kFields, ui);
+    EXPECT_EQ(ui.Prompts().size(), asked + 2 * kFields.size()) << "each text was asked for";
 }
 
 }  // namespace

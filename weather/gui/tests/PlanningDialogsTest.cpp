@@ -1,4 +1,3 @@
-#include "CNumbers.h"
 #include "PlanningDialogs.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +23,7 @@
 #include <filesystem>
 
 #include "Clock.h"
+#include "CNumbers.h"
 #include "ControlById.h"
 #include "FileChooserProbe.h"
 #include "IsochroneRouter.h"

@@ -1,4 +1,3 @@
-#include "CNumbers.h"
 #include "InstrumentWindow.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 
 #include "App.h"
 #include "BoatSpeedCalibrationDialog.h"
+#include "CNumbers.h"
 #include "DriverFixture.h"
 #include "EditorTestSupport.h"
 #include "InstrumentCommands.h"
@@ -30,6 +30,7 @@
 #include "ProcessingGlobals.h"
 #include "ScriptedPeer.h"
 #include "TextGeometry.h"
+#include "TypedFields.h"
 #include "UserVariables.h"
 #include "VariableDampingDialog.h"
 #include "VariableTable.h"
@@ -462,9 +463,6 @@ TEST_F(InstrumentWindowTest, ACommaIsReadAsMeantAndNothingElseChangesAField) {
         m_data.Write("navpol.d", ReadFile(SampleDataDir() / "navpol.d")).string();
     ScriptedPeer peer(m_line, [](const std::string&) -> std::vector<std::string> { return {}; });
 
-    struct Values {
-        double before, after;
-    };
     // The user variables' window in a mode, its first cell typed on the keypad; the value is
     // the one the cell shows.
     auto heelCell = [&](int mode, const std::string& text) {
@@ -472,7 +470,7 @@ TEST_F(InstrumentWindowTest, ACommaIsReadAsMeantAndNothingElseChangesAField) {
         WindowApp app(&hercules, true);
         VInstrView* view = app.Open();
         EXPECT_NE(view, nullptr);
-        if (view == nullptr) return Values{0, 0};
+        if (view == nullptr) return HeldValues{0, 0};
         app.RouteCommand(mode);
         auto shown = [view] {
             return QString::fromStdString(InstrumentLines::CellText(
@@ -483,7 +481,7 @@ TEST_F(InstrumentWindowTest, ACommaIsReadAsMeantAndNothingElseChangesAField) {
         const double before = shown();
         m_ui.ScriptNumbers({text});
         view->EditCell(0, 0);
-        return Values{before, shown()};
+        return HeldValues{before, shown()};
     };
     // The polar editor's grid clicked at a cell and typed on the keypad.
     auto polarCell = [&](int gridRow, int gridColumn, float (*value)(PolarSheet&),
@@ -492,52 +490,40 @@ TEST_F(InstrumentWindowTest, ACommaIsReadAsMeantAndNothingElseChangesAField) {
         VSpreadDoc* doc = app.Open(0, polar);
         auto* grid = doc != nullptr ? dynamic_cast<VSpreadgrid*>(doc->FirstView()) : nullptr;
         EXPECT_NE(grid, nullptr);
-        if (grid == nullptr) return Values{0, 0};
+        if (grid == nullptr) return HeldValues{0, 0};
         grid->resize(600, 400);
         const double before = value(*doc->Sheet());
         m_ui.ScriptNumbers({text});
         grid->Click(gridRow, gridColumn);
         const double after = value(*doc->Sheet());
         doc->SetModifiedFlag(false);
-        return Values{before, after};
+        return HeldValues{before, after};
     };
 
-    struct Field {
-        const char* name;
-        const char* typed;
-        double want;
-        std::function<Values(const std::string&)> type;
-    };
-    const Field kFields[] = {
-        {"Instrument window (user variables): heel damping", "2,5", 2.5,
+    const std::vector<TypedDecimalField> kFields = {
+        {"Instrument window (user variables): heel damping", "2,5", 2.5, "1,000.5", {},
          [&](const std::string& t) { return heelCell(kCmdDamping, t); }},
-        {"Instrument window (user variables): heel calibration", "7,5", 7.5,
+        {"Instrument window (user variables): heel calibration", "7,5", 7.5, "1,000.5", {},
          [&](const std::string& t) { return heelCell(kCmdCalibrate, t); }},
-        {"Polar editor: first speed cell", "7,5", 7.5,
+        {"Polar editor: first speed cell", "7,5", 7.5, "1,000.5", {},
          [&](const std::string& t) {
              return polarCell(2, 2, [](PolarSheet& s) { return s.At(0, 0); }, t);
          }},
-        {"Polar editor: first row's wind speed", "7,5", 7.5,
+        {"Polar editor: first row's wind speed", "7,5", 7.5, "1,000.5", {},
          [&](const std::string& t) {
              return polarCell(2, 0, [](PolarSheet& s) { return s.KeyAt(0); }, t);
          }},
-        {"Calibrate boat speed: set run distance", "0,75", 0.75,
+        {"Calibrate boat speed: set run distance", "0,75", 0.75, "1,000.5", {},
          [&](const std::string& t) {
              InstrumentSystem krx(kKrx);
              BoatSpeedCalibrationDialog dialog(krx);
              const double before = dialog.Calibration().SetDistanceNm();
              m_ui.ScriptNumbers({t});
              dialog.SetDistance();
-             return Values{before, dialog.Calibration().SetDistanceNm()};
+             return HeldValues{before, dialog.Calibration().SetDistanceNm()};
          }},
     };
-    for (const Field& f : kFields) {
-        const Values typed = f.type(f.typed);
-        EXPECT_NEAR(typed.after, f.want, 1e-5) << f.name << ": " << f.typed;
-        const Values refused = f.type("1,000.5");
-        EXPECT_EQ(refused.after, refused.before) << f.name << ": 1,000.5";
-        EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{}) << f.name;
-    }
+    ExpectTypedDecimalFields(kFields, m_ui);
     peer.Stop();
 }
 
