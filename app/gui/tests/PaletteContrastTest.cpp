@@ -22,11 +22,11 @@
 #include "GridEditView.h"
 #include "InstrumentWindow.h"
 #include "LaserWindow.h"
+#include "NmeaProgramTest.h"
 #include "PlanningDialogs.h"
 #include "PolarEditor.h"
 #include "Profile.h"
 #include "ProgramRun.h"
-#include "PtyFixture.h"
 #include "TestSupport.h"
 #include "VDataBar.h"
 #include "VNavFrm.h"
@@ -192,23 +192,14 @@ const Case kCases[] = {
      "text 'TWS'"},
 };
 
-class PaletteContrastTest : public ::testing::Test {
+// NMEA instruments: the instrument window lists their calibrations.
+class PaletteContrastTest : public NmeaProgramTest {
 protected:
     void SetUp() override {
-        g_waypointStore.Close();
-        CopySampleDataFolder(m_data);
-        // NMEA instruments on a pseudo-terminal: the instrument window lists their
-        // calibrations.
-        m_data.Write("instrsys.d", "6\n");
-        ASSERT_TRUE(m_line.Ok());
-        m_line.MapCom(2);
-        WriteProfileString("comms", "port", "2,4800,N,8,1");
+        NmeaProgramTest::SetUp();
         // A report block with an average, a last value and a time.
         m_data.Write("report.d", ".F race.log ON\n.I15\nWind .A9 gust .L10 at .T\n");
     }
-    TempDataFolder m_data;
-    PtyLine m_line;
-    RecordingUi m_ui;
 };
 
 TEST_F(PaletteContrastTest, EveryWindowDrawingItsOwnTextsIsReadableUnderADarkAndTheLightPalette) {

@@ -9,9 +9,9 @@
 #include "CmdTarget.h"
 #include "InstrumentSystem.h"
 #include "InstrumentWindow.h"
+#include "NmeaProgramTest.h"
 #include "Profile.h"
 #include "ProgramRun.h"
-#include "PtyFixture.h"
 #include "WaypointStore.h"
 
 namespace {
@@ -37,15 +37,10 @@ void UseTheChart() {
     Settle();
 }
 
-class WindowReferencesTest : public ::testing::Test {
+class WindowReferencesTest : public NmeaProgramTest {
 protected:
     void SetUp() override {
-        g_waypointStore.Close();
-        CopySampleDataFolder(m_data);
-        m_data.Write("instrsys.d", "6\n");
-        ASSERT_TRUE(m_line.Ok());
-        m_line.MapCom(2);
-        WriteProfileString("comms", "port", "2,4800,N,8,1");
+        NmeaProgramTest::SetUp();
         ASSERT_TRUE(StartWithShell("VeltraneWindowsTest"));
         Settle();
         m_ui.TakeMessages();  // start-up may report sample files it does not find
@@ -54,9 +49,6 @@ protected:
         ExitProgram();
         m_ui.TakeMessages();
     }
-    TempDataFolder m_data;
-    PtyLine m_line;
-    RecordingUi m_ui;
 };
 
 TEST_F(WindowReferencesTest, TheInstrumentWindowLeavesNothingBehindWhenItCloses) {

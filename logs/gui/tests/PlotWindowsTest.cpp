@@ -362,6 +362,17 @@ TEST_F(PlotWindowsTest, WithoutWindHistoryTheHalvesCentreOnThePresentValuesAfter
 // wind on the positive side.
 class WindPlotTest : public PlotWindowsTest {
 protected:
+    // The wind window: its view on 400 x 560, set up and shown.
+    struct WindWindow {
+        WindWindow() {
+            view.SetDocument(&doc);
+            view.resize(400, 560);
+            view.OnInitialUpdate();
+            view.show();
+        }
+        CWindDoc doc;
+        CWindView view;
+    };
     void SetUp() override {
         PlotWindowsTest::SetUp();
         tmp.Write("j_vars06.d", VariablesFile(""));
@@ -447,12 +458,8 @@ TEST_F(WindPlotTest, AfterABlockLongerThanTheSpanBothHalvesStartAfreshAtTheTop) 
 }
 
 TEST_F(WindPlotTest, TheWindWindowsButtonsSetRangesAndSpan) {
-    CWindDoc doc;
-    CWindView view;
-    view.SetDocument(&doc);
-    view.resize(400, 560);
-    view.OnInitialUpdate();
-    view.show();
+    WindWindow window;
+    CWindView& view = window.view;
     EXPECT_EQ(view.Button(210)->text(), " 40");
     EXPECT_EQ(view.Button(211)->text(), "10:00");
     EXPECT_EQ(view.Button(212)->text(), "  8");
@@ -480,12 +487,8 @@ TEST_F(WindPlotTest, ACommaIsReadAsMeantAndNothingElseChangesAPlot) {
     // A button of the wind window answered on the keypad.
     auto windButton = [this](int button, float (WindPlot::*range)() const,
                              const std::string& text) {
-        CWindDoc doc;
-        CWindView view;
-        view.SetDocument(&doc);
-        view.resize(400, 560);
-        view.OnInitialUpdate();
-        view.show();
+        WindWindow window;
+        CWindView& view = window.view;
         const double before = (view.Plot()->*range)();
         ui.ScriptNumbers({text});
         QTest::mouseClick(view.Button(button), Qt::LeftButton);
