@@ -226,14 +226,19 @@ void PrepareTestEnvironment() {
     }
     setenv("VELTRANE_SOURCE_DIR", VELTRANE_TEST_SOURCE_DIR, 0);
     setenv("VELTRANE_BIN_DIR", VELTRANE_TEST_BIN_DIR, 0);
-    if (std::getenv("VELTRANE_INI") == nullptr) {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "veltrane-profile-XXXXXX").string();
-        if (mkdtemp(tmpl.data()) != nullptr) {
-            g_processProfileDir = tmpl;
+    // A settings folder of this process's own: the program's profile unless the runner named one,
+    // and the desktop's configuration folder, where Qt keeps its own settings (the file dialog's
+    // last folder and history), so that test programs run side by side never read each other's.
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / "veltrane-profile-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) != nullptr) {
+        g_processProfileDir = tmpl;
+        std::atexit(RemoveProcessProfile);
+        if (std::getenv("VELTRANE_INI") == nullptr)
             setenv("VELTRANE_INI", (g_processProfileDir / "Veltrane.ini").c_str(), 1);
-            std::atexit(RemoveProcessProfile);
-        }
+        std::error_code ec;
+        std::filesystem::create_directories(g_processProfileDir / "config", ec);
+        setenv("XDG_CONFIG_HOME", (g_processProfileDir / "config").c_str(), 1);
     }
     ResetAppProfile();
 }

@@ -136,12 +136,13 @@ private:
 /// the regional formats' LC_ variables, with LC_ALL and the other categories unset.
 void SetDesktopSessionEnvironment(const std::string& locale);
 
-/// Sets what a test program expects when the runner has not: QT_QPA_PLATFORM=offscreen,
-/// VELTRANE_SOURCE_DIR and VELTRANE_BIN_DIR (the source tree and the programs' folder), and
-/// VELTRANE_INI naming a profile of this process's own, removed at exit.
 /// A degree in the units of a position (1/360000 degree), for positions written in degrees.
 constexpr int32_t kDeg = 360000;
 
+/// Sets what a test program expects when the runner has not: QT_QPA_PLATFORM=offscreen,
+/// VELTRANE_SOURCE_DIR and VELTRANE_BIN_DIR (the source tree and the programs' folder), and
+/// VELTRANE_INI naming a profile of this process's own; and always XDG_CONFIG_HOME naming a
+/// configuration folder of this process's own (Qt's own settings). Both are removed at exit.
 void PrepareTestEnvironment();
 
 /// The source tree (VELTRANE_SOURCE_DIR).
