@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QDialogButtonBox>
 #include <QApplication>
 #include <QImage>
 #include <QPaintDevice>
@@ -69,11 +70,20 @@ struct Recorded {
 
 bool Disabled(const QWidget* w) { return w != nullptr && !w->isEnabled(); }
 
+// Whether b is a standard button of a dialog's button row (OK, Cancel...): its picture, where
+// the desktop's theme gives one, is the desktop's stock icon, not one the program paints.
+bool IsStockButton(const QAbstractButton* b) {
+    auto* box = qobject_cast<const QDialogButtonBox*>(b->parentWidget());
+    return box != nullptr && box->standardButton(const_cast<QAbstractButton*>(b)) !=
+                                 QDialogButtonBox::NoButton;
+}
+
 // Whether a picture of the given size drawn by w is one of the window's glyphs: a button's
-// picture (not the style's picture of the button itself) or a list's.
+// picture (not the style's picture of the button itself, nor the desktop's stock icon of a
+// dialog's standard button) or a list's.
 bool IsGlyphPicture(const QWidget* w, QSize size) {
     if (auto* b = qobject_cast<const QAbstractButton*>(w))
-        return !b->icon().isNull() && size.width() <= b->iconSize().width() &&
+        return !b->icon().isNull() && !IsStockButton(b) && size.width() <= b->iconSize().width() &&
                size.height() <= b->iconSize().height();
     auto* view = w != nullptr ? qobject_cast<const QAbstractItemView*>(w->parentWidget()) : nullptr;
     return view != nullptr && size.width() <= std::max(view->iconSize().width(), 16) &&
@@ -509,15 +519,25 @@ QPalette DarkDesktopPalette() {
     return p;
 }
 
+namespace {
+// A new style takes the desktop theme's fonts for each kind of widget (an MDI window's title
+// bar...) again; the application's font, which the test set, stays for all of them.
+void SetStyleKeepingTheFont(QStyle* style) {
+    const QFont font = QApplication::font();
+    if (style != nullptr) QApplication::setStyle(style);
+    QApplication::setFont(font);
+}
+}  // namespace
+
 ScopedDesktopPalette::ScopedDesktopPalette(Scheme scheme)
     : m_styleName(QApplication::style()->name().toStdString()), m_palette(QApplication::palette()) {
     QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
     const QPalette light = fusion->standardPalette();
-    QApplication::setStyle(fusion);
+    SetStyleKeepingTheFont(fusion);
     QApplication::setPalette(scheme == kDark ? DarkDesktopPalette() : light);
 }
 
 ScopedDesktopPalette::~ScopedDesktopPalette() {
-    QApplication::setStyle(QString::fromStdString(m_styleName));
+    SetStyleKeepingTheFont(QStyleFactory::create(QString::fromStdString(m_styleName)));
     QApplication::setPalette(m_palette);
 }

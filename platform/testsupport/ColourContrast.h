@@ -39,7 +39,8 @@ struct DrawnMark {
 };
 
 /// The texts and glyphs drawn when window is rendered as it stands. Texts of every widget
-/// count; pictures count when a button or an item view draws them; lines, outlines and shapes
+/// count; pictures count when a button or an item view draws them, except the desktop's stock
+/// icons on a dialog's standard buttons (OK, Cancel...); lines, outlines and shapes
 /// count only when one of ownPainters draws them (the style's own frames and bevels are left
 /// out). Left out too: marks of disabled widgets, marks nothing of which shows, and a stock
 /// widget's selected text in the palette's own highlight colours.

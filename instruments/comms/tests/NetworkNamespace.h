@@ -1,7 +1,8 @@
 #pragma once
-// Network tests that use multicast run in a child process inside a network namespace of its own,
-// with only the loopback interface (up, multicast on): nothing they send leaves it, and nothing
-// outside disturbs them. The body returns 0 for success or a code naming the check that failed
+// Network tests that use multicast run in a child process inside a network namespace of its own
+// (root makes one; a user makes one inside a user namespace of the child's own), with only the
+// loopback interface (up, multicast on): nothing they send leaves it, and nothing outside
+// disturbs them. The body returns 0 for success or a code naming the check that failed
 // (CHILD_CHECK prints which); gtest assertions do not cross the process boundary.
 
 #include <gtest/gtest.h>
@@ -13,7 +14,8 @@
 #include "CNumbers.h"
 #include "TestSupport.h"
 
-/// Returned when no private namespace can be made here (not root, or no namespaces).
+/// Returned when no private namespace can be made here: not root, and the system lets no user
+/// make a user namespace (or has no namespaces at all).
 inline constexpr int kNoPrivateNetwork = 77;
 
 /// Runs body in the child; its exit code (100 + signal number when it died).

@@ -1,7 +1,10 @@
-// Every GUI test executable gets one QApplication for all its tests (offscreen in ctest).
+// Every GUI test executable gets one QApplication for all its tests (offscreen in ctest), on the
+// tests' own desktop look whatever the machine's desktop sets (DesktopLook.h).
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include "DesktopLook.h"
 
 namespace {
 
@@ -13,6 +16,7 @@ class QtApplicationEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         if (QApplication::instance() == nullptr) new QApplication(g_argc, g_argv);
+        UseTestDesktop();
     }
 };
 

@@ -71,10 +71,12 @@ TEST(SerialDeviceTest, ComNumbersMapThroughTheProfileOrToTtyS) {
 TEST(SerialDeviceTest, OpenAppliesTheLineSettings) {
     Pty pty;
     ASSERT_FALSE(pty.slavePath.empty());
+    // The device holds the line exclusively once open: only root could open it a second time,
+    // so the settings are read through a descriptor opened before.
+    const int fd = ::open(pty.slavePath.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
     SerialDevice dev;
     ASSERT_TRUE(dev.Open(pty.slavePath, {4800, 1, 8, true}));
-    const int fd = ::open(pty.slavePath.c_str(), O_RDWR | O_NOCTTY);
-    if (fd < 0) GTEST_SKIP() << "the slave is held exclusively, its settings cannot be checked";
     termios tio{};
     ASSERT_EQ(::tcgetattr(fd, &tio), 0);
     ::close(fd);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -81,6 +83,8 @@ QPixmap Glyph(QColor ink, QColor plate = QColor()) {
     return pm;
 }
 
+QColor DarkButton() { return DarkDesktopPalette().color(QPalette::Button); }
+
 QToolButton* Button(const QPixmap& picture) {
     auto* b = new QToolButton;
     b->setIcon(picture);
@@ -147,6 +151,22 @@ TEST(ColourContrast, FindsFixedColoursOverTheDarkPalettesOwnAndNothingElse) {
         {"a light picture on a tool button", [light](auto&) { return Button(Glyph(light)); }, ""},
         {"a black picture on a light plate",
          [](auto&) { return Button(Glyph(Qt::black, QColor(246, 246, 242))); }, ""},
+        // A desktop whose theme puts pictures on dialog buttons gives OK its own stock icon;
+        // both pictures below are in the colour of the button they lie on.
+        {"the desktop's stock icon on a dialog's OK button",
+         [](auto&) {
+             auto* box = new QDialogButtonBox(QDialogButtonBox::Ok);
+             box->button(QDialogButtonBox::Ok)->setIcon(Glyph(DarkButton()));
+             return box;
+         },
+         ""},
+        {"a picture the program puts on a button of its own in the row",
+         [](auto&) {
+             auto* box = new QDialogButtonBox(QDialogButtonBox::Ok);
+             box->addButton("Print", QDialogButtonBox::ActionRole)->setIcon(Glyph(DarkButton()));
+             return box;
+         },
+         "QPushButton picture of 'Print'"},
     };
     ScopedDesktopPalette dark(ScopedDesktopPalette::kDark);
     for (const auto& c : cases) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "CommsChannel.h"
@@ -77,8 +78,8 @@ protected:
 };
 
 TEST_F(PolarEditorHerculesTest, TheTransferItemsShowOnlyInTheNavigationPolarWithAHercules) {
-    InstrumentSystem system(kHercules);
-    g_instrumentSystem = &system;
+    auto system = std::make_unique<InstrumentSystem>(kHercules);
+    g_instrumentSystem = system.get();
     EditorApp app;
     VSpreadDoc* nav = app.Open(0, Polar());
     VSpreadDoc* perf = app.Open(1, Polar());
@@ -91,6 +92,10 @@ TEST_F(PolarEditorHerculesTest, TheTransferItemsShowOnlyInTheNavigationPolarWith
     EXPECT_TRUE(shown(nav, kCmdHerculesDownload));
     EXPECT_TRUE(shown(nav, kCmdHerculesUpload));
     EXPECT_FALSE(shown(perf, kCmdHerculesDownload));
+    // As the program does, the old system goes (and gives up its port) before the new one
+    // opens the port: the line is held exclusively.
+    g_instrumentSystem = nullptr;
+    system.reset();
     InstrumentSystem nmea(kNmea);
     g_instrumentSystem = &nmea;
     EXPECT_FALSE(shown(nav, kCmdHerculesUpload));
