@@ -153,6 +153,9 @@ bool RouteSelection::Save(const std::filesystem::path& file) const {
 
 std::string RouteSelection::StepText(int step) const {
     const auto& s = m_steps[static_cast<std::size_t>(step)];
-    const RouteWaypoint& w = WaypointOf(s);
-    return FormatText("%c %s %s", s.rounding != 0 ? 'S' : 'P', w.area.c_str(), w.name.c_str());
+    return StepText(WaypointOf(s), s.rounding);
+}
+
+std::string RouteSelection::StepText(const RouteWaypoint& w, int rounding) {
+    return FormatText("%c %s %s", rounding != 0 ? 'S' : 'P', w.area.c_str(), w.name.c_str());
 }

@@ -52,6 +52,9 @@ public:
     std::string Text() const;
     /// "P Area       Name      " as the route list shows a step.
     std::string StepText(int step) const;
+    /// The route list's row of a step to waypoint w, rounded to starboard (rounding != 0) or port:
+    /// "S <area> <name>".
+    static std::string StepText(const RouteWaypoint& w, int rounding);
 
     const std::vector<RouteArea>& Areas() const { return m_areas; }
     const std::vector<RouteSelectionStep>& Steps() const { return m_steps; }

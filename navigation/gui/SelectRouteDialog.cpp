@@ -5,12 +5,30 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "DataFolder.h"
 
 namespace {
 // The route list's selection seen last, kept from one dialog to the next.
 int g_lastRouteSelection = -1;
+
+// Makes a list wide enough for the widest of rows at its font (the desktop's), beside its frame,
+// the item margins and a vertical scroll bar, so that no row is cut.
+void FitRows(QListWidget* list, const std::vector<std::string>& rows) {
+    const QFontMetrics fm = list->fontMetrics();
+    int widest = 0;
+    for (const auto& row : rows)
+        widest = std::max(widest, fm.horizontalAdvance(QString::fromStdString(row)));
+    const int itemMargins =
+        2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    list->setMinimumWidth(widest + itemMargins + 2 * list->frameWidth() +
+                          list->verticalScrollBar()->sizeHint().width());
+}
 }  // namespace
 
 SelectRouteDialog::SelectRouteDialog(std::filesystem::path dataFolder, QWidget* parent)
@@ -49,6 +67,19 @@ SelectRouteDialog::SelectRouteDialog(std::filesystem::path dataFolder, QWidget* 
             [this](QListWidgetItem* item) { OnRouteClicked(m_route->row(item)); });
 
     m_sel.ReadWaypoints(m_folder / "j_way01.d");
+    // Each list has room for every row it can show: the areas, the marks of any area, and a step
+    // to any mark on either side.
+    std::vector<std::string> areas, names, steps;
+    for (const auto& a : m_sel.Areas()) {
+        areas.push_back(a.name);
+        for (const auto& w : a.waypoints) {
+            names.push_back(w.name);
+            for (int rounding : {0, 1}) steps.push_back(RouteSelection::StepText(w, rounding));
+        }
+    }
+    FitRows(m_areas, areas);
+    FitRows(m_waypoints, names);
+    FitRows(m_route, steps);
     for (const auto& a : m_sel.Areas()) m_areas->addItem(QString::fromStdString(a.name));
     if (!m_sel.Areas().empty()) m_areas->setCurrentRow(0);
     m_sel.LoadRoute(m_folder / "selseq.d");

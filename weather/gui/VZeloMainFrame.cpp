@@ -98,7 +98,7 @@ bool VZeloMainFrame::OnCreateClient() {
     if (!ChildFrame::OnCreateClient()) return false;
     m_tree = dynamic_cast<VZeloTreeView*>(GetActiveView());
     if (m_tree == nullptr) return false;
-    auto* splitter = new QSplitter(Qt::Horizontal);
+    auto* splitter = m_splitter = new QSplitter(Qt::Horizontal);
     Inner()->takeCentralWidget();
     splitter->addWidget(m_tree);
     m_list = new VZeloListView(*m_tree);
@@ -109,6 +109,21 @@ bool VZeloMainFrame::OnCreateClient() {
     m_tree->SetListView(m_list);
     connect(m_remove, &QToolButton::clicked, m_list, [this] { m_list->OnRemove(); });
     return true;
+}
+
+void VZeloMainFrame::WidenList(int width) {
+    if (m_splitter == nullptr) return;
+    if (!isVisible()) {
+        // The panes have their widths once the window shows.
+        QTimer::singleShot(0, this, [this, width] {
+            if (isVisible()) WidenList(width);
+        });
+        return;
+    }
+    const QList<int> sizes = m_splitter->sizes();
+    if (sizes.size() != 2 || sizes[1] >= width) return;
+    resize(this->width() + width - sizes[1], height());
+    m_splitter->setSizes({sizes[0], width});
 }
 
 void VZeloMainFrame::OnActionChanged() {

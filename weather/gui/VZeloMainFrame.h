@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QPushButton;
+class QSplitter;
 class QToolButton;
 class VZeloListView;
 class VZeloTreeView;
@@ -26,6 +27,9 @@ public:
     /// The action list's choice changed: the button's text follows it.
     void OnActionChanged();
     void OnHelp();
+    /// Widens the window so that the list's pane is at least width pixels wide, the tree's pane
+    /// keeping its width; never narrows it.
+    void WidenList(int width);
 
     VZeloTreeView* TreeView() const { return m_tree; }
     VZeloListView* ListView() const { return m_list; }
@@ -42,4 +46,5 @@ private:
     QToolButton* m_help = nullptr;
     VZeloTreeView* m_tree = nullptr;
     VZeloListView* m_list = nullptr;
+    QSplitter* m_splitter = nullptr;
 };

@@ -6,11 +6,13 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "DataFolder.h"
 #include "DialogControls.h"
 #include "TransferLibrary.h"
+#include "VZeloMainFrame.h"
 
 namespace {
 
@@ -212,7 +214,14 @@ void VZeloListView::OnInitialUpdate() {
     FitColumns();
 }
 
-void VZeloListView::FitColumns() { FitColumnsToContents(m_list); }
+void VZeloListView::FitColumns() {
+    FitColumnsToContents(m_list);
+    // The window grows to show every column (beside the list's frame and a scroll bar) rather
+    // than cut them: at a large desktop font, and when a wider product is dropped into it.
+    if (auto* frame = dynamic_cast<VZeloMainFrame*>(GetParentFrame()))
+        frame->WidenList(m_list->header()->length() + 2 * m_list->frameWidth() +
+                         m_list->verticalScrollBar()->sizeHint().width());
+}
 
 bool VZeloListView::AcceptsDrop(const QMimeData* data, const QObject* source) const {
     return data != nullptr && data->hasFormat(kCatalogueKeyMime) && source != nullptr &&

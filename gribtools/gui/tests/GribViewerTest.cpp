@@ -23,6 +23,7 @@
 #include "CMainFrame.h"
 #include "ChildFrame.h"
 #include "ColourContrast.h"
+#include "DesktopLook.h"
 #include "GribResources.h"
 #include "GribTestUtil.h"
 #include "GuiTestUtil.h"
@@ -342,24 +343,26 @@ TEST_F(GribViewerTest, SelectGribAndPrintDialogsShowTheirTextsWhole) {
     const fs::path home = m_data.Root() / ("a home with blanks " + std::string(60, 'x'));
     fs::create_directories(home);
     ScopedEnv homeEnv("HOME", home.string());
-    Start(Fixture("wind.grb").string());
-    for (int command : {ID_VIEW_SELECT_DATA, ID_FILE_PRINT}) {
-        SCOPED_TRACE(command);
-        std::vector<std::string> faults{"no dialog"};
-        bool pathShown = false;
-        WhenModal([&](QWidget* w) {
-            faults = TextGeometryFaults(*w);
-            const QString homePath = QString::fromStdString(home.string());
-            for (const QLineEdit* e : w->findChildren<QLineEdit*>())
-                pathShown |= e->isVisibleTo(w) && e->text().startsWith(homePath);
-            w->close();
-        });
-        ASSERT_TRUE(m_app->RouteCommand(command));
-        std::string all;
-        for (const auto& f : faults) all += f + "\n";
-        EXPECT_TRUE(faults.empty()) << all;
-        EXPECT_EQ(pathShown, command == ID_FILE_PRINT) << "the file box under the home folder";
-    }
+    AtEachDesktopFontSize([&](int) {
+        Start(Fixture("wind.grb").string());
+        for (int command : {ID_VIEW_SELECT_DATA, ID_FILE_PRINT}) {
+            SCOPED_TRACE(command);
+            std::vector<std::string> faults{"no dialog"};
+            bool pathShown = false;
+            WhenModal([&](QWidget* w) {
+                faults = TextGeometryFaults(*w);
+                const QString homePath = QString::fromStdString(home.string());
+                for (const QLineEdit* e : w->findChildren<QLineEdit*>())
+                    pathShown |= e->isVisibleTo(w) && e->text().startsWith(homePath);
+                w->close();
+            });
+            ASSERT_TRUE(m_app->RouteCommand(command));
+            std::string all;
+            for (const auto& f : faults) all += f + "\n";
+            EXPECT_TRUE(faults.empty()) << all;
+            EXPECT_EQ(pathShown, command == ID_FILE_PRINT) << "the file box under the home folder";
+        }
+    });
 }
 
 TEST_F(GribViewerTest, PrintingDrawsTheListingPageAfterPage) {

@@ -58,13 +58,14 @@ public:
     void Left(int x, int y, const QString& text) { Put(Ink(x, y, text), y, text); }
     void Right(int x, int y, const QString& text) { Left(x - Advance(text), y, text); }
     /// An axis label: drawn where it stands clear of every text drawn before, left out where the
-    /// plot is too small to hold it.
-    void RightIfClear(int x, int y, const QString& text) {
-        const QRect ink = Ink(x - Advance(text), y, text);
+    /// plot is too small (or the desktop's font too large) to hold it.
+    void LeftIfClear(int x, int y, const QString& text) {
+        const QRect ink = Ink(x, y, text);
         for (const QRect& other : m_inks)
             if (other.intersects(ink)) return;
         Put(ink, y, text);
     }
+    void RightIfClear(int x, int y, const QString& text) { LeftIfClear(x - Advance(text), y, text); }
 
 private:
     int Advance(const QString& text) const { return m_painter.fontMetrics().horizontalAdvance(text); }
@@ -304,7 +305,7 @@ void PolarPlot::DrawAngle(QPainter& p, TextPen& pen, const QRect& client, int c,
         p.setPen(part == 3 ? QPen(Qt::black) : dotted);
         p.drawLine(lx, frame.top(), lx, frame.bottom());
         p.setPen(Qt::black);
-        pen.Left(lx - 9, frame.bottom() + 4 + fm.ascent(), Printed("%3.0f", 180.0 * part / 6));
+        pen.LeftIfClear(lx - 9, frame.bottom() + 4 + fm.ascent(), Printed("%3.0f", 180.0 * part / 6));
     }
     for (auto& row : Build()) {
         QPoint last;

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "EditHighWaterDialog.h"
+#include "DesktopLook.h"
 #include "EditMarksDialog.h"
 #include "TypedPosition.h"
 #include "GridEditView.h"
@@ -78,26 +79,28 @@ protected:
 // the grid's columns with their labels, the row and area buttons, the date.
 TEST_F(EditMarksTest, EditorDialogsShowTheirTextsWhole) {
     const auto marks = tmp.Write("j_way01.d", kMarks);
-    {
-        EditMarksDialog dlg(marks);
+    AtEachDesktopFontSize([&](int) {
+        {
+            EditMarksDialog dlg(marks);
+            dlg.show();
+            QApplication::processEvents();
+            EXPECT_GE(dlg.width(), dlg.Grid()->width()) << "the dialog grows to fit its grid";
+            EXPECT_EQ(Faults(dlg, dlg.Grid()), "");
+        }
+        {
+            const auto tides = tmp.Write("tides.d", "  1 Dover  6.7  5.3 260105\n 0930 1145\n 10.0  5.3\n\n"
+                                                    "=================================================\n");
+            EditHighWaterDialog dlg(tides);
+            dlg.show();
+            QApplication::processEvents();
+            EXPECT_EQ(Faults(dlg, dlg.Grid()), "");
+        }
+        tmp.Write("selseq.d", "  1   2 Solent Bramble\n  0   3 Solent Calshot\n");
+        SelectRouteDialog dlg(tmp.Path());
         dlg.show();
         QApplication::processEvents();
-        EXPECT_GE(dlg.width(), dlg.Grid()->width()) << "the dialog grows to fit its grid";
-        EXPECT_EQ(Faults(dlg, dlg.Grid()), "");
-    }
-    {
-        const auto tides = tmp.Write("tides.d", "  1 Dover  6.7  5.3 260105\n 0930 1145\n 10.0  5.3\n\n"
-                                                "=================================================\n");
-        EditHighWaterDialog dlg(tides);
-        dlg.show();
-        QApplication::processEvents();
-        EXPECT_EQ(Faults(dlg, dlg.Grid()), "");
-    }
-    tmp.Write("selseq.d", "  1   2 Solent Bramble\n  0   3 Solent Calshot\n");
-    SelectRouteDialog dlg(tmp.Path());
-    dlg.show();
-    QApplication::processEvents();
-    EXPECT_EQ(Faults(dlg, nullptr), "");
+        EXPECT_EQ(Faults(dlg, nullptr), "");
+    });
 }
 
 TEST_F(EditMarksTest, AnEditIsWrittenExactlyAndReadBack) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DesktopLook.h"
 #include "KeyboardTyping.h"
 #include "TestSupport.h"
 #include "TextGeometry.h"
@@ -127,33 +128,35 @@ TEST(Keypad, StartsFromTheGivenText) {
 // ave): ..."). Every prompt shows whole: a short one on one line, a longer one wrapped onto more
 // lines with the keys moved down below it.
 TEST(Keypad, EveryPromptShowsWhole) {
-    CKeyNum one("update interval 5");
-    one.show();
-    QApplication::processEvents();
-    const int oneLine = one.height();
-    const struct {
-        const char* prompt;
-        bool wraps;
-    } cases[] = {
-        {"update interval 5", false},
-        {"Rating: 1.2500", false},
-        {"time (hhmmss): 120000", false},
-        {"twd time (mins - 0 no ave): 10", true},
-        {"a prompt of many words that needs three or more lines in the box above the keys: 12.5",
-         true},
-    };
-    for (const auto& [prompt, wraps] : cases) {
-        CKeyNum keypad(prompt);
-        keypad.show();
+    AtEachDesktopFontSize([&](int) {
+        CKeyNum one("update interval 5");
+        one.show();
         QApplication::processEvents();
-        std::string faults;
-        for (const auto& f : TextGeometryFaults(keypad)) faults += f + "\n";
-        EXPECT_EQ(faults, "") << prompt;
-        bool shown = false;
-        for (const QLabel* l : keypad.findChildren<QLabel*>()) shown |= l->text() == prompt;
-        EXPECT_TRUE(shown) << prompt;
-        EXPECT_EQ(keypad.height() > oneLine, wraps) << prompt;
-    }
+        const int oneLine = one.height();
+        const struct {
+            const char* prompt;
+            bool wraps;
+        } cases[] = {
+            {"update interval 5", false},
+            {"Rating: 1.2500", false},
+            {"time (hhmmss): 120000", false},
+            {"twd time (mins - 0 no ave): 10", true},
+            {"a prompt of many words that needs three or more lines in the box above the keys: 12.5",
+             true},
+        };
+        for (const auto& [prompt, wraps] : cases) {
+            CKeyNum keypad(prompt);
+            keypad.show();
+            QApplication::processEvents();
+            std::string faults;
+            for (const auto& f : TextGeometryFaults(keypad)) faults += f + "\n";
+            EXPECT_EQ(faults, "") << prompt;
+            bool shown = false;
+            for (const QLabel* l : keypad.findChildren<QLabel*>()) shown |= l->text() == prompt;
+            EXPECT_TRUE(shown) << prompt;
+            EXPECT_EQ(keypad.height() > oneLine, wraps) << prompt;
+        }
+    });
 }
 
 namespace {
@@ -244,27 +247,29 @@ TEST(Keypad, AtAPositionPromptNoOtherKeyAccepts) {
 // The position prompt shows the form it reads and has keys for the hemisphere letters; the
 // other prompts keep their keypad (TheKeyboardKeysPressTheKeys, EveryPromptShowsWhole).
 TEST(Keypad, PositionPromptShowsTheFormAndItsHemisphereKeys) {
-    for (const bool longitude : {false, true}) {
-        WhenKeypadShows([longitude](CKeyNum& keypad) {
-            const std::string form = TypedAngleForm(longitude);
-            bool shown = false;
-            for (const QLabel* l : keypad.findChildren<QLabel*>())
-                shown |= l->text().toStdString() == "prompt\n" + form;
-            EXPECT_TRUE(shown) << form;
-            std::string faults;
-            for (const auto& f : TextGeometryFaults(keypad)) faults += f + "\n";
-            EXPECT_EQ(faults, "") << form;
-            for (char k : std::string("5930.5")) Press(keypad, KeyId(k));
-            Press(keypad, CKeyNum::kIdSouthWest);
-            Press(keypad, CKeyNum::kIdNorthEast);  // in place of the other letter
-            EXPECT_EQ(keypad.findChild<QPushButton*>(QString::number(CKeyNum::kIdCancel))->text(),
-                      "Esc");
-            Press(keypad, CKeyNum::kIdOk);
-        });
-        const auto text = ShowKeypad(nullptr, "prompt", {},
-                                     longitude ? KeypadKind::Longitude : KeypadKind::Latitude);
-        EXPECT_EQ(text, std::optional<std::string>(longitude ? "5930.5E" : "5930.5N"));
-    }
+    AtEachDesktopFontSize([&](int) {
+        for (const bool longitude : {false, true}) {
+            WhenKeypadShows([longitude](CKeyNum& keypad) {
+                const std::string form = TypedAngleForm(longitude);
+                bool shown = false;
+                for (const QLabel* l : keypad.findChildren<QLabel*>())
+                    shown |= l->text().toStdString() == "prompt\n" + form;
+                EXPECT_TRUE(shown) << form;
+                std::string faults;
+                for (const auto& f : TextGeometryFaults(keypad)) faults += f + "\n";
+                EXPECT_EQ(faults, "") << form;
+                for (char k : std::string("5930.5")) Press(keypad, KeyId(k));
+                Press(keypad, CKeyNum::kIdSouthWest);
+                Press(keypad, CKeyNum::kIdNorthEast);  // in place of the other letter
+                EXPECT_EQ(keypad.findChild<QPushButton*>(QString::number(CKeyNum::kIdCancel))->text(),
+                          "Esc");
+                Press(keypad, CKeyNum::kIdOk);
+            });
+            const auto text = ShowKeypad(nullptr, "prompt", {},
+                                         longitude ? KeypadKind::Longitude : KeypadKind::Latitude);
+            EXPECT_EQ(text, std::optional<std::string>(longitude ? "5930.5E" : "5930.5N"));
+        }
+    });
     CKeyNum number("update interval 5");
     EXPECT_EQ(number.findChild<QPushButton*>(QString::number(CKeyNum::kIdNorthEast)), nullptr);
 }

@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "DesktopLook.h"
 #include "TestSupport.h"
 #include "TextGeometry.h"
 
@@ -81,19 +82,21 @@ TEST_F(CompetitorListDialogTest, LongCellsAreCutAndAnUnwritableFileKeepsTheDialo
 // The columns were once held to their design widths, which cut the headings "Green" and "Own".
 // Every heading shows whole when the dialog opens, and a column grows to the text typed in it.
 TEST_F(CompetitorListDialogTest, HeadingsAndTypedTextsShowWhole) {
-    CompetitorListDialog dlg;
-    dlg.show();
-    QApplication::processEvents();
-    const auto faults = [&] {
-        std::string all;
-        for (const auto& f : TextGeometryFaults(dlg)) all += f + "\n";
-        return all;
-    };
-    EXPECT_EQ(faults(), "");
-    Fill(dlg, {{"Northern Light of Porkkala", "northernlight.dat", "255", "128", "0", "yes"},
-               {"Kestrel", "", "0", "0", "255", ""}});
-    QApplication::processEvents();
-    EXPECT_EQ(faults(), "");
+    AtEachDesktopFontSize([&](int) {
+        CompetitorListDialog dlg;
+        dlg.show();
+        QApplication::processEvents();
+        const auto faults = [&] {
+            std::string all;
+            for (const auto& f : TextGeometryFaults(dlg)) all += f + "\n";
+            return all;
+        };
+        EXPECT_EQ(faults(), "");
+        Fill(dlg, {{"Northern Light of Porkkala", "northernlight.dat", "255", "128", "0", "yes"},
+                   {"Kestrel", "", "0", "0", "255", ""}});
+        QApplication::processEvents();
+        EXPECT_EQ(faults(), "");
+    });
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "Clock.h"
+#include "DesktopLook.h"
 #include "ScopedTimeZone.h"
 #include "TestSupport.h"
 #include "TextGeometry.h"
@@ -195,31 +196,33 @@ TEST_F(TimeOnTimeDialogTest, CancelLeavesTheFileAndTheRatingPromptTakesOneNumber
 TEST_F(TimeOnTimeDialogTest, NamesAndTimesOwedShowWholeAtTheFirstSize) {
     g_raceStartTime = SystemTime{2026, 5, 6, 30, 12, 0, 0, 0};  // two days before
     data.Write("handicaps.d", "1.0\nAurora 1.05\nBlue Moon of Hanko 1.25\nSlow 0.5\nFar Behind 2.0\n");
-    TimeOnTimeDialog dlg;
-    dlg.runRating = [](EditRatingDialog& rating) {
-        rating.name = "Northern Light of Porkkala";
-        rating.rating = 1.1f;
-        return true;
-    };
-    dlg.show();
-    QApplication::processEvents();
-    QTableWidget* grid = dlg.Grid();
-    ASSERT_EQ(grid->rowCount(), 4);
-    EXPECT_EQ(Text(grid, 1, 0), "Blue Moon of Hanko");
-    EXPECT_EQ(Text(grid, 1, 1), "- 09:36:00") << "172,800 s x 0.2";
-    EXPECT_EQ(Text(grid, 3, 1), "- 1 00:00:00") << "172,800 s x 0.5";
-    const auto faults = [&] {
-        std::string all;
-        for (const auto& f : TextGeometryFaults(dlg)) all += f + "\n";
-        return all;
-    };
-    EXPECT_EQ(faults(), "");
-    EXPECT_EQ(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2),
-              grid->viewport()->width());
+    AtEachDesktopFontSize([&](int) {
+        TimeOnTimeDialog dlg;
+        dlg.runRating = [](EditRatingDialog& rating) {
+            rating.name = "Northern Light of Porkkala";
+            rating.rating = 1.1f;
+            return true;
+        };
+        dlg.show();
+        QApplication::processEvents();
+        QTableWidget* grid = dlg.Grid();
+        ASSERT_EQ(grid->rowCount(), 4);
+        EXPECT_EQ(Text(grid, 1, 0), "Blue Moon of Hanko");
+        EXPECT_EQ(Text(grid, 1, 1), "- 09:36:00") << "172,800 s x 0.2";
+        EXPECT_EQ(Text(grid, 3, 1), "- 1 00:00:00") << "172,800 s x 0.5";
+        const auto faults = [&] {
+            std::string all;
+            for (const auto& f : TextGeometryFaults(dlg)) all += f + "\n";
+            return all;
+        };
+        EXPECT_EQ(faults(), "");
+        EXPECT_EQ(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2),
+                  grid->viewport()->width());
 
-    dlg.OnAdd();
-    QApplication::processEvents();
-    EXPECT_EQ(faults(), "");
+        dlg.OnAdd();
+        QApplication::processEvents();
+        EXPECT_EQ(faults(), "");
+    });
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "Clock.h"
 #include "CNumbers.h"
 #include "ControlById.h"
+#include "DesktopLook.h"
 #include "FileChooserProbe.h"
 #include "IsochroneRouter.h"
 #include "NavPositions.h"
@@ -626,11 +627,13 @@ protected:
 };
 
 TEST_F(GribViewPropertiesDialogTest, EveryTextShowsWholeAtTheFirstSize) {
-    Open();
-    QApplication::processEvents();
-    std::string all;
-    for (const auto& f : TextGeometryFaults(*d)) all += f + "\n";
-    EXPECT_EQ(all, "");
+    AtEachDesktopFontSize([&](int) {
+        Open();
+        QApplication::processEvents();
+        std::string all;
+        for (const auto& f : TextGeometryFaults(*d)) all += f + "\n";
+        EXPECT_EQ(all, "");
+    });
 }
 
 TEST_F(GribViewPropertiesDialogTest, OutOfRangeValuesKeepTheDialogOpen) {
@@ -778,30 +781,32 @@ TEST_F(OptimumRouteDialogTest, SavingAsLeg2ReplacedLeg2TxtWithoutAsking) {
 // whole table shows at the dialog's first size.
 TEST_F(OptimumRouteDialogTest, EachFieldStandsUnderItsOwnHeading) {
     Route("1200 14 222");
-    OptimumRouteDialog d(router);
-    d.show();
-    QApplication::processEvents();
-    QTreeWidget* list = d.List();
-    const std::vector<std::string> headings = {"time", "CD",  "CR",  "TWD", "TWS",
-                                               "TWA",  "TGA", "Cse", "Trk", "VS"};
-    ASSERT_EQ(list->columnCount(), static_cast<int>(headings.size()));
-    for (int c = 0; c < list->columnCount(); ++c)
-        EXPECT_EQ(list->headerItem()->text(c).toStdString(), headings[c]);
-    const auto column = [&](const std::string& heading) {
-        return static_cast<int>(std::find(headings.begin(), headings.end(), heading) -
-                                headings.begin());
-    };
-    ASSERT_GT(list->topLevelItemCount(), 1);
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* row = list->topLevelItem(i);
-        EXPECT_EQ(row->text(column("TWD")).trimmed(), "222") << i;
-        EXPECT_EQ(row->text(column("TWS")).trimmed(), "14.0") << i;
-        EXPECT_EQ(row->text(column("CD")).trimmed(), "000") << i;
-        EXPECT_EQ(row->text(column("CR")).trimmed(), "0.0") << i;
-    }
-    std::string faults;
-    for (const auto& f : TextGeometryFaults(d)) faults += f + "\n";
-    EXPECT_EQ(faults, "");
+    AtEachDesktopFontSize([&](int) {
+        OptimumRouteDialog d(router);
+        d.show();
+        QApplication::processEvents();
+        QTreeWidget* list = d.List();
+        const std::vector<std::string> headings = {"time", "CD",  "CR",  "TWD", "TWS",
+                                                   "TWA",  "TGA", "Cse", "Trk", "VS"};
+        ASSERT_EQ(list->columnCount(), static_cast<int>(headings.size()));
+        for (int c = 0; c < list->columnCount(); ++c)
+            EXPECT_EQ(list->headerItem()->text(c).toStdString(), headings[c]);
+        const auto column = [&](const std::string& heading) {
+            return static_cast<int>(std::find(headings.begin(), headings.end(), heading) -
+                                    headings.begin());
+        };
+        ASSERT_GT(list->topLevelItemCount(), 1);
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = list->topLevelItem(i);
+            EXPECT_EQ(row->text(column("TWD")).trimmed(), "222") << i;
+            EXPECT_EQ(row->text(column("TWS")).trimmed(), "14.0") << i;
+            EXPECT_EQ(row->text(column("CD")).trimmed(), "000") << i;
+            EXPECT_EQ(row->text(column("CR")).trimmed(), "0.0") << i;
+        }
+        std::string faults;
+        for (const auto& f : TextGeometryFaults(d)) faults += f + "\n";
+        EXPECT_EQ(faults, "");
+    });
 }
 
 TEST(SelectIsochroneLayersDialogTest, ShowsAndReadsBackTheThreeChoices) {

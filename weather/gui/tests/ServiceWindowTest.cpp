@@ -13,6 +13,7 @@
 #include "App.h"
 #include "Bzip2TestData.h"
 #include "CatalogueTestSupport.h"
+#include "DesktopLook.h"
 #include "DocTemplate.h"
 #include "MainFrame.h"
 #include "Profile.h"
@@ -153,25 +154,29 @@ TEST_F(ServiceWindowTest, RemovingTheTopRowRemovesTheNewestEntry) {
 
 // The list's columns once kept fixed widths that cut the products' types and sizes. Each column
 // now fits its heading and its texts, and every text of the window shows whole at its first
-// size: with the saved selection, after a drop and after a removal.
+// size: with the saved selection, after a drop and after a removal. At a large desktop font the
+// window once kept its width and cut the last columns; it grows to show them.
 TEST_F(ServiceWindowTest, EveryTextOfTheListShowsWholeAtTheFirstSize) {
-    m_data.Write("ZelorList.txt", "1 17\n0 18\n");
-    Open();
-    Settle();
-    const auto faults = [this] {
-        std::string all;
-        for (const auto& f : TextGeometryFaults(*m_frame)) all += f + "\n";
-        return all;
-    };
-    EXPECT_EQ(faults(), "");
-    ASSERT_TRUE(Drop("GFS 1 degree"));
-    Settle();
-    EXPECT_EQ(faults(), "");
-    List()->setCurrentItem(List()->topLevelItem(2));
-    m_frame->findChild<QToolButton*>("2216")->click();
-    Settle();
-    EXPECT_EQ(2, List()->topLevelItemCount());
-    EXPECT_EQ(faults(), "");
+    AtEachDesktopFontSize([&](int) {
+        m_app.reset();  // a window open before keeps its selection as it closes
+        m_data.Write("ZelorList.txt", "1 17\n0 18\n");
+        Open();
+        Settle();
+        const auto faults = [this] {
+            std::string all;
+            for (const auto& f : TextGeometryFaults(*m_frame)) all += f + "\n";
+            return all;
+        };
+        EXPECT_EQ(faults(), "");
+        ASSERT_TRUE(Drop("GFS 1 degree"));
+        Settle();
+        EXPECT_EQ(faults(), "");
+        List()->setCurrentItem(List()->topLevelItem(2));
+        m_frame->findChild<QToolButton*>("2216")->click();
+        Settle();
+        EXPECT_EQ(2, List()->topLevelItemCount());
+        EXPECT_EQ(faults(), "");
+    });
 }
 
 TEST_F(ServiceWindowTest, GetFilesWithNothingTickedFails) {

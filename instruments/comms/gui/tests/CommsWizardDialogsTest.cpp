@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "DesktopLook.h"
 #include "ModalHelper.h"
 #include "Profile.h"
 #include "PortSettingsDialog.h"
@@ -105,27 +106,29 @@ TEST(CommsWizardDialogs, SerialPageShowsTheTitleAndTheButtonsAskedFor) {
 // The GPS page names the program, and shows all of its texts at the size it opens with, with the
 // serial settings shown or hidden; so does the Communications dialog.
 TEST(CommsWizardDialogs, GpsPageAndCommunicationsDialogShowTheirTextsWhole) {
-    for (bool onInstruments : {false, true}) {
-        CommsPortSettings record = CommsPortSettings::FromText("3,4800,N,8,1");
-        bool where = onInstruments;
-        GpsPage page(record, where);
-        page.show();
+    AtEachDesktopFontSize([&](int) {
+        for (bool onInstruments : {false, true}) {
+            CommsPortSettings record = CommsPortSettings::FromText("3,4800,N,8,1");
+            bool where = onInstruments;
+            GpsPage page(record, where);
+            page.show();
+            QApplication::processEvents();
+            EXPECT_EQ(Control<QRadioButton>(page, wizard_ids::kGpsOwnPort)->text(), "Veltrane");
+            const auto faults = TextGeometryFaults(page);
+            EXPECT_TRUE(faults.empty()) << onInstruments << ": " << (faults.empty() ? "" : faults[0]);
+            // Switching to the program's own port shows the settings whole too.
+            ClickButton(Control<QRadioButton>(page, wizard_ids::kGpsOwnPort));
+            QApplication::processEvents();
+            const auto shown = TextGeometryFaults(page);
+            EXPECT_TRUE(shown.empty()) << onInstruments << ": " << (shown.empty() ? "" : shown[0]);
+        }
+        PortSettingsDialog dlg;
+        dlg.SetCaptionForKey("comgps");
+        dlg.show();
         QApplication::processEvents();
-        EXPECT_EQ(Control<QRadioButton>(page, wizard_ids::kGpsOwnPort)->text(), "Veltrane");
-        const auto faults = TextGeometryFaults(page);
-        EXPECT_TRUE(faults.empty()) << onInstruments << ": " << (faults.empty() ? "" : faults[0]);
-        // Switching to the program's own port shows the settings whole too.
-        ClickButton(Control<QRadioButton>(page, wizard_ids::kGpsOwnPort));
-        QApplication::processEvents();
-        const auto shown = TextGeometryFaults(page);
-        EXPECT_TRUE(shown.empty()) << onInstruments << ": " << (shown.empty() ? "" : shown[0]);
-    }
-    PortSettingsDialog dlg;
-    dlg.SetCaptionForKey("comgps");
-    dlg.show();
-    QApplication::processEvents();
-    const auto faults = TextGeometryFaults(dlg);
-    EXPECT_TRUE(faults.empty()) << (faults.empty() ? "" : faults[0]);
+        const auto faults = TextGeometryFaults(dlg);
+        EXPECT_TRUE(faults.empty()) << (faults.empty() ? "" : faults[0]);
+    });
 }
 
 TEST(CommsWizardDialogs, GpsOnTheInstrumentSystemHidesTheSerialSettings) {

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "DesktopLook.h"
 #include "DriverFixture.h"
 #include "InstrumentCommands.h"
 #include "NavPositions.h"
@@ -20,15 +21,17 @@ class BoatSpeedCalibrationDialogTest : public DriverFixture {};
 // run in the list.
 TEST_F(BoatSpeedCalibrationDialogTest, OpensShowingItsTextsAndEveryColumnWhole) {
     ScriptedPeer peer(m_line, [](const std::string&) -> std::vector<std::string> { return {}; });
-    InstrumentSystem system(kKrx);
-    ManagerCommands commands(system);
-    BoatSpeedCalibrationDialog dialog(system);
-    dialog.StartRun();
-    dialog.show();
-    QApplication::processEvents();
-    std::string all;
-    for (const auto& f : TextGeometryFaults(dialog)) all += f + "\n";
-    EXPECT_EQ(all, "");
+    AtEachDesktopFontSize([&](int) {
+        InstrumentSystem system(kKrx);
+        ManagerCommands commands(system);
+        BoatSpeedCalibrationDialog dialog(system);
+        dialog.StartRun();
+        dialog.show();
+        QApplication::processEvents();
+        std::string all;
+        for (const auto& f : TextGeometryFaults(dialog)) all += f + "\n";
+        EXPECT_EQ(all, "");
+    });
     peer.Stop();
 }
 

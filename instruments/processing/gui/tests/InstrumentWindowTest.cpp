@@ -17,6 +17,7 @@
 #include "App.h"
 #include "BoatSpeedCalibrationDialog.h"
 #include "CNumbers.h"
+#include "DesktopLook.h"
 #include "DriverFixture.h"
 #include "EditorTestSupport.h"
 #include "InstrumentCommands.h"
@@ -125,69 +126,71 @@ TEST_F(InstrumentWindowTest, EachSystemTypeShowsItsModesAndMenus) {
         if (line == "LK" || line == "LD" || line == "LS") return {"E\r"};
         return {};
     });
-    for (int type = kSimulation; type <= kSilvaNexus; ++type) {
-        SCOPED_TRACE(type);
-        InstrumentSystem system(type);
-        WindowApp app(&system, false);
-        VInstrView* view = app.Open();
-        ASSERT_NE(view, nullptr);
-        VInstrFrm* frame = FrameOf(view);
-        ASSERT_NE(frame, nullptr);
-        const std::string title = InstrumentWindowTitle(type, false);
-        EXPECT_EQ(view->GetDocument()->GetTitle(), type == kSimulation ? "Instruments1" : title);
-        EXPECT_EQ(view->Mode(), type == kSimulation ? kModeDamping : kModeCalibrate);
-        EXPECT_EQ(frame->StatusLine()->text(), type == kSimulation ? "Output" : "Calibration");
+    AtEachDesktopFontSize([&](int) {
+        for (int type = kSimulation; type <= kSilvaNexus; ++type) {
+            SCOPED_TRACE(type);
+            InstrumentSystem system(type);
+            WindowApp app(&system, false);
+            VInstrView* view = app.Open();
+            ASSERT_NE(view, nullptr);
+            VInstrFrm* frame = FrameOf(view);
+            ASSERT_NE(frame, nullptr);
+            const std::string title = InstrumentWindowTitle(type, false);
+            EXPECT_EQ(view->GetDocument()->GetTitle(), type == kSimulation ? "Instruments1" : title);
+            EXPECT_EQ(view->Mode(), type == kSimulation ? kModeDamping : kModeCalibrate);
+            EXPECT_EQ(frame->StatusLine()->text(), type == kSimulation ? "Output" : "Calibration");
 
-        // The window's pop-up stands in for the main menu's first while it is active.
-        EXPECT_EQ(app.TopMenus(), (std::vector<std::string>{"&Instruments", "&Window"}));
-        QMenu* menu = frame->InstrumentsMenu();
-        ASSERT_NE(menu, nullptr);
-        std::vector<std::string> items;
-        for (const auto& i : InstrumentMenuItems(type, false)) items.push_back(i.text);
-        EXPECT_EQ(MenuTexts(menu), items);
-        EXPECT_EQ(frame->ToolbarCommands(), InstrumentToolbar(type, false, false, false));
+            // The window's pop-up stands in for the main menu's first while it is active.
+            EXPECT_EQ(app.TopMenus(), (std::vector<std::string>{"&Instruments", "&Window"}));
+            QMenu* menu = frame->InstrumentsMenu();
+            ASSERT_NE(menu, nullptr);
+            std::vector<std::string> items;
+            for (const auto& i : InstrumentMenuItems(type, false)) items.push_back(i.text);
+            EXPECT_EQ(MenuTexts(menu), items);
+            EXPECT_EQ(frame->ToolbarCommands(), InstrumentToolbar(type, false, false, false));
 
-        // Every mode the menu offers, through the menu's own commands.
-        for (const auto& item : InstrumentMenuItems(type, false)) {
-            const int mode = ModeOfCommand(item.command, type);
-            if (mode < 0) continue;
-            SCOPED_TRACE(item.text);
-            app.RouteCommand(item.command);
-            EXPECT_EQ(view->Mode(), mode);
-            EXPECT_EQ(frame->StatusLine()->text().toStdString(), ModeStatus(mode, false));
-            app.m_pMainWnd->UpdateMenu(menu);
-            EXPECT_TRUE(ItemOf(menu, item.command)->isChecked());
-            EXPECT_EQ(ItemOf(menu, kCmdResetBounds) != nullptr && ItemOf(menu, kCmdResetBounds)->isEnabled(),
-                      mode == kModeBounds && ItemOf(menu, kCmdResetBounds) != nullptr);
-            EXPECT_EQ(frame->ToolbarCommands(), InstrumentToolbar(type, false, false, mode == kModeBounds));
-            // Every text of the window shows whole: the toolbar, the headings, names, values and
-            // the live data.
-            QApplication::processEvents();
-            EXPECT_EQ(WindowFaults(*frame, *view), "");
-            const auto& lines = view->Lines().Lines();
-            const InstrumentSources sources = view->Sources();
-            switch (mode) {
-            case kModeOutput:
-                EXPECT_EQ(lines.size(), 14u);
-                break;
-            case kModeBounds:
-                ASSERT_EQ(static_cast<int>(lines.size()), system.BoundCount() + 2);
-                EXPECT_EQ(view->Lines().LineName(lines.back(), sources), "longitude[m]");
-                EXPECT_EQ(view->Lines().LineName(lines[lines.size() - 2], sources), "latitude[m]");
-                break;
-            default:
-                EXPECT_EQ(static_cast<int>(lines.size()),
-                          CalibrationLineKind(type, false) != 0 ? system.CalibrationCount() : 0);
-                break;
+            // Every mode the menu offers, through the menu's own commands.
+            for (const auto& item : InstrumentMenuItems(type, false)) {
+                const int mode = ModeOfCommand(item.command, type);
+                if (mode < 0) continue;
+                SCOPED_TRACE(item.text);
+                app.RouteCommand(item.command);
+                EXPECT_EQ(view->Mode(), mode);
+                EXPECT_EQ(frame->StatusLine()->text().toStdString(), ModeStatus(mode, false));
+                app.m_pMainWnd->UpdateMenu(menu);
+                EXPECT_TRUE(ItemOf(menu, item.command)->isChecked());
+                EXPECT_EQ(ItemOf(menu, kCmdResetBounds) != nullptr && ItemOf(menu, kCmdResetBounds)->isEnabled(),
+                          mode == kModeBounds && ItemOf(menu, kCmdResetBounds) != nullptr);
+                EXPECT_EQ(frame->ToolbarCommands(), InstrumentToolbar(type, false, false, mode == kModeBounds));
+                // Every text of the window shows whole: the toolbar, the headings, names, values and
+                // the live data.
+                QApplication::processEvents();
+                EXPECT_EQ(WindowFaults(*frame, *view), "");
+                const auto& lines = view->Lines().Lines();
+                const InstrumentSources sources = view->Sources();
+                switch (mode) {
+                case kModeOutput:
+                    EXPECT_EQ(lines.size(), 14u);
+                    break;
+                case kModeBounds:
+                    ASSERT_EQ(static_cast<int>(lines.size()), system.BoundCount() + 2);
+                    EXPECT_EQ(view->Lines().LineName(lines.back(), sources), "longitude[m]");
+                    EXPECT_EQ(view->Lines().LineName(lines[lines.size() - 2], sources), "latitude[m]");
+                    break;
+                default:
+                    EXPECT_EQ(static_cast<int>(lines.size()),
+                              CalibrationLineKind(type, false) != 0 ? system.CalibrationCount() : 0);
+                    break;
+                }
             }
+            // A mode another system has is not there; the same mode twice changes nothing.
+            const int before = view->Mode();
+            view->RunCommand(type == 3 ? kCmdSettings : kCmdOptions);
+            EXPECT_EQ(view->Mode(), before);
+            EXPECT_TRUE(view->InactivityTimer()->isActive());
+            EXPECT_TRUE(m_ui.TakeTexts().empty());
         }
-        // A mode another system has is not there; the same mode twice changes nothing.
-        const int before = view->Mode();
-        view->RunCommand(type == 3 ? kCmdSettings : kCmdOptions);
-        EXPECT_EQ(view->Mode(), before);
-        EXPECT_TRUE(view->InactivityTimer()->isActive());
-        EXPECT_TRUE(m_ui.TakeTexts().empty());
-    }
+    });
     peer.Stop();
 }
 

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "CTchMenu.h"
+#include "DesktopLook.h"
 #include "EditorTestSupport.h"
 #include "MainFrame.h"
 #include "PolarDocument.h"
@@ -126,29 +127,31 @@ TEST_F(PolarEditorTest, GridAndPlotShowEveryTextWhole) {
         int kind;
         const char* file;
     } tables[] = {{0, "navpol.d"}, {3, "adjwa.d"}, {4, "adjvt.d"}};
-    for (const auto& t : tables) {
-        SCOPED_TRACE(t.file);
-        const std::string sample = std::string(VELTRANE_TEST_SOURCE_DIR) + "/resources/data/" + t.file;
-        EditorApp app;
-        VSpreadDoc* doc = app.Open(t.kind, m_data.Write(t.file, ReadFile(sample)).string());
-        ASSERT_NE(doc, nullptr);
-        auto* grid = dynamic_cast<VSpreadgrid*>(doc->FirstView());
-        ASSERT_NE(grid, nullptr);
-        auto* frame = dynamic_cast<VSpreadFrm*>(grid->GetParentFrame());
-        ASSERT_NE(frame, nullptr);
-        QApplication::processEvents();
-        DrawnTexts cells{grid, {}};
-        for (const auto& b : grid->TextBoxes()) cells.texts.push_back({b.text, b.ink, b.room});
-        ASSERT_GT(cells.texts.size(), 10u);
-        VSpreadplt* plot = frame->PlotPane();
-        DrawnTexts labels{plot, {}};
-        for (const auto& b : plot->TextBoxes()) labels.texts.push_back({b.text, b.ink, plot->rect()});
-        // The heading, a label for each of the sheet's wind speeds and the axes' labels.
-        ASSERT_GT(labels.texts.size(), static_cast<std::size_t>(doc->Sheet()->Rows()) + 3);
-        std::string all;
-        for (const auto& f : TextGeometryFaults(*frame, {cells, labels})) all += f + "\n";
-        EXPECT_EQ(all, "");
-    }
+    AtEachDesktopFontSize([&](int) {
+        for (const auto& t : tables) {
+            SCOPED_TRACE(t.file);
+            const std::string sample = std::string(VELTRANE_TEST_SOURCE_DIR) + "/resources/data/" + t.file;
+            EditorApp app;
+            VSpreadDoc* doc = app.Open(t.kind, m_data.Write(t.file, ReadFile(sample)).string());
+            ASSERT_NE(doc, nullptr);
+            auto* grid = dynamic_cast<VSpreadgrid*>(doc->FirstView());
+            ASSERT_NE(grid, nullptr);
+            auto* frame = dynamic_cast<VSpreadFrm*>(grid->GetParentFrame());
+            ASSERT_NE(frame, nullptr);
+            QApplication::processEvents();
+            DrawnTexts cells{grid, {}};
+            for (const auto& b : grid->TextBoxes()) cells.texts.push_back({b.text, b.ink, b.room});
+            ASSERT_GT(cells.texts.size(), 10u);
+            VSpreadplt* plot = frame->PlotPane();
+            DrawnTexts labels{plot, {}};
+            for (const auto& b : plot->TextBoxes()) labels.texts.push_back({b.text, b.ink, plot->rect()});
+            // The heading, a label for each of the sheet's wind speeds and the axes' labels.
+            ASSERT_GT(labels.texts.size(), static_cast<std::size_t>(doc->Sheet()->Rows()) + 3);
+            std::string all;
+            for (const auto& f : TextGeometryFaults(*frame, {cells, labels})) all += f + "\n";
+            EXPECT_EQ(all, "");
+        }
+    });
 }
 
 TEST_F(PolarEditorTest, GridDrawsItsLinesScrollsByPairsAndEditsTheCellClicked) {

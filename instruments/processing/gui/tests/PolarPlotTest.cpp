@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "DesktopLook.h"
 #include "PolarSheet.h"
 #include "TestSupport.h"
 
@@ -127,26 +128,33 @@ TEST_F(PolarPlotTest, TextsStayInsideThePlotAndApart) {
         const char* name;
         const PolarSheet& sheet;
         int kind;
-        std::size_t labels;  // at least: heading, wind speeds, axis labels
-    } cases[] = {{"polar", polar, 0, 1 + 2 + 2}, {"fast polar", fast, 0, 1 + 4 + 2},
-                 {"wind angle", adjust, 3, 1 + 8 + 5}, {"wind speed", adjust, 4, 1 + 8 + 5}};
-    for (const auto& c : cases)
-        for (const QSize size : {QSize(200, 150), QSize(312, 292), QSize(600, 400)}) {
-            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.width()) + "x" +
-                         std::to_string(size.height()));
-            PolarPlot plot(c.sheet, c.kind);
-            QImage image(size, QImage::Format_RGB32);
-            QPainter painter(&image);
-            std::vector<PolarPlot::PlotText> texts;
-            plot.Draw(painter, image.rect(), &texts);
-            ASSERT_GE(texts.size(), c.labels);
-            for (std::size_t i = 0; i < texts.size(); ++i) {
-                EXPECT_TRUE(image.rect().contains(texts[i].ink)) << texts[i].text;
-                for (std::size_t j = i + 1; j < texts.size(); ++j)
-                    EXPECT_FALSE(texts[i].ink.intersects(texts[j].ink))
-                        << "'" << texts[i].text << "' over '" << texts[j].text << "'";
+        std::size_t keys;    // the heading and the wind speeds, always drawn
+        std::size_t labels;  // at least, in the editor's pane and larger: and the axis labels
+    } cases[] = {{"polar", polar, 0, 1 + 2, 1 + 2 + 2},
+                 {"fast polar", fast, 0, 1 + 4, 1 + 4 + 2},
+                 {"wind angle", adjust, 3, 1 + 8, 1 + 8 + 5},
+                 {"wind speed", adjust, 4, 1 + 8, 1 + 8 + 5}};
+    // A small pane at a large desktop font leaves out the axis labels it has no room for.
+    auto least = [](const auto& c, QSize size) { return size.width() < 312 ? c.keys : c.labels; };
+    AtEachDesktopFontSize([&](int) {
+        for (const auto& c : cases)
+            for (const QSize size : {QSize(200, 150), QSize(312, 292), QSize(600, 400)}) {
+                SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.width()) + "x" +
+                             std::to_string(size.height()));
+                PolarPlot plot(c.sheet, c.kind);
+                QImage image(size, QImage::Format_RGB32);
+                QPainter painter(&image);
+                std::vector<PolarPlot::PlotText> texts;
+                plot.Draw(painter, image.rect(), &texts);
+                ASSERT_GE(texts.size(), least(c, size));
+                for (std::size_t i = 0; i < texts.size(); ++i) {
+                    EXPECT_TRUE(image.rect().contains(texts[i].ink)) << texts[i].text;
+                    for (std::size_t j = i + 1; j < texts.size(); ++j)
+                        EXPECT_FALSE(texts[i].ink.intersects(texts[j].ink))
+                            << "'" << texts[i].text << "' over '" << texts[j].text << "'";
+                }
             }
-        }
+    });
 }
 
 }  // namespace
