@@ -13,6 +13,7 @@
 #include "TypedPosition.h"
 #include "GridEditView.h"
 #include "SelectRouteDialog.h"
+#include "SolentMarks.h"
 #include "TestSupport.h"
 #include "TextGeometry.h"
 #include "TideTables.h"
@@ -54,21 +55,6 @@ std::string Faults(QDialog& dlg, GridEditView* grid) {
     return all;
 }
 
-constexpr const char* kMarks =
-    "Start\n"
-    "   1 Committee  CB   5045.5000N  00118.2500W\n"
-    "\n"
-    "Solent\n"
-    "   2 Bramble    BRM  5047.3000N  00117.8500W\n"
-    "   3 Calshot    CS   5048.0000N  00118.0000W\n"
-    "\n"
-    "West\n"
-    "   4 Hurst      HU   5042.0000N  00133.0000W\n"
-    "\n"
-    "=======\n"
-    "IMPORTANT: do NOT REMOVE above line of ='s\n"
-    "\n";
-
 class EditMarksTest : public ::testing::Test {
 protected:
     TempDataFolder tmp;
@@ -78,7 +64,7 @@ protected:
 // "Edit Marks", "Edit High Water" and "Select Route" open at a size that shows every text whole:
 // the grid's columns with their labels, the row and area buttons, the date.
 TEST_F(EditMarksTest, EditorDialogsShowTheirTextsWhole) {
-    const auto marks = tmp.Write("j_way01.d", kMarks);
+    const auto marks = tmp.Write("j_way01.d", kSolentMarks);
     AtEachDesktopFontSize([&](int) {
         {
             EditMarksDialog dlg(marks);
@@ -104,7 +90,7 @@ TEST_F(EditMarksTest, EditorDialogsShowTheirTextsWhole) {
 }
 
 TEST_F(EditMarksTest, AnEditIsWrittenExactlyAndReadBack) {
-    const auto file = tmp.Write("j_way01.d", kMarks);
+    const auto file = tmp.Write("j_way01.d", kSolentMarks);
     EditMarksDialog dlg(file);
     dlg.show();
     auto* areas = dlg.findChild<QComboBox*>("1084");
@@ -130,7 +116,7 @@ TEST_F(EditMarksTest, AnEditIsWrittenExactlyAndReadBack) {
 
     QTest::mouseClick(Button(dlg, 1), Qt::LeftButton);
     EXPECT_TRUE(dlg.saved);
-    std::string expected = kMarks;
+    std::string expected = kSolentMarks;
     expected.replace(expected.find("   3 Calshot    CS   5048.0000N"), 31,
                      "   3 Calshot_Sp CS   5048.5000N");
     EXPECT_EQ(tmp.Read("j_way01.d"), expected);
@@ -139,7 +125,7 @@ TEST_F(EditMarksTest, AnEditIsWrittenExactlyAndReadBack) {
 // A mark without a code (or a name) would be written as a line the next reading drops, moving
 // every later mark's number: the editor refuses the empty field and keeps the old text.
 TEST_F(EditMarksTest, AnEmptyCodeOrNameIsRefused) {
-    const auto file = tmp.Write("j_way01.d", kMarks);
+    const auto file = tmp.Write("j_way01.d", kSolentMarks);
     EditMarksDialog dlg(file);
     dlg.show();
     GridEditView* grid = dlg.Grid();
@@ -165,7 +151,7 @@ TEST_F(EditMarksTest, AnEmptyCodeOrNameIsRefused) {
     QTest::keyClick(grid->findChild<QLineEdit*>("1085"), Qt::Key_Return);
     QTest::mouseClick(Button(dlg, 1), Qt::LeftButton);
     EXPECT_TRUE(dlg.saved);
-    std::string expected = kMarks;
+    std::string expected = kSolentMarks;
     expected.replace(expected.find("5047.3000N"), 10, "5047.4000N");
     EXPECT_EQ(tmp.Read("j_way01.d"), expected);
 }
@@ -173,7 +159,7 @@ TEST_F(EditMarksTest, AnEmptyCodeOrNameIsRefused) {
 // A latitude or longitude typed into the grid is read as meant or refused with what was typed:
 // the mark keeps its place, and the file written holds every mark as it was, byte for byte.
 TEST_F(EditMarksTest, ATypedPositionIsReadAsMeantOrRefused) {
-    const auto file = tmp.Write("j_way01.d", kMarks);
+    const auto file = tmp.Write("j_way01.d", kSolentMarks);
     EditMarksDialog dlg(file);
     dlg.show();
     GridEditView* grid = dlg.Grid();
@@ -195,7 +181,7 @@ TEST_F(EditMarksTest, ATypedPositionIsReadAsMeantOrRefused) {
     EXPECT_EQ(grid->Model()->Text(1, 2), "5048.0000N");
     EXPECT_EQ(grid->Model()->Text(1, 3), "00118.0000W");
     QTest::mouseClick(Button(dlg, 1), Qt::LeftButton);
-    EXPECT_EQ(tmp.Read("j_way01.d"), kMarks);
+    EXPECT_EQ(tmp.Read("j_way01.d"), kSolentMarks);
 
     EditMarksDialog again(file);
     again.show();
@@ -203,13 +189,13 @@ TEST_F(EditMarksTest, ATypedPositionIsReadAsMeantOrRefused) {
     EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{TypedAngleRefusal("1w18.25", true)});
     TypeIntoCell(again.Grid(), 1, 3, "W00118.25");
     QTest::mouseClick(Button(again, 1), Qt::LeftButton);
-    std::string expected = kMarks;
+    std::string expected = kSolentMarks;
     expected.replace(expected.find("5048.0000N  00118.0000W"), 23, "5048.0000N  00118.2500W");
     EXPECT_EQ(tmp.Read("j_way01.d"), expected);
 }
 
 TEST_F(EditMarksTest, RowsSelectInsertCutAndPaste) {
-    const auto file = tmp.Write("j_way01.d", kMarks);
+    const auto file = tmp.Write("j_way01.d", kSolentMarks);
     EditMarksDialog dlg(file);
     dlg.show();
     GridEditView* grid = dlg.Grid();
@@ -245,7 +231,7 @@ TEST_F(EditMarksTest, RowsSelectInsertCutAndPaste) {
     QTest::mouseClick(Button(dlg, 2), Qt::LeftButton);
     EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"Save changes to waypoints?"});
     EXPECT_FALSE(dlg.saved);
-    EXPECT_EQ(tmp.Read("j_way01.d"), kMarks);
+    EXPECT_EQ(tmp.Read("j_way01.d"), kSolentMarks);
 }
 
 TEST_F(EditMarksTest, NewAreaTakesTheNameRuleAndCancelUnchangedAsksNothing) {
