@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "ChartViewProgram.h"
+#include "DesktopLook.h"
 #include "FileChooserProbe.h"
 #include "GribBitmapEdit.h"
 #include "GribDecoder.h"
@@ -225,19 +226,53 @@ TEST_F(ChartViewPlanning, GribFileInTheGribViewThenARouteFromTheBoatToTheFirstMa
     EXPECT_EQ(text, router->RouteText());
 }
 
-// The GRIB bar's time list once kept the width it had empty and cut every time ("1 26/12/...").
-// Once a file is loaded the list is as wide as its times, and the bar shows whole at the
-// navigation window's first size.
+// The GRIB bar's time list once kept the width it had empty and cut every time ("1 26/12/...");
+// at a large desktop font it was squeezed again, and "Temperature:" with it. Once a file is
+// loaded and the mouse points into its grid, the time list and the four readouts, names and
+// values, show whole and in sight at the navigation window's first size, at the fallback font
+// and at a large desktop font.
 TEST_F(ChartViewPlanning, GribBarShowsItsTimesWholeOnceAFileIsLoaded) {
-    if (!g_chartPlot->GribLayerShown()) view->OnCmdMsg(34003, nullptr);
-    FindFile(grib);
-    Settle();
-    auto* times = Bar<QComboBox>(view, VNavFrm::kGribTimes);
-    ASSERT_EQ(times->count(), 17);
-    EXPECT_EQ(times->currentText().toStdString(), " 1 24/06/15 00:00:00");
-    std::string faults;
-    for (const auto& f : TextGeometryFaults(*view->GetParentFrame())) faults += f + "\n";
-    EXPECT_EQ(faults, "");
+    AtEachDesktopFontSize([&](int) {
+        ASSERT_NO_FATAL_FAILURE(StartAfresh());
+        view->OnCmdMsg(32835, nullptr);  // the whole sample chart: 59.5 to 60.2 N, 22.5 to 25.4 E
+        if (!g_chartPlot->GribLayerShown()) view->OnCmdMsg(34003, nullptr);
+        FindFile(grib);
+        Settle();
+        auto* times = Bar<QComboBox>(view, VNavFrm::kGribTimes);
+        ASSERT_EQ(times->count(), 17);
+        EXPECT_EQ(times->currentText().toStdString(), " 1 24/06/15 00:00:00");
+        const QPoint node = Projected(position(60 * kDeg, 23 * kDeg));
+        ASSERT_TRUE(view->rect().contains(node));
+        QTest::mouseMove(view, node);
+        Settle();
+
+        QWidget* frame = view->GetParentFrame();
+        const char* names[] = {"Wind:", "Current:", "Pressure:", "Temperature:"};
+        // The file holds wind, pressure and temperature, no current.
+        const bool valued[] = {true, false, true, true};
+        std::vector<QWidget*> shown{times};
+        for (int i = 0; i < 4; ++i) {
+            auto* value = Bar<QLabel>(view, 1429 + i);
+            ASSERT_NE(value, nullptr) << names[i];
+            EXPECT_EQ(!value->text().isEmpty(), valued[i]) << names[i] << " '"
+                                                           << value->text().toStdString() << "'";
+            shown.push_back(value);
+            for (auto* l : value->parentWidget()->findChildren<QLabel*>())
+                if (l->text() == names[i]) shown.push_back(l);
+        }
+        ASSERT_EQ(shown.size(), 9u) << "the time list, four names and four values";
+        for (QWidget* w : shown) {
+            const QRect inFrame(w->mapTo(frame, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(w->isVisible() && frame->rect().contains(inFrame) &&
+                        w->visibleRegion().boundingRect() == w->rect())
+                << "in sight: " << w->objectName().toStdString() << " at "
+                << inFrame.x() << "," << inFrame.y() << " " << inFrame.width() << "x"
+                << inFrame.height();
+        }
+        std::string faults;
+        for (const auto& f : TextGeometryFaults(*frame)) faults += f + "\n";
+        EXPECT_EQ(faults, "");
+    });
 }
 
 TEST_F(ChartViewPlanning, AnimationFramesReachTheViewUntilItIsSwitchedOff) {

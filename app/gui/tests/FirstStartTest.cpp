@@ -22,6 +22,7 @@
 #include "CVeltraneApp.h"
 #include "ChartPlot.h"
 #include "ChildFrame.h"
+#include "DesktopLook.h"
 #include "InstrumentSystem.h"
 #include "NavPositions.h"
 #include "PortSettingsDialog.h"
@@ -266,36 +267,38 @@ TEST(FirstStart, EachChartSourceOpensOnLandAndSeaAroundTheBoat) {
     }
 }
 
-// The navigation window at its first size shows its bars' texts whole, the GRIB bar's too; after
-// Window > Tile no window covers another.
+// The navigation window at its first size shows its bars' texts whole, the GRIB bar's too, at the
+// fallback font and at a large desktop font; after Window > Tile no window covers another.
 TEST(FirstStart, NavigationWindowShowsItsBarsWholeAndTileLaysNoWindowOverAnother) {
-    TempDataFolder data;
-    CopySampleDataFolder(data);
-    RecordingUi ui;
-    ASSERT_TRUE(StartWithShell("VeltraneFirstTile"));
-    Settle();
-    CMainFrame* main = theApp.MainFrame();
-    auto* nav = dynamic_cast<VNavFrm*>(ProgramRun::FrameOf(theApp.m_navDoc));
-    ASSERT_NE(nav, nullptr);
-    nav->ShowGribBar(true);
-    Settle();
-    std::string all;
-    for (const auto& f : TextGeometryFaults(*nav)) all += f + "\n";
-    EXPECT_EQ(all, "");
+    AtEachDesktopFontSize([](int) {
+        TempDataFolder data;
+        CopySampleDataFolder(data);
+        RecordingUi ui;
+        ASSERT_TRUE(StartWithShell("VeltraneFirstTile"));
+        Settle();
+        CMainFrame* main = theApp.MainFrame();
+        auto* nav = dynamic_cast<VNavFrm*>(ProgramRun::FrameOf(theApp.m_navDoc));
+        ASSERT_NE(nav, nullptr);
+        nav->ShowGribBar(true);
+        Settle();
+        std::string all;
+        for (const auto& f : TextGeometryFaults(*nav)) all += f + "\n";
+        EXPECT_EQ(all, "");
 
-    main->MDITile();
-    Settle();
-    const auto frames = main->ChildFrames();
-    ASSERT_GE(frames.size(), 2u);
-    for (std::size_t i = 0; i < frames.size(); ++i)
-        for (std::size_t j = i + 1; j < frames.size(); ++j)
-            EXPECT_FALSE(frames[i]->geometry().intersects(frames[j]->geometry()))
-                << frames[i]->windowTitle().toStdString() << " over "
-                << frames[j]->windowTitle().toStdString();
-    ExitProgram();
-    ui.TakeMessages();
-    g_waypointStore.Close();
-    ResetNavWaypoint();
+        main->MDITile();
+        Settle();
+        const auto frames = main->ChildFrames();
+        ASSERT_GE(frames.size(), 2u);
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            for (std::size_t j = i + 1; j < frames.size(); ++j)
+                EXPECT_FALSE(frames[i]->geometry().intersects(frames[j]->geometry()))
+                    << frames[i]->windowTitle().toStdString() << " over "
+                    << frames[j]->windowTitle().toStdString();
+        ExitProgram();
+        ui.TakeMessages();
+        g_waypointStore.Close();
+        ResetNavWaypoint();
+    });
 }
 
 // The weather-file service window at the first start opens on the sample catalogue: its tree of
