@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QToolBar>
+#include <algorithm>
 #include <memory>
 
 #include "App.h"
@@ -214,7 +215,9 @@ bool VNavFrm::OnCreateClient() {
 void VNavFrm::SetupTimeBar() {
     auto* text = new QLabel("time");
     text->setObjectName("time");
-    text->setFixedWidth(140);
+    // 140 px, or as wide as a frame's time ("yy/mm/dd hh:mm:ss") where the font needs more.
+    const int timeWidth = text->fontMetrics().horizontalAdvance("00/00/00 00:00:00") + 2;
+    text->setFixedWidth(std::max(140, timeWidth));
     m_timeText = text;
     m_timeBar->addWidget(text);
     auto* gap = new QWidget;

@@ -299,6 +299,32 @@ TEST_F(ChartViewPlanning, AnimationFramesReachTheViewUntilItIsSwitchedOff) {
     EXPECT_TRUE(frame->TimeBar()->isHidden());
 }
 
+// The animation's time bar gave the frame's time 140 px, too few at a large desktop font: the
+// time shows whole, at the fallback font and at a large desktop font.
+TEST_F(ChartViewPlanning, TheTimeBarShowsTheFramesTimeWhole) {
+    AtEachDesktopFontSize([&](int) {
+        ASSERT_NO_FATAL_FAILURE(StartAfresh());
+        g_waypointStore.GetRouteStep(1, g_navWaypoint);
+        const std::string windFile = CutFileName(CutFileBase(grib), 'w').string();
+        ASSERT_GT(ProcessGRIB(grib, nullptr, 2), 0);
+        RunningData().Write("plan3.d", "0\n1240615 1200 10 18\n200 05 10\n\n1\n1200 10 0\n\n0 0\n"
+                                       "windfile=" + windFile + "\n");
+        view->OnCmdMsg(32783, nullptr);
+        ASSERT_TRUE(g_chartPlot->IsochronesActive());
+        view->OnCmdMsg(32885, nullptr);  // show animation
+        auto* frame = dynamic_cast<VNavFrm*>(view->GetParentFrame());
+        QElapsedTimer t;
+        t.start();
+        while (view->AnimationFrames() < 1 && t.elapsed() < 5000) QTest::qWait(50);
+        ASSERT_GE(view->AnimationFrames(), 1);
+        EXPECT_EQ(frame->TimeText()->text().toStdString(), "24/06/15 12:00:00");
+        std::string faults;
+        for (const auto& f : TextGeometryFaults(*frame)) faults += f + "\n";
+        EXPECT_EQ(faults, "");
+        view->OnCmdMsg(32885, nullptr);  // off
+    });
+}
+
 TEST_F(ChartViewPlanning, GridFileLoadsAloneAndADownloadStartsInTheDownloadFolder) {
     ASSERT_GT(ProcessGRIB(grib, nullptr, 2), 0);
     const auto pressure = CutFileName(CutFileBase(grib), 'p');

@@ -123,6 +123,9 @@ protected:
         Start();
     }
 
+    /// The running program's data folder: data, or the one of the last start afresh.
+    const TempDataFolder& RunningData() const { return m_freshData ? *m_freshData : data; }
+
     TempDataFolder data;
     RecordingUi ui;
     CVeltraneView* view = nullptr;
