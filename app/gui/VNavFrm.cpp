@@ -177,9 +177,12 @@ bool VNavFrm::OnCreateClient() {
     Control(m_meshBar, 0, new QLabel("Grid Res (\xC2\xB0)"));
     Control(m_meshBar, kMeshResolution, SizedEdit("000.00"));
     static_cast<QHBoxLayout*>(m_meshBar->layout())->addStretch();
-    // Each bar on a row of its own, so that the mesh bar is not squeezed beside the GRIB bar.
-    for (QWidget* bar : {m_gribBar, m_meshBar}) {
-        auto* holder = new QToolBar;
+    // Each bar on a row of its own, so that the mesh bar is not squeezed beside the GRIB bar; its
+    // title names it in the tool-bar menu.
+    const std::pair<QWidget*, const char*> bars[] = {{m_gribBar, "GRIB bar"},
+                                                     {m_meshBar, "mesh bar"}};
+    for (const auto& [bar, title] : bars) {
+        auto* holder = new QToolBar(QString::fromLatin1(title));
         holder->setObjectName(bar->objectName() + "-holder");
         holder->setMovable(false);
         holder->addWidget(bar);
