@@ -761,28 +761,30 @@ TEST_F(ChartViewPlanning, GribViewPropertiesOkDrewTheLaylinesTwiceAndLostTheMark
 // Planning Setup at its first size shows every text whole, its Help button among them; Help
 // without an installed help file says so in one message.
 TEST_F(ChartViewPlanning, PlanningSetupShowsItsTextsWholeAndItsHelpSaysWhenNoneIsInstalled) {
-    std::vector<std::string> faults, told;
-    QString helpText;
-    view->m_planningSetupDialog = [&] {
-        PlanningSetupDialog d(view);
-        d.show();
-        QApplication::processEvents();
-        faults = TextGeometryFaults(d);
-        auto* help = d.findChild<QPushButton*>(QString::number(PlanningSetupDialog::kHelp));
-        ASSERT_NE(help, nullptr);
-        helpText = help->text();
-        help->click();
-        told = ui.TakeTexts();
-        EXPECT_TRUE(d.isVisible()) << "help leaves the dialog open";
-        d.accept();
-    };
-    view->OnCmdMsg(32869, nullptr);
-    std::string all;
-    for (const auto& f : faults) all += f + "\n";
-    EXPECT_EQ(all, "");
-    EXPECT_EQ(helpText, "&Help");
-    EXPECT_EQ(told, std::vector<std::string>{
-                        "No help is installed: the help file Veltrane.chm was not found."});
+    AtEachDesktopFontSize([&](int) {
+        std::vector<std::string> faults, told;
+        QString helpText;
+        view->m_planningSetupDialog = [&] {
+            PlanningSetupDialog d(view);
+            d.show();
+            QApplication::processEvents();
+            faults = TextGeometryFaults(d);
+            auto* help = d.findChild<QPushButton*>(QString::number(PlanningSetupDialog::kHelp));
+            ASSERT_NE(help, nullptr);
+            helpText = help->text();
+            help->click();
+            told = ui.TakeTexts();
+            EXPECT_TRUE(d.isVisible()) << "help leaves the dialog open";
+            d.accept();
+        };
+        view->OnCmdMsg(32869, nullptr);
+        std::string all;
+        for (const auto& f : faults) all += f + "\n";
+        EXPECT_EQ(all, "");
+        EXPECT_EQ(helpText, "&Help");
+        EXPECT_EQ(told, std::vector<std::string>{
+                            "No help is installed: the help file Veltrane.chm was not found."});
+    });
 }
 
 // The file choosers of the planning, GRIB and log windows opened in the program's folder; they
