@@ -85,7 +85,8 @@ private:
                     if (item->isEmpty()) continue;
                     const QSize hint = item->sizeHint();
                     const int w = std::min(hint.width(), area.width());
-                    item->setGeometry(QRect(x, top + (height - hint.height()) / 2, w, hint.height()));
+                    const int y = top + (height - hint.height()) / 2;
+                    item->setGeometry(QRect(x, y, w, hint.height()));
                     x += w + Gap();
                 }
             }

@@ -82,7 +82,8 @@ TEST(WrappingBar, PiecesWrapOntoRowsAndTheToolBarTakesTheirHeight) {
             EXPECT_EQ(p->visibleRegion().boundingRect(), p->rect()) << "piece " << i << " in sight";
             for (std::size_t j = 0; j < i; ++j) {
                 EXPECT_FALSE(p->geometry().intersects(w.pieces[j]->geometry())) << i << " on " << j;
-                // Pieces keep their order: a later one right of an earlier one on its row, or below.
+                // Pieces keep their order: a later one right of an earlier one on its row, or
+                // below it.
                 const bool sameRow = c.rows[i] == c.rows[j];
                 EXPECT_EQ(sameRow, p->geometry().center().y() < w.pieces[j]->geometry().bottom() &&
                                        p->geometry().center().y() > w.pieces[j]->geometry().top())
