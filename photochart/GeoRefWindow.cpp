@@ -216,7 +216,7 @@ GeoRefWindow::GeoRefWindow(IF_UnreferencedDisplay* mode, int kind) : m_mode(mode
             .count();
     };
     askPoint = [this](double& lat, double& lon) { return AskPointDialog(this, lat, lon); };
-    auto* toolbar = new QToolBar(this);
+    auto* toolbar = new QToolBar(QStringLiteral("modes"), this);
     const char* kModes[] = {"Zoom In", "Zoom Out", "Pan"};
     for (int i = 0; i < 3; ++i) {
         m_modeActions[i] = toolbar->addAction(kModes[i], this, [this, i] {

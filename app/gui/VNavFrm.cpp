@@ -14,12 +14,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QToolBar>
+#include <algorithm>
 #include <memory>
 
 #include "App.h"
 #include "MainFrame.h"
 #include "MenuTable.h"
 #include "ProgramResources.h"
+#include "WrappingBar.h"
 
 namespace {
 
@@ -49,12 +51,24 @@ ActionSource Actions() {
     };
 }
 
+// Around a bar's controls, in pixels.
+const QMargins kBarMargins(4, 2, 4, 2);
+
 QWidget* MakeBar(int id, QWidget* parent) {
     auto* bar = new QWidget(parent);
     if (id != 0) bar->setObjectName(QString::number(id));
     auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setContentsMargins(kBarMargins);
     return bar;
+}
+
+// A few controls of a wrapping bar that stay together on one row.
+QWidget* Piece(QWidget* bar) {
+    auto* piece = new QWidget;
+    auto* layout = new QHBoxLayout(piece);
+    layout->setContentsMargins(0, 0, 0, 0);
+    bar->layout()->addWidget(piece);
+    return piece;
 }
 
 template <typename W>
@@ -115,15 +129,15 @@ bool VNavFrm::OnCreateClient() {
     m_mainToolbar->setMovable(false);
     Inner()->addToolBar(Qt::TopToolBarArea, m_mainToolbar);
 
-    // GRIB bar and mesh bar along the bottom. The GRIB bar takes two rows, its controls above
-    // the values at the cursor, so that it shows whole in a window of the usual width.
+    // GRIB bar and mesh bar along the bottom. The GRIB bar's controls stand above the values at
+    // the cursor; each part wraps onto a further row where the window is too narrow for it.
     m_gribBar = new QWidget(Inner());
     m_gribBar->setObjectName(QString::number(1307));
     auto* gribRows = new QVBoxLayout(m_gribBar);
     gribRows->setContentsMargins(0, 0, 0, 0);
     gribRows->setSpacing(0);
-    QWidget* gribControls = MakeBar(0, m_gribBar);
-    QWidget* gribValues = MakeBar(0, m_gribBar);
+    auto* gribControls = new WrappingBar(kBarMargins, m_gribBar);
+    auto* gribValues = new WrappingBar(kBarMargins, m_gribBar);
     gribRows->addWidget(gribControls);
     gribRows->addWidget(gribValues);
     Control(gribControls, kGribFileButton, new QPushButton("Select GRIB File"));
@@ -132,20 +146,26 @@ bool VNavFrm::OnCreateClient() {
     times->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     times->setEnabled(false);
     // The field boxes, each speed-contour box beside its vector box.
-    const std::pair<int, const char*> boxes[] = {{kGribWind, "W"},     {kGribWindContours, ""},
-                                                 {kGribCurrent, "C"},  {kGribCurrentContours, ""},
-                                                 {kGribPressure, "P"}, {kGribTemperature, "T"}};
-    for (const auto& [id, text] : boxes)
-        Control(gribControls, id, new QCheckBox(text))->setEnabled(false);
+    const std::pair<int, int> boxes[] = {{kGribWind, kGribWindContours},
+                                         {kGribCurrent, kGribCurrentContours},
+                                         {kGribPressure, 0},
+                                         {kGribTemperature, 0}};
+    const char* fieldLetters[] = {"W", "C", "P", "T"};
+    for (int i = 0; i < 4; ++i) {
+        const auto [vectors, contours] = boxes[i];
+        QWidget* piece = Piece(gribControls);
+        Control(piece, vectors, new QCheckBox(fieldLetters[i]))->setEnabled(false);
+        if (contours != 0) Control(piece, contours, new QCheckBox)->setEnabled(false);
+    }
     Control(gribControls, kGribOptions, new QPushButton("Options..."));
-    static_cast<QHBoxLayout*>(gribControls->layout())->addStretch();
     const char* labels[] = {"Wind:", "Current:", "Pressure:", "Temperature:"};
     for (int i = 0; i < 4; ++i) {
-        Control(gribValues, 0, new QLabel(labels[i]));
-        auto* value = Control(gribValues, 1429 + i, new QLabel);
+        // Each value beside its name.
+        QWidget* piece = Piece(gribValues);
+        Control(piece, 0, new QLabel(labels[i]));
+        auto* value = Control(piece, 1429 + i, new QLabel);
         value->setMinimumWidth(value->fontMetrics().horizontalAdvance("1013.2 hPa"));
     }
-    static_cast<QHBoxLayout*>(gribValues->layout())->addStretch();
     m_meshBar = MakeBar(1311, Inner());
     Control(m_meshBar, kMeshActions, new QPushButton("Actions..."));
     Control(m_meshBar, 0, new QLabel("Speed"));
@@ -157,9 +177,12 @@ bool VNavFrm::OnCreateClient() {
     Control(m_meshBar, 0, new QLabel("Grid Res (\xC2\xB0)"));
     Control(m_meshBar, kMeshResolution, SizedEdit("000.00"));
     static_cast<QHBoxLayout*>(m_meshBar->layout())->addStretch();
-    // Each bar on a row of its own, so that the mesh bar is not squeezed beside the GRIB bar.
-    for (QWidget* bar : {m_gribBar, m_meshBar}) {
-        auto* holder = new QToolBar;
+    // Each bar on a row of its own, so that the mesh bar is not squeezed beside the GRIB bar; its
+    // title names it in the tool-bar menu.
+    const std::pair<QWidget*, const char*> bars[] = {{m_gribBar, "GRIB bar"},
+                                                     {m_meshBar, "mesh bar"}};
+    for (const auto& [bar, title] : bars) {
+        auto* holder = new QToolBar(QString::fromLatin1(title));
         holder->setObjectName(bar->objectName() + "-holder");
         holder->setMovable(false);
         holder->addWidget(bar);
@@ -195,7 +218,9 @@ bool VNavFrm::OnCreateClient() {
 void VNavFrm::SetupTimeBar() {
     auto* text = new QLabel("time");
     text->setObjectName("time");
-    text->setFixedWidth(140);
+    // 140 px, or as wide as a frame's time ("yy/mm/dd hh:mm:ss") where the font needs more.
+    const int timeWidth = text->fontMetrics().horizontalAdvance("00/00/00 00:00:00") + 2;
+    text->setFixedWidth(std::max(140, timeWidth));
     m_timeText = text;
     m_timeBar->addWidget(text);
     auto* gap = new QWidget;

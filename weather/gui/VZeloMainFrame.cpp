@@ -67,7 +67,7 @@ void VZeloMainFrame::UnpackCatalogue() {
 bool VZeloMainFrame::OnCreateClient() {
     UnpackCatalogue();
 
-    auto* bar = new QToolBar(QStringLiteral("2031"));
+    auto* bar = new QToolBar(QStringLiteral("action bar"));
     bar->setObjectName(QStringLiteral("2031"));
     bar->setMovable(false);
     m_action = new QComboBox;

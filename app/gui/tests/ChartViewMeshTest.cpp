@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ChartViewProgram.h"
+#include "DesktopLook.h"
 #include "FileChooserProbe.h"
 #include "GribGrid.h"
 #include "MeshDialogs.h"
@@ -42,6 +43,10 @@ protected:
     void SetUp() override {
         ChartViewProgram::SetUp();
         if (HasFatalFailure()) return;
+        TakeTheView();
+    }
+    /// The started program's navigation window, its mesh editor's dialogs answered as scripted.
+    void TakeTheView() {
         frame = dynamic_cast<VNavFrm*>(view->GetParentFrame());
         ASSERT_NE(frame, nullptr);
         MeshDialogs dialogs;
@@ -182,18 +187,22 @@ TEST_F(ChartViewMesh, MakeGridStartsTheEditorWithItsBarAndEndsIt) {
 
 // The mesh bar once shared one row with the GRIB bar and came out in slivers. At the navigation
 // window's first size, with the GRIB bar shown too, every text of the mesh bar shows whole, its
-// boxes with their values.
+// boxes with their values, at the fallback font and at a large desktop font.
 TEST_F(ChartViewMesh, TheBarShowsWholeAtTheWindowsFirstSize) {
-    if (!g_chartPlot->GribLayerShown()) view->OnCmdMsg(34003, nullptr);
-    gridType = 1;
-    MakeGrid();
-    Settle();
-    ASSERT_TRUE(BarShown());
-    ASSERT_FALSE(frame->GribBar()->parentWidget()->isHidden());
-    EXPECT_EQ(Bar<QLineEdit>(VNavFrm::kMeshResolution)->text(), " 1.0");
-    std::string faults;
-    for (const auto& f : TextGeometryFaults(*frame)) faults += f + "\n";
-    EXPECT_EQ(faults, "");
+    AtEachDesktopFontSize([&](int) {
+        ASSERT_NO_FATAL_FAILURE(StartAfresh());
+        ASSERT_NO_FATAL_FAILURE(TakeTheView());
+        if (!g_chartPlot->GribLayerShown()) view->OnCmdMsg(34003, nullptr);
+        gridType = 1;
+        MakeGrid();
+        Settle();
+        ASSERT_TRUE(BarShown());
+        ASSERT_FALSE(frame->GribBar()->parentWidget()->isHidden());
+        EXPECT_EQ(Bar<QLineEdit>(VNavFrm::kMeshResolution)->text(), " 1.0");
+        std::string faults;
+        for (const auto& f : TextGeometryFaults(*frame)) faults += f + "\n";
+        EXPECT_EQ(faults, "");
+    });
 }
 
 TEST_F(ChartViewMesh, ActionsSaveAndLoadNodesSaveTheGridAndStartAGroup) {

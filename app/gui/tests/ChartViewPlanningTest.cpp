@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "ChartViewProgram.h"
+#include "DesktopLook.h"
 #include "FileChooserProbe.h"
 #include "GribBitmapEdit.h"
 #include "GribDecoder.h"
@@ -225,19 +226,53 @@ TEST_F(ChartViewPlanning, GribFileInTheGribViewThenARouteFromTheBoatToTheFirstMa
     EXPECT_EQ(text, router->RouteText());
 }
 
-// The GRIB bar's time list once kept the width it had empty and cut every time ("1 26/12/...").
-// Once a file is loaded the list is as wide as its times, and the bar shows whole at the
-// navigation window's first size.
+// The GRIB bar's time list once kept the width it had empty and cut every time ("1 26/12/...");
+// at a large desktop font it was squeezed again, and "Temperature:" with it. Once a file is
+// loaded and the mouse points into its grid, the time list and the four readouts, names and
+// values, show whole and in sight at the navigation window's first size, at the fallback font
+// and at a large desktop font.
 TEST_F(ChartViewPlanning, GribBarShowsItsTimesWholeOnceAFileIsLoaded) {
-    if (!g_chartPlot->GribLayerShown()) view->OnCmdMsg(34003, nullptr);
-    FindFile(grib);
-    Settle();
-    auto* times = Bar<QComboBox>(view, VNavFrm::kGribTimes);
-    ASSERT_EQ(times->count(), 17);
-    EXPECT_EQ(times->currentText().toStdString(), " 1 24/06/15 00:00:00");
-    std::string faults;
-    for (const auto& f : TextGeometryFaults(*view->GetParentFrame())) faults += f + "\n";
-    EXPECT_EQ(faults, "");
+    AtEachDesktopFontSize([&](int) {
+        ASSERT_NO_FATAL_FAILURE(StartAfresh());
+        view->OnCmdMsg(32835, nullptr);  // the whole sample chart: 59.5 to 60.2 N, 22.5 to 25.4 E
+        if (!g_chartPlot->GribLayerShown()) view->OnCmdMsg(34003, nullptr);
+        FindFile(grib);
+        Settle();
+        auto* times = Bar<QComboBox>(view, VNavFrm::kGribTimes);
+        ASSERT_EQ(times->count(), 17);
+        EXPECT_EQ(times->currentText().toStdString(), " 1 24/06/15 00:00:00");
+        const QPoint node = Projected(position(60 * kDeg, 23 * kDeg));
+        ASSERT_TRUE(view->rect().contains(node));
+        QTest::mouseMove(view, node);
+        Settle();
+
+        QWidget* frame = view->GetParentFrame();
+        const char* names[] = {"Wind:", "Current:", "Pressure:", "Temperature:"};
+        // The file holds wind, pressure and temperature, no current.
+        const bool valued[] = {true, false, true, true};
+        std::vector<QWidget*> shown{times};
+        for (int i = 0; i < 4; ++i) {
+            auto* value = Bar<QLabel>(view, 1429 + i);
+            ASSERT_NE(value, nullptr) << names[i];
+            EXPECT_EQ(!value->text().isEmpty(), valued[i]) << names[i] << " '"
+                                                           << value->text().toStdString() << "'";
+            shown.push_back(value);
+            for (auto* l : value->parentWidget()->findChildren<QLabel*>())
+                if (l->text() == names[i]) shown.push_back(l);
+        }
+        ASSERT_EQ(shown.size(), 9u) << "the time list, four names and four values";
+        for (QWidget* w : shown) {
+            const QRect inFrame(w->mapTo(frame, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(w->isVisible() && frame->rect().contains(inFrame) &&
+                        w->visibleRegion().boundingRect() == w->rect())
+                << "in sight: " << w->objectName().toStdString() << " at "
+                << inFrame.x() << "," << inFrame.y() << " " << inFrame.width() << "x"
+                << inFrame.height();
+        }
+        std::string faults;
+        for (const auto& f : TextGeometryFaults(*frame)) faults += f + "\n";
+        EXPECT_EQ(faults, "");
+    });
 }
 
 TEST_F(ChartViewPlanning, AnimationFramesReachTheViewUntilItIsSwitchedOff) {
@@ -262,6 +297,32 @@ TEST_F(ChartViewPlanning, AnimationFramesReachTheViewUntilItIsSwitchedOff) {
     QTest::qWait(600);
     EXPECT_EQ(view->AnimationFrames(), stopped);
     EXPECT_TRUE(frame->TimeBar()->isHidden());
+}
+
+// The animation's time bar gave the frame's time 140 px, too few at a large desktop font: the
+// time shows whole, at the fallback font and at a large desktop font.
+TEST_F(ChartViewPlanning, TheTimeBarShowsTheFramesTimeWhole) {
+    AtEachDesktopFontSize([&](int) {
+        ASSERT_NO_FATAL_FAILURE(StartAfresh());
+        g_waypointStore.GetRouteStep(1, g_navWaypoint);
+        const std::string windFile = CutFileName(CutFileBase(grib), 'w').string();
+        ASSERT_GT(ProcessGRIB(grib, nullptr, 2), 0);
+        RunningData().Write("plan3.d", "0\n1240615 1200 10 18\n200 05 10\n\n1\n1200 10 0\n\n0 0\n"
+                                       "windfile=" + windFile + "\n");
+        view->OnCmdMsg(32783, nullptr);
+        ASSERT_TRUE(g_chartPlot->IsochronesActive());
+        view->OnCmdMsg(32885, nullptr);  // show animation
+        auto* frame = dynamic_cast<VNavFrm*>(view->GetParentFrame());
+        QElapsedTimer t;
+        t.start();
+        while (view->AnimationFrames() < 1 && t.elapsed() < 5000) QTest::qWait(50);
+        ASSERT_GE(view->AnimationFrames(), 1);
+        EXPECT_EQ(frame->TimeText()->text().toStdString(), "24/06/15 12:00:00");
+        std::string faults;
+        for (const auto& f : TextGeometryFaults(*frame)) faults += f + "\n";
+        EXPECT_EQ(faults, "");
+        view->OnCmdMsg(32885, nullptr);  // off
+    });
 }
 
 TEST_F(ChartViewPlanning, GridFileLoadsAloneAndADownloadStartsInTheDownloadFolder) {
@@ -700,28 +761,30 @@ TEST_F(ChartViewPlanning, GribViewPropertiesOkDrewTheLaylinesTwiceAndLostTheMark
 // Planning Setup at its first size shows every text whole, its Help button among them; Help
 // without an installed help file says so in one message.
 TEST_F(ChartViewPlanning, PlanningSetupShowsItsTextsWholeAndItsHelpSaysWhenNoneIsInstalled) {
-    std::vector<std::string> faults, told;
-    QString helpText;
-    view->m_planningSetupDialog = [&] {
-        PlanningSetupDialog d(view);
-        d.show();
-        QApplication::processEvents();
-        faults = TextGeometryFaults(d);
-        auto* help = d.findChild<QPushButton*>(QString::number(PlanningSetupDialog::kHelp));
-        ASSERT_NE(help, nullptr);
-        helpText = help->text();
-        help->click();
-        told = ui.TakeTexts();
-        EXPECT_TRUE(d.isVisible()) << "help leaves the dialog open";
-        d.accept();
-    };
-    view->OnCmdMsg(32869, nullptr);
-    std::string all;
-    for (const auto& f : faults) all += f + "\n";
-    EXPECT_EQ(all, "");
-    EXPECT_EQ(helpText, "&Help");
-    EXPECT_EQ(told, std::vector<std::string>{
-                        "No help is installed: the help file Veltrane.chm was not found."});
+    AtEachDesktopFontSize([&](int) {
+        std::vector<std::string> faults, told;
+        QString helpText;
+        view->m_planningSetupDialog = [&] {
+            PlanningSetupDialog d(view);
+            d.show();
+            QApplication::processEvents();
+            faults = TextGeometryFaults(d);
+            auto* help = d.findChild<QPushButton*>(QString::number(PlanningSetupDialog::kHelp));
+            ASSERT_NE(help, nullptr);
+            helpText = help->text();
+            help->click();
+            told = ui.TakeTexts();
+            EXPECT_TRUE(d.isVisible()) << "help leaves the dialog open";
+            d.accept();
+        };
+        view->OnCmdMsg(32869, nullptr);
+        std::string all;
+        for (const auto& f : faults) all += f + "\n";
+        EXPECT_EQ(all, "");
+        EXPECT_EQ(helpText, "&Help");
+        EXPECT_EQ(told, std::vector<std::string>{
+                            "No help is installed: the help file Veltrane.chm was not found."});
+    });
 }
 
 // The file choosers of the planning, GRIB and log windows opened in the program's folder; they

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 
 #include "CMainFrame.h"
 #include "CVeltraneApp.h"
@@ -100,12 +101,7 @@ protected:
     void SetUp() override {
         CopySampleDataFolder(data);
         PrepareData();
-        ASSERT_TRUE(StartWithShell("VeltraneChartView"));
-        Settle();
-        ASSERT_NE(theApp.m_navDoc, nullptr);
-        view = dynamic_cast<CVeltraneView*>(theApp.m_navDoc->FirstView());
-        ASSERT_NE(view, nullptr);
-        ASSERT_NE(g_chartPlot, nullptr);
+        Start();
     }
     void TearDown() override {
         ExitProgram();
@@ -114,9 +110,38 @@ protected:
     /// Changes the copied sample data before the program starts.
     virtual void PrepareData() {}
 
+    /// Ends the program and starts it again as a new user does, from a data folder of its own
+    /// with a fresh profile and the sample data as it ships: its windows open at their first
+    /// size, with the desktop's font of the moment. The first folder stays, with the files
+    /// PrepareData put there.
+    void StartAfresh() {
+        ExitProgram();
+        ui.TakeMessages();
+        m_freshData.reset();  // the folder before gives back the profile it took over
+        m_freshData = std::make_unique<TempDataFolder>();
+        CopySampleDataFolder(*m_freshData);
+        Start();
+    }
+
+    /// The running program's data folder: data, or the one of the last start afresh.
+    const TempDataFolder& RunningData() const { return m_freshData ? *m_freshData : data; }
+
     TempDataFolder data;
     RecordingUi ui;
     CVeltraneView* view = nullptr;
+
+private:
+    void Start() {
+        view = nullptr;
+        ASSERT_TRUE(StartWithShell("VeltraneChartView"));
+        Settle();
+        ASSERT_NE(theApp.m_navDoc, nullptr);
+        view = dynamic_cast<CVeltraneView*>(theApp.m_navDoc->FirstView());
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(g_chartPlot, nullptr);
+    }
+
+    std::unique_ptr<TempDataFolder> m_freshData;
 };
 
 // The sample data without its chart folder: the chart layer finds no chart, says so, and the

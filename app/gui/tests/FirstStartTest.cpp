@@ -8,6 +8,7 @@
 #include <QLine>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMenu>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "CVeltraneApp.h"
 #include "ChartPlot.h"
 #include "ChildFrame.h"
+#include "DesktopLook.h"
 #include "InstrumentSystem.h"
 #include "NavPositions.h"
 #include "PortSettingsDialog.h"
@@ -266,80 +269,93 @@ TEST(FirstStart, EachChartSourceOpensOnLandAndSeaAroundTheBoat) {
     }
 }
 
-// The navigation window at its first size shows its bars' texts whole, the GRIB bar's too; after
-// Window > Tile no window covers another.
+// The navigation window at its first size shows its bars' texts whole, the GRIB bar's too, at the
+// fallback font and at a large desktop font; after Window > Tile no window covers another.
 TEST(FirstStart, NavigationWindowShowsItsBarsWholeAndTileLaysNoWindowOverAnother) {
-    TempDataFolder data;
-    CopySampleDataFolder(data);
-    RecordingUi ui;
-    ASSERT_TRUE(StartWithShell("VeltraneFirstTile"));
-    Settle();
-    CMainFrame* main = theApp.MainFrame();
-    auto* nav = dynamic_cast<VNavFrm*>(ProgramRun::FrameOf(theApp.m_navDoc));
-    ASSERT_NE(nav, nullptr);
-    nav->ShowGribBar(true);
-    Settle();
-    std::string all;
-    for (const auto& f : TextGeometryFaults(*nav)) all += f + "\n";
-    EXPECT_EQ(all, "");
+    AtEachDesktopFontSize([](int) {
+        TempDataFolder data;
+        CopySampleDataFolder(data);
+        RecordingUi ui;
+        ASSERT_TRUE(StartWithShell("VeltraneFirstTile"));
+        Settle();
+        CMainFrame* main = theApp.MainFrame();
+        auto* nav = dynamic_cast<VNavFrm*>(ProgramRun::FrameOf(theApp.m_navDoc));
+        ASSERT_NE(nav, nullptr);
+        nav->ShowGribBar(true);
+        Settle();
+        std::string all;
+        for (const auto& f : TextGeometryFaults(*nav)) all += f + "\n";
+        EXPECT_EQ(all, "");
 
-    main->MDITile();
-    Settle();
-    const auto frames = main->ChildFrames();
-    ASSERT_GE(frames.size(), 2u);
-    for (std::size_t i = 0; i < frames.size(); ++i)
-        for (std::size_t j = i + 1; j < frames.size(); ++j)
-            EXPECT_FALSE(frames[i]->geometry().intersects(frames[j]->geometry()))
-                << frames[i]->windowTitle().toStdString() << " over "
-                << frames[j]->windowTitle().toStdString();
-    ExitProgram();
-    ui.TakeMessages();
-    g_waypointStore.Close();
-    ResetNavWaypoint();
+        main->MDITile();
+        Settle();
+        const auto frames = main->ChildFrames();
+        ASSERT_GE(frames.size(), 2u);
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            for (std::size_t j = i + 1; j < frames.size(); ++j)
+                EXPECT_FALSE(frames[i]->geometry().intersects(frames[j]->geometry()))
+                    << frames[i]->windowTitle().toStdString() << " over "
+                    << frames[j]->windowTitle().toStdString();
+        ExitProgram();
+        ui.TakeMessages();
+        g_waypointStore.Close();
+        ResetNavWaypoint();
+    });
 }
 
 // The weather-file service window at the first start opens on the sample catalogue: its tree of
-// products of each kind, every text whole at its first size, and no error. Its Help says in one
-// message that no help is installed.
+// products of each kind, every text whole at its first size at the fallback font and at a large
+// desktop font, its bar named in its tool-bar menu, and no error. Its Help says in one message
+// that no help is installed.
 TEST(FirstStart, WeatherFileServiceWindowOpensOnTheSampleCatalogue) {
-    TempDataFolder data;
-    CopySampleDataFolder(data);
-    RecordingUi ui;
-    ASSERT_TRUE(StartWithShell("VeltraneFirstService"));
-    Settle();
-    ui.TakeMessages();  // start-up may report sample files it does not find
-    ASSERT_TRUE(theApp.RouteCommand(34220));
-    Settle();
-    ASSERT_NE(theApp.m_weatherDoc, nullptr);
-    auto* frame = dynamic_cast<VZeloMainFrame*>(ProgramRun::FrameOf(theApp.m_weatherDoc));
-    ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{}) << "no configuration error";
-    QTreeWidget* tree = frame->TreeView()->Tree();
-    QStringList kinds;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) kinds << tree->topLevelItem(i)->text(0);
-    EXPECT_EQ(kinds, QStringList({"Weather Charts", "GRIB Files", "Buoy Reports", "Text Forecasts"}));
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        int products = 0;
-        std::vector<QTreeWidgetItem*> open{tree->topLevelItem(i)};
-        while (!open.empty()) {
-            QTreeWidgetItem* item = open.back();
-            open.pop_back();
-            if (item->childCount() == 0) ++products;
-            for (int c = 0; c < item->childCount(); ++c) open.push_back(item->child(c));
+    AtEachDesktopFontSize([](int) {
+        TempDataFolder data;
+        CopySampleDataFolder(data);
+        RecordingUi ui;
+        ASSERT_TRUE(StartWithShell("VeltraneFirstService"));
+        Settle();
+        ui.TakeMessages();  // start-up may report sample files it does not find
+        ASSERT_TRUE(theApp.RouteCommand(34220));
+        Settle();
+        ASSERT_NE(theApp.m_weatherDoc, nullptr);
+        auto* frame = dynamic_cast<VZeloMainFrame*>(ProgramRun::FrameOf(theApp.m_weatherDoc));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{}) << "no configuration error";
+        QTreeWidget* tree = frame->TreeView()->Tree();
+        QStringList kinds;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) kinds << tree->topLevelItem(i)->text(0);
+        EXPECT_EQ(kinds, QStringList({"Weather Charts", "GRIB Files", "Buoy Reports",
+                                      "Text Forecasts"}));
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            int products = 0;
+            std::vector<QTreeWidgetItem*> open{tree->topLevelItem(i)};
+            while (!open.empty()) {
+                QTreeWidgetItem* item = open.back();
+                open.pop_back();
+                if (item->childCount() == 0) ++products;
+                for (int c = 0; c < item->childCount(); ++c) open.push_back(item->child(c));
+            }
+            EXPECT_GE(products, 2) << kinds[i].toStdString();
         }
-        EXPECT_GE(products, 2) << kinds[i].toStdString();
-    }
-    EXPECT_EQ(frame->ListView()->List()->topLevelItemCount(), 0) << "nothing chosen yet";
+        EXPECT_EQ(frame->ListView()->List()->topLevelItemCount(), 0) << "nothing chosen yet";
 
-    std::string all;
-    for (const auto& f : TextGeometryFaults(*frame)) all += f + "\n";
-    EXPECT_EQ(all, "");
+        std::string all;
+        for (const auto& f : TextGeometryFaults(*frame)) all += f + "\n";
+        EXPECT_EQ(all, "");
 
-    frame->findChild<QToolButton*>("2217")->click();
-    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{
-                                  "No help is installed: the help file Veltrane.chm was not found."});
-    ExitProgram();
-    ui.TakeMessages();
-    g_waypointStore.Close();
-    ResetNavWaypoint();
+        QStringList barNames;
+        if (std::unique_ptr<QMenu> bars{frame->Inner()->createPopupMenu()})
+            for (QAction* a : bars->actions())
+                if (!a->isSeparator()) barNames << a->text();
+        EXPECT_EQ(barNames, QStringList({"action bar"}));
+
+        frame->findChild<QToolButton*>("2217")->click();
+        EXPECT_EQ(ui.TakeTexts(),
+                  std::vector<std::string>{
+                      "No help is installed: the help file Veltrane.chm was not found."});
+        ExitProgram();
+        ui.TakeMessages();
+        g_waypointStore.Close();
+        ResetNavWaypoint();
+    });
 }

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <map>
+#include <memory>
 #include <QMdiArea>
 #include <QTest>
 #include <QToolBar>
@@ -58,6 +59,33 @@ TEST_F(FramesTest, PlanningModeSwitchesTheChartToolbarBetween17And24Buttons) {
     EXPECT_EQ(nav->MainToolBar()->actions().size(), 17);
     EXPECT_FALSE(nav->TimeBar()->isVisibleTo(nav)) << "the time bar starts hidden";
     EXPECT_FALSE(nav->MeshBar()->isVisibleTo(nav));
+}
+
+// The tool-bar menu of the navigation window (a right click on its bar area) offered two blank
+// entries for the GRIB bar and the mesh bar: it names every bar, each entry switching its own.
+TEST_F(FramesTest, TheNavigationWindowsToolBarMenuNamesEveryBar) {
+    ProgramRun run;
+    auto* nav = dynamic_cast<VNavFrm*>(ProgramRun::FrameOf(theApp.m_navDoc));
+    ASSERT_NE(nav, nullptr);
+    std::unique_ptr<QMenu> menu(nav->Inner()->createPopupMenu());
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> entries;
+    std::map<std::string, QAction*> byName;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        entries.push_back(a->text().toStdString());
+        byName[a->text().toStdString()] = a;
+    }
+    EXPECT_EQ(entries, (std::vector<std::string>{"chart", "GRIB bar", "mesh bar", "time"}));
+    const std::pair<const char*, QWidget*> bars[] = {{"chart", nav->MainToolBar()},
+                                                     {"GRIB bar", nav->GribBar()->parentWidget()},
+                                                     {"mesh bar", nav->MeshBar()->parentWidget()},
+                                                     {"time", nav->TimeBar()}};
+    for (const auto& [name, bar] : bars) {
+        auto* toolBar = qobject_cast<QToolBar*>(bar);
+        ASSERT_NE(toolBar, nullptr) << name;
+        EXPECT_EQ(byName[name], toolBar->toggleViewAction()) << name;
+    }
 }
 
 TEST_F(FramesTest, SetWaypointIsGreyedWhileChartInteractionIsOn) {

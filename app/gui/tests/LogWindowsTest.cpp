@@ -22,6 +22,7 @@
 #include "CWindDoc.h"
 #include "Clock.h"
 #include "DataLog.h"
+#include "DesktopLook.h"
 #include "DialogScript.h"
 #include "LogDefinition.h"
 #include "ProgramRun.h"
@@ -255,11 +256,29 @@ TEST_F(LogWindowsTest, ALogEntryGoesToTheChosenFiles) {
     EXPECT_FALSE(std::filesystem::exists(m_data.Path() / "log/race.log"));
 }
 
-// The report editor at its first size shows its texts whole. A file added in its tree and not
-// saved was lost without a word when the editor closed: closing now asks to save it, like every
-// other document, and Cancel keeps the editor open.
+// The report editor at its first size shows its texts whole, at the fallback font and at a large
+// desktop font. A file added in its tree and not saved was lost without a word when the editor
+// closed: closing now asks to save it, like every other document, and Cancel keeps the editor
+// open.
 TEST_F(LogWindowsTest, ClosingTheReportEditorWithAnAddedFileAsksToSaveIt) {
     const char report[] = ".F race.log ON\n.I15\n.T\n";
+    AtEachDesktopFontSize([&](int) {
+        // A first start of its own, the editor opened for the first time.
+        TempDataFolder data;
+        data.CopySample("j_vars06.d");
+        data.Write("report.d", report);
+        RecordingUi ui;
+        ProgramRun run;
+        ui.TakeMessages();  // this folder holds no chart
+        theApp.RouteCommand(34000);
+        auto* frame = dynamic_cast<RepMainFrame*>(ProgramRun::FrameOf(theApp.m_reportDoc));
+        ASSERT_NE(frame, nullptr);
+        Settle();
+        std::string all;
+        for (const auto& f : TextGeometryFaults(*frame)) all += f + "\n";
+        EXPECT_EQ(all, "");
+    });
+
     m_data.Write("report.d", report);
     RecordingUi ui;
     ProgramRun run;
@@ -270,9 +289,6 @@ TEST_F(LogWindowsTest, ClosingTheReportEditorWithAnAddedFileAsksToSaveIt) {
     auto* frame = dynamic_cast<RepMainFrame*>(ProgramRun::FrameOf(doc));
     ASSERT_NE(frame, nullptr);
     Settle();
-    std::string all;
-    for (const auto& f : TextGeometryFaults(*frame)) all += f + "\n";
-    EXPECT_EQ(all, "");
 
     DialogScript script({[](QDialog* d) {
         d->findChild<QLineEdit*>("1180")->setText("marks");

@@ -20,6 +20,7 @@
 #include "CVeltraneView.h"
 #include "ChartPlot.h"
 #include "CmdTarget.h"
+#include "DesktopLook.h"
 #include "Document.h"
 #include "PhotoChartLayer.h"
 #include "PhotoTestSupport.h"
@@ -47,12 +48,30 @@ class SeaChartView : public ::testing::Test {
 protected:
     void SetUp() override {
         CopySampleDataFolder(m_data);
-        WriteProfileInt("charts", "source", 3);
-        SetSeaChartLibrary(SEACHART_LIBRARY);
         // The chart notice of the source is confirmed.
         QObject::connect(&m_confirm, &QTimer::timeout, [] {
             if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dlg->accept();
         });
+        Start();
+    }
+    void TearDown() override { Stop(); }
+    /// Ends the program and starts it again as a new user does, from a data folder of its own
+    /// with a fresh profile and the sample data as it ships: its windows open at their first
+    /// size, with the desktop's font of the moment.
+    void StartAfresh() {
+        Stop();
+        m_freshData.reset();  // the folder before gives back the profile it took over
+        m_freshData = std::make_unique<TempDataFolder>();
+        CopySampleDataFolder(*m_freshData);
+        Start();
+    }
+    /// The data folder of the running program.
+    const TempDataFolder& Data() const { return m_freshData ? *m_freshData : m_data; }
+    void Start() {
+        m_view = nullptr;
+        m_layer = nullptr;
+        WriteProfileInt("charts", "source", 3);
+        SetSeaChartLibrary(SEACHART_LIBRARY);
         m_confirm.start(20);
         m_run = std::make_unique<ProgramRun>();
         m_confirm.stop();
@@ -64,7 +83,7 @@ protected:
         m_layer = dynamic_cast<SeaChartLayer*>(g_chartPlot->GetChartLayer());
         ASSERT_NE(m_layer, nullptr);
     }
-    void TearDown() override {
+    void Stop() {
         m_run.reset();
         g_waypointStore.Close();  // the sample route stays with this test
         ResetNavWaypoint();
@@ -78,7 +97,7 @@ protected:
     void UseNewImageAsChart(QSize size) {
         QImage picture(size, QImage::Format_RGB32);
         picture.fill(QColor(120, 20, 20));
-        const std::string image = (m_data.Path() / "harbour.png").string();
+        const std::string image = (Data().Path() / "harbour.png").string();
         ASSERT_TRUE(picture.save(QString::fromStdString(image)));
         PhotoChartLayer::SetImageChooser([image] { return std::optional<std::string>(image); });
         m_view->OnCmdMsg(1325, nullptr);
@@ -104,6 +123,9 @@ protected:
     std::unique_ptr<ProgramRun> m_run;
     CVeltraneView* m_view = nullptr;
     SeaChartLayer* m_layer = nullptr;
+
+private:
+    std::unique_ptr<TempDataFolder> m_freshData;
 };
 
 TEST_F(SeaChartView, TheNavigationWindowShowsTheSampleCellOffHanko) {
@@ -233,74 +255,78 @@ void Mouse(QWidget* w, QEvent::Type type, QPoint at) {
 
 // An image used as the chart, georeferenced by clicks as a user makes them: a click before the
 // projection is chosen adds no point; the projection is asked as the mouse moves; after each
-// point, and once the image is georeferenced, the chart view stays drawn.
+// point, and once the image is georeferenced, the chart view stays drawn. At the fallback font
+// and at a large desktop font, from a first start.
 TEST_F(SeaChartView, GeoreferencingAnImageKeepsTheChartDrawnAfterEachPoint) {
-    ShowHanko();
-    UseNewImageAsChart(QSize(300, 200));
-    QWidget* geo = GeoRefView();
-    ASSERT_NE(geo, nullptr);
-    const QImage before = m_view->BackBuffer();
-    const int drawn = (before.width() / 2) * (before.height() / 2) - CountRgb(before, 0xFFFFFF);
-    ASSERT_GT(drawn, 100) << "the chart is drawn when the window opens";
+    AtEachDesktopFontSize([&](int) {
+        ASSERT_NO_FATAL_FAILURE(StartAfresh());
+        ShowHanko();
+        UseNewImageAsChart(QSize(300, 200));
+        QWidget* geo = GeoRefView();
+        ASSERT_NE(geo, nullptr);
+        const QImage before = m_view->BackBuffer();
+        const int drawn = (before.width() / 2) * (before.height() / 2) - CountRgb(before, 0xFFFFFF);
+        ASSERT_GT(drawn, 100) << "the chart is drawn when the window opens";
 
-    // The dialogs are answered as a user answers them: Mercator, and the points' positions.
-    // Each shows its texts whole, the positions typed into it too.
-    const char* positions[][2] = {{"5951.00N", "02324.00E"}, {"5953.00N", "02330.00E"}};
-    int projectionAsked = 0, pointsAsked = 0;
-    std::string faults;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dlg == nullptr) return;
-        const auto checkTexts = [&] {
-            for (const auto& f : TextGeometryFaults(*dlg))
-                faults += dlg->windowTitle().toStdString() + ": " + f + "\n";
-        };
-        if (dlg->windowTitle() == "Which projection?") {
-            ++projectionAsked;
-            for (auto* b : dlg->findChildren<QAbstractButton*>())
-                if (b->text() == "Mercator") b->setChecked(true);
-            checkTexts();
-        } else if (dlg->windowTitle() == "Georeference...") {
-            const auto edits = dlg->findChildren<QLineEdit*>();
-            if (edits.size() == 2 && pointsAsked < 2) {
-                edits[0]->setText(positions[pointsAsked][0]);
-                edits[1]->setText(positions[pointsAsked][1]);
+        // The dialogs are answered as a user answers them: Mercator, and the points' positions.
+        // Each shows its texts whole, the positions typed into it too.
+        const char* positions[][2] = {{"5951.00N", "02324.00E"}, {"5953.00N", "02330.00E"}};
+        int projectionAsked = 0, pointsAsked = 0;
+        std::string faults;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dlg == nullptr) return;
+            const auto checkTexts = [&] {
+                for (const auto& f : TextGeometryFaults(*dlg))
+                    faults += dlg->windowTitle().toStdString() + ": " + f + "\n";
+            };
+            if (dlg->windowTitle() == "Which projection?") {
+                ++projectionAsked;
+                for (auto* b : dlg->findChildren<QAbstractButton*>())
+                    if (b->text() == "Mercator") b->setChecked(true);
+                checkTexts();
+            } else if (dlg->windowTitle() == "Georeference...") {
+                const auto edits = dlg->findChildren<QLineEdit*>();
+                if (edits.size() == 2 && pointsAsked < 2) {
+                    edits[0]->setText(positions[pointsAsked][0]);
+                    edits[1]->setText(positions[pointsAsked][1]);
+                }
+                checkTexts();
+                ++pointsAsked;
             }
-            checkTexts();
-            ++pointsAsked;
-        }
-        dlg->accept();
-    });
-    answer.start(20);
-    QTest::qWait(2100);  // the window's first two seconds take nothing
-    Mouse(geo, QEvent::MouseButtonPress, {40, 40});
-    Mouse(geo, QEvent::MouseButtonRelease, {40, 40});
-    Settle();
-    EXPECT_EQ(projectionAsked, 0);
-    EXPECT_EQ(pointsAsked, 0) << "a click before the projection adds no point";
-    Mouse(geo, QEvent::MouseMove, {60, 60});
-    Settle();
-    EXPECT_EQ(projectionAsked, 1) << "asked as the mouse moves";
+            dlg->accept();
+        });
+        answer.start(20);
+        QTest::qWait(2100);  // the window's first two seconds take nothing
+        Mouse(geo, QEvent::MouseButtonPress, {40, 40});
+        Mouse(geo, QEvent::MouseButtonRelease, {40, 40});
+        Settle();
+        EXPECT_EQ(projectionAsked, 0);
+        EXPECT_EQ(pointsAsked, 0) << "a click before the projection adds no point";
+        Mouse(geo, QEvent::MouseMove, {60, 60});
+        Settle();
+        EXPECT_EQ(projectionAsked, 1) << "asked as the mouse moves";
 
-    const QPoint clicks[] = {{60, 150}, {220, 60}};
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(i);
-        Mouse(geo, QEvent::MouseButtonPress, clicks[i]);
-        Mouse(geo, QEvent::MouseButtonRelease, clicks[i]);
-        Settle();
-        m_view->OnUpdate(nullptr, 0, nullptr);
-        Settle();
-        const QImage& now = m_view->BackBuffer();
-        const int area = (now.width() / 2) * (now.height() / 2);
-        EXPECT_LT(CountRgb(now, 0xFFFFFF), area * 9 / 10) << "the chart view is not left white";
-    }
-    answer.stop();
-    EXPECT_EQ(pointsAsked, 2);
-    EXPECT_EQ(faults, "");
-    EXPECT_EQ(GeoRefView(), nullptr) << "complete: the window closed";
-    EXPECT_EQ(g_chartPlot->ImageShown(), 1);
-    const QImage& shown = m_view->BackBuffer();
-    EXPECT_GT(CountRgb(shown, 0x781414), 100) << "the georeferenced image is drawn";
-    m_ui.TakeTexts();
+        const QPoint clicks[] = {{60, 150}, {220, 60}};
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            Mouse(geo, QEvent::MouseButtonPress, clicks[i]);
+            Mouse(geo, QEvent::MouseButtonRelease, clicks[i]);
+            Settle();
+            m_view->OnUpdate(nullptr, 0, nullptr);
+            Settle();
+            const QImage& now = m_view->BackBuffer();
+            const int area = (now.width() / 2) * (now.height() / 2);
+            EXPECT_LT(CountRgb(now, 0xFFFFFF), area * 9 / 10) << "the chart view is not left white";
+        }
+        answer.stop();
+        EXPECT_EQ(pointsAsked, 2);
+        EXPECT_EQ(faults, "");
+        EXPECT_EQ(GeoRefView(), nullptr) << "complete: the window closed";
+        EXPECT_EQ(g_chartPlot->ImageShown(), 1);
+        const QImage& shown = m_view->BackBuffer();
+        EXPECT_GT(CountRgb(shown, 0x781414), 100) << "the georeferenced image is drawn";
+        m_ui.TakeTexts();
+    });
 }
