@@ -1,9 +1,9 @@
 // The windows a navigator found cut at a larger desktop font, opened through the program as a
 // new user opens them, at Qt's fallback 9 pt and at 12 pt: the navigation window with a GRIB
 // file in its GRIB bar (the time list and the four readouts at the cursor), Select Route on a
-// marks file of the Solent, the weather-file service window on its catalogue, and the plots of
-// the wind angle and wind speed tables. Every text shows whole and no drawn text lies over
-// another.
+// marks file of the Solent, the weather-file service window on its catalogue with products
+// chosen, and the plots of the wind angle and wind speed tables. Every text shows whole and no
+// drawn text lies over another.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@
 #include "TextGeometry.h"
 #include "VNavFrm.h"
 #include "VZeloMainFrame.h"
+#include "VZeloViews.h"
 #include "Waypoint.h"
 #include "WaypointStore.h"
 
@@ -103,11 +105,13 @@ TEST(DesktopFont, TheWindowsFoundCutShowWholeAtTheFallbackAndALargeFont) {
         EXPECT_EQ(routeRows, 2);
         EXPECT_EQ(routeFaults, "") << "Select Route";
 
-        // The weather-file service window on the sample catalogue.
+        // The weather-file service window on the sample catalogue, two of its products chosen.
+        data.Write("ZelorList.txt", "1 101\n0 103\n");
         ASSERT_TRUE(theApp.RouteCommand(34220));
         Settle();
         auto* service = dynamic_cast<VZeloMainFrame*>(ProgramRun::FrameOf(theApp.m_weatherDoc));
         ASSERT_NE(service, nullptr);
+        EXPECT_EQ(service->ListView()->List()->topLevelItemCount(), 2);
         EXPECT_EQ(Joined(TextGeometryFaults(*service)), "") << "the weather-file service window";
 
         // The wind angle and wind speed tables' windows, their plots beside the grids.
