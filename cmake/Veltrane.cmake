@@ -135,6 +135,11 @@ endfunction()
 # veltrane_add_bench(<target> SOURCES <files...> LIBS <libs...>)
 # A Google Benchmark executable. ctest runs it once, briefly, so that it keeps working; real
 # measurements run it by hand from build/bench/.
+# The benchmarks' session runtime folder (where Qt would otherwise make one in the temporary
+# folder): made once with the build, owner-only as a session's is.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/bench/runtime)
+file(CHMOD ${CMAKE_BINARY_DIR}/bench/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
 function(veltrane_add_bench target)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
@@ -142,7 +147,7 @@ function(veltrane_add_bench target)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
     add_test(NAME ${target}.smoke COMMAND ${target} --benchmark_min_time=0.001)
     set_tests_properties(${target}.smoke PROPERTIES LABELS bench TIMEOUT 300
-        ENVIRONMENT "${VELTRANE_TEST_ENVIRONMENT};VELTRANE_INI=${CMAKE_BINARY_DIR}/bench/unset-profile.ini;VELTRANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+        ENVIRONMENT "${VELTRANE_TEST_ENVIRONMENT};VELTRANE_INI=${CMAKE_BINARY_DIR}/bench/unset-profile.ini;VELTRANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/bench/runtime")
 endfunction()
 
 # Fuzz targets. With -DVELTRANE_FUZZ=ON (clang only: CXX=clang++) every module's fuzz/ targets

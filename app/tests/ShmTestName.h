@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "ShRvx2.h"
+#include "TestSupport.h"
 
 class ShmTestName {
 public:
@@ -14,12 +16,15 @@ public:
         static int counter = 0;
         const std::string name =
             "/veltrane-app-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-        setenv("VELTRANE_SHRVX2_NAME", name.c_str(), 1);
+        m_env.emplace("VELTRANE_SHRVX2_NAME", name);
         ShMem_Detach();
     }
     ~ShmTestName() {
         ShMem_Remove();
         ShMem_Detach();
-        unsetenv("VELTRANE_SHRVX2_NAME");
+        m_env.reset();  // the test program's own name again
     }
+
+private:
+    std::optional<ScopedEnv> m_env;
 };

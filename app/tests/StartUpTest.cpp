@@ -101,13 +101,17 @@ TEST(StartUpInitialValues, WithoutTheNavigationFileBoatLengthVariationAndLaserAr
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            TempDataFolder tmp;
-            LoadNavigationState();
-            CFprintf(stderr, "boat %g variation %g laser %g\n", g_boatLength.load(),
-                     g_magVariation.load(), g_laserToBow.load());
-            const bool ok = g_boatLength.load() == 40.0f && g_magVariation.load() == 10.0f &&
-                            g_laserToBow.load() == 36.0f;
-            std::_Exit(ok ? 0 : 1);
+            bool ok = false;
+            {
+                TempDataFolder tmp;
+                LoadNavigationState();
+                CFprintf(stderr, "boat %g variation %g laser %g\n", g_boatLength.load(),
+                         g_magVariation.load(), g_laserToBow.load());
+                ok = g_boatLength.load() == 40.0f && g_magVariation.load() == 10.0f &&
+                     g_laserToBow.load() == 36.0f;
+            }
+            // exit, not _Exit: the copy removes the folders it made for itself.
+            std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "boat 40 variation 10 laser 36");
     GTEST_FLAG_SET(death_test_style, style);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <fstream>
@@ -185,10 +188,16 @@ std::string ScopedLocale::Why() const {
 }
 
 namespace {
+// What this test process made for itself, removed when it ends: by this process alone, not by a
+// child forked from it that happens to call exit().
+pid_t g_processOwner = 0;
 std::filesystem::path g_processProfileDir;
-void RemoveProcessProfile() {
+std::string g_processSharedMemory;
+void RemoveProcessFiles() {
+    if (getpid() != g_processOwner) return;
     std::error_code ec;
     if (!g_processProfileDir.empty()) std::filesystem::remove_all(g_processProfileDir, ec);
+    if (!g_processSharedMemory.empty()) shm_unlink(g_processSharedMemory.c_str());
 }
 }  // namespace
 
@@ -226,19 +235,32 @@ void PrepareTestEnvironment() {
     }
     setenv("VELTRANE_SOURCE_DIR", VELTRANE_TEST_SOURCE_DIR, 0);
     setenv("VELTRANE_BIN_DIR", VELTRANE_TEST_BIN_DIR, 0);
-    // A settings folder of this process's own: the program's profile unless the runner named one,
-    // and the desktop's configuration folder, where Qt keeps its own settings (the file dialog's
-    // last folder and history), so that test programs run side by side never read each other's.
-    std::string tmpl =
-        (std::filesystem::temp_directory_path() / "veltrane-profile-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) != nullptr) {
-        g_processProfileDir = tmpl;
-        std::atexit(RemoveProcessProfile);
+    // Settings and runtime folders of this process's own: the program's profile unless the runner
+    // named one, the desktop's configuration folder, where Qt keeps its own settings (the file
+    // dialog's last folder and history), and the session's runtime folder, where a running copy
+    // of a program leaves its socket; and a shared-memory segment of its own unless the runner
+    // named one. Test programs run side by side never meet each other's, and nothing is left
+    // behind. Made once, however often this is called.
+    if (g_processOwner == 0) {
+        g_processOwner = getpid();
+        std::atexit(RemoveProcessFiles);
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "veltrane-profile-XXXXXX").string();
+        if (mkdtemp(tmpl.data()) != nullptr) g_processProfileDir = tmpl;
+        if (std::getenv("VELTRANE_SHRVX2_NAME") == nullptr) {
+            g_processSharedMemory = "/veltrane-test-" + std::to_string(getpid());
+            setenv("VELTRANE_SHRVX2_NAME", g_processSharedMemory.c_str(), 1);
+        }
+    }
+    if (!g_processProfileDir.empty()) {
         if (std::getenv("VELTRANE_INI") == nullptr)
             setenv("VELTRANE_INI", (g_processProfileDir / "Veltrane.ini").c_str(), 1);
         std::error_code ec;
         std::filesystem::create_directories(g_processProfileDir / "config", ec);
         setenv("XDG_CONFIG_HOME", (g_processProfileDir / "config").c_str(), 1);
+        const auto runtime = g_processProfileDir / "runtime";
+        if (::mkdir(runtime.c_str(), 0700) == 0 || std::filesystem::is_directory(runtime, ec))
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
     ResetAppProfile();
 }

@@ -140,9 +140,11 @@ void SetDesktopSessionEnvironment(const std::string& locale);
 constexpr int32_t kDeg = 360000;
 
 /// Sets what a test program expects when the runner has not: QT_QPA_PLATFORM=offscreen,
-/// VELTRANE_SOURCE_DIR and VELTRANE_BIN_DIR (the source tree and the programs' folder), and
-/// VELTRANE_INI naming a profile of this process's own; and always XDG_CONFIG_HOME naming a
-/// configuration folder of this process's own (Qt's own settings). Both are removed at exit.
+/// VELTRANE_SOURCE_DIR and VELTRANE_BIN_DIR (the source tree and the programs' folder),
+/// VELTRANE_INI naming a profile of this process's own and VELTRANE_SHRVX2_NAME a shared-memory
+/// segment of its own; and always XDG_CONFIG_HOME and XDG_RUNTIME_DIR naming configuration and
+/// runtime folders of this process's own (Qt's own settings, a running program's socket). What
+/// it made is removed when the process ends; a second call makes nothing new.
 void PrepareTestEnvironment();
 
 /// The source tree (VELTRANE_SOURCE_DIR).

@@ -14,11 +14,13 @@ if ! command -v gnome-keyring-daemon >/dev/null 2>&1; then
     exit 77
 fi
 home=$(mktemp -d)
+# Not exec: the home folder is removed once the test program has ended.
 trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
        XDG_RUNTIME_DIR="$home"
-exec dbus-run-session -- sh -c '
+dbus-run-session -- sh -c '
     printf "%s" "keyring-for-tests" | gnome-keyring-daemon --unlock --components=secrets \
         >/dev/null 2>&1
     exec "$0" "$@"
 ' "$test_program" "$@"
+exit $?

@@ -11,6 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "ShoreFile.h"
 #include "ShorelineLayer.h"
@@ -19,9 +23,18 @@ namespace {
 
 constexpr int kPoints = 100000;
 
+/// The benchmark's shoreline file, removed when the program ends.
+struct ShoreFileOnDisk {
+    std::filesystem::path path;
+    ~ShoreFileOnDisk() {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+};
+
 /// A ragged coast of islands over about 2 by 1 degrees about 60N 23E, kPoints points in all.
 const std::filesystem::path& ShorePath() {
-    static const std::filesystem::path path = [] {
+    static const ShoreFileOnDisk file{[] {
         std::mt19937 rng(3);
         std::uniform_real_distribution<double> jitter(-0.3, 0.3);
         std::vector<ShoreLine> lines;
@@ -42,12 +55,14 @@ const std::filesystem::path& ShorePath() {
             ++island;
         }
         const std::vector<uint8_t> bytes = BuildShoreFile(lines);
-        const auto p = std::filesystem::temp_directory_path() / "veltrane_shore_bench.d";
+        // A name of this process's own: benchmark programs may run side by side.
+        const auto p = std::filesystem::temp_directory_path() /
+                       ("veltrane_shore_bench-" + std::to_string(getpid()) + ".d");
         std::ofstream out(p, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return p;
-    }();
-    return path;
+    }()};
+    return file.path;
 }
 
 constexpr int32_t Units(double deg) { return static_cast<int32_t>(deg * 360000.0); }

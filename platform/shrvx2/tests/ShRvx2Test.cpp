@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
+
+#include "TestSupport.h"
 
 namespace {
 
@@ -19,13 +22,13 @@ protected:
     void SetUp() override {
         static int counter = 0;
         m_name = "/veltrane-shrvx2-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-        setenv("VELTRANE_SHRVX2_NAME", m_name.c_str(), 1);
+        m_env.emplace("VELTRANE_SHRVX2_NAME", m_name);
         ShMem_Detach();
     }
     void TearDown() override {
         ShMem_Remove();
         ShMem_Detach();
-        unsetenv("VELTRANE_SHRVX2_NAME");
+        m_env.reset();  // the test program's own name again
     }
     void Lock() {
         int32_t status = -1;
@@ -50,6 +53,7 @@ protected:
         waitpid(pid, &st, 0);
         return WIFEXITED(st) ? WEXITSTATUS(st) : 100;
     }
+    std::optional<ScopedEnv> m_env;
     std::string m_name;
 };
 
