@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -37,8 +39,17 @@ protected:
     void PeerSends(const std::string& bytes) {
         ASSERT_EQ(static_cast<ssize_t>(bytes.size()), ::send(m_peer, bytes.data(), bytes.size(), 0));
     }
-    // Waits until the socket under test can read what was sent (so one receive takes it all).
-    void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }
+    // Waits until the socket under test can read what was sent (so one receive takes it all):
+    // until the peer's bytes have all been acknowledged, which its end learns only once they
+    // wait in the socket under test.
+    void Settle() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int queued = 0;
+        while (::ioctl(m_peer, SIOCOUTQ, &queued) == 0 && queued > 0 &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(queued, 0) << "the peer's bytes did not arrive";
+    }
 
     std::string ReadLine(int size = 255) {
         std::string out(static_cast<std::size_t>(size), '\0');

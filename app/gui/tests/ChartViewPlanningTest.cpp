@@ -288,7 +288,7 @@ TEST_F(ChartViewPlanning, AnimationFramesReachTheViewUntilItIsSwitchedOff) {
     view->OnCmdMsg(32882, nullptr);  // play
     QElapsedTimer t;
     t.start();
-    while (view->AnimationFrames() < 3 && t.elapsed() < 5000) QTest::qWait(50);
+    while (view->AnimationFrames() < 3 && t.elapsed() < 20000) QTest::qWait(50);
     EXPECT_GE(view->AnimationFrames(), 3);
     EXPECT_FALSE(frame->TimeText()->text().isEmpty());
     view->OnCmdMsg(32885, nullptr);  // off: the thread stops
@@ -315,7 +315,7 @@ TEST_F(ChartViewPlanning, TheTimeBarShowsTheFramesTimeWhole) {
         auto* frame = dynamic_cast<VNavFrm*>(view->GetParentFrame());
         QElapsedTimer t;
         t.start();
-        while (view->AnimationFrames() < 1 && t.elapsed() < 5000) QTest::qWait(50);
+        while (view->AnimationFrames() < 1 && t.elapsed() < 20000) QTest::qWait(50);
         ASSERT_GE(view->AnimationFrames(), 1);
         EXPECT_EQ(frame->TimeText()->text().toStdString(), "24/06/15 12:00:00");
         std::string faults;

@@ -202,14 +202,27 @@ TEST(FirstStart, EachChartSourceOpensOnLandAndSeaAroundTheBoat) {
         ASSERT_TRUE(StartWithShell("VeltraneFirstView" + std::to_string(source)));
         accept.stop();
         Settle();
-        QTest::qWait(300);
         ChildFrame* nav = ProgramRun::FrameOf(theApp.m_navDoc);
         ASSERT_NE(nav, nullptr);
         auto* view = dynamic_cast<CVeltraneView*>(theApp.m_navDoc->FirstView());
         ASSERT_NE(view, nullptr);
         ASSERT_NE(g_chartPlot, nullptr);
-        const QImage shot =
-            nav->grab(QRect(view->mapTo(nav, QPoint(0, 0)), view->size())).toImage();
+        // The chart is drawn once the window has settled: looked at until it shows two colours
+        // (land and sea), for as long as a busy machine may take.
+        const auto grabView = [&] {
+            return nav->grab(QRect(view->mapTo(nav, QPoint(0, 0)), view->size())).toImage();
+        };
+        QTest::qWait(300);
+        QImage shot = grabView();
+        QElapsedTimer drawing;
+        drawing.start();
+        while (drawing.elapsed() < 20000) {
+            const auto seen = Colours(shot);
+            const int part = shot.width() * shot.height() / 10;
+            if (seen.size() >= 2 && seen[0].count > part && seen[1].count > part) break;
+            QTest::qWait(50);
+            shot = grabView();
+        }
 
         // The boat is in the middle of a view a few miles across, and land and sea both take a
         // good part of it.

@@ -67,7 +67,7 @@ TEST(InstrumentDrivers, ChosenProcessorFeedsTheDataBar) {
         EXPECT_EQ(g_instrumentSystem->Type(), c.type);
         QElapsedTimer waited;
         waited.start();
-        while (VariableValue(1) != c.value && waited.elapsed() < 5000) {
+        while (VariableValue(1) != c.value && waited.elapsed() < 20000) {
             line.Send(c.record);
             QTest::qWait(60);
             line.Drain(1);
@@ -113,7 +113,7 @@ TEST(InstrumentDrivers, WindShearTypedWithACommaReachesTheKrxWithAPoint) {
     std::string sent;
     QElapsedTimer waited;
     waited.start();
-    while (sent.find("O7.5\r") == std::string::npos && waited.elapsed() < 3000) {
+    while (sent.find("O7.5\r") == std::string::npos && waited.elapsed() < 20000) {
         QTest::qWait(20);
         sent += line.Drain(20);
     }

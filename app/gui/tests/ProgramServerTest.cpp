@@ -3,6 +3,7 @@
 // network (RerunInPrivateNetwork); nobody answers its boxes.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <atomic>
@@ -45,7 +46,9 @@ void WhileTheProgramRuns(const std::function<void()>& work) {
 bool ServerValueFollows(PtyLine& line, float heading) {
     char sentence[40];
     CSnprintf(sentence, sizeof sentence, "$IIHDM,%.1f,M\r\n", static_cast<double>(heading));
-    for (int i = 0; i < 40 && VariableValue(6) != heading; ++i) {
+    QElapsedTimer waited;
+    waited.start();
+    while (VariableValue(6) != heading && waited.elapsed() < 20000) {
         line.Send(sentence);
         QTest::qWait(50);
     }

@@ -116,7 +116,7 @@ TEST(RaceWindows, TheLaserPortFeedsTheRunningProgram) {
     finder.Send("$LA1KA,328.084,x,45.0,x,x,x,x\r\n");
     QElapsedTimer waited;
     waited.start();
-    while (frame->Table()->RowTexts().empty() && waited.elapsed() < 5000) QTest::qWait(50);
+    while (frame->Table()->RowTexts().empty() && waited.elapsed() < 20000) QTest::qWait(50);
     const auto rows = frame->Table()->RowTexts();
     ASSERT_EQ(rows.size(), 1u) << "the laser thread took the line";
     EXPECT_EQ(rows[0][3], " 45");

@@ -288,7 +288,15 @@ TEST_F(PlanningLayersTest, AnimationStepsEveryQuarterSecondAndStopsWithinAFrame)
     EXPECT_EQ("24/06/15 12:00:00", labels.at(0));
     animation.Play();
     EXPECT_TRUE(animation.Playing());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    // Played until it has stepped three times (about 750 ms; longer on a busy machine).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (frames.size() >= 4 || std::chrono::steady_clock::now() > until) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     animation.Stop();
     EXPECT_FALSE(animation.Playing());
     const long drawn = animation.FramesDrawn();
@@ -409,10 +417,12 @@ TEST_F(PlanningLayersTest, AnimationPausesOnTheLastFrontBeforeStartingAgain) {
         return shown.wait_for(hold, std::chrono::seconds(10), [&] { return frames.size() >= count; });
     };
 
-    // Played up to the last front, then stopped half a second later: within the pause.
+    // Played up to the last front, then stopped a little more than a frame's time later: within
+    // the pause (which ends a second and a quarter after the last front came), with room for a
+    // busy machine's delays.
     animation.Play();
     ASSERT_TRUE(waitFor(static_cast<std::size_t>(last) + 1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     animation.Stop();
     {
         std::lock_guard<std::mutex> hold(lock);

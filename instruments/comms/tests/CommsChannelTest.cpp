@@ -154,7 +154,8 @@ TEST_F(CommsChannelTest, DevicePortsOpenOnlyWithSettings) {
     pty.Send("$GPGLL,1\r\n");
     char buf[kLineBufferSize];
     int n = 0;
-    for (int i = 0; i < 200 && n == 0; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (n == 0 && std::chrono::steady_clock::now() < until) {
         n = gps.ReadLine(buf);
         if (!n) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

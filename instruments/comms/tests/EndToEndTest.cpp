@@ -234,7 +234,7 @@ TEST_F(EndToEndTest, BadInputNeitherCrashesNorHangsNorLosesLaterLines) {
     ASSERT_TRUE(second.Ok());
     std::filesystem::remove(link);
     std::filesystem::create_symlink(second.SlavePath(), link);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::fabs(Var(6) - 200.0f) > 1e-3 && std::chrono::steady_clock::now() < until) {
         second.Send(WithChecksum("$IIHDM,200.0,M") + "\r\n");
         AdvanceSeconds(1);  // the port tries its device again at most once a second

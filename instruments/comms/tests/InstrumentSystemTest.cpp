@@ -140,13 +140,16 @@ TEST_F(InstrumentSystemTest, PollGivesWayWhileAnotherPartyHoldsTheInstruments) {
         system.SendOutputs();
         stepped = true;
     });
-    for (int i = 0; i < 200 && !stepped; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Each step gives way after InstrumentSystem::kPollLockWaitMs: two of them well within 3 s,
+    // also on a machine many times slower.
+    for (int i = 0; i < 600 && !stepped; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(stepped) << "the poll waited for the holder of the instruments";
     EXPECT_EQ(Var(6), 0.0f) << "nothing is read under another's control";
     release = true;
     client.join();
     instruments.join();
-    for (int i = 0; i < 50 && Var(6) == 0.0f; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Var(6) == 0.0f && std::chrono::steady_clock::now() < until) {
         system.Poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -81,7 +81,9 @@ TEST_F(TcpSessionTest, GreetingAcceptedThenRequestsAreAnswered) {
     EXPECT_EQ(peer.Answer(), "N") << "no complete line waits";
     pty.Send("$IIVHW,,T,,M,6.5,N,,K\r");
     std::string answer;
-    for (int i = 0; i < 50 && answer.rfind('D', 0) != 0; ++i) {
+    // Asked until the line has come through the port (a busy machine may take a while).
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (answer.rfind('D', 0) != 0 && std::chrono::steady_clock::now() < until) {
         peer.Send("R");
         answer = peer.Answer();
         if (answer == "N") std::this_thread::sleep_for(10ms);
@@ -273,7 +275,8 @@ TEST_F(TcpSessionTest, ClientConnectsGreetsAndExchangesMessages) {
     EXPECT_STREQ(buffer, "Z");
     // An answer that comes after its request gave up is not taken for the next one.
     EXPECT_EQ(client.SendMessage("Z"), 1);
-    std::this_thread::sleep_for(100ms);
+    pollfd answered{client.Fd(), POLLIN, 0};
+    ASSERT_EQ(poll(&answered, 1, 20000), 1) << "the late answer arrived";
     client.DropStaleAnswers();
     EXPECT_EQ(client.SendMessage("L"), 1);
     EXPECT_EQ(client.ReceiveMessage(buffer, 2000), 1);
@@ -321,7 +324,8 @@ TEST(TcpClientTest, SendingToAClosedPeerSaysTheConnectionIsLost) {
     ASSERT_EQ(poll(&p, 1, 2000), 1);
     ASSERT_EQ(recv(fd, greeting, sizeof greeting, 0), 8); // read, so the close is a clean one
     close(fd);
-    std::this_thread::sleep_for(50ms);
+    pollfd closed{client.Fd(), POLLRDHUP, 0};
+    ASSERT_EQ(poll(&closed, 1, 20000), 1) << "the client's end saw the close";
     EXPECT_EQ(client.SendMessage("Z"), 0);
     EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{
                                   "The TCP Connection has been lost so your data has not been sent."});

@@ -140,7 +140,9 @@ TEST_F(TwoBoatLinkTest, ReceivedFramesFillTheOtherBoatsValues) {
     radio.Send(FloatFrame(0, 12.5f) + FloatFrame(1, 6.5f) + FloatFrame(5, 211.0f) +
                FloatFrame(7, 180.0f) + FloatFrame(9, 14.2f) + FloatFrame(3, 33.0f) +
                PositionFrame(21546000, 8424000) + FloatFrame(250, 1.0f) + "noise\r");
-    for (int i = 0; i < 20; ++i) {
+    // The position comes after the values on the wire: once it is taken, so are they.
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (g_otherBoatPosition.Lat() != 21546000 && std::chrono::steady_clock::now() < until) {
         link->Poll();
         std::this_thread::sleep_for(5ms);
     }
@@ -160,15 +162,22 @@ TEST_F(TwoBoatLinkTest, ACycleOfEightSendsTakesThreePollsAndCarriesTheOwnValues)
     g_gpsPosition.SetLat(21546000);
     g_gpsPosition.SetLon(8424000);
     std::thread ui([&] { link->Toggle(); });
-    std::this_thread::sleep_for(20ms);
-    std::vector<std::size_t> perPoll;
-    std::vector<std::vector<uint8_t>> all;
-    for (int poll = 0; poll < 3; ++poll) {
+    // Polls before the user's request has reached the link send nothing; the poll that sees it
+    // turns the link on and starts sending.
+    std::vector<std::vector<uint8_t>> first;
+    for (int idle = 0; !link->IsOn() && idle < 2000; ++idle) {
+        first = PollAndCollect(1);
+        if (!link->IsOn() && !first.empty()) break;  // sent while off
+    }
+    ui.join();  // the toggle ends once a poll has turned the link on
+    ASSERT_TRUE(link->IsOn());
+    std::vector<std::size_t> perPoll{first.size()};
+    std::vector<std::vector<uint8_t>> all = first;
+    for (int poll = 1; poll < 3; ++poll) {
         const auto frames = PollAndCollect(1);
         perPoll.push_back(frames.size());
         all.insert(all.end(), frames.begin(), frames.end());
     }
-    ui.join();
     // The first poll turns the link on and starts sending: 3, 3 and 2 frames.
     EXPECT_EQ(perPoll, (std::vector<std::size_t>{3, 3, 2}));
     ASSERT_EQ(all.size(), 8u);
