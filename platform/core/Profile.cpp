@@ -140,7 +140,12 @@ bool Profile::Save() const {
     for (const auto& line : m_lines) out += line + '\n';
     std::error_code ec;
     if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), ec);
-    return WriteFileAtomically(m_file, out);
+    return WriteFileAtomically(m_file, out, &m_lastWriteError);
+}
+
+std::string Profile::LastWriteError() const {
+    std::lock_guard lock(m_mutex);
+    return m_lastWriteError;
 }
 
 std::filesystem::path AppProfilePath() {

@@ -34,6 +34,9 @@ public:
     /// Removes one key; false when the file could not be written.
     bool DeleteKey(const std::string& section, const std::string& key);
 
+    /// The system's reason the last write of the file failed; "" after one that succeeded.
+    std::string LastWriteError() const;
+
     /// Reads the file again (another process may have changed it).
     void Reload();
     const std::filesystem::path& File() const { return m_file; }
@@ -58,6 +61,7 @@ private:
     std::filesystem::path m_file;
     std::vector<std::string> m_lines;  ///< the file's lines without their LF (a CR stays)
     std::vector<Section> m_sections;
+    mutable std::string m_lastWriteError;
     mutable std::mutex m_mutex;
 };
 

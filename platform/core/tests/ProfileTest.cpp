@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "TestSupport.h"
@@ -123,4 +126,17 @@ TEST(ProfileTest, AppProfileFollowsVeltraneIni) {
     ASSERT_TRUE(WriteProfileInt("comms", "TCPTimeout", 5));
     ResetAppProfile();
     EXPECT_EQ(GetProfileInt("COMMS", "tcptimeout", 0), 5);
+}
+
+TEST(ProfileTest, AWriteThatFailsGivesTheSystemsReasonAndTheNextOneClearsIt) {
+    TempDataFolder tmp;
+    const auto ini = tmp.Root() / "blocked.ini";
+    std::filesystem::create_directory(ini);  // a folder of the file's name in its place
+    Profile p(ini);
+    EXPECT_FALSE(p.WriteInt("s", "k", 1));
+    EXPECT_EQ(p.LastWriteError(), std::strerror(EISDIR));
+    EXPECT_TRUE(std::filesystem::is_directory(ini)) << "the folder stays";
+    std::filesystem::remove(ini);
+    EXPECT_TRUE(p.WriteInt("s", "k", 2));
+    EXPECT_EQ(p.LastWriteError(), "");
 }
