@@ -54,14 +54,6 @@ ActionSource Actions() {
 // Around a bar's controls, in pixels.
 const QMargins kBarMargins(4, 2, 4, 2);
 
-QWidget* MakeBar(int id, QWidget* parent) {
-    auto* bar = new QWidget(parent);
-    if (id != 0) bar->setObjectName(QString::number(id));
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(kBarMargins);
-    return bar;
-}
-
 // A few controls of a wrapping bar that stay together on one row.
 QWidget* Piece(QWidget* bar) {
     auto* piece = new QWidget;
@@ -166,17 +158,21 @@ bool VNavFrm::OnCreateClient() {
         auto* value = Control(piece, 1429 + i, new QLabel);
         value->setMinimumWidth(value->fontMetrics().horizontalAdvance("1013.2 hPa"));
     }
-    m_meshBar = MakeBar(1311, Inner());
+    // The mesh bar wraps as the GRIB bar does, each box beside its name.
+    m_meshBar = new WrappingBar(kBarMargins, Inner());
+    m_meshBar->setObjectName(QString::number(1311));
     Control(m_meshBar, kMeshActions, new QPushButton("Actions..."));
-    Control(m_meshBar, 0, new QLabel("Speed"));
-    Control(m_meshBar, kMeshSpeed, SizedEdit("000.00"));
-    Control(m_meshBar, 0, new QLabel("Dirn"));
-    Control(m_meshBar, kMeshDirection, SizedEdit("000.00"));
+    const std::pair<const char*, int> named[] = {{"Speed", kMeshSpeed}, {"Dirn", kMeshDirection}};
+    for (const auto& [name, id] : named) {
+        QWidget* piece = Piece(m_meshBar);
+        Control(piece, 0, new QLabel(name));
+        Control(piece, id, SizedEdit("000.00"));
+    }
     Control(m_meshBar, kMeshArrows, new QCheckBox("Arrows"));
     Control(m_meshBar, kMeshPreview, new QCheckBox("Preview"));
-    Control(m_meshBar, 0, new QLabel("Grid Res (\xC2\xB0)"));
-    Control(m_meshBar, kMeshResolution, SizedEdit("000.00"));
-    static_cast<QHBoxLayout*>(m_meshBar->layout())->addStretch();
+    QWidget* resolution = Piece(m_meshBar);
+    Control(resolution, 0, new QLabel("Grid Res (\xC2\xB0)"));
+    Control(resolution, kMeshResolution, SizedEdit("000.00"));
     // Each bar on a row of its own, so that the mesh bar is not squeezed beside the GRIB bar; its
     // title names it in the tool-bar menu.
     const std::pair<QWidget*, const char*> bars[] = {{m_gribBar, "GRIB bar"},

@@ -2,7 +2,10 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -34,6 +37,18 @@ NextLegButton::NextLegButton(CNxtLgView* view, int id, const QString& text)
     : QPushButton(text, view), m_view(view) {
     setObjectName(QString::number(id));
     connect(this, &QPushButton::clicked, this, [this, id] { m_view->RunCommand(id); });
+}
+
+int NextLegButton::WidthFor(const QString& text) const {
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    opt.text = text;
+    // The style's frame around the contents, measured on a wide button, and its margin beside a
+    // button's text.
+    opt.rect = QRect(0, 0, 1000, std::max(height(), 1));
+    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
+    return fontMetrics().horizontalAdvance(text) + opt.rect.width() - contents.width() +
+           style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, this);
 }
 
 void NextLegButton::keyPressEvent(QKeyEvent* e) {
@@ -72,6 +87,24 @@ std::string VariableShortName(int n) {
     return s != nullptr ? s : "";
 }
 
+// The widest texts each button shows, by its place (0 stands for the font's widest digit): the
+// route steps' marks; a distance to five figures (any on the globe), or below a mile to three
+// decimals; a speed to one decimal below 1000; an angle to three figures; an input's automatic
+// or fixed letter.
+const char* const kWidestTexts[CNxtLgView::kButtonCount][2] = {
+    {">", ""}, {"0.000", "00000"}, {"000", ""}, {"A", "F"},
+    {"<", ""}, {"000.0", ""},      {"000", ""}, {"A", "F"},
+    {".", ""}, {"000.0", ""},      {"000", ""}, {"A", "F"},
+};
+
+// text with each 0 replaced by the digit the font draws widest.
+QString WithWidestDigit(const QFontMetrics& fm, const char* text) {
+    QChar widest = '0';
+    for (QChar d = '1'; d <= '9'; d = QChar(d.unicode() + 1))
+        if (fm.horizontalAdvance(d) > fm.horizontalAdvance(widest)) widest = d;
+    return QString::fromLatin1(text).replace('0', widest);
+}
+
 }  // namespace
 
 CNxtLgView::CNxtLgView() {
@@ -104,31 +137,42 @@ void CNxtLgView::OnInitialUpdate() {
 
     m_titleY = m_lh1 / 4;
     const int x0 = m_cw1;
-    m_xL = x0 + 14 * m_cw1;
-    m_xP = m_xL + m_cw1;
+    // Four columns of buttons, each as wide as the widest text its buttons show (in their own
+    // font, the desktop's, and style) and at least the display characters it is laid out in; a
+    // column that has to be wider pushes the ones right of it along, keeping the gaps between.
+    const int planned[4] = {4 * m_cw1, 6 * m_cw1, 5 * m_cw1, 4 * m_cw1};
+    const int gaps[3] = {11 * m_cw1, 2 * m_cw1, 2 * m_cw1};
+    int xs[4] = {}, ws[4] = {};
+    for (int c = 0; c < 4; ++c) {
+        ws[c] = planned[c];
+        for (int row = 0; row < 3; ++row) {
+            const NextLegButton* b = m_buttons[static_cast<std::size_t>(row * 4 + c)];
+            for (const char* text : kWidestTexts[row * 4 + c])
+                ws[c] = std::max(ws[c], b->WidthFor(WithWidestDigit(b->fontMetrics(), text)));
+        }
+        xs[c] = c == 0 ? x0 : xs[c - 1] + ws[c - 1] + gaps[c - 1];
+    }
+    m_xL = xs[1] - m_cw1;
     int top = m_titleY + m_lh2 + 5 * m_lh1 / 6;
-    const int xS = m_xP + 8 * m_cw1;
-    const int xT = xS + 7 * m_cw1;
     for (int row = 0; row < 3; ++row) {
-        const int xs[4] = {x0, m_xP, xS, xT};
-        const int ws[4] = {4 * m_cw1, 6 * m_cw1, 5 * m_cw1, 4 * m_cw1};
         for (int c = 0; c < 4; ++c)
             m_buttons[static_cast<std::size_t>(row * 4 + c)]->setGeometry(xs[c], top, ws[c], 2 * m_lh1);
         m_labelY[row] = top + m_lh1 / 3;
         top = m_labelY[row] + 2 * m_lh1;
     }
-    m_xP += 6 * m_cw2;
+    m_xP = xs[1] + 6 * m_cw2;
     m_xS = m_xP + 8 * m_cw2;
     m_headerY = m_labelY[2] + 2 * m_lh1;
     m_firstRowY = m_headerY + 3 * m_lh2 / 2;
     m_distanceY = m_firstRowY + 7 * m_lh1;
     m_timeY = m_distanceY + m_lh2;
+    const int right = std::max(m_xS + m_cw2, xs[3] + ws[3] + m_cw1);
 
     m_state.mark = g_navWaypoint;
     g_waypointStore.changedForNextLeg = 0;
     g_waypointStore.activeWaypointAdvanced = 0;
     m_focus = 0;
-    SetScrollSizes({m_xS + m_cw2, m_timeY + m_lh2 + m_lh1}, {width() - m_cw2, height() - m_lh2},
+    SetScrollSizes({right, m_timeY + m_lh2 + m_lh1}, {width() - m_cw2, height() - m_lh2},
                    {m_cw1, m_lh1});
     ScrollView::OnInitialUpdate();
 }

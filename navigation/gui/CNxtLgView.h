@@ -31,6 +31,9 @@ class CNxtLgView;
 class NextLegButton : public QPushButton {
 public:
     NextLegButton(CNxtLgView* view, int id, const QString& text);
+    /// The width in pixels that shows text whole in the button's font, within its style's frame
+    /// and margins.
+    int WidthFor(const QString& text) const;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

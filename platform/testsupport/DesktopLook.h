@@ -6,7 +6,7 @@
 //   font, DejaVu Sans 9 pt (UseTestDesktop, from the test programs' application object);
 // - a test of a dark or light desktop sets that palette (ScopedDesktopPalette);
 // - a test that a window shows its texts whole runs at each desktop font size a navigator may
-//   have, the fallback and a large one (AtEachDesktopFontSize).
+//   have, from the fallback to the largest (AtEachDesktopFontSize).
 // Header only: the test programs' shared application object takes it without a library.
 
 #include <gtest/gtest.h>
@@ -20,9 +20,10 @@
 
 /// Qt's fallback font without a desktop: DejaVu Sans 9 pt (12 px at 96 dpi).
 inline constexpr int kFallbackFontPoints = 9;
-/// The desktop font sizes at which every window's texts must show whole: the fallback and a
-/// large desktop's (GNOME and Ubuntu use 11 pt, KDE 10 pt; navigators often choose larger).
-inline constexpr int kDesktopFontPoints[] = {kFallbackFontPoints, 12};
+/// The desktop font sizes at which every window's texts must show whole: the fallback, a large
+/// desktop's and the largest a navigator is expected to choose (GNOME and Ubuntu use 11 pt, KDE
+/// 10 pt; navigators often choose larger, up to 14 pt).
+inline constexpr int kDesktopFontPoints[] = {kFallbackFontPoints, 12, 14};
 
 /// The desktop's general font at a size, as a platform theme hands it to the program.
 inline QFont DesktopFont(int points) {

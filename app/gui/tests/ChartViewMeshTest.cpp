@@ -4,6 +4,7 @@
 // whole at the window's first size.
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -187,7 +188,8 @@ TEST_F(ChartViewMesh, MakeGridStartsTheEditorWithItsBarAndEndsIt) {
 
 // The mesh bar once shared one row with the GRIB bar and came out in slivers. At the navigation
 // window's first size, with the GRIB bar shown too, every text of the mesh bar shows whole, its
-// boxes with their values, at the fallback font and at a large desktop font.
+// boxes with their values, at the fallback font and at larger desktop fonts (where the window is
+// too narrow for it the bar goes on in a further row, each box beside its name).
 TEST_F(ChartViewMesh, TheBarShowsWholeAtTheWindowsFirstSize) {
     AtEachDesktopFontSize([&](int) {
         ASSERT_NO_FATAL_FAILURE(StartAfresh());
@@ -202,6 +204,22 @@ TEST_F(ChartViewMesh, TheBarShowsWholeAtTheWindowsFirstSize) {
         std::string faults;
         for (const auto& f : TextGeometryFaults(*frame)) faults += f + "\n";
         EXPECT_EQ(faults, "");
+        const std::pair<QString, int> named[] = {{"Speed", VNavFrm::kMeshSpeed},
+                                                 {"Dirn", VNavFrm::kMeshDirection},
+                                                 {"Grid Res (\u00B0)", VNavFrm::kMeshResolution}};
+        QWidget* bar = frame->MeshBar();
+        for (const auto& [name, id] : named) {
+            const QLabel* label = nullptr;
+            for (const QLabel* l : bar->findChildren<QLabel*>())
+                if (l->text() == name) label = l;
+            ASSERT_NE(label, nullptr) << name.toStdString();
+            const QRect l(label->mapTo(bar, QPoint(0, 0)), label->size());
+            const QLineEdit* edit = Bar<QLineEdit>(id);
+            const QRect box(edit->mapTo(bar, QPoint(0, 0)), edit->size());
+            EXPECT_TRUE(l.right() < box.left() && l.center().y() > box.top() &&
+                        l.center().y() < box.bottom())
+                << name.toStdString() << " beside its box";
+        }
     });
 }
 

@@ -1,9 +1,10 @@
 // The windows a navigator found cut at a larger desktop font, opened through the program as a
-// new user opens them, at Qt's fallback 9 pt and at 12 pt: the navigation window with a GRIB
-// file in its GRIB bar (the time list and the four readouts at the cursor), Select Route on a
-// marks file of the Solent, the weather-file service window on its catalogue with products
-// chosen, and the plots of the wind angle and wind speed tables. Every text shows whole and no
-// drawn text lies over another.
+// new user opens them, at Qt's fallback 9 pt, at 12 and at 14 pt: the navigation window with a
+// GRIB file in its GRIB bar (the time list and the four readouts at the cursor) and with the
+// grid mesh editor's bar, Select Route on a marks file of the Solent, the weather-file service
+// window on its catalogue with products chosen, the plots of the wind angle and wind speed
+// tables, and the next-leg window with a distance of five figures typed at its keypad. Every
+// text shows whole and no drawn text lies over another.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,9 +17,11 @@
 #include <optional>
 #include <string>
 
+#include "CNxtLgView.h"
 #include "CVeltraneView.h"
 #include "ChartPlot.h"
 #include "DesktopLook.h"
+#include "MeshEditing.h"
 #include "PolarEditor.h"
 #include "ProgramRun.h"
 #include "SelectRouteDialog.h"
@@ -88,6 +91,15 @@ TEST(DesktopFont, TheWindowsFoundCutShowWholeAtTheFallbackAndALargeFont) {
             << "the wind at the cursor";
         EXPECT_EQ(Joined(TextGeometryFaults(*nav)), "") << "the navigation window";
 
+        // The grid mesh editor ("&make Grid...", a current mesh) with its bar below the GRIB bar.
+        MeshDialogs meshDialogs;
+        meshDialogs.newMesh = [] { return 1; };
+        view->m_meshDialogs = meshDialogs;
+        view->OnCmdMsg(34004, nullptr);
+        Settle();
+        ASSERT_TRUE(nav->MeshBar()->isVisibleTo(nav));
+        EXPECT_EQ(Joined(TextGeometryFaults(*nav)), "") << "the navigation window's mesh bar";
+
         // Select Route on the Solent marks, with a route to both of them.
         data.Write("j_way01.d", kSolentMarks);
         data.Write("selseq.d", "  1   2 Solent Bramble\n  0   3 Solent Calshot\n");
@@ -122,6 +134,18 @@ TEST(DesktopFont, TheWindowsFoundCutShowWholeAtTheFallbackAndALargeFont) {
             ASSERT_NE(frame, nullptr) << name;
             EXPECT_EQ(PlotFaults(*frame), "") << name;
         }
+
+        // The next-leg window, a distance across an ocean typed at the keypad of its button.
+        ASSERT_TRUE(theApp.RouteCommand(32799));
+        Settle();
+        auto* nextLeg = dynamic_cast<CNxtLgView*>(theApp.m_nextLegDoc->FirstView());
+        ASSERT_NE(nextLeg, nullptr);
+        ui.ScriptNumbers({std::string("10800")});
+        QTest::mouseClick(nextLeg->Button(1), Qt::LeftButton);
+        nextLeg->grab();  // drawn, with the buttons' texts
+        EXPECT_EQ(nextLeg->Button(1)->text(), "10800");
+        EXPECT_EQ(Joined(TextGeometryFaults(*ProgramRun::FrameOf(theApp.m_nextLegDoc))), "")
+            << "the next-leg window";
         ExitProgram();
         ui.TakeMessages();
         g_waypointStore.Close();

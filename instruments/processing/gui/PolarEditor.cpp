@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -262,6 +263,17 @@ void VSpreadgrid::OnInitialUpdate() {
     m_layout.SetCharSize(metrics.averageCharWidth(), metrics.height() + metrics.leading());
     FitCharSize();
     Fit(false);
+    if (auto* frame = dynamic_cast<VSpreadFrm*>(GetParentFrame())) frame->FitGrid();
+}
+
+int VSpreadgrid::FirstColumnWidth() const {
+    const PolarSheet* sheet = Sheet();
+    if (sheet == nullptr || sheet->Columns() < 1) return 0;
+    SpreadGridLayout layout = m_layout;
+    layout.SetSheetSize(sheet->Rows(), sheet->Columns());
+    const int width = layout.ColumnLeft(3);
+    layout.Fit(width, height(), m_hbar->sizeHint().height(), m_vbar->sizeHint().width(), false);
+    return layout.ColumnsFit() >= 1 ? width : width + m_vbar->sizeHint().width();
 }
 
 namespace {
@@ -316,8 +328,14 @@ void VSpreadgrid::FitCharSize() {
     // A value ends one character before its column's right edge: 6 characters of room, less a
     // little; a key ends at 6c in a column 7c wide.
     const int c = std::max({m_layout.C(), (widest + 4 + 5) / 6, (keys + 4 + 5) / 6});
-    // A value's top stands a quarter line below its row's top.
-    const int h = std::max(m_layout.H(), (4 * (values.height() + 1) + 4) / 5);
+    // A value's top stands a quarter line below its row's top; the line height grows until a
+    // value fits its row, and a column name (its top half a line and a pixel below the grid's
+    // top, in the window's font) the names' row.
+    int h = std::max(m_layout.H(), (4 * (values.height() + 1) + 4) / 5);
+    for (SpreadGridLayout names;; ++h) {
+        names.SetCharSize(c, h);
+        if (h / 2 + 1 + view.height() <= names.RowTop(1)) break;
+    }
     m_layout.SetCharSize(c, h);
 }
 
@@ -512,7 +530,7 @@ bool VSpreadFrm::OnCreateClient() {
     View* grid = GetActiveView();
     auto* doc = dynamic_cast<VSpreadDoc*>(GetActiveDocument());
     if (grid == nullptr || doc == nullptr) return false;
-    auto* splitter = new QSplitter(Qt::Horizontal);
+    auto* splitter = m_splitter = new QSplitter(Qt::Horizontal);
     Inner()->takeCentralWidget();
     splitter->addWidget(grid);
     m_plot = new VSpreadplt(doc, splitter);
@@ -521,6 +539,23 @@ bool VSpreadFrm::OnCreateClient() {
     Inner()->setCentralWidget(splitter);
 
     return true;
+}
+
+void VSpreadFrm::FitGrid() {
+    auto* grid = dynamic_cast<VSpreadgrid*>(GetActiveView());
+    if (m_splitter == nullptr || grid == nullptr) return;
+    if (!isVisible()) {
+        // The panes have their sizes once the window shows.
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible()) FitGrid();
+        });
+        return;
+    }
+    const QList<int> sizes = m_splitter->sizes();
+    const int need = grid->FirstColumnWidth();
+    if (sizes.size() != 2 || sizes[0] >= need) return;
+    resize(width() + need - sizes[0], height());
+    m_splitter->setSizes({need, sizes[1]});
 }
 
 QMenu* VSpreadFrm::FileMenu() const {

@@ -21,6 +21,7 @@
 
 class QMenu;
 class QScrollBar;
+class QSplitter;
 
 // The editor's commands.
 inline constexpr int kCmdTableClose = 57602;
@@ -127,6 +128,10 @@ public:
     std::vector<TextBox> TextBoxes() const;
     QScrollBar* HorizontalBar() const { return m_hbar; }
     QScrollBar* VerticalBar() const { return m_vbar; }
+    /// The narrowest width, in pixels, at which the grid shows its key columns and the table's
+    /// first column whole at the view's present height (beside the vertical scroll bar where the
+    /// rows need it); 0 without a table.
+    int FirstColumnWidth() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -181,7 +186,12 @@ public:
     /// Runs a command of the File menu (the document's, then the frame's); false when none
     /// takes it.
     bool RunCommand(int id);
+    /// Once the window shows: widens it where its grid is too narrow to show the key columns
+    /// and the table's first column (at a large desktop font, or for a table of wide values),
+    /// the plot keeping its width.
+    void FitGrid();
 
 private:
+    QSplitter* m_splitter = nullptr;
     VSpreadplt* m_plot = nullptr;
 };

@@ -54,13 +54,16 @@ void Walk(SplineRow& row, const std::function<void(float angle, float value, boo
 // Draws the plot's texts on their base line (y), and tells where their characters went.
 class PolarPlot::TextPen {
 public:
-    TextPen(QPainter& painter, std::vector<PlotText>* texts) : m_painter(painter), m_texts(texts) {}
+    /// client: the plot's area.
+    TextPen(QPainter& painter, const QRect& client, std::vector<PlotText>* texts)
+        : m_painter(painter), m_client(client), m_texts(texts) {}
     void Left(int x, int y, const QString& text) { Put(Ink(x, y, text), y, text); }
     void Right(int x, int y, const QString& text) { Left(x - Advance(text), y, text); }
-    /// An axis label: drawn where it stands clear of every text drawn before, left out where the
-    /// plot is too small (or the desktop's font too large) to hold it.
+    /// An axis label: drawn where it stands inside the plot and clear of every text drawn
+    /// before, left out where the plot is too small (or the desktop's font too large) to hold it.
     void LeftIfClear(int x, int y, const QString& text) {
         const QRect ink = Ink(x, y, text);
+        if (!m_client.contains(ink)) return;
         for (const QRect& other : m_inks)
             if (other.intersects(ink)) return;
         Put(ink, y, text);
@@ -80,6 +83,7 @@ private:
     }
 
     QPainter& m_painter;
+    QRect m_client;
     std::vector<PlotText>* m_texts;
     std::vector<QRect> m_inks;
 };
@@ -188,7 +192,7 @@ void PolarPlot::Draw(QPainter& painter, const QRect& client, std::vector<PlotTex
     const int c = std::max(1, fm.averageCharWidth());
     const int h = std::max(1, fm.height() + fm.leading());
     painter.setPen(Qt::black);
-    TextPen pen(painter, texts);
+    TextPen pen(painter, client, texts);
     if (IsPolar())
         DrawPolar(painter, pen, client, c, h);
     else
@@ -278,8 +282,17 @@ void PolarPlot::DrawAngle(QPainter& p, TextPen& pen, const QRect& client, int c,
     std::vector<QString> keys;
     for (int r : m_chosen)
         if (r >= 0 && r < m_sheet.Rows()) keys.push_back(QString::fromStdString(m_sheet.KeyText(r)));
-    const int column = std::max(6 * c, Widest(fm, keys) + c);
-    const int firstRight = client.left() + std::max({9 * c, Widest(fm, keys) + c, fm.horizontalAdvance("winds")});
+    const int keyColumn = Widest(fm, keys) + c;  // the least a column of wind speeds takes
+    const int keyRoom = std::max(keyColumn, fm.horizontalAdvance("winds"));
+    int column = std::max(6 * c, keyColumn);
+    int firstRight = client.left() + std::max(9 * c, keyRoom);
+    // In a pane too narrow for the columns (at a large desktop font) they close up, to a
+    // character's gap beside the widest wind speed at the least, so that every one stays in it.
+    const int lastColumn = static_cast<int>(keys.size() + 2) / 3 - 1;
+    if (lastColumn > 0 && firstRight + column * lastColumn > client.right()) {
+        firstRight = client.left() + keyRoom;
+        column = std::clamp((client.right() - firstRight) / lastColumn, keyColumn, column);
+    }
     const int headingBase = frame.bottom() + 4 + fm.height() + 2 + fm.ascent();
     pen.Right(firstRight + c, headingBase, "winds");
     for (std::size_t i = 0; i < keys.size(); ++i)

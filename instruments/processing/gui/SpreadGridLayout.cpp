@@ -89,7 +89,7 @@ SheetCellPlace SpreadGridLayout::Cell(int i, int j) const {
     cell.sheetRow = r;
     cell.sheetColumn = k;
     const int centre = 12 * m_c + 7 * m_c / 2 + 7 * m_c * (j - 2);
-    const int y = m_h / 4 + 3 * m_h + 3 * m_h * (i - 2) / 2;
+    const int y = m_h / 4 + RowTop(i);  // a quarter line below its own row's top
     if (i == 0) {
         cell.kind = SheetCellKind::kHeader;
         cell.x = centre;

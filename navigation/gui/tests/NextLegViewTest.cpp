@@ -4,8 +4,12 @@
 
 #include <QTest>
 
+#include <string>
+
+#include "DesktopLook.h"
 #include "NavPositions.h"
 #include "TestSupport.h"
+#include "TextGeometry.h"
 #include "VariableTable.h"
 #include "WaypointStore.h"
 
@@ -86,6 +90,39 @@ TEST_F(NextLegViewTest, DrawingShowsTheLegFromTheBoatAndStepsThroughTheRoute) {
     QTest::mouseClick(view.Button(8), Qt::LeftButton);  // "." the active mark again
     view.grab();
     EXPECT_EQ(view.TitleText(), "boat to Alpha");
+}
+
+// Each button shows the widest value it can hold whole, in the desktop's font from the fallback
+// to the largest, at the view's first size (the window's 480 x 320 less its frame): a distance
+// across an ocean and one under a mile, wind speeds and current rates of three figures and a
+// decimal, angles of three figures, and the inputs' letters fixed and automatic.
+TEST_F(NextLegViewTest, ButtonsShowTheWidestValuesWholeAtEachDesktopFont) {
+    struct Values {
+        float distance, bearing, windSpeed, windDirection, currentRate, currentDirection;
+    };
+    const Values cases[] = {{10800, 359, 888.8f, 358, 888.8f, 358}, {0.888f, 8, 8.8f, 8, 8.8f, 8}};
+    AtEachDesktopFontSize([&](int) {
+        CNxtLgView fresh;  // made at the desktop's font, as the window is
+        fresh.resize(472, 292);
+        fresh.OnInitialUpdate();
+        fresh.show();
+        for (const Values& v : cases) {
+            SCOPED_TRACE("distance " + std::to_string(v.distance));
+            NextLegState& state = fresh.State();
+            state.distance = v.distance, state.bearing = v.bearing;
+            state.windSpeed = v.windSpeed, state.windDirection = v.windDirection;
+            state.currentRate = v.currentRate, state.currentDirection = v.currentDirection;
+            fresh.UpdateButtonTexts();
+            for (const char* letter : {"A", "F"}) {
+                ASSERT_EQ(fresh.Button(3)->text(), letter);
+                std::string faults;
+                for (const auto& f : TextGeometryFaults(fresh)) faults += f + "\n";
+                EXPECT_EQ(faults, "") << letter;
+                // The three inputs switched between automatic and fixed.
+                fresh.RunCommand(203), fresh.RunCommand(206), fresh.RunCommand(209);
+            }
+        }
+    });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <iomanip>
 #include <sstream>
 
@@ -119,9 +120,10 @@ TEST_F(PolarEditorTest, SamplePolarOpensEditsAndSavesForTheTableLoader) {
     EXPECT_EQ(doc->GetTitle(), "navigation polar navpol.d");
 }
 
-// The sample tables at the window's first size: every key, heading and value of the grid stands
-// in its own column, clear of the next one, whole (no angle running into the next speed); the
-// plot's wind speeds, heading and axis labels stand clear of each other and inside the pane.
+// The sample tables at the window's first size: the grid shows its keys and the table's first
+// column, every key, heading and value of the grid stands in its own column and row, clear of
+// the next one, whole (no angle running into the next speed); the plot's wind speeds, heading and
+// axis labels stand clear of each other and inside the pane.
 TEST_F(PolarEditorTest, GridAndPlotShowEveryTextWhole) {
     const struct {
         int kind;
@@ -142,6 +144,13 @@ TEST_F(PolarEditorTest, GridAndPlotShowEveryTextWhole) {
             DrawnTexts cells{grid, {}};
             for (const auto& b : grid->TextBoxes()) cells.texts.push_back({b.text, b.ink, b.room});
             ASSERT_GT(cells.texts.size(), 10u);
+            // Beside the keys the grid shows the table's first column: the window opens wider
+            // where the grid needs it, the plot keeping its width.
+            const std::string firstValue = grid->Text(2, 2);
+            ASSERT_NE(firstValue, "");
+            EXPECT_TRUE(std::any_of(cells.texts.begin(), cells.texts.end(),
+                                    [&](const DrawnText& c) { return c.text == firstValue; }))
+                << "the first row's first value, '" << firstValue << "'";
             VSpreadplt* plot = frame->PlotPane();
             DrawnTexts labels{plot, {}};
             for (const auto& b : plot->TextBoxes()) labels.texts.push_back({b.text, b.ink, plot->rect()});

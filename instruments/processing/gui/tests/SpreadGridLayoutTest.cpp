@@ -101,6 +101,23 @@ TEST_F(SpreadGridLayoutTest, CellsTheirTextPlacesAndTheSheetPositionsTheyStandFo
     EXPECT_EQ(m_grid.Cell(0, 7).kind, SheetCellKind::kNone);
 }
 
+// Every key, "%" and value of a row stands a quarter line below its own row's top, however far
+// down the grid, also where a row is an odd number of pixels high (lines of 19 pixels give rows
+// of 28: the texts once drifted half a pixel a row and ran into the row below).
+TEST(SpreadGridLayout, EachRowsTextsStandAQuarterLineBelowItsTop) {
+    for (const int h : {16, 19, 22}) {
+        SpreadGridLayout grid;
+        grid.SetCharSize(8, h);
+        grid.SetSheetSize(20, 4);
+        grid.Fit(600, 2000, 15, 15, false);
+        ASSERT_EQ(grid.GridRows(), 20 + 2) << h;
+        for (int i = 2; i < grid.GridRows(); ++i)
+            for (int j = 0; j < 3; ++j)
+                EXPECT_EQ(grid.Cell(i, j).y - grid.RowTop(i), h / 4)
+                    << "line " << h << ": " << i << "," << j;
+    }
+}
+
 TEST_F(SpreadGridLayoutTest, HitTestByCharacterColumnAndRow) {
     struct Case {
         int x, y;
