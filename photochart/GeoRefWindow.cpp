@@ -301,7 +301,10 @@ void GeoRefWindow::ClickAt(QPoint p) {
     if (m_kind != IF_ROTATION_POINT && Ask([&] { return askPoint(lat, lon) ? 1 : 0; }) == 0) return;
     if (m_mode == nullptr) return;  // the display went while the point was asked
     // Within Ask: a georeference that cannot be written is told from there.
-    if (Ask([&] { return m_mode->AddGeoRef(POINT{x, y}, static_cast<float>(lat), static_cast<float>(lon)); })) {
+    const int added = Ask([&] {
+        return m_mode->AddGeoRef(POINT{x, y}, static_cast<float>(lat), static_cast<float>(lon));
+    });
+    if (added != 0) {
         m_complete = true;  // the owner has its new mode object: this window's work is done
         Ask([] { return Ui().MessageBox("Georeferencing Complete", MB_OK); });
         // Unless the host dropped the display meanwhile, it redraws with the georeferenced image

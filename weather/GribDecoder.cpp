@@ -139,9 +139,11 @@ int ProcessGRIB(const std::filesystem::path& path, const void* memoryFile, int o
     }
     int written = 0;
     const auto note = [&](char kind, bool wrote, const std::string& why, int bit) {
-        if (wrote) written |= bit;
-        else if (!why.empty() && unwritten != nullptr)
+        if (wrote) {
+            written |= bit;
+        } else if (!why.empty() && unwritten != nullptr) {
             unwritten->push_back(CannotWriteMessage(CutFileName(base, kind), why));
+        }
     };
     std::string why;
     note('w', WritePairs(CutFileName(base, 'w'), kCgfWind, *messages, why), why, kCutWind);

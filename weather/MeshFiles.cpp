@@ -187,8 +187,8 @@ std::optional<uint8_t> CgfFileKind(const std::filesystem::path& path) {
     return static_cast<uint8_t>(head[1]);
 }
 
-CgfSave SaveGridRecord(const std::filesystem::path& path, uint8_t kind, const CgfRecord& record, bool append,
-                       std::string* why) {
+CgfSave SaveGridRecord(const std::filesystem::path& path, uint8_t kind, const CgfRecord& record,
+                       bool append, std::string* why) {
     CgfFile single;
     single.version = 2;
     single.kind = kind;

@@ -91,5 +91,5 @@ enum class CgfSave : int {
 /// at offset 2 goes up by one and the record follows the file's last byte. The file is rewritten
 /// through a temporary file, so a failed write leaves it as it was (kCannotWrite, with the
 /// system's reason in *why when given).
-CgfSave SaveGridRecord(const std::filesystem::path& path, uint8_t kind, const CgfRecord& record, bool append,
-                       std::string* why = nullptr);
+CgfSave SaveGridRecord(const std::filesystem::path& path, uint8_t kind, const CgfRecord& record,
+                       bool append, std::string* why = nullptr);

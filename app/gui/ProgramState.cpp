@@ -159,7 +159,8 @@ void ApplyNavigationOptions(const NavigationOptionsFields& f,
     } else {
         written = WriteNavStateLines(file, CurrentNavStateLines(), &why);
     }
-    if (!written) Ui().MessageBox("Cannot write " + file.string() + ": " + why, MB_OK | MB_ICONERROR);
+    if (!written)
+        Ui().MessageBox("Cannot write " + file.string() + ": " + why, MB_OK | MB_ICONERROR);
     if (rateVar == 32) SendKrxPair(VariableValueOr(33, 0), VariableValueOr(32, 0));
 }
 

@@ -111,8 +111,9 @@ void GribRequestDialog::Initialise() {
     if (!text && !std::filesystem::exists(path)) {
         std::string why;
         if (!WriteFileAtomically(path, FormatGribRequestSetup(DefaultGribRequestSetup()), &why)) {
-            Ui().MessageBox("ERROR: cannot create sdsetup.txt file \"" + path.string() + "\": " + why,
-                            MB_OK | MB_ICONERROR);
+            Ui().MessageBox(
+                "ERROR: cannot create sdsetup.txt file \"" + path.string() + "\": " + why,
+                MB_OK | MB_ICONERROR);
             return;
         }
         text = ReadText(path);

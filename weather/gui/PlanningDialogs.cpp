@@ -283,7 +283,8 @@ void PlanningSetupDialog::SuggestForLeg() {
 bool PlanningSetupDialog::SavePlan() {
     std::string why;
     if (m_doc->Save(m_windSource, m_currentSource, &why)) return true;
-    Ui().MessageBox("cannot write " + DataFile("plan3.d").string() + ": " + why, MB_OK | MB_ICONERROR);
+    Ui().MessageBox("cannot write " + DataFile("plan3.d").string() + ": " + why,
+                    MB_OK | MB_ICONERROR);
     return false;
 }
 

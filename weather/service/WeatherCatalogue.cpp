@@ -234,8 +234,9 @@ bool WeatherCatalogue::SaveSelection(const fs::path& file) const {
     for (const auto& e : m_selection) out << e.ticked << ' ' << e.row->id << '\n';
     std::string why;
     if (!WriteFileAtomically(file, out.str(), &why)) {
-        Ui().MessageBox("ERROR: cannot store the Zelor file list in \"" + file.string() + "\": " + why,
-                        MB_OK | MB_ICONERROR);
+        Ui().MessageBox(
+            "ERROR: cannot store the Zelor file list in \"" + file.string() + "\": " + why,
+            MB_OK | MB_ICONERROR);
         return false;
     }
     return true;

@@ -65,7 +65,8 @@ TEST(GribDecoderTest, ACutFileThatCannotBeWrittenIsNamedWithTheReason) {
     data.Write("hanko_p.cgf/kept", "kept");  // a folder in the pressure grid's place
     std::vector<std::string> unwritten;
     EXPECT_EQ(kCutWind | kCutTemperature, ProcessGRIB(grib, nullptr, 2, nullptr, &unwritten));
-    EXPECT_EQ(unwritten, std::vector<std::string>{CannotWriteMessage(pressure, std::strerror(EISDIR))})
+    EXPECT_EQ(unwritten,
+              std::vector<std::string>{CannotWriteMessage(pressure, std::strerror(EISDIR))})
         << "the current the file lacks is no failure";
     EXPECT_EQ("kept", data.Read("hanko_p.cgf/kept"));
 }

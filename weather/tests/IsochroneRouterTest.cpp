@@ -194,7 +194,8 @@ TEST_F(IsochroneRouterTest, MissingPlanIsReported) {
     // ended the program. So did a grid file of the plan with a folder in its place.
     data.Write("plan3.d/kept", "kept");
     EXPECT_EQ(-1, r.Setup());
-    EXPECT_EQ(std::vector<std::string>{"Error: use <Setup Plan> before <Do Isochrones>"}, ui.TakeTexts());
+    EXPECT_EQ(std::vector<std::string>{"Error: use <Setup Plan> before <Do Isochrones>"},
+              ui.TakeTexts());
     VPlnStpDoc doc;
     doc.Load();
     EXPECT_TRUE(doc.IsModified()) << "the defaults, to be written";

@@ -205,7 +205,8 @@ TEST_F(TransferJobTest, ADestinationThatCannotBeReplacedIsLoggedWithTheReason) {
     fs::create_directories(destination / "kept");  // a folder in the file's place
     ASSERT_TRUE(Run(f.Settings()));
     EXPECT_FALSE(schedule.records[0].delivered);
-    const std::string expected = " to " + destination.string() + ": " + std::strerror(EISDIR) + "\r\n";
+    const std::string expected =
+        " to " + destination.string() + ": " + std::strerror(EISDIR) + "\r\n";
     EXPECT_NE(std::string::npos, observer.LogText().find(expected)) << observer.LogText();
     EXPECT_TRUE(fs::is_directory(destination / "kept"));
     for (const auto& e : fs::directory_iterator(f.Downloads()))

@@ -242,9 +242,9 @@ TEST_F(EuronavLibraryTest, AChartThatCannotBeInstalledIsToldWithTheFileAndTheRea
     fs::remove_all(data.Path() / "charts");
     data.Write("charts", "a file in the chart folder's place");
     EXPECT_EQ(0, EC_oemChart_doAction(ec::kActionInstallChart));
-    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"Cannot copy \"FI4OTHER.000\" into the chart "
-                                                       "folder as \"" + target.string() + "\": " +
-                                                       std::strerror(ENOTDIR)});
+    EXPECT_EQ(ui.TakeTexts(),
+              std::vector<std::string>{"Cannot copy \"FI4OTHER.000\" into the chart folder as \"" +
+                                       target.string() + "\": " + std::strerror(ENOTDIR)});
 }
 
 TEST_F(EuronavLibraryTest, ChartActionsInstallSelectScaleAndRemoveCharts) {

@@ -109,8 +109,8 @@ TEST_F(GribRequestTest, AFileThatCannotBeReadOrWrittenKeepsTheDialogOpen) {
     EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"ERROR: cannot read sdsetup.txt file"});
     d->accept();
     const std::string file = (data.Path() / "sdsetup.txt").string();
-    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"ERROR: cannot write sdsetup.txt file \"" + file +
-                                                       "\": " + std::strerror(EISDIR)});
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"ERROR: cannot write sdsetup.txt file \"" +
+                                                       file + "\": " + std::strerror(EISDIR)});
     EXPECT_TRUE(std::filesystem::is_directory(file)) << "what was there stays";
     EXPECT_NE(d->result(), QDialog::Accepted);
     EXPECT_EQ(request, "grib:40N,50N,010W,005E|0,0||\n\n") << "the line is written all the same";

@@ -85,8 +85,9 @@ TEST_F(SettingsSheetTest, SettingsThatCannotBeStoredNameTheFileAndKeepTheSheetOp
     CServerSettingsSheet sheet(m_settings, nullptr, {"iridium"});
     sheet.Gateway()->findChild<QLineEdit*>("1010")->setText("weather.example.org");
     EXPECT_FALSE(sheet.Apply());
-    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"Cannot store the connection settings in \"" +
-                                                         file.string() + "\"."});
+    EXPECT_EQ(m_ui.TakeTexts(),
+              std::vector<std::string>{"Cannot store the connection settings in \"" +
+                                       file.string() + "\"."});
     EXPECT_TRUE(std::filesystem::is_directory(file / "kept"));
 }
 

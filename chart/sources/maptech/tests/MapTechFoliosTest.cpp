@@ -166,7 +166,8 @@ TEST_F(FolioFilesTest, UpdateNumbersTheFoliosInListOrderAndRemovesOnlyOldFolioFi
     const std::vector<FolioEntry> edited = {{"mt000007.fol", (data.Path() / "east").string()},
                                             {"", (data.Path() / "west").string()}};
     std::vector<std::string> shown;
-    ASSERT_EQ(UpdateFolios(data.Path(), loaded, edited, [&](const std::string& p) { shown.push_back(p); }),
+    ASSERT_EQ(UpdateFolios(data.Path(), loaded, edited,
+                           [&](const std::string& p) { shown.push_back(p); }),
               FolioUpdate::kUpdated);
 
     EXPECT_EQ(data.Read("mtfolios.d"), "mt000000.fol, " + edited[0].folder + "\nmt000001.fol, " + edited[1].folder + "\n");
@@ -217,8 +218,9 @@ TEST_F(FolioFilesTest, ASetThatCannotBeWrittenIsToldAndTheOldSetStays) {
                                                            "\": " + std::strerror(EISDIR)})
             << c.inPlace;
         EXPECT_EQ(data.Read(std::string(c.inPlace) + "/kept"), "kept") << c.inPlace;
-        const std::pair<const char*, std::string> old[] = {
-            {"mtfolios.d", oldList}, {"mt000000.fol", "old folio"}, {"mt000003.fol", "older folio"}};
+        const std::pair<const char*, std::string> old[] = {{"mtfolios.d", oldList},
+                                                           {"mt000000.fol", "old folio"},
+                                                           {"mt000003.fol", "older folio"}};
         for (const auto& [name, contents] : old) {
             if (name == std::string(c.inPlace)) continue;
             EXPECT_EQ(data.Read(name), contents) << c.inPlace << ": " << name;
