@@ -4,6 +4,8 @@
 #include <fstream>
 #include <vector>
 
+#include "AtomicFile.h"
+
 namespace geofile {
 namespace {
 
@@ -78,7 +80,7 @@ bool ReadGrid(const std::string& path, GridOptions& grid) {
 }
 
 bool Write(const std::string& path, int type, const GeoRefPoint* points, int count,
-           const GridOptions* grid) {
+           const GridOptions* grid, std::string* why) {
     std::vector<char> out;
     PutInt(out, type);
     for (int i = 0; i < 16; ++i) PutInt(out, 0);
@@ -94,10 +96,7 @@ bool Write(const std::string& path, int type, const GeoRefPoint* points, int cou
         PutFloat(out, grid->meridianSpacing);
         PutFloat(out, grid->parallelSpacing);
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    file.write(out.data(), static_cast<std::streamsize>(out.size()));
-    return static_cast<bool>(file.flush());
+    return WriteFileAtomically(path, std::string_view(out.data(), out.size()), why);
 }
 
 }  // namespace geofile

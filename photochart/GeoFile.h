@@ -35,8 +35,10 @@ int FindType(const std::string& path);
 bool ReadPoints(const std::string& path, int count, GeoRefPoint* points);
 /// Reads the grid record after two point records.
 bool ReadGrid(const std::string& path, GridOptions& grid);
-/// Writes header, points and (when given) the grid record; false when the file cannot be written.
+/// Writes header, points and (when given) the grid record through a temporary file and a
+/// rename; false when the file cannot be written (the old one then stays), with the system's
+/// reason in *why when given.
 bool Write(const std::string& path, int type, const GeoRefPoint* points, int count,
-           const GridOptions* grid);
+           const GridOptions* grid, std::string* why = nullptr);
 
 }  // namespace geofile

@@ -300,7 +300,11 @@ void GeoRefWindow::ClickAt(QPoint p) {
     double lat = 0, lon = 0;
     if (m_kind != IF_ROTATION_POINT && Ask([&] { return askPoint(lat, lon) ? 1 : 0; }) == 0) return;
     if (m_mode == nullptr) return;  // the display went while the point was asked
-    if (m_mode->AddGeoRef(POINT{x, y}, static_cast<float>(lat), static_cast<float>(lon))) {
+    // Within Ask: a georeference that cannot be written is told from there.
+    const int added = Ask([&] {
+        return m_mode->AddGeoRef(POINT{x, y}, static_cast<float>(lat), static_cast<float>(lon));
+    });
+    if (added != 0) {
         m_complete = true;  // the owner has its new mode object: this window's work is done
         Ask([] { return Ui().MessageBox("Georeferencing Complete", MB_OK); });
         // Unless the host dropped the display meanwhile, it redraws with the georeferenced image
@@ -313,6 +317,7 @@ void GeoRefWindow::ClickAt(QPoint p) {
         close();
         return;
     }
+    if (m_mode == nullptr) return;  // the display went while the message was shown
     const int needed =
         m_mode->targetType == IF_MERCATOR || m_kind == IF_ROTATION_POINT ? 2 : 3;
     setWindowTitle(QStringLiteral("Georeferencing. %1 points remaining.")

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include "AtomicFile.h"
 #include "CNumbers.h"
 #include "GeoRefWindow.h"
 #include "Profile.h"
@@ -59,7 +60,13 @@ int IF_UnreferencedDisplay::AddGeoRef(POINT p, float latDeg, float lonDeg) {
         ++pointCount;
     }
     if (pointCount < needed) return 0;
-    if (!geofile::Write(geoPath, targetType, points, needed, GridRecord())) return 0;  // next click retries
+    // A georeference that cannot be written is told; the points stay, and the next click tries
+    // again.
+    std::string why;
+    if (!geofile::Write(geoPath, targetType, points, needed, GridRecord(), &why)) {
+        TellCannotWrite(geoPath, why);
+        return 0;
+    }
     QImage* handed = image;
     image = nullptr;
     if (owner) owner->Remake(targetType, handed, std::string(geoPath));

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "AtomicFile.h"
 #include "Position.h"
@@ -92,7 +92,11 @@ std::optional<CgfFile> ParseCgf(const uint8_t* data, std::size_t size) {
 std::optional<CgfFile> ReadCgf(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Through the stream, which reports a read error (a folder in the file's place) rather than
+    // throwing it: nothing read is no grid.
+    std::ostringstream read;
+    read << in.rdbuf();
+    const std::string bytes = read.str();
     return ParseCgf(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
@@ -131,6 +135,6 @@ std::string FormatCgf(const CgfFile& file) {
     return out;
 }
 
-bool WriteCgf(const std::filesystem::path& path, const CgfFile& file) {
-    return WriteFileAtomically(path, FormatCgf(file));
+bool WriteCgf(const std::filesystem::path& path, const CgfFile& file, std::string* why) {
+    return WriteFileAtomically(path, FormatCgf(file), why);
 }

@@ -93,4 +93,4 @@ std::optional<CgfFile> ReadCgf(const std::filesystem::path& path);
 /// -9999 in both floats.
 std::string FormatCgf(const CgfFile& file);
 /// Writes the image through a temporary file; false when it cannot be written.
-bool WriteCgf(const std::filesystem::path& path, const CgfFile& file);
+bool WriteCgf(const std::filesystem::path& path, const CgfFile& file, std::string* why = nullptr);

@@ -62,8 +62,10 @@ bool AppendScalarRecord(std::string& out, const GribMessage& m) {
     return true;
 }
 
+// A grid with nothing to write gives false with why left empty; one that cannot be written, false
+// with the system's reason in why.
 bool WriteScalar(const std::filesystem::path& file, const GribMessageList& messages, int parameter,
-                 uint8_t kind) {
+                 uint8_t kind, std::string& why) {
     std::string records;
     int16_t count = 0;
     for (const auto& m : messages)
@@ -73,16 +75,17 @@ bool WriteScalar(const std::filesystem::path& file, const GribMessageList& messa
     out.push_back(2);
     out.push_back(static_cast<char>(kind));
     PutBytes<int16_t>(out, count);
-    return WriteFileAtomically(file, out + records);
+    return WriteFileAtomically(file, out + records, &why);
 }
 
-bool WritePairs(const std::filesystem::path& file, int dataType, const GribMessageList& messages) {
+bool WritePairs(const std::filesystem::path& file, int dataType, const GribMessageList& messages,
+                std::string& why) {
     const auto wind = PairFields(messages, kWindBase);
     const auto current = PairFields(messages, kCurrentBase);
     const auto contents = BuildCgf(dataType, wind, current);
     // A file without a record is no grid: the view would refuse it anyway.
     if (!contents || contents->size() <= 4) return false;
-    return WriteFileAtomically(file, *contents);
+    return WriteFileAtomically(file, *contents, &why);
 }
 
 }  // namespace
@@ -107,7 +110,7 @@ std::string ShortDataText(const std::filesystem::path& path, int message, bool b
 }
 
 int ProcessGRIB(const std::filesystem::path& path, const void* memoryFile, int option,
-                std::vector<std::string>* refused) {
+                std::vector<std::string>* refused, std::vector<std::string>* unwritten) {
     if (memoryFile != nullptr || option != 2) return -1;
     const std::filesystem::path base = CutFileBase(path);
     for (char kind : {'w', 'c', 'p', 't'}) {
@@ -135,10 +138,23 @@ int ProcessGRIB(const std::filesystem::path& path, const void* memoryFile, int o
                                              m->ValueCount().points, m->ValueCount().values));
     }
     int written = 0;
-    if (WritePairs(CutFileName(base, 'w'), kCgfWind, *messages)) written |= kCutWind;
-    if (WritePairs(CutFileName(base, 'c'), kCgfCurrent, *messages)) written |= kCutCurrent;
-    if (WriteScalar(CutFileName(base, 'p'), *messages, kPressureParameter, 2)) written |= kCutPressure;
-    if (WriteScalar(CutFileName(base, 't'), *messages, kTemperatureParameter, 11)) written |= kCutTemperature;
+    const auto note = [&](char kind, bool wrote, const std::string& why, int bit) {
+        if (wrote) {
+            written |= bit;
+        } else if (!why.empty() && unwritten != nullptr) {
+            unwritten->push_back(CannotWriteMessage(CutFileName(base, kind), why));
+        }
+    };
+    std::string why;
+    note('w', WritePairs(CutFileName(base, 'w'), kCgfWind, *messages, why), why, kCutWind);
+    why.clear();
+    note('c', WritePairs(CutFileName(base, 'c'), kCgfCurrent, *messages, why), why, kCutCurrent);
+    why.clear();
+    note('p', WriteScalar(CutFileName(base, 'p'), *messages, kPressureParameter, 2, why), why,
+         kCutPressure);
+    why.clear();
+    note('t', WriteScalar(CutFileName(base, 't'), *messages, kTemperatureParameter, 11, why), why,
+         kCutTemperature);
     return written;
 }
 

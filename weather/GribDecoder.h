@@ -34,8 +34,13 @@ enum CutGrids : int {
 /// the wrong points and its last points read the reference value. The others are decoded as
 /// ever. refused, when given, receives one line for the user per message left out
 /// (ShortDataText), in file order.
+///
+/// A cut file that cannot be written (a folder the user may not write, a full disk) is left
+/// out of the bits; unwritten, when given, receives one line for the user per such file, naming
+/// it and the system's reason (CannotWriteMessage).
 int ProcessGRIB(const std::filesystem::path& path, const void* memoryFile, int option,
-                std::vector<std::string>* refused = nullptr);
+                std::vector<std::string>* refused = nullptr,
+                std::vector<std::string>* unwritten = nullptr);
 
 /// "message <n> of <file name>: its bit map marks <points> points present but its data holds
 /// <values> values; the message is left out", or without a bit map "...: its grid has <points>

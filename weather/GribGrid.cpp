@@ -456,4 +456,6 @@ CgfFile GribGrid::ToCgf() const {
     return f;
 }
 
-bool GribGrid::Save(const std::filesystem::path& path) const { return WriteCgf(path, ToCgf()); }
+bool GribGrid::Save(const std::filesystem::path& path, std::string* why) const {
+    return WriteCgf(path, ToCgf(), why);
+}

@@ -164,8 +164,9 @@ public:
     void ApplyEdit(int index, int flags, const GridEdit& edit);
     /// The grid as saved: version 3, kind 0, the links, every record edited.
     CgfFile ToCgf() const;
-    /// Writes ToCgf(); false when the file cannot be written.
-    bool Save(const std::filesystem::path& path) const;
+    /// Writes ToCgf(); false when the file cannot be written (it is then left as it was), with
+    /// the system's reason in *why when given.
+    bool Save(const std::filesystem::path& path, std::string* why = nullptr) const;
 
     int RecordCount() const { return static_cast<int>(records.size()); }
     const GridRecord& Record(int i) const { return records[static_cast<std::size_t>(i)]; }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "AtomicFile.h"
 #include "CNumbers.h"
 #include "GribDecoder.h"
 
@@ -47,9 +48,12 @@ void GribViewData::ReloadSettings() {
     LoadVectorColours();
 }
 
-void GribViewData::SetSettings(const GribViewSettings& s) {
+bool GribViewData::SetSettings(const GribViewSettings& s) {
     m_settings = s;
-    SaveGribViewSettings(s);
+    std::string why;
+    if (SaveGribViewSettings(s, &why)) return true;
+    TellCannotWrite(GribViewSettingsPath(), why);
+    return false;
 }
 
 const GribGrid* GribViewData::Grid(int slot) const {

@@ -71,9 +71,9 @@ public:
     int TimeIndex() const { return m_timeIndex; }
     void SetTimeIndex(int index) { m_timeIndex = index; }
     const GribViewSettings& Settings() const { return m_settings; }
-    /// Takes the record and writes "GribView.d" (when it cannot be written only the copy in
-    /// memory changes).
-    void SetSettings(const GribViewSettings& s);
+    /// Takes the record and writes "GribView.d". When it cannot be written only the copy in
+    /// memory changes, the navigator is told the file and why, and the answer is false.
+    bool SetSettings(const GribViewSettings& s);
 
 private:
     void FreshSlots();

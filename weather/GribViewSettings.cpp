@@ -20,7 +20,7 @@ GribViewSettings ParseGribViewSettings(std::string_view bytes) {
 }
 
 GribViewSettings LoadGribViewSettings() {
-    const auto path = DataFile("GribView.d");
+    const auto path = GribViewSettingsPath();
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         // Written at once, so that the user finds the file to look at; the defaults hold also
@@ -33,6 +33,8 @@ GribViewSettings LoadGribViewSettings() {
     return ParseGribViewSettings(std::string_view(bytes, static_cast<std::size_t>(in.gcount())));
 }
 
-bool SaveGribViewSettings(const GribViewSettings& s) {
-    return WriteFileAtomically(DataFile("GribView.d"), FormatGribViewSettings(s));
+std::filesystem::path GribViewSettingsPath() { return DataFile("GribView.d"); }
+
+bool SaveGribViewSettings(const GribViewSettings& s, std::string* why) {
+    return WriteFileAtomically(GribViewSettingsPath(), FormatGribViewSettings(s), why);
 }

@@ -4,6 +4,7 @@
 // replaces only the fields it holds.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,8 @@ std::string FormatGribViewSettings(const GribViewSettings& s);
 GribViewSettings ParseGribViewSettings(std::string_view bytes);
 /// The defaults, then "GribView.d": written with the defaults when missing, else read.
 GribViewSettings LoadGribViewSettings();
-/// Writes the record to "GribView.d"; false when it cannot be written.
-bool SaveGribViewSettings(const GribViewSettings& s);
+/// Writes the record to "GribView.d"; false when it cannot be written (it is then left as it
+/// was), with the system's reason in *why when given.
+bool SaveGribViewSettings(const GribViewSettings& s, std::string* why = nullptr);
+/// "GribView.d" of the data folder.
+std::filesystem::path GribViewSettingsPath();

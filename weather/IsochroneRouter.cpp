@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
-#include <iterator>
+#include <sstream>
+#include <system_error>
 
 #include "AtomicFile.h"
 #include "CNumbers.h"
@@ -79,10 +80,15 @@ std::filesystem::path PlanPath(const std::string& name) {
     return p.is_absolute() ? p : DataFile(name);
 }
 
+// A folder in the file's place opens but cannot be read: it counts as missing. The text is read
+// through the stream, which reports a read error rather than throwing it.
 std::string ReadText(const std::filesystem::path& path, bool* found) {
+    std::error_code ec;
     std::ifstream in(path, std::ios::binary);
-    *found = static_cast<bool>(in);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    *found = in && !std::filesystem::is_directory(path, ec);
+    std::ostringstream text;
+    if (*found) text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace
@@ -449,8 +455,9 @@ std::string IsochroneRouter::RouteText() const {
 
 bool IsochroneRouter::SaveRoute(const std::filesystem::path& path) const {
     if (m_routeDrawn == 0) return false;
-    if (!WriteFileAtomically(path, RouteText())) {
-        Ui().MessageBox("cannot open file " + path.string(), MB_OK | MB_ICONWARNING);
+    std::string why;
+    if (!WriteFileAtomically(path, RouteText(), &why)) {
+        Ui().MessageBox("cannot open file " + path.string() + ": " + why, MB_OK | MB_ICONWARNING);
         return false;
     }
     return true;

@@ -198,8 +198,8 @@ public:
     static constexpr char kRouteHeadings[] = "   time\tCD\tCR\tTWD\tTWS\tTWA\tTGA\tCse\tTrk\tVS";
     /// The route text: the headings' line, then the rows.
     std::string RouteText() const;
-    /// Writes the route text; nothing before the route is found. "cannot open file <path>" when
-    /// the file cannot be written (false then).
+    /// Writes the route text; nothing before the route is found. "cannot open file <path>: <the
+    /// system's reason>" when the file cannot be written (false then, the old file as it was).
     bool SaveRoute(const std::filesystem::path& path) const;
 
     // ---- display options

@@ -187,7 +187,8 @@ std::optional<uint8_t> CgfFileKind(const std::filesystem::path& path) {
     return static_cast<uint8_t>(head[1]);
 }
 
-CgfSave SaveGridRecord(const std::filesystem::path& path, uint8_t kind, const CgfRecord& record, bool append) {
+CgfSave SaveGridRecord(const std::filesystem::path& path, uint8_t kind, const CgfRecord& record,
+                       bool append, std::string* why) {
     CgfFile single;
     single.version = 2;
     single.kind = kind;
@@ -210,5 +211,5 @@ CgfSave SaveGridRecord(const std::filesystem::path& path, uint8_t kind, const Cg
         std::memcpy(old.data() + 2, &more, sizeof more);
         image = old + image.substr(4);
     }
-    return WriteFileAtomically(path, image) ? CgfSave::kSaved : CgfSave::kCannotWrite;
+    return WriteFileAtomically(path, image, why) ? CgfSave::kSaved : CgfSave::kCannotWrite;
 }

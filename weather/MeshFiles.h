@@ -89,5 +89,7 @@ enum class CgfSave : int {
 };
 /// Writes the record as a new version-2 file of the kind, or appends it to one: the record count
 /// at offset 2 goes up by one and the record follows the file's last byte. The file is rewritten
-/// through a temporary file, so a failed write leaves it as it was.
-CgfSave SaveGridRecord(const std::filesystem::path& path, uint8_t kind, const CgfRecord& record, bool append);
+/// through a temporary file, so a failed write leaves it as it was (kCannotWrite, with the
+/// system's reason in *why when given).
+CgfSave SaveGridRecord(const std::filesystem::path& path, uint8_t kind, const CgfRecord& record,
+                       bool append, std::string* why = nullptr);

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <sstream>
+#include <system_error>
 
 #include "AtomicFile.h"
 #include "Clock.h"
@@ -132,8 +133,11 @@ long long SuggestedTimeStep(long long tenth) {
 }
 
 void VPlnStpDoc::Load() {
-    std::ifstream in(DataFile("plan3.d"), std::ios::binary);
-    if (!in) {
+    const std::filesystem::path file = DataFile("plan3.d");
+    std::ifstream in(file, std::ios::binary);
+    std::error_code ec;
+    // A folder in the file's place opens but cannot be read: no plan, as a missing file.
+    if (!in || std::filesystem::is_directory(file, ec)) {
         legOffset = 0;
         start = LocalNow();
         timeStep = 30;
@@ -151,8 +155,9 @@ void VPlnStpDoc::Load() {
         ComputeLeg();
         return;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const PlanFile plan = ParsePlanFile(text);
+    std::ostringstream read;  // reports a read error rather than throwing it
+    read << in.rdbuf();
+    const PlanFile plan = ParsePlanFile(read.str());
     legOffset = plan.legOffset;
     const long d = std::strtol(plan.date.c_str(), nullptr, 10);
     start = std::tm{};
@@ -203,10 +208,11 @@ PlanFile VPlnStpDoc::ToPlanFile(int useWindTable) const {
     return plan;
 }
 
-bool VPlnStpDoc::Save(int useWindTable, int mode) {
+bool VPlnStpDoc::Save(int useWindTable, int mode, std::string* why) {
     if (!m_modified) return true;
     currentMode = mode;
-    if (!WriteFileAtomically(DataFile("plan3.d"), FormatPlanFile(ToPlanFile(useWindTable)))) return false;
+    if (!WriteFileAtomically(DataFile("plan3.d"), FormatPlanFile(ToPlanFile(useWindTable)), why))
+        return false;
     m_modified = false;
     return true;
 }

@@ -47,8 +47,9 @@ public:
     /// The document's plan as the file holds it.
     PlanFile ToPlanFile(int useWindTable) const;
     /// When modified: takes currentMode, writes "plan3.d" and is no longer modified. False when
-    /// the file could not be written (it is then left as it was).
-    bool Save(int useWindTable, int currentMode);
+    /// the file could not be written (it is then left as it was and the document stays
+    /// modified), with the system's reason in *why when given.
+    bool Save(int useWindTable, int currentMode, std::string* why = nullptr);
     /// Leg offset 0 and the present local date and time; a wind entry of the present time and
     /// the ground wind (variables 11 and 10) goes to the head of the wind table.
     void StartFromNow();

@@ -59,7 +59,7 @@ void LoadVectorColours() {
 }
 
 bool SaveVectorColours() {
-    return WriteFileAtomically(DataFile("veccolor.d"), FormatVectorColours(g_vectorColours));
+    return WriteFileOrTell(DataFile("veccolor.d"), FormatVectorColours(g_vectorColours));
 }
 
 std::optional<VectorField> ParseVectorField(std::string_view text) {
@@ -76,12 +76,14 @@ std::string FormatVectorField(const VectorField& f) {
     return line;
 }
 
+std::filesystem::path VectorFieldPath() { return DataFile("vecfield.d"); }
+
 std::optional<VectorField> ReadVectorField() {
-    const std::string text = ReadWhole(DataFile("vecfield.d"));
+    const std::string text = ReadWhole(VectorFieldPath());
     if (text.empty()) return std::nullopt;
     return ParseVectorField(text);
 }
 
-bool WriteVectorField(const VectorField& field) {
-    return WriteFileAtomically(DataFile("vecfield.d"), FormatVectorField(field));
+bool WriteVectorField(const VectorField& field, std::string* why) {
+    return WriteFileAtomically(VectorFieldPath(), FormatVectorField(field), why);
 }

@@ -10,6 +10,7 @@
 //                 when all three are read.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,8 +38,8 @@ std::optional<VectorColourTable> ParseVectorColours(std::string_view bytes);
 std::string FormatVectorColours(const VectorColourTable& table);
 /// g_vectorColours = the defaults, then "veccolor.d" of the data folder when it holds a table.
 void LoadVectorColours();
-/// Writes g_vectorColours to "veccolor.d"; false when the file cannot be written (it is then
-/// left as it was).
+/// Writes g_vectorColours to "veccolor.d" (the navigator's colour choice); false when the file
+/// cannot be written: it is then left as it was and the navigator is told the file and why.
 bool SaveVectorColours();
 
 struct VectorField {
@@ -49,6 +50,10 @@ struct VectorField {
 /// The three values of a "vecfield.d" line; nullopt unless all three are read.
 std::optional<VectorField> ParseVectorField(std::string_view text);
 std::string FormatVectorField(const VectorField& field);
-/// "vecfield.d" of the data folder; nullopt when missing or unreadable.
+/// "vecfield.d" of the data folder.
+std::filesystem::path VectorFieldPath();
+/// The values of "vecfield.d"; nullopt when missing or unreadable.
 std::optional<VectorField> ReadVectorField();
-bool WriteVectorField(const VectorField& field);
+/// Writes "vecfield.d" of the data folder; false when it cannot be written (left as it was),
+/// with the system's reason in *why when given.
+bool WriteVectorField(const VectorField& field, std::string* why = nullptr);

@@ -32,8 +32,7 @@ bool CopyComplete(const std::string& from, const std::string& to, std::string& e
         fs::remove(temp, ec);
         return false;
     }
-    if (!ReplaceFile(temp, target)) {
-        error = "cannot replace the file";
+    if (!ReplaceFile(temp, target, &error)) {
         fs::remove(temp, ec);
         return false;
     }

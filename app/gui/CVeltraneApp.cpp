@@ -349,7 +349,7 @@ void CVeltraneApp::AddTemplates() {
                             },
                             [](QWidget* bar) { static_cast<VDataBar*>(bar)->Refresh(); }};
     StartOptionsDialog::s_saveNavigationState = [] {
-        if (g_chartPlot != nullptr) g_chartPlot->SaveSettings();
+        if (g_chartPlot != nullptr) g_chartPlot->SaveSettingsOrTell();
     };
     m_laserTemplate = AddDocTemplate(std::make_unique<DocTemplate>(
         170, "Laser\nLaser\n\n", [] { return std::make_unique<VLaserDoc>(); },

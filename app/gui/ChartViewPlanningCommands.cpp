@@ -440,8 +440,8 @@ void CVeltraneView::OpenGribViewFile(const std::string& path) {
     // The decoder checks what it reads and removes the cut files of an earlier decoding, so a
     // file it cannot read leaves nothing to load. The messages it leaves out are named once,
     // over the fields that did load.
-    std::vector<std::string> refused;
-    if (grib) ProcessGRIB(path, nullptr, 2, &refused);
+    std::vector<std::string> refused, unwritten;
+    if (grib) ProcessGRIB(path, nullptr, 2, &refused, &unwritten);
     const std::string display = ShortenPath(path);
     const std::filesystem::path base = CutFileBase(path);
     auto* frame = dynamic_cast<VNavFrm*>(GetParentFrame());
@@ -484,6 +484,13 @@ void CVeltraneView::OpenGribViewFile(const std::string& path) {
         std::string text;
         for (const std::string& line : refused) text += (text.empty() ? "" : "\n") + line;
         Ui().MessageBox(text, MB_OK | MB_ICONWARNING);
+    }
+    // The fields whose grids could not be written beside the GRIB file are missing from the
+    // view: the navigator is told which files and why, once.
+    if (!unwritten.empty()) {
+        std::string text;
+        for (const std::string& line : unwritten) text += (text.empty() ? "" : "\n") + line;
+        Ui().MessageBox(text, MB_OK | MB_ICONERROR);
     }
 }
 

@@ -40,13 +40,15 @@ std::vector<DataBarSetting> ReadDataBarLayout(const std::filesystem::path& file,
     return out;
 }
 
-bool SaveDataBarLayout(const std::filesystem::path& file, const std::vector<DataBarSetting>& cells) {
+bool SaveDataBarLayout(const std::filesystem::path& file, const std::vector<DataBarSetting>& cells,
+                       std::string* why) {
     int n = 0;
     for (size_t i = 0; i < cells.size(); ++i)
         if (cells[i].variable >= 0) n = static_cast<int>(i) + 1;
     if (n == 0) {
         std::error_code ec;
         std::filesystem::remove(file, ec);
+        if (ec && why != nullptr) *why = ec.message();
         return !ec;
     }
     std::string text = std::to_string(n) + "\n";
@@ -56,7 +58,7 @@ bool SaveDataBarLayout(const std::filesystem::path& file, const std::vector<Data
                   static_cast<double>(cells[i].factor));
         text += line;
     }
-    return WriteFileAtomically(file, text);
+    return WriteFileAtomically(file, text, why);
 }
 
 float DampingFactorOfMinutes(float minutes) {

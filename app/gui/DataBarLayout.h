@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 /// What one cell shows: a variable (-1 none) and its damping factor (1 none, else
@@ -31,8 +32,10 @@ int ReadDataBarCount(const std::filesystem::path& file);
 /// one; the others are empty and undamped.
 std::vector<DataBarSetting> ReadDataBarLayout(const std::filesystem::path& file, int cells);
 /// Writes the layout (replacing the file through a temporary one), or deletes the file when no
-/// cell shows a variable. False when the file could not be written or deleted.
-bool SaveDataBarLayout(const std::filesystem::path& file, const std::vector<DataBarSetting>& cells);
+/// cell shows a variable. False when the file could not be written or deleted (what was there
+/// stays), with the system's reason in *why when given.
+bool SaveDataBarLayout(const std::filesystem::path& file, const std::vector<DataBarSetting>& cells,
+                       std::string* why = nullptr);
 
 /// The damping factor of a damping time: 1 for 0 minutes, else 1 / (60 x minutes).
 float DampingFactorOfMinutes(float minutes);

@@ -38,10 +38,11 @@ int32_t PositionUnitsOfMinutes(float minutes) {
 
 std::string FormatNavStateLines(const NavStateLines& s) { return FormatNavStateText(s); }
 
-bool WriteNavStateLines(const std::filesystem::path& file, const NavStateLines& s) {
+bool WriteNavStateLines(const std::filesystem::path& file, const NavStateLines& s,
+                        std::string* why) {
     NavSettings merged = s;
     ReadChartSettingsLines(file, merged);  // the chart plot's lines as stored, else the defaults
-    return WriteNavSettings(file, merged);
+    return WriteNavSettings(file, merged, why);
 }
 
 const NavigationOptionsButton (&NavigationOptionsButtons())[9] {

@@ -45,8 +45,9 @@ using NavStateLines = NavSettings;
 std::string FormatNavStateLines(const NavStateLines& s);
 /// Writes lines 1 to 3 into the file with the chart plot's lines as the old file holds them (its
 /// defaults where it holds none); the file is replaced through a temporary one. False when it
-/// could not be written.
-bool WriteNavStateLines(const std::filesystem::path& file, const NavStateLines& s);
+/// could not be written, with the system's reason in *why when given.
+bool WriteNavStateLines(const std::filesystem::path& file, const NavStateLines& s,
+                        std::string* why = nullptr);
 
 /// One button's texts: the format shown when the dialog opens and after an edit, and the
 /// prompt's string number.

@@ -152,12 +152,15 @@ void ApplyNavigationOptions(const NavigationOptionsFields& f,
     }
     if (redraw) redraw();
     bool written = false;
+    std::string why;
+    const std::filesystem::path file = NavSettingsPath();
     if (g_chartPlot != nullptr) {
-        written = g_chartPlot->SaveSettings();
+        written = g_chartPlot->SaveSettings(&why);
     } else {
-        written = WriteNavStateLines(DataFile("j_nav31.d"), CurrentNavStateLines());
+        written = WriteNavStateLines(file, CurrentNavStateLines(), &why);
     }
-    if (!written) Ui().MessageBox("Cannot write j_nav31.d", MB_OK | MB_ICONERROR);
+    if (!written)
+        Ui().MessageBox("Cannot write " + file.string() + ": " + why, MB_OK | MB_ICONERROR);
     if (rateVar == 32) SendKrxPair(VariableValueOr(33, 0), VariableValueOr(32, 0));
 }
 

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "DataFolder.h"
 #include "DisplayFonts.h"
@@ -220,7 +221,9 @@ void VDataBar::SetCell(int index, int variable, float factor) {
 
 void VDataBar::SaveLayout() {
     if (m_settings.empty()) return;
-    SaveDataBarLayout(m_file, m_settings);
+    // The bar shows the navigator's choice either way; a layout that cannot be kept is told.
+    std::string why;
+    if (!SaveDataBarLayout(m_file, m_settings, &why)) TellCannotWrite(m_file, why);
 }
 
 void VDataBar::SetVariableChooser(VariableChooser chooser) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "AtomicFile.h"
 #include "CNumbers.h"
 #include "DrawContext.h"
 #include "FloatValue.h"
@@ -485,7 +486,16 @@ NavSettings ChartPlot::CurrentSettings() const {
     return s;
 }
 
-bool ChartPlot::SaveSettings() { return WriteNavSettings(NavSettingsPath(), CurrentSettings()); }
+bool ChartPlot::SaveSettings(std::string* why) {
+    return WriteNavSettings(NavSettingsPath(), CurrentSettings(), why);
+}
+
+bool ChartPlot::SaveSettingsOrTell() {
+    std::string why;
+    if (SaveSettings(&why)) return true;
+    TellCannotWrite(NavSettingsPath(), why);
+    return false;
+}
 
 bool ChartPlot::LoadSettings() {
     NavSettings s = CurrentSettings();

@@ -258,8 +258,12 @@ public:
     void ShowOptimumRoute();
 
     // ---- settings file
-    /// Writes "j_nav31.d" from the present values; false when it could not be written.
-    bool SaveSettings();
+    /// Writes "j_nav31.d" from the present values; false when it could not be written (the old
+    /// file then stays), with the system's reason in *why when given.
+    bool SaveSettings(std::string* why = nullptr);
+    /// SaveSettings after a setting the navigator has just chosen (the layers, the display
+    /// time): a file that cannot be written is told, naming it and the reason.
+    bool SaveSettingsOrTell();
     /// Reads lines 4 to 7; false when the file could not be opened.
     bool LoadSettings();
     /// Tests: the settings as they would be written.

@@ -252,7 +252,7 @@ int ChartPlot::ChooseLayers() {
         layerFlags[static_cast<std::size_t>(i)] =
             std::find(chosen->begin(), chosen->end(), i) != chosen->end() ? 1 : 0;
     RebuildDrawList();
-    SaveSettings();
+    SaveSettingsOrTell();
     return 1;
 }
 
@@ -262,7 +262,7 @@ int ChartPlot::AskDisplayTime() {
     if (!typed || CSscanf(typed->c_str(), "%d", &minutes) != 1) return 0;
     minutes = std::clamp(minutes, 1, 5940);
     displayTime = static_cast<uint32_t>(minutes) * 60u;
-    SaveSettings();
+    SaveSettingsOrTell();
     return 1;
 }
 

@@ -107,6 +107,6 @@ bool ReadNavSettings(const std::filesystem::path& file, NavSettings& s) {
     return ReadNavStateLines(file, s) && ReadChartSettingsLines(file, s);
 }
 
-bool WriteNavSettings(const std::filesystem::path& file, const NavSettings& s) {
-    return WriteFileAtomically(file, FormatNavSettings(s));
+bool WriteNavSettings(const std::filesystem::path& file, const NavSettings& s, std::string* why) {
+    return WriteFileAtomically(file, FormatNavSettings(s), why);
 }

@@ -62,8 +62,9 @@ bool ReadChartSettingsLines(const std::filesystem::path& file, NavSettings& s);
 bool ReadNavSettings(const std::filesystem::path& file, NavSettings& s);
 
 /// Writes the whole file through a temporary file and a rename; false when it could not be
-/// written (the old file is then left as it was).
-bool WriteNavSettings(const std::filesystem::path& file, const NavSettings& s);
+/// written (the old file is then left as it was), with the system's reason in *why when given.
+bool WriteNavSettings(const std::filesystem::path& file, const NavSettings& s,
+                      std::string* why = nullptr);
 
 /// A current variable pair read from the file is used only when it is one of (32, 33),
 /// (34, 35), (36, 37), (38, 39); anything else gives the manual current (32, 33).

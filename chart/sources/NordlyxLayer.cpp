@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "AtomicFile.h"
 #include "ChartPlot.h"
 #include "CNumbers.h"
 #include "LayerTable.h"
@@ -294,10 +295,16 @@ int NordlyxLayer::UpdateFolio() {
         return r > 0 ? 1 : 0;
     }
     Nx().ClearError();
-    if (Nx().BuildFolioByScan(chartFolder) > 0) {
+    const std::string catalogueWhy = Nx().FolioWriteError();
+    const int scanned = Nx().BuildFolioByScan(chartFolder);
+    if (scanned > 0) {
         Nx().SetFolioMode(1, chartFolder);
         return 1;
     }
+    // A folio that could not be written is told once, whichever way it was built; the old one
+    // stays as it was.
+    const std::string& why = scanned < 0 ? Nx().FolioWriteError() : catalogueWhy;
+    if (!why.empty()) TellCannotWrite(chartFolder / "nx.fol", why);
     return 0;
 }
 

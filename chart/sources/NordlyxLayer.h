@@ -37,6 +37,8 @@ public:
     int ZoomIn(ChartRect* client, ChartRect* box, position* boatEnd, position* markEnd,
                float* scale) override;
     int FixZoom(ChartRect client, position boatEnd, position markEnd, float* scale) override;
+    /// Rebuilds "nx.fol" of the chart folder from its catalogue, else from its charts; 1 when
+    /// charts were found. A folio that cannot be written is told, and the old one stays.
     int UpdateFolio() override;
 
     const std::filesystem::path& ChartFolder() const { return chartFolder; }

@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,6 +26,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "AtomicFile.h"
 #include "GeoFile.h"
 #include "IF_Display.h"
 #include "GeoRefWindow.h"
@@ -236,6 +239,30 @@ TEST_F(IF_DisplayTest, LoadingFollowsTheGeoFile) {
     m_data.Write("bay.1999.geo", "");
     IF_Display empty;
     EXPECT_EQ(empty.IF_LoadFile(m_image), 0);
+}
+
+// The georeference of an image was written in the file's place: a write that failed said
+// nothing (the window stayed waiting for points) and could leave a cut file.
+TEST_F(IF_DisplayTest, AGeoreferenceThatCannotBeWrittenIsToldAndTheNextClickTriesAgain) {
+    IF_Display d;
+    ASSERT_EQ(d.IF_LoadFile(m_image), 1);
+    m_ui.TakeTexts();
+    auto* unref = static_cast<IF_UnreferencedDisplay*>(d.current);
+    unref->targetType = IF_MERCATOR;
+    m_data.Write("bay.1999.geo/kept", "kept");  // a folder in the file's place
+    EXPECT_EQ(PhotochartTestAccess::AddGeoRef(*unref, 50, 40, 59.0f, 22.0f), 0);
+    EXPECT_EQ(PhotochartTestAccess::AddGeoRef(*unref, 350, 160, 60.0f, 24.0f), 0);
+    EXPECT_EQ(m_ui.TakeTexts(),
+              std::vector<std::string>{CannotWriteMessage(m_geo, std::strerror(EISDIR))});
+    EXPECT_EQ(d.current, unref) << "still waiting to be georeferenced";
+    EXPECT_EQ(unref->pointCount, 2);
+    EXPECT_EQ(m_data.Read("bay.1999.geo/kept"), "kept");
+
+    std::filesystem::remove_all(m_geo);
+    EXPECT_EQ(PhotochartTestAccess::AddGeoRef(*unref, 1, 1, 0.0f, 0.0f), 1);
+    EXPECT_EQ(geofile::FindType(m_geo), IF_MERCATOR);
+    ASSERT_NE(d.current, nullptr);
+    EXPECT_EQ(d.current->type, IF_MERCATOR);
 }
 
 TEST_F(IF_DisplayTest, UnreferencedImageWritesItsGeoFileAndHandsOver) {

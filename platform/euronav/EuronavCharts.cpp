@@ -5,6 +5,7 @@
 #include <numbers>
 #include <system_error>
 
+#include "AtomicFile.h"
 #include "Mercator.h"
 #include "UiServices.h"
 
@@ -286,15 +287,18 @@ bool ChartingSystem::InstallChart(const std::filesystem::path& cell, std::string
     // Copied beside the old edition first, so that a failed copy leaves the installed one.
     const fs::path target = m_chartFolder / cell.filename();
     const fs::path part = m_chartFolder / (cell.filename().string() + ".part");
+    // The message names the file that was to be written and the system's reason.
     if (!fs::copy_file(cell, part, fs::copy_options::overwrite_existing, ec)) {
+        error = "Cannot copy \"" + cell.filename().string() + "\" into the chart folder as \"" +
+                target.string() + "\": " + ec.message();
         fs::remove(part, ec);
-        error = "Cannot copy \"" + cell.filename().string() + "\" into the chart folder.";
         return false;
     }
-    fs::rename(part, target, ec);
-    if (ec) {
+    why.clear();
+    if (!ReplaceFile(part, target, &why)) {
         fs::remove(part, ec);
-        error = "Cannot install \"" + cell.filename().string() + "\".";
+        error = "Cannot install \"" + cell.filename().string() + "\" as \"" + target.string() +
+                "\": " + why;
         return false;
     }
     Rescan();

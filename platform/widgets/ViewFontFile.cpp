@@ -82,12 +82,13 @@ FontFileContents ReadFontFile(const std::filesystem::path& file, int count) {
     return contents;
 }
 
-bool WriteFontFile(const std::filesystem::path& file, const std::vector<FontFileRecord>& records) {
+bool WriteFontFile(const std::filesystem::path& file, const std::vector<FontFileRecord>& records,
+                   std::string* why) {
     std::string bytes;
     bytes.reserve(records.size() * kFontRecordBytes);
     for (const FontFileRecord& r : records) {
         const auto b = EncodeFontRecord(r);
         bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
     }
-    return WriteFileAtomically(file, bytes);
+    return WriteFileAtomically(file, bytes, why);
 }

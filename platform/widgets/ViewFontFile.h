@@ -71,5 +71,6 @@ struct FontFileContents {
 FontFileContents ReadFontFile(const std::filesystem::path& file, int count);
 
 /// Writes the records, replacing the file through a temporary file; false when it cannot be
-/// written (the old file is then kept).
-bool WriteFontFile(const std::filesystem::path& file, const std::vector<FontFileRecord>& records);
+/// written (the old file is then kept), with the system's reason in *why when given.
+bool WriteFontFile(const std::filesystem::path& file, const std::vector<FontFileRecord>& records,
+                   std::string* why = nullptr);

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "AtomicFile.h"
 
 namespace {
 
@@ -86,7 +89,8 @@ ViewFont& ViewFont::operator=(const ViewFont& other) {
 int ViewFont::ApplyChoice(const LogFontRecord& logFont, std::uint32_t colour) {
     m_logFont = logFont;
     m_colour = colour & 0x00FFFFFFu;
-    if (m_owner != nullptr) m_owner->Save();
+    std::string why;
+    if (m_owner != nullptr && !m_owner->Save(&why)) TellCannotWrite(m_owner->Path(), why);
     MakeFont();
     return 1;
 }
@@ -112,7 +116,7 @@ bool ViewFontSet::Load(QPainter& dc, int count, const std::filesystem::path& pat
     return true;
 }
 
-bool ViewFontSet::Save() const {
+bool ViewFontSet::Save(std::string* why) const {
     std::vector<FontFileRecord> records;
     records.reserve(m_fonts.size());
     for (const ViewFont& f : m_fonts) {
@@ -121,5 +125,5 @@ bool ViewFontSet::Save() const {
         r.colour = f.m_colour;
         records.push_back(r);
     }
-    return WriteFontFile(m_path, records);
+    return WriteFontFile(m_path, records, why);
 }

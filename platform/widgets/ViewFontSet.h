@@ -36,7 +36,7 @@ public:
     std::uint32_t ColourRef() const { return m_colour; }
 
     /// Takes a new logical font and colour (0x00BBGGRR), saves the whole set and makes the font
-    /// again; returns 1.
+    /// again; returns 1. A set that cannot be saved is told (the font is used all the same).
     int ApplyChoice(const LogFontRecord& logFont, std::uint32_t colour);
     /// The font dialog with colour, underline and strike-out, starting from this font. OK:
     /// ApplyChoice with the choice and 1; Cancel: 0 and nothing changes.
@@ -63,8 +63,9 @@ public:
     /// damaged gives the painter's font for that entry. Returns false only when a new file could
     /// not be written.
     bool Load(QPainter& dc, int count, const std::filesystem::path& path);
-    /// Writes every record to the file; false when it cannot be written (the old file is kept).
-    bool Save() const;
+    /// Writes every record to the file; false when it cannot be written (the old file is kept),
+    /// with the system's reason in *why when given.
+    bool Save(std::string* why = nullptr) const;
 
     int Count() const { return static_cast<int>(m_fonts.size()); }
     ViewFont& operator[](int i) { return m_fonts.at(static_cast<std::size_t>(i)); }

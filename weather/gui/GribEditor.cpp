@@ -466,8 +466,9 @@ int VGRIBEditFrm::SaveAs() {
         if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()) path = d.selectedFiles().front().toStdString();
     }
     if (!path) return 1;
-    if (!m_grid.Save(*path)) {
-        Ui().MessageBox(LoadString(655) + *path, MB_OK | MB_ICONWARNING);
+    std::string why;
+    if (!m_grid.Save(*path, &why)) {
+        Ui().MessageBox(LoadString(655) + *path + ": " + why, MB_OK | MB_ICONWARNING);
         return 0;
     }
     m_doc->SetModified(false);

@@ -109,8 +109,11 @@ void GribRequestDialog::Initialise() {
     const auto path = DataFile("sdsetup.txt");
     std::optional<std::string> text = ReadText(path);
     if (!text && !std::filesystem::exists(path)) {
-        if (!WriteFileAtomically(path, FormatGribRequestSetup(DefaultGribRequestSetup()))) {
-            Ui().MessageBox("ERROR: cannot create sdsetup.txt file", MB_OK | MB_ICONERROR);
+        std::string why;
+        if (!WriteFileAtomically(path, FormatGribRequestSetup(DefaultGribRequestSetup()), &why)) {
+            Ui().MessageBox(
+                "ERROR: cannot create sdsetup.txt file \"" + path.string() + "\": " + why,
+                MB_OK | MB_ICONERROR);
             return;
         }
         text = ReadText(path);
@@ -191,8 +194,12 @@ void GribRequestDialog::accept() {
     const std::string line = FormatGribRequest(m_texts[3], m_texts[1], m_texts[0], m_texts[2],
                                                setup.latResolution, setup.lonResolution, times, fields);
     if (m_request != nullptr) *m_request = line;
-    if (!WriteFileAtomically(DataFile("sdsetup.txt"), FormatGribRequestSetup(setup))) {
-        Ui().MessageBox("ERROR: cannot write sdsetup.txt file", MB_OK | MB_ICONERROR);
+    const auto path = DataFile("sdsetup.txt");
+    std::string why;
+    if (!WriteFileAtomically(path, FormatGribRequestSetup(setup), &why)) {
+        // The dialog stays open with the choices, to be tried again or cancelled.
+        Ui().MessageBox("ERROR: cannot write sdsetup.txt file \"" + path.string() + "\": " + why,
+                        MB_OK | MB_ICONERROR);
         return;
     }
     QDialog::accept();

@@ -281,8 +281,10 @@ void PlanningSetupDialog::SuggestForLeg() {
 // cannot be written is told and the dialog stays open with it, so that nothing is lost and the
 // router does not run on the old plan unknown to the user.
 bool PlanningSetupDialog::SavePlan() {
-    if (m_doc->Save(m_windSource, m_currentSource)) return true;
-    Ui().MessageBox("cannot write " + DataFile("plan3.d").string(), MB_OK | MB_ICONERROR);
+    std::string why;
+    if (m_doc->Save(m_windSource, m_currentSource, &why)) return true;
+    Ui().MessageBox("cannot write " + DataFile("plan3.d").string() + ": " + why,
+                    MB_OK | MB_ICONERROR);
     return false;
 }
 

@@ -36,9 +36,11 @@ void UnpackCatalogue(const std::filesystem::path& updatesFolder,
     // Through a copy beside the target: a failed copy leaves the old catalogue whole.
     const fs::path target = dataFolder / "zlx.ini";
     const fs::path temp = dataFolder / ".zlx.ini.new";
+    std::string why;
     fs::copy_file(unpacked, temp, fs::copy_options::overwrite_existing, ec);
-    if (ec || !ReplaceFile(temp, target)) {
-        fs::remove(temp, ec);
-        Ui().MessageBox("ERROR: cannot store the zlx.ini file", MB_OK | MB_ICONERROR);
-    }
+    if (ec) why = ec.message();
+    if (!ec && ReplaceFile(temp, target, &why)) return;
+    fs::remove(temp, ec);
+    Ui().MessageBox("ERROR: cannot store the zlx.ini file \"" + target.string() + "\": " + why,
+                    MB_OK | MB_ICONERROR);
 }

@@ -8,6 +8,8 @@
 /// Nothing when updatesFolder is empty or holds no "zlx.ini.bz2". Otherwise the archive is
 /// decompressed into "zlx.ini" beside it and removed ("ERROR: decoding update file zlx.ini.bz2
 /// %u" when it cannot be); then the updates folder's "zlx.ini" replaces the data folder's
-/// ("ERROR: cannot find the zlx.ini file" when there is none).
+/// ("ERROR: cannot find the zlx.ini file" when there is none). When the data folder's file cannot
+/// be replaced it stays as it was: "ERROR: cannot store the zlx.ini file \"<file>\": <the system's
+/// reason>".
 void UnpackCatalogue(const std::filesystem::path& updatesFolder,
                      const std::filesystem::path& dataFolder);

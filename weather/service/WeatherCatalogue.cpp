@@ -232,8 +232,11 @@ int32_t WeatherCatalogue::LoadSelection(SelectionList& list, const fs::path& fil
 bool WeatherCatalogue::SaveSelection(const fs::path& file) const {
     std::ostringstream out;
     for (const auto& e : m_selection) out << e.ticked << ' ' << e.row->id << '\n';
-    if (!WriteFileAtomically(file, out.str())) {
-        Ui().MessageBox("ERROR: cannot store the Zelor file list", MB_OK | MB_ICONERROR);
+    std::string why;
+    if (!WriteFileAtomically(file, out.str(), &why)) {
+        Ui().MessageBox(
+            "ERROR: cannot store the Zelor file list in \"" + file.string() + "\": " + why,
+            MB_OK | MB_ICONERROR);
         return false;
     }
     return true;

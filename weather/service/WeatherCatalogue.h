@@ -78,7 +78,8 @@ public:
     /// Reads the selection file, appending every product the catalogue knows and adding its
     /// row at the top of the list; 0 when no catalogue is loaded or the file cannot be opened.
     int32_t LoadSelection(SelectionList& list, const std::filesystem::path& file);
-    /// Writes the selection file ("ERROR: cannot store the Zelor file list" on failure).
+    /// Writes the selection file; on failure the old file stays and the navigator is told
+    /// ("ERROR: cannot store the Zelor file list in \"<file>\": <the system's reason>").
     bool SaveSelection(const std::filesystem::path& file) const;
 
     const ProductRow* FindByItem(CatalogueTree::Item item) const;

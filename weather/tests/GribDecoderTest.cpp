@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
+#include "AtomicFile.h"
 #include "CNumbers.h"
 #include "GribBitmapEdit.h"
 #include "GribFixtures.h"
@@ -50,6 +53,22 @@ TEST(GribDecoderTest, WritesTheFieldsTheFileHoldsAndRemovesStaleCuts) {
         EXPECT_EQ(63 * kDeg, g.Record(0).north);
         EXPECT_EQ(19 * kDeg, g.Record(0).west);
     }
+}
+
+// A cut file that could not be written beside the GRIB file left its field out of the view
+// without a word: the navigator took the forecast for one without that field.
+TEST(GribDecoderTest, ACutFileThatCannotBeWrittenIsNamedWithTheReason) {
+    RecordingUi ui;
+    TempDataFolder data;
+    const auto grib = Fixture(data);
+    const auto pressure = CutFileName(CutFileBase(grib), 'p');
+    data.Write("hanko_p.cgf/kept", "kept");  // a folder in the pressure grid's place
+    std::vector<std::string> unwritten;
+    EXPECT_EQ(kCutWind | kCutTemperature, ProcessGRIB(grib, nullptr, 2, nullptr, &unwritten));
+    EXPECT_EQ(unwritten,
+              std::vector<std::string>{CannotWriteMessage(pressure, std::strerror(EISDIR))})
+        << "the current the file lacks is no failure";
+    EXPECT_EQ("kept", data.Read("hanko_p.cgf/kept"));
 }
 
 TEST(GribDecoderTest, RefusesWhatIsNoGribFile) {

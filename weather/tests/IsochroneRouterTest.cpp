@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
 
+#include "CgfFile.h"
 #include "CNumbers.h"
 #include "DataFolder.h"
 #include "PlanFile.h"
@@ -14,6 +17,7 @@
 #include "SplineTables.h"
 #include "TestSupport.h"
 #include "TideTables.h"
+#include "VPlnStpDoc.h"
 #include "WaypointStore.h"
 
 namespace {
@@ -186,6 +190,16 @@ TEST_F(IsochroneRouterTest, MissingPlanIsReported) {
     IsochroneRouter r(&host);
     EXPECT_EQ(-1, r.Setup());
     EXPECT_EQ(std::vector<std::string>{"Error: use <Setup Plan> before <Do Isochrones>"}, ui.TakeTexts());
+    // A folder in the plan's place is no plan either; reading it threw from the file stream and
+    // ended the program. So did a grid file of the plan with a folder in its place.
+    data.Write("plan3.d/kept", "kept");
+    EXPECT_EQ(-1, r.Setup());
+    EXPECT_EQ(std::vector<std::string>{"Error: use <Setup Plan> before <Do Isochrones>"},
+              ui.TakeTexts());
+    VPlnStpDoc doc;
+    doc.Load();
+    EXPECT_TRUE(doc.IsModified()) << "the defaults, to be written";
+    EXPECT_FALSE(ReadCgf(data.Path() / "plan3.d").has_value());
 }
 
 TEST_F(IsochroneRouterTest, WindTableAcrossMidnightInterpolatesTheShortWay) {
@@ -301,8 +315,19 @@ TEST_F(IsochroneRouterTest, RouteTextHasItsHeaderAndOneRowPerLeg) {
     const auto path = data.Path() / "route.txt";
     ASSERT_TRUE(r.SaveRoute(path));
     EXPECT_EQ(r.RouteText(), ReadFile(path));
-    EXPECT_FALSE(r.SaveRoute(data.Path() / "no such folder" / "route.txt"));
-    ASSERT_EQ(1u, ui.TakeTexts().size());
+    // The message names the file and why it cannot be written; a folder in its place stays.
+    const struct {
+        std::filesystem::path file;
+        int error;
+    } unwritable[] = {{data.Path() / "no such folder" / "route.txt", ENOENT},
+                      {data.Path() / "kept", EISDIR}};
+    data.Write("kept/file", "x");
+    for (const auto& u : unwritable) {
+        EXPECT_FALSE(r.SaveRoute(u.file));
+        EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"cannot open file " + u.file.string() +
+                                                           ": " + std::strerror(u.error)});
+    }
+    EXPECT_EQ(data.Read("kept/file"), "x");
 }
 
 TEST_F(IsochroneRouterTest, AllocationFailureEndsTheComputationKeepingEarlierFronts) {

@@ -249,7 +249,11 @@ bool CServerSettingsSheet::Apply() {
     bool ok = true;
     if (m_gateway->opened) ok = m_settings.SaveGateway() && ok;
     if (m_connection->opened) ok = m_settings.SaveConnection() && ok;
-    if (!ok) Ui().MessageBox("Cannot store the connection settings.", MB_OK | MB_ICONWARNING);
+    // The settings file is named; the profile's writes do not hand back the system's reason.
+    if (!ok)
+        Ui().MessageBox("Cannot store the connection settings in \"" +
+                            ConnectionSettings::File().string() + "\".",
+                        MB_OK | MB_ICONWARNING);
     return ok;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -192,6 +194,23 @@ TEST_F(TransferJobTest, FailedCopyIsReportedNotDelivered) {
     ASSERT_TRUE(Run(f.Settings()));
     EXPECT_FALSE(schedule.records[0].delivered);
     EXPECT_NE(std::string::npos, observer.LogText().find("Could not copy "));
+}
+
+// A file that arrived but could not take the place of what stood at its destination was logged
+// as "cannot replace the file", without the system's reason.
+TEST_F(TransferJobTest, ADestinationThatCannotBeReplacedIsLoggedWithTheReason) {
+    f.service.files = {{"a.grb", "data"}};
+    Schedule({"/a.grb"});
+    const fs::path destination = f.Downloads() / "a.grb";
+    fs::create_directories(destination / "kept");  // a folder in the file's place
+    ASSERT_TRUE(Run(f.Settings()));
+    EXPECT_FALSE(schedule.records[0].delivered);
+    const std::string expected =
+        " to " + destination.string() + ": " + std::strerror(EISDIR) + "\r\n";
+    EXPECT_NE(std::string::npos, observer.LogText().find(expected)) << observer.LogText();
+    EXPECT_TRUE(fs::is_directory(destination / "kept"));
+    for (const auto& e : fs::directory_iterator(f.Downloads()))
+        EXPECT_EQ(e.path(), destination) << "no copy left beside it";
 }
 
 TEST_F(TransferJobTest, ConnectionFailureIsLogged) {

@@ -14,8 +14,11 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
+#include "AtomicFile.h"
 #include "ChartViewProgram.h"
 #include "DesktopLook.h"
 #include "FileChooserProbe.h"
@@ -387,6 +390,22 @@ TEST_F(ChartViewPlanning, FindFileTellsOnceOfMessagesLeftOutForTheirBitMaps) {
     EXPECT_EQ((*Layer()->Data().FieldFlags())[2], 1);
     Settle();
     EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{});
+}
+
+// A GRIB file whose pressure grid could not be written beside it opened without the pressure,
+// and nothing said why.
+TEST_F(ChartViewPlanning, FindFileTellsOfACutFileThatCannotBeWritten) {
+    const auto pressure = CutFileName(CutFileBase(grib), 'p');
+    std::filesystem::create_directories(pressure / "kept");
+    if (!g_chartPlot->GribLayerShown()) view->OnCmdMsg(34003, nullptr);
+    FindFile(grib);
+    const auto told = ui.TakeMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, CannotWriteMessage(pressure, std::strerror(EISDIR)));
+    EXPECT_EQ(told[0].style, static_cast<unsigned>(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(Layer()->Data().LoadedBits(), (1 << 0) | (1 << 3)) << "the wind and temperature";
+    EXPECT_FALSE(Bar<QCheckBox>(view, VNavFrm::kGribPressure)->isEnabled());
+    EXPECT_TRUE(std::filesystem::is_directory(pressure / "kept"));
 }
 
 // The mouse pointed at 60 N 23 E, a grid point of staggered.grb (wind at 00, 06, 12 and 18 UTC,

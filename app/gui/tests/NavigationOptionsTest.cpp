@@ -7,6 +7,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include "FloatValue.h"
 #include "NavPositions.h"
 #include "NavigationOptionsDialog.h"
@@ -109,6 +112,23 @@ TEST(NavigationOptionsApply, SettingsTakeEffectAndTheStateFileIsWritten) {
     EXPECT_EQ(back.currentSource, 1);
     EXPECT_EQ(back.positionSource, 0);
     EXPECT_FLOAT_EQ(back.latOffset, 1.5f);
+    ResetProgramStartGlobals();
+}
+
+// The navigation options that could not be written were told as "Cannot write j_nav31.d": not
+// which file, nor why.
+TEST(NavigationOptionsApply, SettingsThatCannotBeWrittenAreToldWithTheFileAndTheReason) {
+    TempDataFolder data;
+    RecordingUi ui;
+    data.Write("j_nav31.d/kept", "kept");
+    NavigationOptionsFields f;
+    f.variation = 2.0f;
+    ApplyNavigationOptions(f, {});
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"Cannot write " +
+                                                       (data.Path() / "j_nav31.d").string() +
+                                                       ": " + std::strerror(EISDIR)});
+    EXPECT_FLOAT_EQ(g_magVariation.load(), 2.0f) << "in effect for this session";
+    EXPECT_EQ(data.Read("j_nav31.d/kept"), "kept");
     ResetProgramStartGlobals();
 }
 

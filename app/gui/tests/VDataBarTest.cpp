@@ -5,6 +5,11 @@
 #include <QFontMetrics>
 #include <QMimeData>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "FakeVariables.h"
 #include "TestSupport.h"
@@ -144,6 +149,30 @@ TEST_F(DataBarTest, CancelledChoiceChangesNothing) {
     bar->FinishPress(bar->Cell(0)->GetRect().center());
     EXPECT_EQ(bar->Cell(0)->GetSetting().variable, 1);
     EXPECT_EQ(m_data.Read("databar2.d"), "1\n 1 1.0\n");
+}
+
+// A layout the bar could not keep (a variable chosen for a cell, a cell dragged to another) went
+// without a word, and the next start showed the old bar.
+TEST_F(DataBarTest, ALayoutThatCannotBeWrittenIsToldWithTheReason) {
+    RecordingUi ui;
+    auto bar = Bar("2\n 1 1.0\n 2 1.0\n");
+    const std::filesystem::path file = m_data.Path() / "databar2.d";
+    std::filesystem::remove(file);
+    m_data.Write("databar2.d/kept", "kept");
+    const std::vector<std::string> told{CannotWriteMessage(file, std::strerror(EISDIR))};
+
+    VDataBar::SetVariableChooser([](int, float) { return DataBarSetting{9, 1.0f}; });
+    ASSERT_TRUE(bar->BeginPress(bar->Cell(0)->GetRect().center()));
+    bar->FinishPress(bar->Cell(0)->GetRect().center());
+    EXPECT_EQ(ui.TakeTexts(), told);
+    EXPECT_EQ(bar->Cell(0)->GetSetting().variable, 9) << "shown as chosen";
+
+    bar->HoverAt(bar->Cell(1)->GetRect().center());
+    bar->SetDragSource(1);
+    std::unique_ptr<QMimeData> data(bar->MakeDragData());
+    EXPECT_TRUE(bar->OnDrop(data.get(), 4));
+    EXPECT_EQ(ui.TakeTexts(), told);
+    EXPECT_EQ(m_data.Read("databar2.d/kept"), "kept");
 }
 
 TEST_F(DataBarTest, DroppingACellOnAnotherMovesItAndSavesTheLayout) {

@@ -35,7 +35,8 @@ public:
     void LoadFile(const std::filesystem::path& path) { m_data.LoadFile(path); }
     void SetTimeIndex(int index) { m_data.SetTimeIndex(index); }
     GribViewSettings GetSettings() const { return m_data.Settings(); }
-    void SetSettings(const GribViewSettings& s) { m_data.SetSettings(s); }
+    /// Takes the record and writes "GribView.d"; false (the navigator told) when it cannot be.
+    bool SetSettings(const GribViewSettings& s) { return m_data.SetSettings(s); }
 
     /// The pen and the marks of the last contour set drawn (tests).
     const std::vector<ContourPoint>& LastHighs() const { return m_lastHighs; }

@@ -626,8 +626,9 @@ void VEditMeshMgr::LoadNodes(const std::string& path) {
 }
 
 bool VEditMeshMgr::SaveNodes(const std::string& path) {
-    if (WriteFileAtomically(path, FormatNodeFile(m_gridType, m_nodes))) return true;
-    Ui().MessageBox("cannot open file " + path, MB_OK | MB_ICONWARNING);
+    std::string why;
+    if (WriteFileAtomically(path, FormatNodeFile(m_gridType, m_nodes), &why)) return true;
+    Ui().MessageBox("cannot open file " + path + ": " + why, MB_OK | MB_ICONWARNING);
     return false;
 }
 
@@ -670,13 +671,16 @@ void VEditMeshMgr::SaveToGrid() {
         }
         Ui().MessageBox("You have entered an invalid date and time", MB_OK | MB_ICONWARNING);
     }
-    switch (SaveGridRecord(*path, kind, grid.Record(), exists && options.choice == 1)) {
+    std::string why;
+    switch (SaveGridRecord(*path, kind, grid.Record(), exists && options.choice == 1, &why)) {
     case CgfSave::kSaved: break;
     case CgfSave::kOtherKind: Ui().MessageBox(kOtherKindMessage, MB_OK | MB_ICONWARNING); break;
     case CgfSave::kNotVersion2:
         Ui().MessageBox("The file is not a grid file a record can be appended to.\nThe save will not take place.",
                         MB_OK | MB_ICONWARNING);
         break;
-    case CgfSave::kCannotWrite: Ui().MessageBox("cannot open file " + *path, MB_OK | MB_ICONWARNING); break;
+    case CgfSave::kCannotWrite:
+        Ui().MessageBox("cannot open file " + *path + ": " + why, MB_OK | MB_ICONWARNING);
+        break;
     }
 }

@@ -98,7 +98,8 @@ public:
 
     /// Adds a node file's nodes; "Error reading file." and an empty mesh for a bad file.
     void LoadNodes(const std::string& path);
-    /// Writes the nodes; false when the file could not be written.
+    /// Writes the nodes; false when the file could not be written: it is then left as it was and
+    /// "cannot open file <path>: <the system's reason>" is told.
     bool SaveNodes(const std::string& path);
     /// Builds the grid and saves it through the save dialogs; a mesh that makes no grid says so
     /// and writes nothing.

@@ -5,6 +5,7 @@
 #include <QPolygon>
 #include <cmath>
 
+#include "AtomicFile.h"
 #include "IsochroneRouter.h"
 #include "LayerSupport.h"
 #include "VectorSymbol.h"
@@ -30,8 +31,15 @@ void VectorAnimation::LoadStyle() {
     m_symbol = MakeVectorSymbol(m_style < 0 ? 0 : m_style, m_windScale, m_currentScale);
 }
 
-void VectorAnimation::SaveStyle() {
-    if (!WriteVectorField({m_style, m_windScale, m_currentScale})) return;
+// The chosen style is drawn as "vecfield.d" holds it once written; a style that cannot be written
+// is told, and the animation keeps the one it has.
+void VectorAnimation::SaveStyle(int16_t style) {
+    std::string why;
+    if (!WriteVectorField({style, m_windScale, m_currentScale}, &why)) {
+        TellCannotWrite(VectorFieldPath(), why);
+        return;
+    }
+    m_style = style;
     LoadStyle();
     std::lock_guard<std::mutex> hold(m_lock);
     if (!m_background.isNull()) DrawFrame();
@@ -192,11 +200,11 @@ void VectorAnimation::End(QPainter* dc) {
 void VectorAnimation::OnCommand(int command) {
     switch (command) {
     case kStop: Stop(); return;
-    case kArrows: m_style = m_style < 3 ? 0 : 3; SaveStyle(); return;
-    case kPointers: m_style = m_style < 3 ? 1 : 4; SaveStyle(); return;
-    case kFeathers: m_style = m_style < 3 ? 2 : 5; SaveStyle(); return;
-    case kCurrentVectors: if (m_style < 3) { m_style += 3; SaveStyle(); } return;
-    case kWindVectors: if (m_style > 2) { m_style -= 3; SaveStyle(); } return;
+    case kArrows: SaveStyle(m_style < 3 ? 0 : 3); return;
+    case kPointers: SaveStyle(m_style < 3 ? 1 : 4); return;
+    case kFeathers: SaveStyle(m_style < 3 ? 2 : 5); return;
+    case kCurrentVectors: if (m_style < 3) SaveStyle(static_cast<int16_t>(m_style + 3)); return;
+    case kWindVectors: if (m_style > 2) SaveStyle(static_cast<int16_t>(m_style - 3)); return;
     default: break;
     }
     std::lock_guard<std::mutex> hold(m_lock);

@@ -79,7 +79,7 @@ public:
 private:
     void DrawFrame();  // caller holds m_lock
     void Tick();
-    void SaveStyle();
+    void SaveStyle(int16_t style);
     void Run();
 
     const IsochroneRouter& m_router;

@@ -1,5 +1,10 @@
 #include "ChartPlot.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "AtomicFile.h"
 #include "ChartPlotTestSupport.h"
 #include "NavSettingsFile.h"
 
@@ -214,6 +219,29 @@ TEST_F(NavigationTest, ChosenLayersMakeTheDrawListAndAreSaved) {
     // The flags come back with the next plot.
     ChartPlot again(RecordingSetup(&log));
     EXPECT_EQ(again.DrawList().size(), 3u);
+}
+
+// The layers chosen and the display time typed were kept for this session only, without a word,
+// when "j_nav31.d" could not be written.
+TEST_F(NavigationTest, ChosenSettingsThatCannotBeSavedAreTold) {
+    ChartPlotSetup setup = RecordingSetup(&log);
+    setup.chooseLayers = [](const std::string&, const std::vector<LayerChoice>&) {
+        return std::optional<std::vector<int>>(std::vector<int>{0, 3});
+    };
+    ChartPlot plot(std::move(setup));
+    const std::filesystem::path file = data.Path() / "j_nav31.d";
+    std::filesystem::remove(file);
+    data.Write("j_nav31.d/kept", "kept");
+    const std::string told = CannotWriteMessage(file, std::strerror(EISDIR));
+
+    ASSERT_EQ(plot.ChooseLayers(), 1);
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{told});
+    EXPECT_EQ(plot.DrawList().size(), 2u) << "shown as chosen";
+    ui.ScriptNumbers({"20"});
+    ASSERT_EQ(plot.AskDisplayTime(), 1);
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{told});
+    EXPECT_EQ(plot.DisplayTime(), 20u * 60u);
+    EXPECT_EQ(data.Read("j_nav31.d/kept"), "kept");
 }
 
 TEST_F(NavigationTest, OnBoatViewFollowsTheBoatOnlyBeyondAFifthOfItsSpan) {

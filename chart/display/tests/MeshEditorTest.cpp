@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QLine>
 #include <QPainter>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "ChartPlotTestSupport.h"
@@ -484,6 +486,29 @@ TEST_F(MeshEditorTest, SaveToGridWritesNewAndAppendedRecordsOfItsKindOnly) {
     GribGrid still;
     ASSERT_EQ(still.Load(*gridFile), 1);
     EXPECT_EQ(still.RecordCount(), 2);
+}
+
+// "Save Nodes" and "Save to Grid" named the file that could not be written but not why.
+TEST_F(MeshEditorTest, NodesOrAGridThatCannotBeWrittenAreToldWithTheReason) {
+    Click({100, 100});
+    Click({700, 120});
+    Click({400, 500});
+    data.Write("mesh.nod/kept", "kept");
+    data.Write("mesh.cgf/kept", "kept");
+    const std::string nodes = (data.Path() / "mesh.nod").string();
+    EXPECT_FALSE(editor->SaveNodes(nodes));
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"cannot open file " + nodes + ": " +
+                                                       std::strerror(EISDIR)});
+    gridFile = (data.Path() / "mesh.cgf").string();
+    MeshSaveOptions replace;
+    replace.date = "240615", replace.time = "1200", replace.choice = 0;
+    saveAnswers = {replace};
+    editor->SaveToGrid();
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"cannot open file " + *gridFile + ": " +
+                                                       std::strerror(EISDIR)});
+    EXPECT_EQ(data.Read("mesh.nod/kept"), "kept");
+    EXPECT_EQ(data.Read("mesh.cgf/kept"), "kept");
+    EXPECT_EQ(editor->Nodes().size(), 3u) << "the mesh stays to be saved elsewhere";
 }
 
 namespace {

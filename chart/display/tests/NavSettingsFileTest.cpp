@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "ChartPlot.h"
@@ -91,9 +93,12 @@ TEST(NavSettingsFile, AFailedWriteIsReportedAndLeavesWhatWasThere) {
     // A folder in the file's place (the rename cannot replace it), and a missing folder.
     data.Write("j_nav31.d/keep", "kept");
     NavSettings s;
-    EXPECT_FALSE(WriteNavSettings(data.Path() / "j_nav31.d", s));
+    std::string why;
+    EXPECT_FALSE(WriteNavSettings(data.Path() / "j_nav31.d", s, &why));
+    EXPECT_EQ(why, std::strerror(EISDIR));
     EXPECT_EQ(data.Read("j_nav31.d/keep"), "kept");
-    EXPECT_FALSE(WriteNavSettings(data.Path() / "missing" / "j_nav31.d", s));
+    EXPECT_FALSE(WriteNavSettings(data.Path() / "missing" / "j_nav31.d", s, &why));
+    EXPECT_EQ(why, std::strerror(ENOENT));
     EXPECT_FALSE(std::filesystem::exists(data.Path() / "missing"));
 }
 

@@ -4,12 +4,15 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
+#include "AtomicFile.h"
 #include "ChartPlotTestSupport.h"
 #include "ColourPieces.h"
 #include "DrawContext.h"
@@ -322,6 +325,20 @@ TEST_F(PlanningLayersTest, AnimationFrameCommandsStayWithinTheComputedFronts) {
     animation.OnCommand(VectorAnimation::kCurrentVectors);
     EXPECT_EQ(3, animation.Style());
     EXPECT_EQ("3 1.000000 1.000000\n", data.Read("vecfield.d"));
+}
+
+// A style chosen from the animation's menu that "vecfield.d" could not take changed the style
+// the menu showed checked, without a word and without drawing it.
+TEST_F(PlanningLayersTest, AnAnimationStyleThatCannotBeWrittenIsToldAndNotTaken) {
+    IsochroneRouter router(nullptr);
+    VectorAnimation animation(router);
+    data.Write("vecfield.d/kept", "kept");
+    animation.OnCommand(VectorAnimation::kCurrentVectors);
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{CannotWriteMessage(
+                                  data.Path() / "vecfield.d", std::strerror(EISDIR))});
+    EXPECT_EQ(0, animation.Style());
+    EXPECT_EQ(1, animation.IsChecked(VectorAnimation::kWindVectors));
+    EXPECT_EQ("kept", data.Read("vecfield.d/kept"));
 }
 
 // The route line stepped over a filler hop at both of its ends: the line from the filler's child

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "AtomicFile.h"
@@ -159,69 +160,96 @@ std::string WriteFolioLine(const std::string& path) {
     return out;
 }
 
-bool UpdateFolios(const std::filesystem::path& dataFolder, const std::vector<FolioEntry>& loaded,
-                  const std::vector<FolioEntry>& edited,
-                  const std::function<void(const std::string& path)>& showPath) {
+FolioUpdate UpdateFolios(const std::filesystem::path& dataFolder,
+                         const std::vector<FolioEntry>& loaded,
+                         const std::vector<FolioEntry>& edited,
+                         const std::function<void(const std::string& path)>& showPath) {
+    namespace fs = std::filesystem;
     if (edited.empty()) {
         Ui().MessageBox("Path list is empty - no changes");
-        return false;
+        return FolioUpdate::kNoChange;
     }
-    // The new set is built beside the old one and takes its place only when complete.
-    const std::filesystem::path listTemp = dataFolder / (std::string(kFolioListName) + ".new");
+    // Every file of the new set is first written beside the one it replaces ("<name>.new"), and
+    // the set takes the old one's place only when the whole of it is written: a file that cannot
+    // be written is told, and the old set stays as it was.
+    struct Staged {
+        fs::path temp;
+        fs::path file;
+        std::string failure;  ///< the message's words, before the file and the reason
+    };
+    std::vector<Staged> staged;
+    const auto discard = [&staged] {
+        std::error_code ec;
+        for (const Staged& s : staged) fs::remove(s.temp, ec);
+    };
+    const auto tell = [](const Staged& s, const std::string& why) {
+        Ui().MessageBox(s.failure + " \"" + s.file.string() + "\": " + why);
+    };
+    const auto stage = [&](fs::path file, const std::string& contents, const char* failure) {
+        Staged s{dataFolder / (file.filename().string() + ".new"), std::move(file), failure};
+        std::string why;
+        if (!WriteFileAtomically(s.temp, contents, &why)) {
+            tell(s, why);
+            discard();
+            return false;
+        }
+        staged.push_back(std::move(s));
+        return true;
+    };
+
     std::string list;
     for (size_t i = 0; i < edited.size(); ++i)
         list += FolioFileName(static_cast<int>(i)) + ", " + edited[i].folder + "\n";
-    bool listWritten = false;
-    {
-        std::ofstream out(listTemp, std::ios::trunc);
-        listWritten = out && (out << list) && out.flush();
-    }
-    if (!listWritten) {
-        std::error_code ec;
-        std::filesystem::remove(listTemp, ec);
-        Ui().MessageBox("ERROR: Cannot open mtfolios.d file");
-    }
+    if (!stage(ResolveIn(dataFolder, kFolioListName), list, "ERROR: Cannot open mtfolios.d file"))
+        return FolioUpdate::kCannotWrite;
 
     static const struct {
         const char* ext;
         int kind;
     } kKinds[] = {{".kap", 1}, {".cap", 1}, {".hdr", 2}, {".rml", 3}};
-    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> built;  // temp, final
     for (size_t i = 0; i < edited.size(); ++i) {
-        const std::string name = FolioFileName(static_cast<int>(i));
-        const std::filesystem::path temp = dataFolder / (name + ".new");
-        std::ofstream out(temp, std::ios::trunc);
-        if (!out) {
-            Ui().MessageBox("ERROR: Cannot open folio file");
-            continue;
-        }
-        const std::filesystem::path folder = ResolveFolioPath(dataFolder, edited[i].folder);
+        const fs::path folder = ResolveFolioPath(dataFolder, edited[i].folder);
+        std::string folio;
         for (const auto& kind : kKinds)
             for (const auto& file : ChartFiles(folder, kind.ext)) {
                 const std::string full = file.string();
                 if (showPath) showPath(full);
-                out << kind.kind << "," << full << "," << WriteFolioLine(full);
+                folio += std::to_string(kind.kind) + "," + full + "," + WriteFolioLine(full);
             }
-        out.flush();
-        if (!out) {
-            Ui().MessageBox("ERROR: Cannot open folio file");
-            out.close();
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            continue;
-        }
-        built.emplace_back(temp, dataFolder / name);
+        if (!stage(dataFolder / FolioFileName(static_cast<int>(i)), folio,
+                   "ERROR: Cannot open folio file"))
+            return FolioUpdate::kCannotWrite;
     }
 
-    // Of the old set only folio files lying in the data folder itself go.
+    // A folder in a file's place would refuse its rename half way through the set: it is
+    // found before anything is replaced. The list goes last, once its folios are in place.
+    std::rotate(staged.begin(), staged.begin() + 1, staged.end());
+    for (const Staged& s : staged) {
+        std::error_code ec;
+        if (fs::is_directory(s.file, ec)) {
+            tell(s, std::strerror(EISDIR));
+            discard();
+            return FolioUpdate::kCannotWrite;
+        }
+    }
+    for (size_t i = 0; i < staged.size(); ++i) {
+        std::string why;
+        if (!ReplaceFile(staged[i].temp, staged[i].file, &why)) {
+            tell(staged[i], why);
+            staged.erase(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(i));
+            discard();
+            return FolioUpdate::kCannotWrite;
+        }
+    }
+    // Of the old set only folio files lying in the data folder itself, and not taken over by the
+    // new set, go.
     for (const FolioEntry& entry : loaded) {
         if (!IsFolioFileName(entry.folioFile)) continue;
+        bool reused = false;
+        for (size_t i = 0; i < edited.size() && !reused; ++i)
+            reused = entry.folioFile == FolioFileName(static_cast<int>(i));
         std::error_code ec;
-        std::filesystem::remove(dataFolder / entry.folioFile, ec);
+        if (!reused) fs::remove(dataFolder / entry.folioFile, ec);
     }
-    for (const auto& [temp, file] : built)
-        if (!ReplaceFile(temp, file)) Ui().MessageBox("ERROR: Cannot open folio file");
-    if (listWritten && !ReplaceFile(listTemp, ResolveIn(dataFolder, kFolioListName)))
-        Ui().MessageBox("ERROR: Cannot open mtfolios.d file");
-    return true;
+    return FolioUpdate::kUpdated;
 }

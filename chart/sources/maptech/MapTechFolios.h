@@ -46,11 +46,19 @@ std::filesystem::path ResolveFolioPath(const std::filesystem::path& dataFolder, 
 /// "\n" when the chart cannot be used (the message says why). The chart is closed again.
 std::string WriteFolioLine(const std::string& path);
 
+enum class FolioUpdate {
+    kUpdated,
+    kNoChange,     ///< an empty list: "Path list is empty - no changes"
+    kCannotWrite,  ///< a file of the new set could not be written: told with its reason
+};
+
 /// Rebuilds the folios for the edited folder list: the new "mtfolios.d" and folio files are
-/// written as temporary files first and then take the places of the old ones; of the old set
-/// only the folio files named in loaded that are folio file names in the data folder itself are
-/// removed. showPath is told each chart file as it is read. False when edited is empty ("Path
-/// list is empty - no changes", nothing changed).
-bool UpdateFolios(const std::filesystem::path& dataFolder, const std::vector<FolioEntry>& loaded,
-                  const std::vector<FolioEntry>& edited,
-                  const std::function<void(const std::string& path)>& showPath = {});
+/// written as temporary files first and take the places of the old ones only when all of them
+/// are written; of the old set only the folio files named in loaded that are folio file names
+/// in the data folder itself are removed. showPath is told each chart file as it is read.
+/// Nothing changes when edited is empty, or when a file cannot be written ("ERROR: Cannot open
+/// mtfolios.d file" or "ERROR: Cannot open folio file", then the file and the system's reason).
+FolioUpdate UpdateFolios(const std::filesystem::path& dataFolder,
+                         const std::vector<FolioEntry>& loaded,
+                         const std::vector<FolioEntry>& edited,
+                         const std::function<void(const std::string& path)>& showPath = {});

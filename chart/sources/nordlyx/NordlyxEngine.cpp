@@ -1,5 +1,6 @@
 #include "NordlyxEngine.h"
 
+#include "AtomicFile.h"
 #include "DataFolder.h"
 #include "TextUtil.h"
 
@@ -339,14 +340,13 @@ int NordlyxEngine::LoadFolio(const std::filesystem::path& folder) {
 }
 
 namespace {
+// The folio takes the old one's place through a temporary file: a write that fails leaves the
+// old folio as it was, and the system's reason in why.
 bool WriteRecords(const std::filesystem::path& path, const std::vector<FolioRecord>& records,
-                  bool& created) {
-    File f(std::fopen(path.c_str(), "wb"));
-    created = bool(f);
-    if (!f) return false;
-    return records.empty() ||
-           std::fwrite(records.data(), sizeof(FolioRecord), records.size(), f.get()) ==
-               records.size();
+                  std::string& why) {
+    std::string bytes(records.size() * sizeof(FolioRecord), '\0');
+    if (!records.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
+    return WriteFileAtomically(path, bytes, &why);
 }
 std::string StemUpTo8(const std::filesystem::path& p) {
     std::string s = p.stem().string();
@@ -355,6 +355,7 @@ std::string StemUpTo8(const std::filesystem::path& p) {
 }  // namespace
 
 int NordlyxEngine::BuildFolioFromCatalogue(const std::filesystem::path& folder) {
+    m_folioWriteError.clear();
     File cat = OpenRead(ResolveIn(folder, "nx.cat"));
     if (!cat) return -1;
     if (std::fseek(cat.get(), kCatalogueHeaderBytes, SEEK_SET) != 0)
@@ -381,21 +382,28 @@ int NordlyxEngine::BuildFolioFromCatalogue(const std::filesystem::path& folder) 
     }
     cat.reset();
     const std::filesystem::path fol = folder / "nx.fol";
-    bool created = false;
-    if (!WriteRecords(fol, records, created)) return created ? (Fail(err::kFolioWrite), -5) : -2;
-    if (records.empty()) return 0;
-    if (LoadFolio(folder) < 0) return Fail(err::kFolioLoad), -5;
+    if (records.empty()) return WriteRecords(fol, records, m_folioWriteError) ? 0 : -2;
 
+    // The charts in the folder are marked present before the folio is written, so that it is
+    // written once and a failed write leaves the old one whole. A chart the catalogue lacks
+    // leaves the folio of the catalogue without marks.
     const auto files = ChartFiles(folder);
+    std::vector<FolioRecord> marked = records;
+    bool missing = false;
     for (const auto& file : files) {
         const std::string stem = StemUpTo8(file);
-        auto it = std::find_if(m_folio.begin(), m_folio.end(), [&](const FolioRecord& r) {
+        auto it = std::find_if(marked.begin(), marked.end(), [&](const FolioRecord& r) {
             return std::strncmp(r.name, stem.c_str(), 8) == 0;
         });
-        if (it == m_folio.end()) return -4;
+        if (it == marked.end()) {
+            missing = true;
+            break;
+        }
         it->present |= 1;
     }
-    if (!WriteRecords(fol, m_folio, created)) return created ? (Fail(err::kFolioRewrite), -5) : -3;
+    if (!WriteRecords(fol, missing ? records : marked, m_folioWriteError)) return -2;
+    if (LoadFolio(folder) < 0) return Fail(err::kFolioLoad), -5;
+    if (missing) return -4;
     m_folder = folder;
     return int(files.size());
 }
@@ -416,6 +424,7 @@ FolioRecord FolioRecordOfHeader(const uint8_t* h) {
 }
 
 int NordlyxEngine::BuildFolioByScan(const std::filesystem::path& folder) {
+    m_folioWriteError.clear();
     const auto files = ChartFiles(folder);
     if (files.empty()) return 0;
     std::vector<FolioRecord> records;
@@ -428,9 +437,7 @@ int NordlyxEngine::BuildFolioByScan(const std::filesystem::path& folder) {
         records.push_back(r);
     }
     m_error = 0;  // damaged headers above were passed over
-    bool created = false;
-    if (!WriteRecords(folder / "nx.fol", records, created))
-        return created ? (Fail(err::kScanWrite), -5) : -1;
+    if (!WriteRecords(folder / "nx.fol", records, m_folioWriteError)) return -1;
     return int(files.size());
 }
 

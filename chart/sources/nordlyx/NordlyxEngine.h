@@ -85,11 +85,15 @@ public:
     void UnloadFolio();
     /// Holds these records as the loaded folio (a file holds at most 1,638; benchmarks use more).
     void UseFolio(std::vector<FolioRecord> records);
-    /// Chart files found; 0 none; -1 no catalogue; -2 folio not created; -3 not rewritten;
-    /// -4 a chart file missing from the catalogue; -5 damaged catalogue (ErrorCode()).
+    /// Chart files found; 0 none; -1 no catalogue; -2 folio not written (FolioWriteError());
+    /// -4 a chart file missing from the catalogue; -5 damaged catalogue (ErrorCode()). "nx.fol"
+    /// is replaced whole or not at all.
     int BuildFolioFromCatalogue(const std::filesystem::path& folder);
-    /// Chart files looked at; 0 none; -1 folio not created; -5 write failure (ErrorCode()).
+    /// Chart files looked at; 0 none; -1 folio not written (FolioWriteError()).
     int BuildFolioByScan(const std::filesystem::path& folder);
+    /// The system's reason why the last folio build could not write "nx.fol"; empty when it
+    /// wrote it or did not get that far.
+    const std::string& FolioWriteError() const { return m_folioWriteError; }
     /// Rectangle west, lat, east, lat (latitudes ordered in place); 1 and the name (8 chars and
     /// a terminator) when a chart of the folio strictly contains it; else 0.
     int BestChart(int32_t rect[4], char name[9]) const;
@@ -173,6 +177,7 @@ private:
     int OpenFolioChart(const char* name);  ///< the folio chart of that name, any letter case
 
     int m_error = 0;
+    std::string m_folioWriteError;
     bool m_open = false;
     uint8_t m_header[kHeaderBytes] = {};
     uint8_t m_grid[kGridBytes] = {};

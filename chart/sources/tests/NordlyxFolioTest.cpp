@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "NordlyxEngine.h"
 #include "NordlyxFixtures.h"
@@ -139,6 +141,27 @@ TEST(NordlyxFolio, AFolioOf65535BytesLoadsAndOneByteMoreIsRefused) {
             EXPECT_FALSE(nx.FolioLoaded());
         }
     }
+}
+
+// The folio was opened for writing in its place ("wb"): a write that failed part way left a cut
+// folio, and nothing said why it failed.
+TEST(NordlyxFolio, AFolioThatCannotBeWrittenKeepsWhatWasThereAndTheReason) {
+    TempFolder dir;
+    nxtest::WriteSet(dir.Path(), Set());
+    std::filesystem::remove(dir.Path() / "nx.fol");
+    std::filesystem::create_directories(dir.Path() / "nx.fol" / "kept");
+    NordlyxEngine nx;
+    EXPECT_EQ(-2, nx.BuildFolioFromCatalogue(dir.Path()));
+    EXPECT_EQ(std::strerror(EISDIR), nx.FolioWriteError());
+    EXPECT_EQ(-1, nx.BuildFolioByScan(dir.Path()));
+    EXPECT_EQ(std::strerror(EISDIR), nx.FolioWriteError());
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "nx.fol" / "kept"));
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_NE('.', e.path().filename().string()[0]) << "no temporary file left";
+    // Written, the reason goes.
+    std::filesystem::remove_all(dir.Path() / "nx.fol");
+    EXPECT_EQ(6, nx.BuildFolioFromCatalogue(dir.Path()));
+    EXPECT_EQ("", nx.FolioWriteError());
 }
 
 TEST(NordlyxFolio, ADamagedCatalogueIsAnError) {

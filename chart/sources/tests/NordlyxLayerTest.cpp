@@ -7,6 +7,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "AtomicFile.h"
 #include "ChartPlot.h"
 #include "NordlyxDisplay.h"
 #include "NordlyxFixtures.h"
@@ -113,6 +118,25 @@ TEST_F(NordlyxLayerTest, TheSameAreaAgainDoesNotReopenTheChart) {
     nx.SetLayerState(0, 2);
     ASSERT_EQ(1, Fix(*plot, 59.7, 23.4, 59.8, 23.6));
     EXPECT_EQ(2, nx.GetLayerState(0));
+}
+
+// "update chart folio" said nothing when "nx.fol" could not be written.
+TEST_F(NordlyxLayerTest, AFolioThatCannotBeWrittenIsToldOnceAndTheOldOneStays) {
+    CopySampleCharts();
+    auto plot = OpenPlot();
+    ASSERT_EQ("nxworld", Layer(*plot).CurrentChart());
+    const std::filesystem::path folio = Folder() / "nx.fol";
+    std::filesystem::remove(folio);
+    data.Write("nordlyxs/nx.fol/kept", "kept");
+    EXPECT_EQ(0, plot->UpdateFolio());
+    EXPECT_EQ(std::vector<std::string>{CannotWriteMessage(folio, std::strerror(EISDIR))},
+              ui.TakeTexts());
+    EXPECT_EQ("kept", data.Read("nordlyxs/nx.fol/kept"));
+
+    std::filesystem::remove_all(folio);
+    EXPECT_EQ(1, plot->UpdateFolio());
+    EXPECT_TRUE(ui.TakeTexts().empty());
+    EXPECT_TRUE(std::filesystem::is_regular_file(folio));
 }
 
 TEST_F(NordlyxLayerTest, NoChartsLeaveThePlainProjection) {

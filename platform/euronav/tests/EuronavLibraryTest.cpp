@@ -6,7 +6,9 @@
 
 #include <QImage>
 #include <QWidget>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 
@@ -217,6 +219,32 @@ TEST_F(EuronavLibraryTest, AreasCentresAndTheWholeChart) {
     EXPECT_EQ(0, EC_GeosToPixel(0, 0, nullptr, &y, w));
     EXPECT_EQ(0, EC_ChangeChartArea(w, Units(181.0), 10, 0, 0));
     EXPECT_EQ(0, EC_VBcreateChildChartWindow(nullptr, 0, 0, kWidth, kHeight));
+}
+
+// "install chart" that could not write the cell into the chart folder said only that it could
+// not copy or install it: not where, nor why.
+TEST_F(EuronavLibraryTest, AChartThatCannotBeInstalledIsToldWithTheFileAndTheReason) {
+    ASSERT_EQ(1, Start());
+    const fs::path outside = data.Root() / "FI4OTHER.000";
+    fs::copy_file(data.Path() / "charts" / "FI4TEST.000", outside);
+    const fs::path target = data.Path() / "charts" / "FI4OTHER.000";
+    data.Write("charts/FI4OTHER.000/kept", "kept");  // a folder in the cell's place
+    choices.cell = outside.string();
+    EXPECT_EQ(0, EC_oemChart_doAction(ec::kActionInstallChart));
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"Cannot install \"FI4OTHER.000\" as \"" +
+                                                       target.string() + "\": " +
+                                                       std::strerror(EISDIR)});
+    EXPECT_EQ(data.Read("charts/FI4OTHER.000/kept"), "kept");
+    EXPECT_FALSE(fs::exists(data.Path() / "charts" / "FI4OTHER.000.part"));
+    EXPECT_EQ(1, ec::System().ChartNames().size());
+    // A chart folder that cannot take the copy at all.
+    fs::remove_all(target);
+    fs::remove_all(data.Path() / "charts");
+    data.Write("charts", "a file in the chart folder's place");
+    EXPECT_EQ(0, EC_oemChart_doAction(ec::kActionInstallChart));
+    EXPECT_EQ(ui.TakeTexts(),
+              std::vector<std::string>{"Cannot copy \"FI4OTHER.000\" into the chart folder as \"" +
+                                       target.string() + "\": " + std::strerror(ENOTDIR)});
 }
 
 TEST_F(EuronavLibraryTest, ChartActionsInstallSelectScaleAndRemoveCharts) {

@@ -6,10 +6,12 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "AtomicFile.h"
 #include "TestSupport.h"
 
 namespace {
@@ -153,6 +155,27 @@ TEST(ViewFontSet, DamagedOrMissingRecordsTakeThePaintersFont) {
     }
     // A file that was there is left as it was until a font is changed.
     EXPECT_EQ(ReadFile(file), bytes);
+}
+
+// A display font chosen in a window's font dialog was kept for that window only, without a word,
+// when its font file could not be written.
+TEST(ViewFontSet, AFontChoiceThatCannotBeSavedIsToldAndStillUsed) {
+    TempDataFolder data;
+    RecordingUi ui;
+    QImage image(10, 10, QImage::Format_RGB32);
+    QPainter dc(&image);
+    ViewFontSet set;
+    const auto file = data.Path() / "tbfont.d";
+    ASSERT_TRUE(set.Load(dc, 2, file));
+    std::filesystem::remove(file);
+    data.Write("tbfont.d/kept", "kept");
+    LogFontRecord chosen = set[1].LogFont();
+    chosen.height = -25;
+    EXPECT_EQ(set[1].ApplyChoice(chosen, 0x000000FF), 1);
+    EXPECT_EQ(ui.TakeTexts(),
+              std::vector<std::string>{CannotWriteMessage(file, std::strerror(EISDIR))});
+    EXPECT_EQ(set[1].Font().pixelSize(), 25) << "used in this window all the same";
+    EXPECT_EQ(data.Read("tbfont.d/kept"), "kept");
 }
 
 TEST(ViewFontFile, FileFormatCodeHasNoQt) {

@@ -10,7 +10,9 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 
 #include "IsochroneRouter.h"
@@ -269,7 +271,9 @@ TEST_F(GribEditorTest, ClosingAsksOnlyWhenModifiedAndSavesTheEditedGrid) {
     savePath = (data.Path() / "no such folder" / "edited.cgf").string();
     ui.ScriptAnswers({IDYES});
     frame->close();
-    EXPECT_EQ(ui.TakeTexts(), (std::vector<std::string>{"Save changes to GRIBs?", "cannot open file " + *savePath}));
+    EXPECT_EQ(ui.TakeTexts(), (std::vector<std::string>{"Save changes to GRIBs?",
+                                                        "cannot open file " + *savePath + ": " +
+                                                            std::strerror(ENOENT)}));
     EXPECT_TRUE(frame->isVisible());
     savePath = (data.Path() / "edited.cgf").string();
     ui.ScriptAnswers({IDYES});

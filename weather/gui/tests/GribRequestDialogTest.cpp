@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "TestSupport.h"
@@ -106,7 +108,10 @@ TEST_F(GribRequestTest, AFileThatCannotBeReadOrWrittenKeepsTheDialogOpen) {
     Open(-10, 50, 5, 40);
     EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"ERROR: cannot read sdsetup.txt file"});
     d->accept();
-    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"ERROR: cannot write sdsetup.txt file"});
+    const std::string file = (data.Path() / "sdsetup.txt").string();
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"ERROR: cannot write sdsetup.txt file \"" +
+                                                       file + "\": " + std::strerror(EISDIR)});
+    EXPECT_TRUE(std::filesystem::is_directory(file)) << "what was there stays";
     EXPECT_NE(d->result(), QDialog::Accepted);
     EXPECT_EQ(request, "grib:40N,50N,010W,005E|0,0||\n\n") << "the line is written all the same";
 }
@@ -114,7 +119,10 @@ TEST_F(GribRequestTest, AFileThatCannotBeReadOrWrittenKeepsTheDialogOpen) {
 TEST_F(GribRequestTest, WithoutADataFolderTheDialogOpensEmpty) {
     std::filesystem::remove_all(data.Path());
     Open(-10, 50, 5, 40);
-    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"ERROR: cannot create sdsetup.txt file"});
+    EXPECT_EQ(ui.TakeTexts(),
+              std::vector<std::string>{"ERROR: cannot create sdsetup.txt file \"" +
+                                       (data.Path() / "sdsetup.txt").string() + "\": " +
+                                       std::strerror(ENOENT)});
     EXPECT_EQ(Child<QListWidget>(GribRequestDialog::kTimes)->count(), 0);
     EXPECT_EQ(Text(GribRequestDialog::kTop), "50N");
     std::filesystem::create_directories(data.Path());

@@ -17,8 +17,10 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -387,7 +389,8 @@ TEST_F(PlanningLegTest, APlanThatCannotBeWrittenIsToldAndTheDialogStaysOpen) {
     // A folder in the file's place: the new plan cannot be renamed over it.
     std::filesystem::remove(data.Path() / "plan3.d");
     std::filesystem::create_directories(data.Path() / "plan3.d" / "keep");
-    const std::string told = "cannot write " + (data.Path() / "plan3.d").string();
+    const std::string told =
+        "cannot write " + (data.Path() / "plan3.d").string() + ": " + std::strerror(EISDIR);
 
     d.accept();
     EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{told});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "Bzip2TestData.h"
@@ -40,6 +42,19 @@ TEST_F(CatalogueUnpackTest, DamagedArchiveKeepsTheOldCatalogue) {
     ASSERT_EQ(2u, texts.size());
     EXPECT_EQ(0u, texts[0].rfind("ERROR: decoding update file zlx.ini.bz2 ", 0));
     EXPECT_EQ("ERROR: cannot find the zlx.ini file", texts[1]);
+}
+
+// The message named neither the file nor why it could not be replaced.
+TEST_F(CatalogueUnpackTest, ACatalogueThatCannotBeStoredIsToldAndTheOldOneStays) {
+    m_data.Write("zlx.ini/kept", "old");  // a folder in the catalogue's place
+    m_data.Write("updates/zlx.ini.bz2", CompressBzip2("[Category.1]\nName=New\n"));
+    UnpackCatalogue(Updates(), m_data.Path());
+    EXPECT_EQ(m_ui.TakeTexts(),
+              std::vector<std::string>{"ERROR: cannot store the zlx.ini file \"" +
+                                       (m_data.Path() / "zlx.ini").string() + "\": " +
+                                       std::strerror(EISDIR)});
+    EXPECT_EQ("old", m_data.Read("zlx.ini/kept"));
+    EXPECT_FALSE(fs::exists(m_data.Path() / ".zlx.ini.new")) << "no copy left behind";
 }
 
 TEST_F(CatalogueUnpackTest, NoUpdatesFolderOrArchiveDoesNothing) {

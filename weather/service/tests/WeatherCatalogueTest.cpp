@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "CatalogueTestSupport.h"
@@ -128,10 +130,23 @@ TEST_F(WeatherCatalogueTest, SelectionNewestFirst) {
     EXPECT_EQ(1, m_catalogue.Selection()[1].ticked);
 }
 
-TEST_F(WeatherCatalogueTest, UnwritableSelectionFileSaysSo) {
+// The message named neither the file nor why it could not be written.
+TEST_F(WeatherCatalogueTest, UnwritableSelectionFileSaysWhichAndWhy) {
     Read(kSampleCatalogue);
-    EXPECT_FALSE(m_catalogue.SaveSelection(m_data.Path() / "no folder" / "ZelorList.txt"));
-    EXPECT_EQ(std::vector<std::string>{"ERROR: cannot store the Zelor file list"}, m_ui.TakeTexts());
+    m_catalogue.AddSelected(*m_catalogue.FindById("17"));
+    const struct {
+        std::filesystem::path file;
+        int error;
+    } cases[] = {{m_data.Path() / "no folder" / "ZelorList.txt", ENOENT},
+                 {m_data.Path() / "ZelorList.txt", EISDIR}};
+    std::filesystem::create_directories(m_data.Path() / "ZelorList.txt" / "kept");
+    for (const auto& c : cases) {
+        EXPECT_FALSE(m_catalogue.SaveSelection(c.file));
+        EXPECT_EQ(std::vector<std::string>{"ERROR: cannot store the Zelor file list in \"" +
+                                           c.file.string() + "\": " + std::strerror(c.error)},
+                  m_ui.TakeTexts());
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(m_data.Path() / "ZelorList.txt" / "kept"));
 }
 
 TEST_F(WeatherCatalogueTest, DownloadCallsTheLibraryInOrder) {

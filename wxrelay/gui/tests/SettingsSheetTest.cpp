@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <filesystem>
+
 #include "WxRelayTestSupport.h"
 
 namespace {
@@ -73,6 +75,20 @@ TEST_F(SettingsSheetTest, OkWritesTheOpenedPagesOnly) {
     EXPECT_EQ("weather.example.org", stored.host);
     EXPECT_EQ(2194, stored.port);
     EXPECT_EQ("s3cret", stored.gatewayPassword);
+}
+
+// The message did not say which file could not be written.
+TEST_F(SettingsSheetTest, SettingsThatCannotBeStoredNameTheFileAndKeepTheSheetOpen) {
+    const auto file = ConnectionSettings::File();
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "kept");  // a folder in the file's place
+    CServerSettingsSheet sheet(m_settings, nullptr, {"iridium"});
+    sheet.Gateway()->findChild<QLineEdit*>("1010")->setText("weather.example.org");
+    EXPECT_FALSE(sheet.Apply());
+    EXPECT_EQ(m_ui.TakeTexts(),
+              std::vector<std::string>{"Cannot store the connection settings in \"" +
+                                       file.string() + "\"."});
+    EXPECT_TRUE(std::filesystem::is_directory(file / "kept"));
 }
 
 TEST_F(SettingsSheetTest, BadValuesKeepTheSheetOpen) {

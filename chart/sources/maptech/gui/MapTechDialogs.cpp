@@ -80,11 +80,15 @@ void FolioDialog::Delete() {
 }
 
 void FolioDialog::accept() {
-    const bool updated = UpdateFolios(m_dataFolder, m_loaded, m_edited, [this](const std::string& path) {
-        m_scanning->setText(QString::fromStdString(path));
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
-    if (updated)
+    const FolioUpdate result =
+        UpdateFolios(m_dataFolder, m_loaded, m_edited, [this](const std::string& path) {
+            m_scanning->setText(QString::fromStdString(path));
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    // Folios that could not be written leave the dialog open with its list, to try again or
+    // cancel; the old folios stay in use.
+    if (result == FolioUpdate::kCannotWrite) return;
+    if (result == FolioUpdate::kUpdated)
         QDialog::accept();
     else
         QDialog::reject();

@@ -10,6 +10,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 #include "MapTechDialogs.h"
 #include "MapTechFixtures.h"
 #include "MapTechLayer.h"
@@ -89,6 +93,26 @@ TEST_F(FolioDialogTest, UpdateRebuildsTheFoliosAndShowsEachChart) {
     EXPECT_FALSE(std::filesystem::exists(data.Path() / "mt000004.fol"));
     EXPECT_EQ(data.Read("mtfolios.d"), "mt000000.fol, " + (data.Path() / "charts").string() + "\n");
     EXPECT_EQ(data.Read("mt000000.fol").rfind("1," + bay + ",", 0), 0u);
+}
+
+// Folios that could not be written closed the dialog as updated.
+TEST_F(FolioDialogTest, FoliosThatCannotBeWrittenKeepTheDialogOpen) {
+    data.Write("mt000000.fol/kept", "kept");
+    FolioDialog dialog;
+    dialog.show();
+    dialog.browse = [&] { return QString::fromStdString((data.Path() / "charts").string()); };
+    QTest::mouseClick(Control<QPushButton>(dialog, FolioDialog::kIdAdd), Qt::LeftButton);
+    Control<QPushButton>(dialog, IDOK)->click();
+    EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"ERROR: Cannot open folio file \"" +
+                                                       (data.Path() / "mt000000.fol").string() +
+                                                       "\": " + std::strerror(EISDIR)});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(Control<QListWidget>(dialog, FolioDialog::kIdList)->count(), 2);
+    EXPECT_TRUE(std::filesystem::exists(data.Path() / "mt000004.fol")) << "the old set stays";
+    EXPECT_EQ(data.Read("mtfolios.d").rfind("mt000004.fol, ", 0), 0u);
+    // Cancelled, nothing more happens.
+    dialog.reject();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
 TEST_F(FolioDialogTest, TheLayerOpensItThroughTheInstalledHook) {

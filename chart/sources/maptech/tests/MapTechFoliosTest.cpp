@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 #include "CNumbers.h"
 #include "MapTechChartSet.h"
 #include "MapTechFixtures.h"
@@ -162,7 +166,9 @@ TEST_F(FolioFilesTest, UpdateNumbersTheFoliosInListOrderAndRemovesOnlyOldFolioFi
     const std::vector<FolioEntry> edited = {{"mt000007.fol", (data.Path() / "east").string()},
                                             {"", (data.Path() / "west").string()}};
     std::vector<std::string> shown;
-    ASSERT_TRUE(UpdateFolios(data.Path(), loaded, edited, [&](const std::string& p) { shown.push_back(p); }));
+    ASSERT_EQ(UpdateFolios(data.Path(), loaded, edited,
+                           [&](const std::string& p) { shown.push_back(p); }),
+              FolioUpdate::kUpdated);
 
     EXPECT_EQ(data.Read("mtfolios.d"), "mt000000.fol, " + edited[0].folder + "\nmt000001.fol, " + edited[1].folder + "\n");
     EXPECT_EQ(data.Read("mt000000.fol"), "1," + b + "," + WriteFolioLine(b));
@@ -183,10 +189,55 @@ TEST_F(FolioFilesTest, UpdateNumbersTheFoliosInListOrderAndRemovesOnlyOldFolioFi
     EXPECT_TRUE(ui.TakeMessages().empty());
 }
 
+// A file of the new set that could not be written was told without its name or reason, the old
+// folio files were removed all the same, and the others took their places: the list and the
+// folios no longer matched, and the dialog closed as if the folios had been updated.
+TEST_F(FolioFilesTest, ASetThatCannotBeWrittenIsToldAndTheOldSetStays) {
+    const std::string a = Chart("west", "a.kap", 22.0, 60.0, 22.6, 50000);
+    const std::string b = Chart("east", "b.kap", 24.0, 60.0, 24.6, 50000);
+    const struct {
+        const char* inPlace;  ///< the file a folder stands in place of
+        const char* message;
+    } cases[] = {{"mtfolios.d", "ERROR: Cannot open mtfolios.d file"},
+                 {"mt000001.fol", "ERROR: Cannot open folio file"},
+                 {"mt000000.fol", "ERROR: Cannot open folio file"}};
+    for (const auto& c : cases) {
+        const std::string oldList = "mt000000.fol, /old\nmt000003.fol, /older\n";
+        data.Write("mtfolios.d", oldList);
+        data.Write("mt000000.fol", "old folio");
+        data.Write("mt000003.fol", "older folio");
+        std::filesystem::remove(data.Path() / c.inPlace);
+        data.Write(std::string(c.inPlace) + "/kept", "kept");
+        const std::vector<FolioEntry> edited = {{"", (data.Path() / "east").string()},
+                                                {"", (data.Path() / "west").string()}};
+        EXPECT_EQ(UpdateFolios(data.Path(), ReadFolioList(data.Path()), edited),
+                  FolioUpdate::kCannotWrite)
+            << c.inPlace;
+        EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{std::string(c.message) + " \"" +
+                                                           (data.Path() / c.inPlace).string() +
+                                                           "\": " + std::strerror(EISDIR)})
+            << c.inPlace;
+        EXPECT_EQ(data.Read(std::string(c.inPlace) + "/kept"), "kept") << c.inPlace;
+        const std::pair<const char*, std::string> old[] = {{"mtfolios.d", oldList},
+                                                           {"mt000000.fol", "old folio"},
+                                                           {"mt000003.fol", "older folio"}};
+        for (const auto& [name, contents] : old) {
+            if (name == std::string(c.inPlace)) continue;
+            EXPECT_EQ(data.Read(name), contents) << c.inPlace << ": " << name;
+        }
+        EXPECT_FALSE(std::filesystem::exists(data.Path() / "mt000001.fol") &&
+                     !std::filesystem::is_directory(data.Path() / "mt000001.fol"))
+            << c.inPlace;
+        for (const auto& entry : std::filesystem::directory_iterator(data.Path()))
+            EXPECT_NE(entry.path().extension(), ".new") << "left: " << entry.path();
+        std::filesystem::remove_all(data.Path() / c.inPlace);
+    }
+}
+
 TEST_F(FolioFilesTest, AnEmptyListChangesNothing) {
     data.Write("mtfolios.d", "mt000000.fol, /charts\n");
     data.Write("mt000000.fol", "1,/c/a.kap,1,40,30,2,50000,A\n");
-    EXPECT_FALSE(UpdateFolios(data.Path(), ReadFolioList(data.Path()), {}));
+    EXPECT_EQ(UpdateFolios(data.Path(), ReadFolioList(data.Path()), {}), FolioUpdate::kNoChange);
     EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{"Path list is empty - no changes"});
     EXPECT_EQ(data.Read("mt000000.fol"), "1,/c/a.kap,1,40,30,2,50000,A\n");
     EXPECT_EQ(data.Read("mtfolios.d"), "mt000000.fol, /charts\n");
