@@ -6,7 +6,9 @@
 
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 
 #include "LogsTestSupport.h"
@@ -99,7 +101,8 @@ TEST_F(ReportTextTest, SavingKeepsTheOldDefinitionAndAFailedWriteLosesNothing) {
         FileSizeLimit limit(24);  // the backup (22 bytes) fits, the new text does not
         EXPECT_FALSE(report.Write(tmp.Path() / "report.d", tmp.Path() / "report$.d", &why));
     }
-    EXPECT_EQ(why, "cannot write " + (tmp.Path() / "report.d").string());
+    EXPECT_EQ(why, "cannot write " + (tmp.Path() / "report.d").string() + ": " +
+                       std::strerror(EFBIG));
     EXPECT_EQ(tmp.Read("report.d"), ".F old.log\n.F new.log\n");
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(tmp.Path())) ++files;
