@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 
+#include "FileSizeLimit.h"
 #include "LogsTestSupport.h"
 #include "ReportTokens.h"
 #include "TestSupport.h"
@@ -20,27 +18,6 @@ namespace {
 
 constexpr TokenColour kRed{255, 0, 0};
 constexpr TokenColour kBlue{0, 0, 255};
-
-// Files written while it lives may grow to at most bytes (writing more fails instead of
-// stopping the program).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldSignal);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldSignal)(int) = nullptr;
-};
 
 class ReportTextTest : public ::testing::Test {
 protected:

@@ -1,7 +1,8 @@
 #pragma once
 // Files written while a FileSizeLimit lives may grow to at most its bytes: writing more fails
-// (EFBIG) instead of stopping the program. For tests of a write that fails after the file it
-// rewrites was read, as on a full disk, whoever runs them.
+// (EFBIG) instead of stopping the program. For tests of a write that fails as on a full disk,
+// after the file it rewrites was read, whoever runs them (root included). The logs' tests use it
+// too.
 
 #include <sys/resource.h>
 

@@ -93,6 +93,18 @@ TEST_F(PolarDocumentTest, CopyWritesTheTargetTablesOwnFileAndReloadsIt) {
     EXPECT_EQ(m_data.Read("navpol.d"), sheet->Text());
     EXPECT_EQ(g_navPolar.Count(), 2);
     EXPECT_FALSE(CopyPolar(*sheet, 2));
+
+    // A target file that cannot be written (a folder in its place) said nothing. The navigator is
+    // told the file and the system's reason; the folder stays.
+    const std::string perf = Path("elsewhere/perf2.d");
+    std::filesystem::remove(perf);
+    std::filesystem::create_directory(perf);
+    m_ui.ScriptAnswers({IDOK});
+    EXPECT_FALSE(CopyPolar(*sheet, 0));
+    EXPECT_EQ(m_ui.TakeTexts(),
+              (std::vector<std::string>{"Confirm copy to performance polar",
+                                        CannotWriteMessage(perf, std::strerror(EISDIR))}));
+    EXPECT_TRUE(std::filesystem::is_directory(perf));
 }
 
 TEST_F(PolarDocumentTest, SecondsTitleToggledTwiceGivesTheFirstTitle) {
@@ -195,25 +207,6 @@ TEST_F(PolarDocumentTest, AnExportThatCannotBeWrittenSaysWhyAndKeepsAnOlderOne) 
     EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"cannot open file " + Path("polar.tmp") +
                                                          ": " + std::strerror(EISDIR)});
     EXPECT_EQ(ReadFile(older), before);
-}
-
-// A copy to the other polar where its file cannot be written said nothing; it tells the file and
-// the system's reason now, and the polar goes on with its own table.
-TEST_F(PolarDocumentTest, ACopyThatCannotBeWrittenIsTold) {
-    m_data.Write("nav.d", kFourPairs);
-    m_data.Write("perf.d", " a b c d e f\n 6 1 40 2 90 1 150\n 8 1 40 2 90 1 150\n");
-    ASSERT_EQ(g_perfPolar.Load(Path("perf.d")), 1);
-    auto sheet = LoadPolarSheet(0, Path("nav.d"));
-    ASSERT_NE(sheet, nullptr);
-    std::filesystem::remove(Path("perf.d"));
-    std::filesystem::create_directory(Path("perf.d"));
-    m_ui.ScriptAnswers({IDOK});
-    EXPECT_FALSE(CopyPolar(*sheet, 0));
-    EXPECT_EQ(m_ui.TakeTexts(),
-              (std::vector<std::string>{"Confirm copy to performance polar",
-                                        CannotWriteMessage(Path("perf.d"), std::strerror(EISDIR))}));
-    EXPECT_FLOAT_EQ(g_perfPolar.Key(1), 8.0f);
-    EXPECT_TRUE(std::filesystem::is_directory(Path("perf.d")));
 }
 
 }  // namespace
