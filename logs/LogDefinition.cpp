@@ -57,8 +57,10 @@ void LogDefinition::Clear() {
 void LogDefinition::AddEntry(const std::string& text, const std::vector<bool>& selected) {
     for (std::size_t i = 0; i < m_files.size() && i < selected.size(); ++i) {
         if (!selected[i]) continue;
-        if (!m_files[i]->AppendEntry(text, kEntryTries))
-            Ui().MessageBox("cannot write the log entry to " + m_files[i]->Path().string(),
+        std::string why;
+        if (!m_files[i]->AppendEntry(text, kEntryTries, &why))
+            Ui().MessageBox("cannot write the log entry to " + m_files[i]->Path().string() + ": " +
+                                why,
                             MB_OK | MB_ICONWARNING);
     }
 }

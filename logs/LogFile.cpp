@@ -1,8 +1,10 @@
 #include "LogFile.h"
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "DataFolder.h"
@@ -93,22 +95,32 @@ void LogFile::Tick(long long t) {
     for (auto& block : m_blocks) block->Tick(t, m_path);
 }
 
-bool LogFile::AppendEntry(const std::string& text, int tries) {
+bool LogFile::AppendEntry(const std::string& text, int tries, std::string* why) {
     for (int i = 0; i < tries; ++i) {
         if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (AppendToLog(m_path, text + "\n")) return true;
+        if (AppendToLog(m_path, text + "\n", why)) return true;
     }
     return false;
 }
 
-bool AppendToLog(const std::filesystem::path& path, std::string_view text) {
-    if (path.empty()) return false;
+bool AppendToLog(const std::filesystem::path& path, std::string_view text, std::string* why) {
+    const auto fail = [why](int error) {
+        if (why != nullptr) *why = std::strerror(error);
+        return false;
+    };
+    if (path.empty()) return fail(ENOENT);
     std::FILE* f = std::fopen(path.c_str(), "a");
     if (f == nullptr) {
-        if (path.parent_path() != LogFolder() || !EnsureLogFolder()) return false;
+        const int error = errno;
+        if (path.parent_path() != LogFolder() || !EnsureLogFolder()) return fail(error);
         f = std::fopen(path.c_str(), "a");
-        if (f == nullptr) return false;
+        if (f == nullptr) return fail(errno);
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && written;
+    if (std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
+        const int error = errno;
+        std::fclose(f);
+        return fail(error);
+    }
+    if (std::fclose(f) != 0) return fail(errno);
+    return true;
 }

@@ -58,8 +58,9 @@ public:
     /// The once-a-second step of every block, in order; nothing while the file is off.
     void Tick(long long t);
     /// Appends text and a line end, whether the file is on or not. A log that cannot be opened
-    /// is tried again every 10 ms, at most tries times; false when it could not be written.
-    bool AppendEntry(const std::string& text, int tries);
+    /// is tried again every 10 ms, at most tries times; false when it could not be written, with
+    /// the system's reason of the last try in *why when given.
+    bool AppendEntry(const std::string& text, int tries, std::string* why = nullptr);
 
     const std::string& Name() const { return m_name; }
     const std::filesystem::path& Path() const { return m_path; }
@@ -75,5 +76,7 @@ private:
 };
 
 /// Appends text to the log at path in one open-append-close, making the log folder first when
-/// it is missing; false when the file could not be written.
-bool AppendToLog(const std::filesystem::path& path, std::string_view text);
+/// it is missing; false when the file could not be written, with the system's reason in *why
+/// when given.
+bool AppendToLog(const std::filesystem::path& path, std::string_view text,
+                 std::string* why = nullptr);

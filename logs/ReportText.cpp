@@ -90,7 +90,8 @@ std::string ReportText::Text() const {
 bool ReportText::Write(const std::filesystem::path& file, const std::filesystem::path& backup,
                        std::string* why) const {
     std::error_code ec;
-    if (std::filesystem::exists(file, ec)) {
+    // Only a file is kept: a folder in its place is no definition, and the write below tells.
+    if (std::filesystem::is_regular_file(file, ec)) {
         std::filesystem::copy_file(file, backup, std::filesystem::copy_options::overwrite_existing,
                                    ec);
         if (ec) {
@@ -98,8 +99,9 @@ bool ReportText::Write(const std::filesystem::path& file, const std::filesystem:
             return false;
         }
     }
-    if (!WriteFileAtomically(file, Text())) {
-        if (why != nullptr) *why = "cannot write " + file.string();
+    std::string reason;
+    if (!WriteFileAtomically(file, Text(), &reason)) {
+        if (why != nullptr) *why = "cannot write " + file.string() + ": " + reason;
         return false;
     }
     return true;

@@ -62,7 +62,8 @@ public:
     std::string Text() const;
     /// Writes the definition to file, keeping the file it replaces as backup ("report$.d"):
     /// the new text goes through a temporary file and a rename, so a failed write leaves the
-    /// old definition in place. False (with why) when it could not be written.
+    /// old definition in place. False when it could not be written, with why naming the file
+    /// and the system's reason ("cannot write <file>: <reason>").
     bool Write(const std::filesystem::path& file, const std::filesystem::path& backup,
                std::string* why) const;
 

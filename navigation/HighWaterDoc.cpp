@@ -80,8 +80,9 @@ std::string VEdHWDoc::Text() const {
 }
 
 bool VEdHWDoc::Write(const std::filesystem::path& file) {
-    if (!WriteFileAtomically(file, Text())) {
-        Ui().MessageBox("cannot write " + file.string());
+    std::string why;
+    if (!WriteFileAtomically(file, Text(), &why)) {
+        Ui().MessageBox("cannot write " + file.string() + ": " + why);
         return false;
     }
     modified = false;

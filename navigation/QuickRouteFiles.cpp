@@ -1,7 +1,6 @@
 #include "QuickRouteFiles.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "AtomicFile.h"
 #include "TextLines.h"
@@ -99,19 +98,7 @@ bool SaveQuickMarks(WaypointStore& store, const std::vector<QuickRouteStep>& rou
     text += "\n===========\n";
     text += "IMPORTANT: do NOT remove the line above (=====)!\n";
 
-    const auto scratch = store.WaypointTextPath().parent_path() / "j_way.n";
-    {
-        std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << text;
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(scratch.c_str());
-            return false;
-        }
-    }
-    if (!ReplaceFile(scratch, store.WaypointTextPath())) return false;
+    if (!WriteFileOrTell(store.WaypointTextPath(), text)) return false;
     if (saved != nullptr) *saved = std::move(result);
     return true;
 }
@@ -134,7 +121,7 @@ bool SaveQuickRoute(WaypointStore& store, const std::vector<QuickRouteStep>& rou
         const int32_t index = it != saved.newIndexOf.end() ? it->second : w.GetWaypointIndex();
         text += FormatText("%1d  %3d  %10s %10s\n", step.rounding, index, w.Area(), w.Name());
     }
-    return WriteFileAtomically(store.RouteTextPath(), text);
+    return WriteFileOrTell(store.RouteTextPath(), text);
 }
 
 bool RenumberRouteFile(WaypointStore& store, const SavedMarks& saved) {
@@ -144,5 +131,5 @@ bool RenumberRouteFile(WaypointStore& store, const SavedMarks& saved) {
         const auto it = saved.indexByAreaName.find({Key(r.area), Key(r.name)});
         if (it != saved.indexByAreaName.end()) r.waypoint = it->second;
     }
-    return WriteFileAtomically(store.RouteTextPath(), RouteFileText(route));
+    return WriteFileOrTell(store.RouteTextPath(), RouteFileText(route));
 }

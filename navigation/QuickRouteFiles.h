@@ -48,17 +48,20 @@ struct SavedMarks {
     std::map<std::pair<std::string, std::string>, int32_t> indexByAreaName;
 };
 
-/// Rewrites the store's waypoint file through the scratch file "j_way.n": "qkroute" moved to the
-/// end holding the route's quick marks. False (nothing changed) when a file cannot be opened.
+/// Rewrites the store's waypoint file through a temporary file and a rename: "qkroute" moved to
+/// the end holding the route's quick marks. False (nothing changed) when the file cannot be read,
+/// or cannot be written (the navigator is told the file and the reason).
 bool SaveQuickMarks(WaypointStore& store, const std::vector<QuickRouteStep>& route,
                     SavedMarks* saved);
 
 /// Writes the route file from the quick route after SaveQuickMarks: new marks by their new
-/// indices, other points by their marks' new indices. False when it cannot be written.
+/// indices, other points by their marks' new indices. False when it cannot be written (the
+/// navigator is told the file and the reason; the old route stays).
 bool SaveQuickRoute(WaypointStore& store, const std::vector<QuickRouteStep>& route,
                     const SavedMarks& saved);
 
 /// Renumbers the steps of the store's route file to the marks' new indices by area and name
 /// (after SaveQuickMarks, when the route itself is kept). Steps whose mark is gone keep their
-/// index. The file is replaced in one rename.
+/// index. The file is replaced in one rename; false when it cannot be read or written (a
+/// failed write is told, with the file and the reason).
 bool RenumberRouteFile(WaypointStore& store, const SavedMarks& saved);

@@ -147,8 +147,9 @@ bool RouteSelection::Save(const std::filesystem::path& file) const {
         Ui().MessageBox("At least two waypoints are required in a route", MB_OK);
         return false;
     }
-    // Through a temporary file and a rename: a failed write leaves the old route as it was.
-    return WriteFileAtomically(file, Text());
+    // Through a temporary file and a rename: a failed write leaves the old route as it was, and
+    // the navigator is told the file and the reason.
+    return WriteFileOrTell(file, Text());
 }
 
 std::string RouteSelection::StepText(int step) const {

@@ -46,7 +46,8 @@ public:
     bool ToggleSort();
     void Clear() { m_steps.clear(); }
     /// With fewer than two steps the message "At least two waypoints are required in a route"
-    /// and false; else the route is written (false when the file cannot be created).
+    /// and false; else the route is written (false when the file cannot be written: the
+    /// navigator is told the file and the reason, and the old file stays).
     bool Save(const std::filesystem::path& file) const;
     /// The route file's text.
     std::string Text() const;

@@ -71,8 +71,9 @@ std::string VEdWayDc::Text() const {
 }
 
 bool VEdWayDc::WriteWaypointFile(const std::filesystem::path& file) {
-    if (!WriteFileAtomically(file, Text())) {
-        Ui().MessageBox("cannot write " + file.string());
+    std::string why;
+    if (!WriteFileAtomically(file, Text(), &why)) {
+        Ui().MessageBox("cannot write " + file.string() + ": " + why);
         return false;
     }
     modified = false;

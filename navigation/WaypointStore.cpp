@@ -73,8 +73,9 @@ bool ReadAt(std::FILE* f, long offset, void* out, std::size_t size) {
 // when it could not be written (reported) or opened.
 bool WriteRecords(const std::filesystem::path& file, const std::string& bytes, std::FILE*& handle) {
     CloseHandle(handle);
-    if (!WriteFileAtomically(file, bytes)) {
-        Ui().MessageBox("cannot write " + file.string());
+    std::string why;
+    if (!WriteFileAtomically(file, bytes, &why)) {
+        Ui().MessageBox("cannot write " + file.string() + ": " + why);
         return false;
     }
     handle = std::fopen(file.c_str(), "rb");
@@ -199,7 +200,7 @@ bool WaypointStore::RewriteRoute() {
             r.name = w.Name();
         }
     }
-    return WriteFileAtomically(m_routeText, RouteFileText(route));
+    return WriteFileOrTell(m_routeText, RouteFileText(route));
 }
 
 bool WaypointStore::GetWaypoint(int32_t i, Waypoint& w) {
@@ -247,8 +248,9 @@ bool WaypointStore::UpdateWaypoint(const Waypoint& w) {
     });
     std::string text;
     for (const auto& l : lines) text += l.raw;
-    if (!WriteFileAtomically(m_waypointText, text)) {
-        Ui().MessageBox("cannot write " + m_waypointText.string());
+    std::string why;
+    if (!WriteFileAtomically(m_waypointText, text, &why)) {
+        Ui().MessageBox("cannot write " + m_waypointText.string() + ": " + why);
         return false;
     }
 

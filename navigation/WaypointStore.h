@@ -65,7 +65,8 @@ public:
     bool CompileRoute();
     /// Brings the area and name of each step of "selseq.d" in line with the waypoint now at its
     /// index (the index reduced modulo the waypoint count). The new text replaces the old file
-    /// in one rename, so the route is never lost; "selseq.dc" is left to CompileRoute.
+    /// in one rename, so the route is never lost (a failed write is told, with the file and the
+    /// reason); "selseq.dc" is left to CompileRoute.
     bool RewriteRoute();
 
     /// Loads waypoint i (wrapped into range both ways) into w and sets its waypoint index; the

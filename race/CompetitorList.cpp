@@ -58,6 +58,6 @@ std::string FormatCompetitorList(const std::vector<CompetitorListRow>& rows) {
 }
 
 bool WriteCompetitorList(const std::filesystem::path& file,
-                         const std::vector<CompetitorListRow>& rows) {
-    return WriteFileAtomically(file, FormatCompetitorList(rows));
+                         const std::vector<CompetitorListRow>& rows, std::string* why) {
+    return WriteFileAtomically(file, FormatCompetitorList(rows), why);
 }

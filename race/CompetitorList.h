@@ -19,6 +19,7 @@ struct CompetitorListRow {
 /// The whole file's text. Row n (from 1) gets the identifier and the boat code n; blanks in a
 /// cell are written as '_' and a cell keeps at most 255 characters.
 std::string FormatCompetitorList(const std::vector<CompetitorListRow>& rows);
-/// Replaces the file with the list; false when it could not be written.
+/// Replaces the file with the list; false when it could not be written (the old file stays), with
+/// the system's reason in *why when given.
 bool WriteCompetitorList(const std::filesystem::path& file,
-                         const std::vector<CompetitorListRow>& rows);
+                         const std::vector<CompetitorListRow>& rows, std::string* why = nullptr);

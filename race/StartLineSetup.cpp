@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "AtomicFile.h"
 #include "Clock.h"
 #include "DataFolder.h"
+#include "FileText.h"
 #include "FloatValue.h"
 #include "NavPositions.h"
 #include "RaceGlobals.h"
@@ -101,11 +101,14 @@ void StoreWaypoints(std::initializer_list<std::pair<int, position>> marks) {
 
 // ---- files ---------------------------------------------------------------------------------
 
+// A failure is posted rather than waited on: the once-a-second update pass writes these files
+// too, as the countdown passes zero.
 void StartModel::SaveStartFiles() {
-    WriteFileAtomically(DataFile("start.d"), FormatStartFile(portEnd, starboardEnd, flags, countdownEnd));
+    WriteFileTextOrPost(DataFile("start.d"),
+                        FormatStartFile(portEnd, starboardEnd, flags, countdownEnd));
 
     SystemTime t = UtcTimeOf(countdownEnd);
-    if (WriteFileAtomically(DataFile("starttimeutc.d"), FormatStartTimeFile(t))) {
+    if (WriteFileTextOrPost(DataFile("starttimeutc.d"), FormatStartTimeFile(t))) {
         t.dayOfWeek = g_raceStartTime.dayOfWeek;
         t.milliseconds = 0;
         g_raceStartTime = t;
@@ -129,7 +132,7 @@ void StartModel::StoreLineWaypoints() {
 }
 
 void StartModel::SaveBoatDimensions() {
-    WriteFileAtomically(DataFile("beam.d"), FormatBeamFile(beam, gpsToCentreline));
+    WriteFileTextOrPost(DataFile("beam.d"), FormatBeamFile(beam, gpsToCentreline));
 }
 
 void StartModel::LoadSettings() {

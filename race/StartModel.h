@@ -201,6 +201,9 @@ public:
     /// At the window's first display: "start.d", "beam.d", the histories, the start tables, the
     /// boat outlines and the manoeuvre model. (The fonts are the picture's.)
     void LoadSettings();
+    /// Write "start.d" and "starttimeutc.d" / "beam.d". A file that cannot be written is posted
+    /// (the update pass writes them too, and never waits), naming the file and the system's
+    /// reason; the old file stays.
     void SaveStartFiles();
     void SaveBoatDimensions();
 

@@ -52,8 +52,8 @@ std::string FormatHandicaps(float ownRating, const std::map<std::string, float>&
 }
 
 bool WriteHandicaps(const std::filesystem::path& file, float ownRating,
-                    const std::map<std::string, float>& ratings) {
-    return WriteFileAtomically(file, FormatHandicaps(ownRating, ratings));
+                    const std::map<std::string, float>& ratings, std::string* why) {
+    return WriteFileAtomically(file, FormatHandicaps(ownRating, ratings), why);
 }
 
 std::string HandicapGridRow(const std::string& name, float rating) {
@@ -98,7 +98,10 @@ std::string TimeButtonText(const SystemTime& utc) {
                       t.year - 2000, t.month, t.day);
 }
 
-bool WriteStartTimeFile(const std::filesystem::path& file, const SystemTime& utc) {
-    return WriteFileAtomically(file, FormatText("%d %d %d %d %d %d\n", utc.year, utc.month,
-                                                utc.day, utc.hour, utc.minute, utc.second));
+bool WriteStartTimeFile(const std::filesystem::path& file, const SystemTime& utc,
+                        std::string* why) {
+    return WriteFileAtomically(file,
+                               FormatText("%d %d %d %d %d %d\n", utc.year, utc.month, utc.day,
+                                          utc.hour, utc.minute, utc.second),
+                               why);
 }

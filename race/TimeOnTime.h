@@ -30,9 +30,10 @@ struct HandicapsFile {
 /// nullopt when the file is missing or cannot be read.
 std::optional<HandicapsFile> ReadHandicaps(const std::filesystem::path& file);
 std::string FormatHandicaps(float ownRating, const std::map<std::string, float>& ratings);
-/// Replaces the file; false when it cannot be written (the old file is kept).
+/// Replaces the file; false when it cannot be written (the old file is kept), with the system's
+/// reason in *why when given.
 bool WriteHandicaps(const std::filesystem::path& file, float ownRating,
-                    const std::map<std::string, float>& ratings);
+                    const std::map<std::string, float>& ratings, std::string* why = nullptr);
 
 /// A grid row of a boat: "name<TAB> <TAB>rating" (a blank time owed).
 std::string HandicapGridRow(const std::string& name, float rating);
@@ -52,5 +53,7 @@ void ApplyTypedDigits(const std::string& text, int& high, int& mid, int& low);
 std::string TimeButtonText(const SystemTime& utc);
 
 /// Writes the race start as "starttimeutc.d" holds it: "year month day hour minute second\n";
-/// false when it cannot be written.
-bool WriteStartTimeFile(const std::filesystem::path& file, const SystemTime& utc);
+/// false when it cannot be written (the old file is kept), with the system's reason in *why when
+/// given.
+bool WriteStartTimeFile(const std::filesystem::path& file, const SystemTime& utc,
+                        std::string* why = nullptr);

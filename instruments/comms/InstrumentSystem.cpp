@@ -26,15 +26,17 @@
 #include "VariableAccess.h"
 
 int ReadInstrumentSystemType() {
-    std::ifstream in(DataFile("instrsys.d"));
+    std::ifstream in(InstrumentSystemFile());
     int type = -1;
     if (!(in >> type) || type < kSimulation || type > kSilvaNexus) return kSimulation;
     return type;
 }
 
-bool WriteInstrumentSystemType(int type) {
-    return WriteFileAtomically(DataFile("instrsys.d"), std::to_string(type) + "\n");
+bool WriteInstrumentSystemType(int type, std::string* why) {
+    return WriteFileAtomically(InstrumentSystemFile(), std::to_string(type) + "\n", why);
 }
+
+std::filesystem::path InstrumentSystemFile() { return DataFile("instrsys.d"); }
 
 namespace {
 std::atomic<ProcessorDriverMaker> g_driverMaker{nullptr};

@@ -21,6 +21,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -53,8 +54,11 @@ enum InstrumentType : int {
 /// The type kept in "instrsys.d" (one decimal number); kSimulation when the file is missing,
 /// unreadable or holds a number outside 0 to 8.
 int ReadInstrumentSystemType();
-/// Writes the type as "%d\n" into "instrsys.d"; false when it could not be written.
-bool WriteInstrumentSystemType(int type);
+/// Writes the type as "%d\n" into "instrsys.d"; false when it could not be written (the old file
+/// stays), with the system's reason in *why when given.
+bool WriteInstrumentSystemType(int type, std::string* why = nullptr);
+/// "instrsys.d" in the data folder.
+std::filesystem::path InstrumentSystemFile();
 
 class InstrumentSystem {
 public:

@@ -65,7 +65,7 @@ bool NmeaCalibration::Save() const {
         out += kLabels[i];
         out += '\n';
     }
-    return WriteFileAtomically(m_path, out);
+    return WriteFileOrTell(m_path, out);
 }
 
 bool NmeaCalibration::Set(int i, float value) {

@@ -90,7 +90,7 @@ bool NmeaInput::SaveBounds() const {
             for (int k = 0; k < 4; ++k) out.push_back(static_cast<char>((bits >> (8 * k)) & 0xff));
         }
     }
-    return WriteFileAtomically(m_boundsPath, out);
+    return WriteFileOrTell(m_boundsPath, out);
 }
 
 void NmeaInput::Receive() {

@@ -128,7 +128,7 @@ int NmeaOutput::Load(const std::filesystem::path& path) {
     return 1;
 }
 
-bool NmeaOutput::Save() {
+bool NmeaOutput::Save(std::string* why) {
     std::string out;
     char buf[512];
     CSnprintf(buf, sizeof buf, "<%s>\n", m_root.c_str());
@@ -153,7 +153,7 @@ bool NmeaOutput::Save() {
     CSnprintf(buf, sizeof buf, "</%s>\n", m_root.c_str());
     out += buf;
     Rewind();
-    return WriteFileAtomically(m_path, out);
+    return WriteFileAtomically(m_path, out, why);
 }
 
 void NmeaOutput::Rewind() {

@@ -52,8 +52,9 @@ public:
     /// Reads the file; 1 when read, 0 when it does not exist or cannot be opened.
     int Load(const std::filesystem::path& path);
     /// Writes the definitions back to their file (through a temporary file); false when it could
-    /// not be written. Rewinds every cursor.
-    bool Save();
+    /// not be written (the old file stays), with the system's reason in *why when given. Rewinds
+    /// every cursor.
+    bool Save(std::string* why = nullptr);
 
     /// The next sentence with its checksum and CR LF, or nullopt after the last. value gives a
     /// variable's current value. A value of -999 (no value) is sent as an empty field. A

@@ -1,7 +1,10 @@
 #include "NmeaXmlInput.h"
 
+#include <filesystem>
 #include <mutex>
+#include <string>
 
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "DataFolder.h"
 #include "InstrumentSystem.h"
@@ -48,8 +51,16 @@ void NmeaXmlInput::SendOutputs() {
 }
 
 void NmeaXmlInput::SaveOutputs() {
-    std::lock_guard<InstrumentLock> hold(m_manager.Lock());
-    if (m_output) m_output->Save();
+    std::filesystem::path file;
+    std::string why;
+    {
+        std::lock_guard<InstrumentLock> hold(m_manager.Lock());
+        if (!m_output) return;
+        file = m_output->Path();
+        if (m_output->Save(&why)) return;
+    }
+    // Told once the lock is free: the instruments thread takes it at every step.
+    TellCannotWrite(file, why);
 }
 
 void NmeaXmlInput::SetOutputVariable(int row, int variable) {

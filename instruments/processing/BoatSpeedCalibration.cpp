@@ -72,7 +72,8 @@ BoatSpeedCalibration::BoatSpeedCalibration() {
 
     std::ifstream in(DataFile(kVscalName), std::ios::binary);
     if (!in) {
-        Save();
+        // A first file of no runs, unasked: a failure here is told at the first run's save.
+        WriteFileAtomically(DataFile(kVscalName), FileBytes());
     } else {
         const std::string bytes((std::istreambuf_iterator<char>(in)),
                                 std::istreambuf_iterator<char>());
@@ -94,15 +95,17 @@ BoatSpeedCalibration::BoatSpeedCalibration() {
     for (int i = 0; i < kMaxCalibrationRuns; ++i) m_runs[static_cast<std::size_t>(i)]->Restore(i);
 }
 
-bool BoatSpeedCalibration::Save() const {
+std::string BoatSpeedCalibration::FileBytes() const {
     std::string bytes(kVscalFileSize, '\0');
     std::memcpy(bytes.data(), &m_status, 4);
     std::memcpy(bytes.data() + 4, &m_setDistance, 8);
     for (int i = 0; i < kMaxCalibrationRuns; ++i)
         std::memcpy(bytes.data() + 12 + static_cast<std::size_t>(i) * sizeof(CalibrationRunRecord),
                     &m_runs[static_cast<std::size_t>(i)]->Data(), sizeof(CalibrationRunRecord));
-    return WriteFileAtomically(DataFile(kVscalName), bytes);
+    return bytes;
 }
+
+bool BoatSpeedCalibration::Save() const { return WriteFileOrTell(DataFile(kVscalName), FileBytes()); }
 
 void BoatSpeedCalibration::StartRun() {
     if (InProgress()) return;

@@ -94,6 +94,10 @@ public:
     int32_t StatusWord() const { return m_status; }
 
 private:
+    /// "vscal.d" as it is written: the status, the set distance and the five run records.
+    std::string FileBytes() const;
+    /// Writes "vscal.d" after a command of the dialog; a file that cannot be written is told
+    /// (the file and the system's reason) and keeps its old contents.
     bool Save() const;
     void Select(CalibrationRun* run);
 

@@ -46,8 +46,8 @@ std::unique_ptr<CalibrationFunction> CalibrationFunction::Create() {
 
 std::string CalibrationFunction::ReadText() const { return ReadFileText(m_fileName); }
 
-bool CalibrationFunction::WriteText(std::string_view text) {
-    if (!WriteFileText(m_fileName, text)) return false;
+bool CalibrationFunction::WriteText(std::string_view text, std::string* why) {
+    if (!WriteFileText(m_fileName, text, why)) return false;
     m_inner = Create();
     return true;
 }

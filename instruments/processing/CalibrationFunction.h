@@ -53,8 +53,8 @@ public:
     /// 2,048-character buffer.
     std::string ReadText() const;
     /// Replaces the file with text and rebuilds the function; false (nothing changed) when the
-    /// file could not be written.
-    bool WriteText(std::string_view text);
+    /// file could not be written, with the system's reason in *why when given.
+    bool WriteText(std::string_view text, std::string* why = nullptr);
 
     int IsLoaded() const { return m_loaded; }
     const std::filesystem::path& FileName() const { return m_fileName; }

@@ -131,7 +131,7 @@ bool LinearCalibration::Adjust(float value, int adjustKind, int variable) {
     char head[160];
     CSnprintf(head, sizeof head, "%d %8.4f %8.4f %8.4f %8.4f\n", line.kind, line.x1, line.y1,
               line.x2, line.y2);
-    if (!WriteFileText(m_fileName, std::string(head) + rest)) return false;
+    if (!WriteFileTextOrPost(m_fileName, std::string(head) + rest)) return false;
     m_slope = slope;
     m_offset = offset;
     return true;

@@ -67,8 +67,8 @@ void DampingFilter::Reload() {
 
 std::string DampingFilter::ReadText() const { return ReadFileText(m_fileName); }
 
-bool DampingFilter::WriteText(std::string_view text) {
-    if (!WriteFileText(m_fileName, text)) return false;
+bool DampingFilter::WriteText(std::string_view text, std::string* why) {
+    if (!WriteFileText(m_fileName, text, why)) return false;
     m_flags |= kReloadPending;
     return true;
 }

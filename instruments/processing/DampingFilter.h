@@ -49,8 +49,8 @@ public:
     /// 2,048-character buffer.
     std::string ReadText() const;
     /// Replaces the file with text; the new file takes effect at the next step. False (nothing
-    /// changed) when the file could not be written.
-    bool WriteText(std::string_view text);
+    /// changed) when the file could not be written, with the system's reason in *why when given.
+    bool WriteText(std::string_view text, std::string* why = nullptr);
 
     int IsLoaded() const { return m_flags & kLoaded; }
     bool ReloadPending() const { return (m_flags & kReloadPending) != 0; }

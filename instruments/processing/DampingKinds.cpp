@@ -59,7 +59,9 @@ int ReadParameters(const std::filesystem::path& file, const char* fmt, T*... val
 
 }  // namespace
 
-bool DampingKind::WriteLine(const char* line) const { return WriteFileText(m_fileName, line); }
+bool DampingKind::WriteLine(const char* line) const {
+    return WriteFileTextOrPost(m_fileName, line);
+}
 
 // ---- kinds 1 to 3 ----
 

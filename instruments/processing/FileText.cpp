@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "AtomicFile.h"
+#include "UiServices.h"
 
 std::string ReadFileText(const std::filesystem::path& file) {
     // A folder (or anything else) under the file's name reads as a file that is not there: the
@@ -34,6 +35,13 @@ std::string ReadFileText(const std::filesystem::path& file) {
     return out;
 }
 
-bool WriteFileText(const std::filesystem::path& file, std::string_view text) {
-    return WriteFileAtomically(file, text);
+bool WriteFileText(const std::filesystem::path& file, std::string_view text, std::string* why) {
+    return WriteFileAtomically(file, text, why);
+}
+
+bool WriteFileTextOrPost(const std::filesystem::path& file, std::string_view text) {
+    std::string why;
+    if (WriteFileText(file, text, &why)) return true;
+    Ui().PostMessage(CannotWriteMessage(file, why), MB_OK | MB_ICONERROR);
+    return false;
 }

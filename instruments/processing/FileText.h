@@ -14,5 +14,13 @@ inline constexpr std::size_t kFileTextBufferSize = 2048;
 std::string ReadFileText(const std::filesystem::path& file);
 
 /// Replaces the file with text, unchanged, through a temporary file and a rename; false when the
-/// file could not be written (the old file then stays as it was).
-bool WriteFileText(const std::filesystem::path& file, std::string_view text);
+/// file could not be written (the old file then stays as it was), with the system's reason in
+/// *why when given.
+bool WriteFileText(const std::filesystem::path& file, std::string_view text,
+                   std::string* why = nullptr);
+
+/// As WriteFileText, and a failure is posted to the navigator (the file and the system's reason)
+/// rather than waited on, for writes that may not wait for a person: the calibration and filter
+/// kinds rewrite their files while the user variables hold the lock that the instruments' pass
+/// needs, and the start display's update pass rewrites its files as the countdown passes zero.
+bool WriteFileTextOrPost(const std::filesystem::path& file, std::string_view text);

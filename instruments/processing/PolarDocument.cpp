@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
+#include "AtomicFile.h"
 #include "CNumbers.h"
 #include "DataFolder.h"
 #include "Profile.h"
@@ -68,7 +68,11 @@ bool CopyPolar(const PolarSheet& sheet, int kind) {
     // The copy goes where the target table reloads from, so the table really takes it.
     std::string file = target->GetFileName();
     if (file.empty()) file = DataFile(fallback).string();
-    if (!sheet.WriteAs(file)) return false;
+    std::string why;
+    if (!sheet.WriteAs(file, &why)) {
+        TellCannotWrite(file, why);
+        return false;
+    }
     return target->Load(file) == 1;
 }
 
@@ -100,18 +104,18 @@ std::string MaxSeaText(const PolarSheet& sheet, const SplineTable& table) {
 }
 
 bool ExportMaxSea(const PolarSheet& sheet, const std::string& path) {
+    // Without the fitted table the export would hold no speeds: nothing is written then.
     const std::string temp = DataFile("polar.tmp").string();
-    PolarTable table;
-    if (sheet.WriteAs(temp)) table.Load(temp);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        Ui().MessageBox("cannot open file " + path, MB_OK | MB_ICONWARNING);
+    std::string why;
+    if (!sheet.WriteAs(temp, &why)) {
+        Ui().MessageBox("cannot open file " + temp + ": " + why, MB_OK | MB_ICONWARNING);
         return false;
     }
-    out << MaxSeaText(sheet, table);
-    out.close();
-    if (!out) {
-        Ui().MessageBox("cannot open file " + path, MB_OK | MB_ICONWARNING);
+    PolarTable table;
+    table.Load(temp);
+    // Through a temporary file and a rename: a failed export leaves an older one as it was.
+    if (!WriteFileAtomically(path, MaxSeaText(sheet, table), &why)) {
+        Ui().MessageBox("cannot open file " + path + ": " + why, MB_OK | MB_ICONWARNING);
         return false;
     }
     WriteProfileString("data files", "maxseadir", std::filesystem::path(path).parent_path().string());

@@ -32,7 +32,8 @@ std::unique_ptr<PolarSheet> LoadPolarSheet(int kind, const std::string& path = {
 /// Copies a polar sheet of kind 0 to the performance polar, or of kind 1 to the navigation polar:
 /// after "Confirm copy to ..." (OK/Cancel) the sheet is written to the target table's own file
 /// (perfpol.d / navpol.d in the data folder when the table has none yet) and the table is loaded
-/// from it. False when cancelled, for other kinds, or when the file cannot be written.
+/// from it. False when cancelled, for other kinds, or when the file cannot be written (told: the
+/// file and the system's reason; the table and its file stay as they were).
 bool CopyPolar(const PolarSheet& sheet, int kind);
 
 /// The title of a document in seconds-per-mile mode or out of it: ": seconds per Nm (targets as
@@ -43,8 +44,9 @@ std::string SecondsTitle(const std::string& title, bool secondsPerMile);
 /// steps of 2 with the table's speed at each key, tab-separated.
 std::string MaxSeaText(const PolarSheet& sheet, const SplineTable& table);
 /// Writes the export of the sheet to path (the sheet goes through "polar.tmp" in the data folder
-/// and a fitted polar); "cannot open file <path>" when path cannot be created. The folder of the
-/// file is kept in profile "data files"/"maxseadir". False on failure.
+/// and a fitted polar) through a temporary file and a rename; "cannot open file <path>: <the
+/// system's reason>" when path (or "polar.tmp") cannot be written, and an older export stays. The
+/// folder of the file is kept in profile "data files"/"maxseadir". False on failure.
 bool ExportMaxSea(const PolarSheet& sheet, const std::string& path);
 /// The folder the export dialog starts in (profile "data files"/"maxseadir", may be empty).
 std::string MaxSeaFolder();

@@ -1,9 +1,11 @@
 #include "PolarSheet.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "AtomicFile.h"
@@ -144,9 +146,12 @@ std::string PolarSheet::Text() const {
     return text;
 }
 
-bool PolarSheet::Write() const { return WriteAs(m_fileName); }
+bool PolarSheet::Write(std::string* why) const { return WriteAs(m_fileName, why); }
 
-bool PolarSheet::WriteAs(const std::string& path) const {
-    if (path.empty()) return false;
-    return WriteFileAtomically(path, Text());
+bool PolarSheet::WriteAs(const std::string& path, std::string* why) const {
+    if (path.empty()) {
+        if (why != nullptr) *why = std::strerror(ENOENT);
+        return false;
+    }
+    return WriteFileAtomically(path, Text(), why);
 }

@@ -66,10 +66,11 @@ public:
     /// The sheet in the table file's text form: "%6.1f" keys, values "%6.*f" with their column's
     /// precision (angles in whole degrees).
     std::string Text() const;
-    /// Writes the sheet to its file; false (nothing written) when it cannot be.
-    bool Write() const;
+    /// Writes the sheet to its file; false (nothing written: the old file stays) when it cannot
+    /// be, with the system's reason in *why when given.
+    bool Write(std::string* why = nullptr) const;
     /// Writes the sheet to another file; its own file name stays.
-    bool WriteAs(const std::string& path) const;
+    bool WriteAs(const std::string& path, std::string* why = nullptr) const;
 
 private:
     std::size_t Index(int row, int column) const {

@@ -200,10 +200,14 @@ std::string UserVariables::GetFileText(int destination, int calibration) {
     return calibration != 0 ? row->calibration->ReadText() : row->filter->ReadText();
 }
 
-bool UserVariables::SetFileText(int destination, int calibration, std::string_view text) {
+bool UserVariables::SetFileText(int destination, int calibration, std::string_view text,
+                                std::filesystem::path* file, std::string* why) {
     UserVariableRow* row = FindRow(destination);
     if (!row) return false;
     text = text.substr(0, 2046);
     std::lock_guard<std::mutex> lock(m_lock);
-    return calibration != 0 ? row->calibration->WriteText(text) : row->filter->WriteText(text);
+    if (file != nullptr)
+        *file = calibration != 0 ? row->calibration->FileName() : row->filter->FileName();
+    return calibration != 0 ? row->calibration->WriteText(text, why)
+                            : row->filter->WriteText(text, why);
 }

@@ -11,6 +11,7 @@
 // pass. LoadList takes it too while it asks the rows' objects for their values (a pass may be
 // rebuilding a filter meanwhile). The list operations belong to the user-interface thread.
 
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -67,7 +68,8 @@ public:
     const CalibrationEntry* ListName(int i) const;
     /// Entry i's value with its decimals ("%4.*f"); false (no text) when there is no entry i.
     bool ListText(int i, std::string& out) const;
-    /// Changes the coefficient or damping time behind entry i (rewriting its file).
+    /// Changes the coefficient or damping time behind entry i (rewriting its file; a file that
+    /// cannot be written is posted to the navigator, with the system's reason).
     void SetListValue(int i, float value);
     void ReleaseList() { m_entries.clear(); }
     int ListMode() const { return m_listMode; }
@@ -80,8 +82,11 @@ public:
     /// destination; empty when there is no such row.
     std::string GetFileText(int destination, int calibration);
     /// Replaces the calibration or filter file of the row with this destination by text (cut to
-    /// 2,046 characters); false when there is no such row or the file could not be written.
-    bool SetFileText(int destination, int calibration, std::string_view text);
+    /// 2,046 characters); false when there is no such row or the file could not be written (the
+    /// old file stays). On a failed write *file names the file and *why gives the system's
+    /// reason, when given.
+    bool SetFileText(int destination, int calibration, std::string_view text,
+                     std::filesystem::path* file = nullptr, std::string* why = nullptr);
 
 private:
     mutable std::mutex m_lock;

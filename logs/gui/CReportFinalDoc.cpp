@@ -55,7 +55,10 @@ void CReportFinalDoc::OnFileSave() {
 bool CReportFinalDoc::SaveModified() {
     if (!IsModified()) return true;
     switch (Ui().MessageBox("Save changes to " + GetTitle() + "?", MB_YESNOCANCEL)) {
-        case IDYES: OnFileSave(); return true;
+        case IDYES:
+            // A definition that could not be written keeps its window, with the changes.
+            OnFileSave();
+            return !IsModified();
         case IDNO: return true;
         default: return false;
     }

@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
@@ -235,7 +237,10 @@ TEST_F(LogDefinitionTest, EntriesGoToChosenFilesOnOrOffAndAFailureIsToldAfterBou
     defs.AddEntry("lost", {false, false, true});
     const auto texts = ui.TakeTexts();
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0], "cannot write the log entry to " + (tmp.Path() / "log/three.log").string());
+    EXPECT_EQ(texts[0], "cannot write the log entry to " +
+                            (tmp.Path() / "log/three.log").string() + ": " +
+                            std::strerror(EISDIR));
+    EXPECT_TRUE(std::filesystem::is_directory(tmp.Path() / "log/three.log"));
 }
 
 TEST_F(LogDefinitionTest, AFileThatIsOffKeepsNoAverageAndAReloadBringsBackTheFlags) {

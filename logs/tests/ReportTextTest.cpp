@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
+#include "FileSizeLimit.h"
 #include "LogsTestSupport.h"
 #include "ReportTokens.h"
 #include "TestSupport.h"
@@ -18,27 +18,6 @@ namespace {
 
 constexpr TokenColour kRed{255, 0, 0};
 constexpr TokenColour kBlue{0, 0, 255};
-
-// Files written while it lives may grow to at most bytes (writing more fails instead of
-// stopping the program).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldSignal);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldSignal)(int) = nullptr;
-};
 
 class ReportTextTest : public ::testing::Test {
 protected:
@@ -99,7 +78,8 @@ TEST_F(ReportTextTest, SavingKeepsTheOldDefinitionAndAFailedWriteLosesNothing) {
         FileSizeLimit limit(24);  // the backup (22 bytes) fits, the new text does not
         EXPECT_FALSE(report.Write(tmp.Path() / "report.d", tmp.Path() / "report$.d", &why));
     }
-    EXPECT_EQ(why, "cannot write " + (tmp.Path() / "report.d").string());
+    EXPECT_EQ(why, "cannot write " + (tmp.Path() / "report.d").string() + ": " +
+                       std::strerror(EFBIG));
     EXPECT_EQ(tmp.Read("report.d"), ".F old.log\n.F new.log\n");
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(tmp.Path())) ++files;

@@ -177,7 +177,8 @@ void SelectRouteDialog::accept() {
         m_sel.Save({});  // shows the message; the dialog stays
         return;
     }
-    m_sel.Save(m_folder / "selseq.d");
+    // A route that could not be written is told; the dialog stays with the route chosen.
+    if (!m_sel.Save(m_folder / "selseq.d")) return;
     QDialog::accept();
 }
 

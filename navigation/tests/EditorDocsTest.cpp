@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
 #include "HighWaterDoc.h"
 #include "TestSupport.h"
 #include "TypedPosition.h"
@@ -151,6 +156,40 @@ TEST(HighWaterDoc, ReadsPortsWholeAndWritesTheFileLayout) {
               "line 3:  heights of consecutive high tides\n"
               "repeat lines 1-3\n"
               "\n");
+}
+
+// The waypoint and high-water editors' writes, with a folder where the file should go: the
+// navigator is told the file and the system's reason, the folder stays, and the document stays
+// modified (its dialog stays open to try again).
+TEST(EditorDocWrites, AFileThatCannotBeWrittenIsToldAndTheDocumentStaysModified) {
+    TempDataFolder tmp;
+    RecordingUi ui;
+    VEdWayDc marks;
+    ASSERT_TRUE(marks.ReadWaypointFile(tmp.Write("j_way01.d", "Start\n 1 A a 5001.0000N 00101.0000E\n")));
+    VEdHWDoc tides;
+    ASSERT_TRUE(tides.Read(tmp.Write("tides.d", kTides)));
+    const struct Case {
+        const char* file;
+        bool* modified;
+        std::function<bool(const std::filesystem::path&)> write;
+    } cases[] = {
+        {"j_way01.d", &marks.modified,
+         [&](const std::filesystem::path& f) { return marks.WriteWaypointFile(f); }},
+        {"tides.d", &tides.modified, [&](const std::filesystem::path& f) { return tides.Write(f); }},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path file = tmp.Path() / c.file;
+        std::filesystem::remove(file);
+        std::filesystem::create_directory(file);
+        *c.modified = true;
+        EXPECT_FALSE(c.write(file)) << c.file;
+        EXPECT_EQ(ui.TakeTexts(),
+                  std::vector<std::string>{"cannot write " + file.string() + ": " +
+                                           std::strerror(EISDIR)})
+            << c.file;
+        EXPECT_TRUE(*c.modified) << c.file;
+        EXPECT_TRUE(std::filesystem::is_directory(file)) << c.file;
+    }
 }
 
 TEST(HighWaterDoc, StartDayTakesOnlyValidDates) {

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "AtomicFile.h"
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "Waypoint.h"
 #include "WaypointStore.h"
@@ -134,6 +141,58 @@ TEST_F(QuickRouteFilesTest, FileWithoutQuickAreaGetsOneAndHundredAndFirstMarkIsR
     const std::string steps = tmp.Read("selseq.d");
     EXPECT_NE(steps.find("0  100     qkroute       q100\n"), std::string::npos);
     EXPECT_NE(steps.find("0  101     qkroute         r1\n"), std::string::npos);
+}
+
+// Saving a quick route where a file cannot be written (the disk takes no more, or a folder stands
+// in its place) said nothing: the chart took the route as saved. Each write now tells the file
+// and the system's reason, reports failure, and leaves the old file as it was.
+TEST_F(QuickRouteFilesTest, AFailedWriteIsToldWithTheFileAndTheReasonAndLosesNothing) {
+    const std::string route = "  0   5     Solent     Mark10\n  1   0      Start  Committee\n";
+    const std::vector<QuickRouteStep> steps = {Quick("5050.0000N", "00110.0000W", 0),
+                                               Quick("5051.2500N", "00111.5000E", 1)};
+    const struct Case {
+        const char* name;
+        const char* file;
+        std::function<bool(SavedMarks&)> act;
+        int error;
+    } cases[] = {
+        {"the marks", "j_way01.d",
+         [&](SavedMarks& saved) {
+             FileSizeLimit full(64);
+             return SaveQuickMarks(store, steps, &saved);
+         },
+         EFBIG},
+        {"the new route", "selseq.d",
+         [&](SavedMarks& saved) { return SaveQuickRoute(store, steps, saved); }, EISDIR},
+        {"the kept route renumbered", "selseq.d",
+         [&](SavedMarks& saved) {
+             FileSizeLimit full(16);
+             return RenumberRouteFile(store, saved);
+         },
+         EFBIG},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(tmp.Path() / "selseq.d");
+        Load(kMarks, route.c_str());
+        SavedMarks saved;
+        if (std::string(c.file) == "selseq.d") {
+            ASSERT_TRUE(SaveQuickMarks(store, steps, &saved));
+        }
+        const std::filesystem::path file = tmp.Path() / c.file;
+        if (c.error == EISDIR) {
+            std::filesystem::remove(file);
+            std::filesystem::create_directory(file);
+        }
+        const std::string before = ReadFile(file);
+        EXPECT_FALSE(c.act(saved)) << c.name;
+        EXPECT_EQ(ui.TakeTexts(),
+                  std::vector<std::string>{CannotWriteMessage(file, std::strerror(c.error))})
+            << c.name;
+        EXPECT_EQ(ReadFile(file), before) << c.name;
+        if (c.error == EISDIR) {
+            EXPECT_TRUE(std::filesystem::is_directory(file)) << c.name;
+        }
+    }
 }
 
 TEST_F(QuickRouteFilesTest, MissingWaypointFileSavesNothing) {

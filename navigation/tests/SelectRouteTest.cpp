@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "AtomicFile.h"
 #include "TestSupport.h"
 
 namespace {
@@ -71,6 +76,19 @@ TEST_F(SelectRouteTest, SwitchWithoutSelectionChangesTheLastAndSortByName) {
     EXPECT_EQ(sel.Areas()[1].order, (std::vector<int>{1, 2, 0}));
     EXPECT_FALSE(sel.ToggleSort());
     EXPECT_EQ(sel.Areas()[1].order, (std::vector<int>{0, 1, 2}));
+}
+
+// A route saved where a folder stands in the file's place said nothing; the navigator is now
+// told the file and the system's reason, and the folder stays.
+TEST_F(SelectRouteTest, ARouteThatCannotBeWrittenIsTold) {
+    sel.Choose(0, 0, -1);
+    sel.Choose(1, 0, -1);
+    const std::filesystem::path file = tmp.Path() / "race.rt";
+    std::filesystem::create_directory(file);
+    EXPECT_FALSE(sel.Save(file));
+    EXPECT_EQ(ui.TakeTexts(),
+              (std::vector<std::string>{CannotWriteMessage(file, std::strerror(EISDIR))}));
+    EXPECT_TRUE(std::filesystem::is_directory(file));
 }
 
 TEST_F(SelectRouteTest, FewerThanTwoStepsAreNotSaved) {

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <regex>
 #include <sstream>
 
+#include "AtomicFile.h"
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 
 namespace {
@@ -218,6 +223,58 @@ TEST_F(WaypointStoreTest, RewriteRouteTakesNamesFromTheIndices) {
               "  1   3     Solent     Mark10\n"
               "  0   2     Solent BrambleBan\n");  // 7 modulo 5; the junk line is dropped
     EXPECT_FALSE(std::filesystem::exists(tmp.Path() / "selseq.t"));
+}
+
+// A waypoint moved, the route brought in line after the marks were edited, the marks compiled
+// after an edit: when the file cannot be written (the disk takes no more, or a folder stands in
+// its place) the navigator is told the file and the system's reason, and the file stays.
+TEST_F(WaypointStoreTest, AFailedWriteIsToldWithTheFileAndTheReasonAndLosesNothing) {
+    const std::string route = "  1   3 Solent Old\n";
+    Compile(kWaypoints, route.c_str());
+    // The store's own messages say "cannot write <file>: <reason>"; the route rewrite, which had
+    // none, says it in the program's words for a failed write.
+    const auto own = [](const std::filesystem::path& file, int error) {
+        return "cannot write " + file.string() + ": " + std::strerror(error);
+    };
+    const auto program = [](const std::filesystem::path& file, int error) {
+        return CannotWriteMessage(file, std::strerror(error));
+    };
+    const struct Case {
+        const char* name;
+        std::filesystem::path file;
+        std::function<bool()> act;
+        int error;
+        std::function<std::string(const std::filesystem::path&, int)> message;
+    } cases[] = {
+        {"update a waypoint", tmp.Path() / "j_way01.d",
+         [this] {
+             Waypoint w;
+             store.GetWaypoint(1, w);
+             w.SetLat(w.Lat() + 6000);
+             FileSizeLimit full(16);
+             return store.UpdateWaypoint(w);
+         },
+         EFBIG, own},
+        {"rewrite the route", tmp.Path() / "selseq.d",
+         [this] {
+             FileSizeLimit full(8);
+             return store.RewriteRoute();
+         },
+         EFBIG, program},
+        {"compile the marks", tmp.Path() / "j_way.dc", [this] { return store.CompileWaypoints(); },
+         EISDIR, own},
+    };
+    std::filesystem::remove(tmp.Path() / "j_way.dc");
+    std::filesystem::create_directory(tmp.Path() / "j_way.dc");
+    for (const Case& c : cases) {
+        const std::string before = ReadFile(c.file);
+        EXPECT_FALSE(c.act()) << c.name;
+        EXPECT_EQ(ui.TakeTexts(), std::vector<std::string>{c.message(c.file, c.error)}) << c.name;
+        EXPECT_EQ(ReadFile(c.file), before) << c.name;
+    }
+    EXPECT_EQ(tmp.Read("j_way01.d"), kWaypoints);
+    EXPECT_EQ(tmp.Read("selseq.d"), route);
+    EXPECT_TRUE(std::filesystem::is_directory(tmp.Path() / "j_way.dc"));
 }
 
 TEST_F(WaypointStoreTest, FindMatchesANameExactlyBeforeAPrefix) {

@@ -94,7 +94,8 @@ void CompetitorInfoDialog::ShowRows(const std::vector<CompetitorInfo::Row>& rows
             m_grid->setItem(r, c, new QTableWidgetItem(Q(rows[r][c])));
 }
 
-// "competitorgrid.d": the grid's cells, a row a line, separated by tabs.
+// "competitorgrid.d": the grid's cells, a row a line, separated by tabs. A grid that cannot be
+// kept is told; the dialog closes all the same.
 void CompetitorInfoDialog::SaveGrid() const {
     std::string text;
     for (int r = 0; r < m_grid->rowCount(); ++r) {
@@ -105,7 +106,7 @@ void CompetitorInfoDialog::SaveGrid() const {
         }
         text += '\n';
     }
-    WriteFileAtomically(DataFile("competitorgrid.d"), text);
+    WriteFileOrTell(DataFile("competitorgrid.d"), text);
 }
 
 void CompetitorInfoDialog::LoadGrid() {
@@ -286,7 +287,9 @@ void EnterPositionsDialog::accept() {
         return;
     }
     m_file = ResolveIn(boats, ManualPositionFileName(m_year, m_month, m_day, m_hour, m_minute));
-    WriteFileAtomically(m_file,
-                        FormatManualPositions(m_rows, m_year, m_month, m_day, m_hour, m_minute));
+    // Positions that could not be written are told; the dialog stays with them.
+    if (!WriteFileOrTell(m_file,
+                         FormatManualPositions(m_rows, m_year, m_month, m_day, m_hour, m_minute)))
+        return;
     QDialog::accept();
 }

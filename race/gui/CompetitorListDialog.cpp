@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 #include "DataFolder.h"
 #include "DialogButtons.h"
@@ -66,8 +68,10 @@ std::vector<CompetitorListRow> CompetitorListDialog::Rows() const {
 
 void CompetitorListDialog::accept() {
     const auto rows = Rows();
-    if (!rows.empty() && !WriteCompetitorList(DataFile("competitors.txt"), rows)) {
-        Ui().MessageBox("Cannot write competitors.txt", MB_OK | MB_ICONERROR);
+    const std::filesystem::path file = DataFile("competitors.txt");
+    std::string why;
+    if (!rows.empty() && !WriteCompetitorList(file, rows, &why)) {
+        Ui().MessageBox("Cannot write " + file.string() + ": " + why, MB_OK | MB_ICONERROR);
         return;
     }
     QDialog::accept();

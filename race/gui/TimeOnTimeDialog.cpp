@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "AtomicFile.h"
 #include "CNumbers.h"
 #include "DataFolder.h"
 #include "DialogButtons.h"
@@ -303,7 +304,9 @@ void TimeOnTimeDialog::OnStartTime() {
     AskTime(local);
     g_raceStartTime = UtcFromLocal(local);
     m_start->setText(Q(TimeButtonText(g_raceStartTime)));
-    WriteStartTimeFile(DataFile("starttimeutc.d"), g_raceStartTime);  // skipped when it fails
+    const std::filesystem::path file = DataFile("starttimeutc.d");
+    std::string why;
+    if (!WriteStartTimeFile(file, g_raceStartTime, &why)) TellCannotWrite(file, why);
 }
 
 void TimeOnTimeDialog::OnEvaluationTime() {
@@ -323,9 +326,18 @@ void TimeOnTimeDialog::OnUpdateToggled(bool on) {
 
 void TimeOnTimeDialog::accept() {
     StopTimer();
+    const std::filesystem::path file = DataFile("handicaps.d");
+    std::string why;
+    bool written = false;
     {
         std::lock_guard lock(m_lock);
-        WriteHandicaps(DataFile("handicaps.d"), m_ownRating, m_ratings);  // skipped when it fails
+        written = WriteHandicaps(file, m_ownRating, m_ratings, &why);
+    }
+    if (!written) {
+        // Told once the ratings are free again; the dialog stays with them, its times going on.
+        TellCannotWrite(file, why);
+        m_timer->start();
+        return;
     }
     QDialog::accept();
 }

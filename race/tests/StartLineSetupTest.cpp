@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+
+#include "AtomicFile.h"
 
 #include "FloatValue.h"
 #include "LineEndCheck.h"
@@ -375,6 +380,40 @@ TEST_F(StartLineSetupTest, AWaypointNumberBeyondTheStoreIsNotFoldedOntoAnotherMa
     const position only = Stored(0);
     m_model->SaveStartFiles();
     EXPECT_EQ(Stored(0), only) << "waypoints 4 and 5 do not exist here";
+}
+
+// A start display file that could not be written (a folder in its place) went unsaid: the line,
+// the start time or the boat's dimensions were back to their old values at the next start. Each
+// failure is now posted (the update pass writes these files too, and never waits), naming the
+// file and the system's reason; the folder stays.
+TEST_F(StartLineSetupTest, AStartFileThatCannotBeWrittenIsPosted) {
+    const struct Case {
+        const char* file;
+        std::function<void()> act;
+    } cases[] = {
+        {"start.d", [this] { m_model->SaveStartFiles(); }},
+        {"starttimeutc.d", [this] { m_model->SaveStartFiles(); }},
+        {"beam.d", [this] { m_model->SaveBoatDimensions(); }},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path file = m_data.Path() / c.file;
+        std::filesystem::remove(file);
+        std::filesystem::create_directory(file);
+        c.act();
+        const auto messages = m_ui.TakeMessages();
+        ASSERT_EQ(messages.size(), 1u) << c.file;
+        EXPECT_EQ(messages[0].text, CannotWriteMessage(file, std::strerror(EISDIR))) << c.file;
+        EXPECT_TRUE(messages[0].posted) << c.file;
+        EXPECT_TRUE(std::filesystem::is_directory(file)) << c.file;
+        std::filesystem::remove(file);
+    }
+
+    // A command of the line set-up tells the same way.
+    std::filesystem::remove(m_data.Path() / "start.d");
+    std::filesystem::create_directory(m_data.Path() / "start.d");
+    m_model->ToggleUnits();
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{CannotWriteMessage(
+                                    m_data.Path() / "start.d", std::strerror(EISDIR))});
 }
 
 TEST_F(StartLineSetupTest, BuoyLinesGoToAnExistingWaypointLog) {

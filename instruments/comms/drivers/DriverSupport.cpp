@@ -120,7 +120,7 @@ bool WriteOutputRows(const std::filesystem::path& file, InstrumentSystem& manage
                   manager.Row(i).channel.load());
         out += buf;
     }
-    return WriteFileAtomically(file, out + "\n");
+    return WriteFileOrTell(file, out + "\n");
 }
 
 std::string ProcessorValue::FormatValue() const {

@@ -104,7 +104,7 @@ bool HerculesInput::WriteBoundsFile() const {
     for (const auto* c : m_bounds) AppendFloat(out, c->maxChange);
     AppendInt32(out, m_maxLatChange);
     AppendInt32(out, m_maxLonChange);
-    return WriteFileAtomically(DataFile("bgbounds.d"), out);
+    return WriteFileOrTell(DataFile("bgbounds.d"), out);
 }
 
 const HerculesChannel* HerculesInput::Channel(int n) const {
@@ -352,7 +352,7 @@ void HerculesInput::SetCalibration(int n, float value) {
     for (const auto& e : m_values)
         out += FormatLine("%-14s %c %2d %2d %2d %5.2f\n", e.name.c_str(), e.letter, e.item, e.width,
                       e.decimals, static_cast<double>(e.value));
-    WriteFileAtomically(ListFile(), out);
+    WriteFileOrTell(ListFile(), out);
 }
 
 int HerculesInput::BoundItem(int n) const {

@@ -77,7 +77,7 @@ bool KrxLink::WriteBoundsFile() const {
     m_channels.AppendTo(out);
     AppendInt32(out, m_maxLatChange);
     AppendInt32(out, m_maxLonChange);
-    return WriteFileAtomically(DataFile("krxbnd2.d"), out);
+    return WriteFileOrTell(DataFile("krxbnd2.d"), out);
 }
 
 int KrxLink::Age(int channel) const {

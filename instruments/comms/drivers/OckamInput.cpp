@@ -97,7 +97,7 @@ bool OckamInput::WriteBoundsFile() const {
     m_channels.AppendTo(out);
     AppendDouble(out, m_maxLatChange);
     AppendDouble(out, m_maxLonChange);
-    return WriteFileAtomically(DataFile("okbounds.d"), out);
+    return WriteFileOrTell(DataFile("okbounds.d"), out);
 }
 
 void OckamInput::Receive() {
@@ -244,7 +244,7 @@ void OckamInput::SetCalibration(int n, float value) {
     for (const auto& e : m_values)
         out += FormatLine("%-13s %c %2d %2d %5.2f\n", e.name.c_str(), e.letter, e.item, e.decimals,
                       static_cast<double>(e.value));
-    WriteFileAtomically(ListFile(), out);
+    WriteFileOrTell(ListFile(), out);
 }
 
 void OckamInput::SendCalibrationItem(int n) {

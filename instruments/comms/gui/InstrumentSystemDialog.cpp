@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <string>
+
 #include "DialogButtons.h"
 #include "InstrumentSystem.h"
 #include "UiServices.h"
@@ -54,9 +56,11 @@ bool ChangeInstrumentSystem(QWidget* parent, InstrumentSystem& system) {
     if (dlg.exec() != QDialog::Accepted) return false;
     const int type = dlg.m_selectedType;
     if (type < 0 || type == system.Type()) return false;
-    if (!WriteInstrumentSystemType(type))
-        Ui().MessageBox("Cannot write instrsys.d: the instrument system will be back to the old "
-                        "one at the next start.",
+    std::string why;
+    if (!WriteInstrumentSystemType(type, &why))
+        Ui().MessageBox("Cannot write " + InstrumentSystemFile().string() + ": " + why +
+                            ". The instrument system will be back to the old one at the next "
+                            "start.",
                         MB_OK | MB_ICONWARNING);
     system.SetType(type);
     return true;

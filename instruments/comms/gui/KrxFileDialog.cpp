@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "InstrumentSystem.h"
@@ -102,9 +104,16 @@ void KrxFileDialog::SaveFile() {
     if (m_selected < 0 || (!krx && !m_variables)) return;
     const int number = m_entries[static_cast<std::size_t>(m_selected)].number;
     if (m_variables != nullptr) {
-        // Our own files are text files with plain line ends.
-        if (!m_variables->SetFileText(number, m_calibration ? 1 : 0, m_text->toPlainText().toStdString()))
-            Ui().MessageBox("ERROR: the file could not be written; it keeps its old text");
+        // Our own files are text files with plain line ends. A file that could not be written
+        // keeps its old text, and the editor keeps the new one to save again.
+        std::filesystem::path file;
+        std::string why;
+        if (!m_variables->SetFileText(number, m_calibration ? 1 : 0,
+                                      m_text->toPlainText().toStdString(), &file, &why)) {
+            Ui().MessageBox("ERROR: the file " + file.string() + " could not be written: " + why +
+                            "; it keeps its old text");
+            return;
+        }
     } else {
         const std::string text =
             m_text->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString();

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
+#include "AtomicFile.h"
 #include "CommsFixture.h"
 #include "CommsGlobals.h"
 #include "InstrumentSystem.h"
@@ -190,6 +194,51 @@ TEST_F(NmeaInputTest, BoundsFileHoldsFourBytesAFieldInListOrder) {
     m_system = std::make_unique<InstrumentSystem>(kNmea);
     EXPECT_EQ(Driver().BoundText(4).value(), "2.00");
     EXPECT_EQ(Driver().Sentences()[0]->fields[0]->MaxChange(), 2.5f);
+}
+
+// A calibration or bound set in the instrument window where its file cannot be written (a folder
+// in its place) held for this session only, without a word. The navigator is now told the file
+// and the system's reason; the value is in use, and the folder stays.
+TEST_F(NmeaInputTest, ACalibrationOrBoundWhoseFileCannotBeWrittenIsTold) {
+    Build("MWV 1 2 2\n");
+    const struct Case {
+        const char* file;
+        std::function<void(InstrumentSystem&)> act;
+    } cases[] = {
+        {"nmeacal.d", [](InstrumentSystem& s) { s.SetCalibration(0, 0.95f); }},
+        {"nmbounds.d", [](InstrumentSystem& s) { s.SetBound(0, 5.0f); }},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path file = m_data.Path() / c.file;
+        std::filesystem::remove(file);
+        std::filesystem::create_directory(file);
+        c.act(*m_system);
+        EXPECT_EQ(m_ui.TakeTexts(),
+                  std::vector<std::string>{CannotWriteMessage(file, std::strerror(EISDIR))})
+            << c.file;
+        EXPECT_TRUE(std::filesystem::is_directory(file)) << c.file;
+    }
+    EXPECT_EQ(Driver().CalibrationText(0).value(), "0.950");
+    EXPECT_EQ(Driver().Sentences()[0]->fields[0]->MaxChange(), 5.0f);
+}
+
+// The output rows of an NMEA system that sends sentences (B&G Hydra/H1000 here) are kept in its
+// sentence definitions; a file that cannot be written is told the same way.
+TEST_F(NmeaInputTest, OutputRowsWhoseFileCannotBeWrittenAreTold) {
+    WriteVars("");
+    CopySampleFile("h1000out.xml");
+    ASSERT_TRUE(m_pty.Ok());
+    m_pty.MapCom(2);
+    WriteProfileString("comms", "port", "2,4800,N,8,1");
+    InstrumentSystem system(kH1000);
+    const std::filesystem::path file = m_data.Path() / "h1000out.xml";
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    system.SetOutputVariable(0, 5);
+    system.SaveOutputs();
+    EXPECT_EQ(m_ui.TakeTexts(),
+              std::vector<std::string>{CannotWriteMessage(file, std::strerror(EISDIR))});
+    EXPECT_TRUE(std::filesystem::is_directory(file));
 }
 
 TEST_F(NmeaInputTest, DerivedFiguresFollowTheWorkedNumbers) {

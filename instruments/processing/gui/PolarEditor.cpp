@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "App.h"
+#include "AtomicFile.h"
 #include "CTchMenu.h"
 #include "CommsChannel.h"
 #include "CommsGlobals.h"
@@ -123,10 +124,17 @@ QWidget* VSpreadDoc::DialogParent() const {
 }
 
 bool VSpreadDoc::Save(const std::string& path) {
+    m_writeFailed = false;
     if (!m_sheet) return false;
     const PolarDocumentKind* kind = PolarKind(m_kind);
+    const std::string file = path.empty() ? m_sheet->FileName() : path;
+    std::string why;
+    if (!m_sheet->WriteAs(file, &why)) {
+        m_writeFailed = true;
+        TellCannotWrite(file, why);
+        return false;
+    }
     if (!path.empty()) m_sheet->SetFileName(path);
-    if (!m_sheet->Write()) return false;
     SetModifiedFlag(false);
     if (path.empty() && m_path.empty()) return s_makeActive && s_makeActive(m_kind, {});
     if (kind == nullptr || Ui().MessageBox(kind->question, MB_YESNO) != IDYES) return false;
@@ -180,8 +188,10 @@ void VSpreadDoc::DownloadToHercules() {
     // fitted from it. Without that table nothing is sent.
     const std::string temp = DataFile("polar.tmp").string();
     PolarTable table;
-    if (!m_sheet->WriteAs(temp) || table.Load(temp) != 1) {
-        Ui().MessageBox("cannot open file " + temp, MB_OK | MB_ICONWARNING);
+    std::string why;
+    if (!m_sheet->WriteAs(temp, &why) || table.Load(temp) != 1) {
+        Ui().MessageBox("cannot open file " + temp + (why.empty() ? "" : ": " + why),
+                        MB_OK | MB_ICONWARNING);
         return;
     }
     HerculesPolarDialog dialog(g_instrumentSystem, *m_sheet, &table, HerculesPolarTransfer::kDownload,
@@ -203,7 +213,12 @@ bool VSpreadDoc::SaveModified() {
     if (!IsModified()) return true;
     const int answer = Ui().MessageBox("Save changes to " + GetTitle() + "?", MB_YESNOCANCEL | MB_ICONWARNING);
     if (answer == IDCANCEL) return false;
-    if (answer == IDYES) SaveCommand();
+    if (answer == IDYES) {
+        m_writeFailed = false;
+        SaveCommand();
+        // A sheet that could not be written keeps its window, with its changes.
+        if (m_writeFailed) return false;
+    }
     return true;
 }
 

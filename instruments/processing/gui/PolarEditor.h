@@ -65,7 +65,9 @@ public:
     void SetTitle(const std::string& title) override;
 
     /// Writes the sheet: a plain save to its own file makes the kind's table reload; a save to
-    /// another file asks whether to make it the kind's table.
+    /// another file asks whether to make it the kind's table. A file that cannot be written is
+    /// told (the file and the system's reason): the sheet keeps its own file name and stays
+    /// modified, and the old file stays.
     bool Save(const std::string& path = {});
     /// The save command: with an instrument port, the port is held exclusively while saving;
     /// when it cannot be, the user may save without writing to the instruments.
@@ -89,7 +91,8 @@ public:
     /// The sheet changed: marks the document modified and redraws every view.
     void Changed();
 
-    /// "Save changes to <title>?" for a modified document: Yes saves; false on Cancel.
+    /// "Save changes to <title>?" for a modified document: Yes saves; false on Cancel, and when
+    /// the sheet could not be written (the window stays with its changes).
     bool SaveModified() override;
     bool CanCloseFrame(ChildFrame* frame) override;
     void OnFileClose() override;
@@ -103,6 +106,7 @@ private:
     bool m_titleExtended = false;
     int m_reopen = 1;
     bool m_closeReported = false;
+    bool m_writeFailed = false;  ///< the last save could not write its file
 };
 
 /// The grid of the sheet, drawn by the view itself: row keys with their "%" buttons, the column

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "NavPositions.h"
 #include "ProcessingTestSupport.h"
@@ -234,6 +238,41 @@ TEST_F(BoatSpeedCalibrationTest, SetDistanceAboveOneHundredthIsStored) {
     EXPECT_EQ(At<double>(File(), 4), 1.5);
     cal.StartRun();
     EXPECT_EQ(cal.Run(0).Data().setDistanceNm, 1.5);
+}
+
+// The dialog's commands rewrite "vscal.d"; where a folder stands in its place each failure went
+// unsaid and the runs were gone at the next opening. Each command now tells the file and the
+// system's reason; the folder stays.
+TEST_F(BoatSpeedCalibrationTest, ACommandWhoseFileCannotBeWrittenIsTold) {
+    RecordingUi ui;
+    BoatSpeedCalibration cal;
+    const std::filesystem::path file = m_data.Path() / "vscal.d";
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    const struct Case {
+        const char* name;
+        std::function<void()> act;
+    } cases[] = {
+        {"set distance", [&] { cal.SetDistance(1.5); }},
+        {"start a run", [&] { cal.StartRun(); }},
+        {"end the run",
+         [&] {
+             m_clock.Advance(std::chrono::seconds(600));
+             cal.EndRun(KrxRunReply{600, 1.0});
+         }},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        EXPECT_EQ(ui.TakeTexts(),
+                  std::vector<std::string>{CannotWriteMessage(file, std::strerror(EISDIR))})
+            << c.name;
+    }
+    ui.ScriptAnswers({IDOK});
+    EXPECT_TRUE(cal.DeleteLast());
+    EXPECT_EQ(ui.TakeTexts(),
+              (std::vector<std::string>{"Delete the last run?",
+                                        CannotWriteMessage(file, std::strerror(EISDIR))}));
+    EXPECT_TRUE(std::filesystem::is_directory(file));
 }
 
 TEST_F(BoatSpeedCalibrationTest, DamagedFileNeverReachesPastTheFiveRuns) {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "AtomicFile.h"
 #include "CalibrationKinds.h"
 #include "ProcessingTestSupport.h"
 #include "TestSupport.h"
@@ -172,16 +175,26 @@ TEST(CalibrationFunctionTest, RefusedAdjustChangesNothing) {
     EXPECT_FLOAT_EQ(f.Evaluate(1.0f), 3.0f);
 }
 
+// A failed rewrite of an adjustment is posted to the navigator (the file and the system's
+// reason): it happens under the lock of the instruments' pass. A new text's failure is the
+// caller's to tell.
 TEST(CalibrationFunctionTest, FailedRewriteKeepsTheOldFileAndFunction) {
     TempDataFolder data;
+    RecordingUi ui;
     const std::string text = "1 0 2 10 12\n";
     // A name so long that no temporary file can be made beside it: every rewrite fails.
     const auto file = data.Write("Calibs/" + LongFileName(), text);
     CalibrationFunction f(file, 1);
     EXPECT_FALSE(f.Adjust(5.0f, kAdjustValueAtFirstPoint, 0));
+    const auto messages = ui.TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, CannotWriteMessage(file, std::strerror(ENAMETOOLONG)));
+    EXPECT_TRUE(messages[0].posted);
     EXPECT_EQ(ReadFile(file), text);
     EXPECT_FLOAT_EQ(f.Evaluate(0.0f), 2.0f);
-    EXPECT_FALSE(f.WriteText("1 0 0 1 1\n"));
+    std::string why;
+    EXPECT_FALSE(f.WriteText("1 0 0 1 1\n", &why));
+    EXPECT_EQ(why, std::strerror(ENAMETOOLONG));
     EXPECT_EQ(ReadFile(file), text);
     EXPECT_FLOAT_EQ(f.Evaluate(0.0f), 2.0f);
 }

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "DampingKinds.h"
 #include "ProcessingTestSupport.h"
@@ -223,11 +226,21 @@ TEST(DampingFilterTest, FactorChangeKeepsStateWindowChangeStartsAfresh) {
     EXPECT_EQ(kind->Samples(), 15);
 }
 
+// A new time whose file cannot be written holds for this session, and the navigator is told the
+// file and the system's reason (posted: it happens under the lock of the instruments' pass).
 TEST(DampingFilterTest, UnwritableFileKeepsItsTextAndTheFilterGoesOn) {
     TempDataFolder data;
+    RecordingUi ui;
+    const auto told = [&ui](const std::filesystem::path& file) {
+        const auto messages = ui.TakeMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, CannotWriteMessage(file, std::strerror(ENAMETOOLONG)));
+        EXPECT_TRUE(messages[0].posted);
+    };
     const auto expFile = data.Write("Filters/" + LongFileName(), "1 0.5\n");
     DampingFilter exp(expFile, 1);
     EXPECT_EQ(exp.SetParameter(2.0f), 0);
+    told(expFile);
     EXPECT_EQ(ReadFile(expFile), "1 0.5\n");
     float v = 0;
     ASSERT_EQ(exp.GetParameter(&v), 1);
@@ -240,6 +253,7 @@ TEST(DampingFilterTest, UnwritableFileKeepsItsTextAndTheFilterGoesOn) {
     DampingFilter avg(avgFile, 1);
     avg.Filter(3);
     EXPECT_EQ(avg.SetParameter(3.0f), 0);  // nothing to rebuild from: the window goes on
+    told(avgFile);
     EXPECT_FALSE(avg.ReloadPending());
     EXPECT_FLOAT_EQ(avg.Filter(6), 4.5f);
 }

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <sstream>
 
+#include "AtomicFile.h"
 #include "CNumbers.h"
 #include "Profile.h"
 #include "SplineTables.h"
@@ -89,6 +93,18 @@ TEST_F(PolarDocumentTest, CopyWritesTheTargetTablesOwnFileAndReloadsIt) {
     EXPECT_EQ(m_data.Read("navpol.d"), sheet->Text());
     EXPECT_EQ(g_navPolar.Count(), 2);
     EXPECT_FALSE(CopyPolar(*sheet, 2));
+
+    // A target file that cannot be written (a folder in its place) said nothing. The navigator is
+    // told the file and the system's reason; the folder stays.
+    const std::string perf = Path("elsewhere/perf2.d");
+    std::filesystem::remove(perf);
+    std::filesystem::create_directory(perf);
+    m_ui.ScriptAnswers({IDOK});
+    EXPECT_FALSE(CopyPolar(*sheet, 0));
+    EXPECT_EQ(m_ui.TakeTexts(),
+              (std::vector<std::string>{"Confirm copy to performance polar",
+                                        CannotWriteMessage(perf, std::strerror(EISDIR))}));
+    EXPECT_TRUE(std::filesystem::is_directory(perf));
 }
 
 TEST_F(PolarDocumentTest, SecondsTitleToggledTwiceGivesTheFirstTitle) {
@@ -163,8 +179,34 @@ TEST_F(PolarDocumentTest, ExportToAnUncreatableFileSaysSo) {
     ASSERT_NE(sheet, nullptr);
     const std::string out = Path("no/such/folder/boat.pol");
     EXPECT_FALSE(ExportMaxSea(*sheet, out));
-    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"cannot open file " + out});
+    EXPECT_EQ(m_ui.TakeTexts(),
+              std::vector<std::string>{"cannot open file " + out + ": " + std::strerror(ENOENT)});
     EXPECT_EQ(MaxSeaFolder(), "");
+}
+
+// An export where a folder stands in the file's place, or in the place of "polar.tmp" (the
+// fitted polar it is made from), says so with the system's reason. The second once wrote an
+// export of no speeds over an older one; nothing is written now, and the older export stays.
+TEST_F(PolarDocumentTest, AnExportThatCannotBeWrittenSaysWhyAndKeepsAnOlderOne) {
+    m_data.Write("nav.d", kFourPairs);
+    auto sheet = LoadPolarSheet(0, Path("nav.d"));
+    ASSERT_NE(sheet, nullptr);
+    const std::string folder = Path("boat.pol");
+    std::filesystem::create_directory(folder);
+    EXPECT_FALSE(ExportMaxSea(*sheet, folder));
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"cannot open file " + folder + ": " +
+                                                         std::strerror(EISDIR)});
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+    const std::string older = Path("older.pol");
+    ASSERT_TRUE(ExportMaxSea(*sheet, older));
+    const std::string before = ReadFile(older);
+    std::filesystem::remove(Path("polar.tmp"));
+    std::filesystem::create_directory(Path("polar.tmp"));
+    EXPECT_FALSE(ExportMaxSea(*sheet, older));
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"cannot open file " + Path("polar.tmp") +
+                                                         ": " + std::strerror(EISDIR)});
+    EXPECT_EQ(ReadFile(older), before);
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "DampingKinds.h"
 #include "ProcessingTestSupport.h"
@@ -162,6 +166,49 @@ TEST_F(UserVariablesTest, DampingListShowsAndSetsTimes) {
     uv.SetListValue(1, 1.0f);
     EXPECT_EQ(m_data.Read("Filters/avg.fil"), "16  5\n");
     EXPECT_TRUE(uv.Row(2).filter->ReloadPending());
+}
+
+// A damping time or coefficient set where its file cannot be written changed it for this session
+// only, without a word. The navigator is now told the file and the system's reason; the message
+// is posted, since the write happens under the lock that the instruments' pass needs. A folder in
+// a filter file's place stays; a calibration file, read before it is rewritten, keeps its text.
+TEST_F(UserVariablesTest, AListValueWhoseFileCannotBeWrittenIsPosted) {
+    RecordingUi ui;
+    UserVariables uv;
+    const struct Case {
+        int mode;
+        int entry;
+        float value;
+        const char* file;
+    } cases[] = {
+        {1, 1, 1.0f, "Filters/avg.fil"},  // a moving average's time
+        {1, 0, 2.0f, "Filters/exp.fil"},  // an exponential filter's time
+    };
+    for (const Case& c : cases) {
+        uv.LoadList(c.mode);
+        const std::filesystem::path file = m_data.Path() / c.file;
+        std::filesystem::remove(file);
+        std::filesystem::create_directory(file);
+        uv.SetListValue(c.entry, c.value);
+        const auto messages = ui.TakeMessages();
+        ASSERT_EQ(messages.size(), 1u) << c.file;
+        EXPECT_EQ(messages[0].text, CannotWriteMessage(file, std::strerror(EISDIR))) << c.file;
+        EXPECT_TRUE(messages[0].posted) << c.file;
+        EXPECT_TRUE(std::filesystem::is_directory(file)) << c.file;
+    }
+
+    // The calibration's name is too long for a temporary file beside it: the rewrite fails.
+    LoadVariableFile(m_data, "[UserVariables]\n90 1 " + LongFileName() + " exp.fil\n");
+    const std::filesystem::path calibration =
+        m_data.Write("Calibs/" + LongFileName(), "1 0 0 10 11\n");
+    UserVariables gain;
+    gain.LoadList(2);
+    gain.SetListValue(0, 1.2f);
+    const auto messages = ui.TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, CannotWriteMessage(calibration, std::strerror(ENAMETOOLONG)));
+    EXPECT_TRUE(messages[0].posted);
+    EXPECT_EQ(ReadFile(calibration), "1 0 0 10 11\n");
 }
 
 TEST_F(UserVariablesTest, MissingListFilesWarnAndKeepTheList) {

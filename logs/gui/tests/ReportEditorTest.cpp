@@ -10,6 +10,8 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -175,19 +177,62 @@ TEST_F(ReportEditorTest, SavingWritesTheDefinitionKeepsTheOldOneAndReloadsTheEng
     EXPECT_EQ(PaneText(), "Strong Wind <TWS> at <hhmmss>\n") << "still shown after the save";
 }
 
-// Saving where "report.d" cannot be created (its data folder has gone) tells the user, asks the
-// engine for no reload and leaves the editor's changes unsaved.
+// Saving where "report.d" cannot be created (its data folder has gone, or a folder stands in its
+// place) tells the user the file and the system's reason, asks the engine for no reload and
+// leaves the editor's changes unsaved.
 TEST_F(ReportEditorTest, AReportThatCannotBeCreatedIsToldAndNothingIsReloaded) {
+    const std::string report = (tmp.Path() / "report.d").string();
+    const struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+        int error;
+    } cases[] = {
+        {"data folder gone", [this] { std::filesystem::remove_all(tmp.Path()); }, ENOENT},
+        {"folder in its place",
+         [this] {
+             std::filesystem::remove(tmp.Path() / "report.d");
+             std::filesystem::create_directory(tmp.Path() / "report.d");
+         },
+         EISDIR},
+    };
+    for (const Case& c : cases) {
+        Open(kReport);
+        m_doc->SetModifiedFlag(true);
+        c.breakIt();
+        m_doc->OnFileSave();
+        const auto messages = ui.TakeMessages();
+        ASSERT_EQ(messages.size(), 1u) << c.name;
+        EXPECT_EQ(messages[0].text, "cannot write " + report + ": " + std::strerror(c.error))
+            << c.name;
+        EXPECT_EQ(messages[0].style & 0xf0, static_cast<unsigned>(MB_ICONWARNING)) << c.name;
+        EXPECT_EQ(m_saves, 0) << "no reload: " << c.name;
+        EXPECT_TRUE(m_doc->IsModified()) << c.name;
+        m_tree->SetDocument(nullptr);
+        m_pane->SetDocument(nullptr);
+        tmp.Write("j_vars06.d", VariablesFile(""));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(report)) << "the folder in its place stays";
+}
+
+// Answering Yes to "Save changes?" when the definition cannot be written closed the editor all
+// the same, and the changes were gone. The editor now stays open with its changes.
+TEST_F(ReportEditorTest, ClosingWithAFailedSaveKeepsTheEditorAndItsChanges) {
     Open(kReport);
-    m_doc->SetModifiedFlag(true);
-    std::filesystem::remove_all(tmp.Path());
-    m_doc->OnFileSave();
-    const auto messages = ui.TakeMessages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "cannot write " + (tmp.Path() / "report.d").string());
-    EXPECT_EQ(messages[0].style & 0xf0, static_cast<unsigned>(MB_ICONWARNING));
-    EXPECT_EQ(m_saves, 0) << "no reload";
+    Select(Item(0, 1));
+    PlaceCaret(0);
+    QTest::keyClicks(m_pane->Edit(), "Strong ");
+    ASSERT_TRUE(m_doc->IsModified());
+    std::filesystem::remove(tmp.Path() / "report.d");
+    std::filesystem::create_directory(tmp.Path() / "report.d");
+    ui.ScriptAnswers({IDYES});
+    EXPECT_FALSE(m_doc->SaveModified()) << "the window may not close";
+    const auto texts = ui.TakeTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "Save changes to ?");
+    EXPECT_EQ(texts[1], "cannot write " + (tmp.Path() / "report.d").string() + ": " +
+                            std::strerror(EISDIR));
     EXPECT_TRUE(m_doc->IsModified());
+    EXPECT_EQ(PaneText(), "Strong Wind <TWS> at <hhmmss>\n") << "the typed text is still there";
 }
 
 TEST_F(ReportEditorTest, DeleteRemovesAFileAtOnceAndRenamesFollowTheRules) {

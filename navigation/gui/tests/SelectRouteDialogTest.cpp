@@ -5,6 +5,11 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "AtomicFile.h"
 #include "TestSupport.h"
 
 namespace {
@@ -44,6 +49,28 @@ TEST(SelectRouteDialog, BuildsTheRouteAndWritesItsLinesOnOk) {
               "  1   2 Solent     Mark10    \n"
               "  1   1 Start      Committee \n"
               "\n");
+}
+
+// OK where the route file cannot be written closed the dialog without a word, and the route
+// chosen was lost. The navigator is told the file and the reason, and the dialog stays.
+TEST(SelectRouteDialog, OkWhenTheRouteCannotBeWrittenKeepsTheDialogOpen) {
+    TempDataFolder tmp;
+    RecordingUi ui;
+    tmp.Write("j_way01.d",
+              "Start\n   1 Pin        PN   5045.6000N  00118.4000W\n"
+              "   2 Committee  CB   5045.5000N  00118.2500W\n===\n");
+    const std::filesystem::path route = tmp.Path() / "selseq.d";
+    std::filesystem::create_directory(route);
+    SelectRouteDialog dlg(tmp.Path());
+    dlg.OnWaypointChosen(0);
+    dlg.OnWaypointChosen(1);
+    ASSERT_EQ(dlg.Route()->count(), 2);
+    dlg.accept();
+    EXPECT_EQ(ui.TakeTexts(),
+              (std::vector<std::string>{CannotWriteMessage(route, std::strerror(EISDIR))}));
+    EXPECT_EQ(dlg.result(), 0) << "not accepted";
+    EXPECT_EQ(dlg.Route()->count(), 2) << "the route chosen is still there";
+    EXPECT_TRUE(std::filesystem::is_directory(route));
 }
 
 }  // namespace

@@ -7,6 +7,11 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "AtomicFile.h"
 #include "CompetitorListDialog.h"
 #include "TestSupport.h"
 #include "TypedPosition.h"
@@ -172,6 +177,38 @@ TEST_F(CompetitorInfoTest, EnterPositionsWritesTheManualFile) {
     EXPECT_EQ(data.Read("boats/p2511130115.txt"),
               "1;;;13/11/25  01:15:00\n2;5012.5000S;;13/11/25  01:15:00\n"
               "3;;;13/11/25  01:15:00\n");
+}
+
+// Positions entered where their file cannot be written, and a grid kept where "competitorgrid.d"
+// cannot be written, went without a word. Each is now told with the file and the system's
+// reason; the positions' dialog stays open with what was typed.
+TEST_F(CompetitorInfoTest, FilesThatCannotBeWrittenAreTold) {
+    const std::filesystem::path manual = data.Path() / "boats" / "p2511130115.txt";
+    std::filesystem::create_directories(manual);
+    EnterPositionsDialog enter;
+    enter.show();
+    ui.ScriptNumbers({"5012.5", "251113", "0115"});
+    enter.EditCell(1, 1);
+    enter.EditDate();
+    enter.EditTime();
+    QTest::mouseClick(enter.findChild<QPushButton*>("1"), Qt::LeftButton);
+    EXPECT_EQ(ui.TakeTexts(),
+              std::vector<std::string>{CannotWriteMessage(manual, std::strerror(EISDIR))});
+    EXPECT_TRUE(enter.isVisible());
+    EXPECT_EQ(enter.result(), 0) << "not accepted";
+    EXPECT_EQ(enter.findChild<QTableWidget*>("1406")->item(1, 1)->text(), "5012.5000N");
+    EXPECT_TRUE(std::filesystem::is_directory(manual));
+
+    const std::filesystem::path grid = data.Path() / "competitorgrid.d";
+    std::filesystem::create_directory(grid);
+    {
+        CompetitorInfoDialog dlg(mark);
+        dlg.LoadFile(data.Write("r2.txt", kSecond));
+        dlg.accept();
+    }
+    EXPECT_EQ(ui.TakeTexts(),
+              std::vector<std::string>{CannotWriteMessage(grid, std::strerror(EISDIR))});
+    EXPECT_TRUE(std::filesystem::is_directory(grid));
 }
 
 // A position typed into the grid or the mark is taken as meant, or refused with one message and

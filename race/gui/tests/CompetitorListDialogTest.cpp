@@ -7,6 +7,10 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 #include "DesktopLook.h"
 #include "TestSupport.h"
 #include "TextGeometry.h"
@@ -74,7 +78,11 @@ TEST_F(CompetitorListDialogTest, LongCellsAreCutAndAnUnwritableFileKeepsTheDialo
     Fill(dlg, {{longName}});
     QTest::mouseClick(dlg.findChild<QPushButton*>("1"), Qt::LeftButton);
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(ui.TakeTexts(), (std::vector<std::string>{"Cannot write competitors.txt"}));
+    EXPECT_EQ(ui.TakeTexts(),
+              (std::vector<std::string>{"Cannot write " +
+                                        (data.Path() / "competitors.txt").string() + ": " +
+                                        std::strerror(EISDIR)}));
+    EXPECT_TRUE(std::filesystem::is_directory(data.Path() / "competitors.txt"));
     const std::string line = FormatCompetitorList(dlg.Rows());
     EXPECT_EQ(line.substr(0, 4 + 256), "  1 " + std::string(255, 'a') + " ");
 }

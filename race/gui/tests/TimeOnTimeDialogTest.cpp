@@ -8,8 +8,12 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "DesktopLook.h"
 #include "ScopedTimeZone.h"
@@ -160,6 +164,47 @@ TEST_F(TimeOnTimeDialogTest, AddEditDeleteAndOkKeepTheRatings) {
     EXPECT_FALSE(dlg.TimerRunning());
     EXPECT_EQ(data.Read("handicaps.d"),
               " 0.9000\nKestrel  0.9000\nNo Rating  0.0000\nSlow  1.1000\n");
+}
+
+// OK where "handicaps.d" cannot be written closed the dialog without a word, and the ratings
+// typed were gone; a start typed where "starttimeutc.d" cannot be written was kept for this
+// session only, unsaid. Each now tells the file and the system's reason; OK leaves the dialog
+// open with its ratings and its clock running.
+TEST_F(TimeOnTimeDialogTest, AFileThatCannotBeWrittenIsToldAndOkKeepsTheDialog) {
+    const std::filesystem::path handicaps = data.Path() / "handicaps.d";
+    const std::filesystem::path start = data.Path() / "starttimeutc.d";
+    TimeOnTimeDialog dlg;
+    dlg.show();
+    std::filesystem::remove(handicaps);
+    std::filesystem::create_directory(handicaps);
+    std::filesystem::create_directory(start);
+
+    ui.ScriptNumbers({std::string("1230"), std::nullopt});
+    QTest::mouseClick(dlg.findChild<QPushButton*>("2211"), Qt::LeftButton);
+    EXPECT_EQ(ui.TakeTexts(),
+              std::vector<std::string>{CannotWriteMessage(start, std::strerror(EISDIR))});
+
+    dlg.runRating = [](EditRatingDialog& rating) {
+        rating.name = "Kestrel";
+        rating.rating = 0.9f;
+        return true;
+    };
+    dlg.OnAdd();
+    QTest::mouseClick(dlg.findChild<QPushButton*>("1"), Qt::LeftButton);
+    EXPECT_EQ(ui.TakeTexts(),
+              std::vector<std::string>{CannotWriteMessage(handicaps, std::strerror(EISDIR))});
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), 0) << "not accepted";
+    EXPECT_FLOAT_EQ(dlg.Ratings().at("Kestrel"), 0.9f);
+    EXPECT_TRUE(dlg.TimerRunning());
+    EXPECT_TRUE(std::filesystem::is_directory(handicaps));
+    EXPECT_TRUE(std::filesystem::is_directory(start));
+
+    // Once the folder is gone, OK writes the ratings and closes.
+    std::filesystem::remove(handicaps);
+    QTest::mouseClick(dlg.findChild<QPushButton*>("1"), Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_NE(data.Read("handicaps.d").find("Kestrel  0.9000\n"), std::string::npos);
 }
 
 TEST_F(TimeOnTimeDialogTest, CancelLeavesTheFileAndTheRatingPromptTakesOneNumber) {

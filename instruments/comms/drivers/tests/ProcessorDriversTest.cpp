@@ -2,6 +2,12 @@
 // over its maker.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "AtomicFile.h"
 #include "DriverFixture.h"
 #include "HerculesInput.h"
 #include "InstrumentDriver.h"
@@ -37,6 +43,52 @@ TEST_F(ProcessorDriversTest, EachProcessorTypeBuildsItsDriverQuietly) {
     for (int type : {kSimulation, kNmea, kSilvaNmea}) {
         InstrumentSystem system(type);
         EXPECT_EQ(system.Driver(), nullptr) << type;
+    }
+}
+
+// What the instrument window changes is kept in each processor's files: the output rows, the
+// position bounds, the calibration lists. Where a folder stood in a file's place the change held
+// for this session only, without a word. The navigator is now told the file and the system's
+// reason, once; the folder stays.
+TEST_F(ProcessorDriversTest, AWindowChangeWhoseFileCannotBeWrittenIsTold) {
+    m_data.Write("bgcalib.d", "BoatSpeed B 1 5 2 1.05\n");
+    m_data.Write("ockcalib.d", "BspCal B 1 2 1.05\n");
+    constexpr int kNoList = -1;
+    const struct Case {
+        int type;
+        const char* file;
+        int listMode;  ///< the calibration list shown before the change
+        std::function<void(InstrumentSystem&)> act;
+    } cases[] = {
+        {kHercules, "bgout.d", kNoList, [](InstrumentSystem& s) { s.SaveOutputs(); }},
+        {kHercules, "bgbounds.d", kNoList,
+         [](InstrumentSystem& s) { s.SetBound(s.BoundCount(), 2.0f); }},
+        {kHercules, "bgcalib.d", 0, [](InstrumentSystem& s) { s.SetCalibration(0, 1.1f); }},
+        {kOckam, "ockout.d", kNoList, [](InstrumentSystem& s) { s.SaveOutputs(); }},
+        {kOckam, "okbounds.d", kNoList,
+         [](InstrumentSystem& s) { s.SetBound(s.BoundCount(), 30.0f); }},
+        {kOckam, "ockcalib.d", 2, [](InstrumentSystem& s) { s.SetCalibration(0, 1.1f); }},
+        {kKrx, "KRXout.d", kNoList, [](InstrumentSystem& s) { s.SaveOutputs(); }},
+        {kKrx, "krxbnd2.d", kNoList, [](InstrumentSystem& s) { s.SetBound(s.BoundCount(), 2.0f); }},
+    };
+    for (const Case& c : cases) {
+        {
+            InstrumentSystem system(c.type);
+            if (c.listMode != kNoList) system.LoadCalibrations(c.listMode);
+            m_ui.TakeTexts();
+            const std::filesystem::path file = m_data.Path() / c.file;
+            const std::string before = ReadFile(file);
+            std::filesystem::remove(file);
+            std::filesystem::create_directory(file);
+            c.act(system);
+            EXPECT_EQ(m_ui.TakeTexts(),
+                      std::vector<std::string>{CannotWriteMessage(file, std::strerror(EISDIR))})
+                << c.file;
+            EXPECT_TRUE(std::filesystem::is_directory(file)) << c.file;
+            std::filesystem::remove(file);
+            if (!before.empty()) m_data.Write(c.file, before);
+        }
+        m_line.Drain(5);
     }
 }
 

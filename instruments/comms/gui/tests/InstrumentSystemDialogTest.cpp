@@ -6,6 +6,10 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 #include "InstrumentSystem.h"
 #include "ModalHelper.h"
 #include "Profile.h"
@@ -88,4 +92,28 @@ TEST(InstrumentSystemDialog, ChangeWritesTheFileAndAppliesTheType) {
     EXPECT_EQ(system.Type(), kNmea);
     EXPECT_EQ(data.Read("instrsys.d"), "6\n");
     EXPECT_TRUE(ui.TakeTexts().empty());
+}
+
+// A new instrument system whose "instrsys.d" cannot be written (a folder in its place) is taken
+// for this session, and the navigator is told the file, the system's reason and that the old
+// system comes back at the next start.
+TEST(InstrumentSystemDialog, ATypeThatCannotBeWrittenIsToldWithTheFileAndTheReason) {
+    TempDataFolder data;
+    RecordingUi ui;
+    WriteProfileInt("comms", "comnettype", 9);  // no transport: nothing is opened
+    std::filesystem::create_directory(data.Path() / "instrsys.d");
+    InstrumentSystem system(kSimulation);
+
+    WhenModalShows<InstrumentSystemDialog>([](InstrumentSystemDialog& dlg) {
+        ClickButton(Radio(dlg, 1083));
+        QTest::mouseClick(dlg.findChild<QPushButton*>("1"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(ChangeInstrumentSystem(nullptr, system));
+    EXPECT_EQ(system.Type(), kNmea);
+    EXPECT_EQ(ui.TakeTexts(),
+              std::vector<std::string>{"Cannot write " + (data.Path() / "instrsys.d").string() +
+                                       ": " + std::strerror(EISDIR) +
+                                       ". The instrument system will be back to the old one at "
+                                       "the next start."});
+    EXPECT_TRUE(std::filesystem::is_directory(data.Path() / "instrsys.d"));
 }

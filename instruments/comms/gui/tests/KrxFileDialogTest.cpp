@@ -8,7 +8,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -114,15 +116,22 @@ TEST_F(KrxFileDialogTest, UserVariableFilesAreFetchedAndStored) {
     EXPECT_FLOAT_EQ(variables.Row(0).calibration->Evaluate(0.0f), 2.5f);
     EXPECT_TRUE(m_ui.TakeTexts().empty());
 
-    // A file that cannot be replaced is reported, and the row keeps calibrating as before.
+    // A file that cannot be replaced is reported with its name and the system's reason, the row
+    // keeps calibrating as before, and the text typed stays to be saved again (it was cleared).
     std::filesystem::remove(m_data.Path() / "Calibs" / "heel.cal");
     m_data.Write("Calibs/heel.cal/in the way", "");
     QTest::mouseClick(Child<QPushButton>(&dlg, 1199), Qt::LeftButton);
     text->setPlainText("3 0 9 10 19\n");
     QTest::mouseClick(Child<QPushButton>(&dlg, 1200), Qt::LeftButton);
     EXPECT_EQ(m_ui.TakeTexts(),
-              std::vector<std::string>{"ERROR: the file could not be written; it keeps its old text"});
+              std::vector<std::string>{"ERROR: the file " +
+                                       (m_data.Path() / "Calibs" / "heel.cal").string() +
+                                       " could not be written: " + std::strerror(EISDIR) +
+                                       "; it keeps its old text"});
     EXPECT_FLOAT_EQ(variables.Row(0).calibration->Evaluate(0.0f), 2.5f);
+    EXPECT_EQ(text->toPlainText(), "3 0 9 10 19\n");
+    EXPECT_TRUE(Child<QPushButton>(&dlg, 1200)->isEnabled());
+    EXPECT_TRUE(std::filesystem::exists(m_data.Path() / "Calibs" / "heel.cal" / "in the way"));
 }
 
 TEST_F(KrxFileDialogTest, UserVariablesWithoutFilesSayNothingCanBeShown) {

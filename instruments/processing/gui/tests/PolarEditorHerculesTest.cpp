@@ -11,7 +11,9 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -110,7 +112,9 @@ TEST_F(PolarEditorHerculesTest, NothingGoesDownWhenTheFittedPolarCannotBeMade) {
     // that name stops it before any dialog shows.
     std::filesystem::create_directories(m_data.Path() / "polar.tmp");
     ASSERT_TRUE(EditorApp::Frame(doc)->RunCommand(kCmdHerculesDownload));
-    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"cannot open file " + (m_data.Path() / "polar.tmp").string()});
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"cannot open file " +
+                                                         (m_data.Path() / "polar.tmp").string() +
+                                                         ": " + std::strerror(EISDIR)});
     peer.Stop();
     EXPECT_TRUE(peer.Heard().empty());
 }

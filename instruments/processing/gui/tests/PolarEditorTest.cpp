@@ -11,9 +11,13 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <iomanip>
 #include <sstream>
 
+#include "AtomicFile.h"
 #include "CTchMenu.h"
 #include "DesktopLook.h"
 #include "EditorTestSupport.h"
@@ -322,6 +326,53 @@ TEST_F(PolarEditorTest, ClosingAModifiedTableAsksToSaveIt) {
     app.m_pMainWnd->close();
     EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"Save changes to navigation polar navpol.d?"});
     EXPECT_EQ(m_closed, (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(PolarSheet(path, 8, 20, 2).At(0, 0), 7.5f);
+}
+
+// Saving where the file cannot be written (a folder in its place) said nothing: the window read
+// as saved. Save, save as and Yes on closing now tell the file and the system's reason; the sheet
+// keeps its file name, title and changes, and closing leaves the window open.
+TEST_F(PolarEditorTest, ASaveThatCannotWriteItsFileIsToldAndKeepsTheSheet) {
+    const std::string path = SamplePolar();
+    EditorApp app;
+    VSpreadDoc* doc = app.Open(0, path);
+    ASSERT_NE(doc, nullptr);
+    m_ui.ScriptNumbers({std::string("7.5")});
+    ASSERT_TRUE(dynamic_cast<VSpreadgrid*>(doc->FirstView())->Click(2, 2));
+    m_ui.TakeTexts();
+    const std::string told = CannotWriteMessage(path, std::strerror(EISDIR));
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+
+    ASSERT_TRUE(EditorApp::Frame(doc)->RunCommand(kCmdTableSave));
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{told});
+    EXPECT_TRUE(doc->IsModified());
+
+    const std::string other = (m_data.Path() / "other.d").string();
+    std::filesystem::create_directory(other);
+    EXPECT_FALSE(doc->SaveAsFile(other));
+    EXPECT_EQ(m_ui.TakeTexts(),
+              std::vector<std::string>{CannotWriteMessage(other, std::strerror(EISDIR))});
+    EXPECT_EQ(doc->Sheet()->FileName(), path) << "the sheet keeps its own file";
+    EXPECT_EQ(doc->GetTitle(), "navigation polar navpol.d");
+
+    m_ui.ScriptAnswers({IDYES});
+    EditorApp::Frame(doc)->close();
+    EXPECT_EQ(m_ui.TakeTexts(),
+              (std::vector<std::string>{"Save changes to navigation polar navpol.d?", told}));
+    EXPECT_TRUE(m_closed.empty()) << "the window stays";
+    EXPECT_EQ(doc->FirstView()->GetDocument(), doc);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_FLOAT_EQ(doc->Sheet()->At(0, 0), 7.5f);
+    EXPECT_TRUE(m_activated.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+
+    // Once the folder is gone the same close saves and closes.
+    std::filesystem::remove(path);
+    m_ui.ScriptAnswers({IDYES});
+    EditorApp::Frame(doc)->close();
+    EXPECT_EQ(m_ui.TakeTexts().front(), "Save changes to navigation polar navpol.d?");
+    EXPECT_EQ(m_closed, std::vector<int>{0});
     EXPECT_EQ(PolarSheet(path, 8, 20, 2).At(0, 0), 7.5f);
 }
 
