@@ -134,12 +134,13 @@ void GridOptionsDialog(QWidget* parent, GridOptions& grid) {
     grid.meridianSpacing = *meridian;
     grid.parallelSpacing = *parallel;
     Profile profile(AppProfilePath().parent_path() / "photochart.INI");
-    profile.WriteInt("nordlyx", "ProjGridType", grid.gridType);
+    bool kept = profile.WriteInt("nordlyx", "ProjGridType", grid.gridType);
     char text[32];
     CSnprintf(text, sizeof text, "%3.2f", grid.meridianSpacing);
-    profile.WriteString("nordlyx", "ProjMeridSpc", text);
+    kept = kept && profile.WriteString("nordlyx", "ProjMeridSpc", text);
     CSnprintf(text, sizeof text, "%3.2f", grid.parallelSpacing);
-    profile.WriteString("nordlyx", "ProjParaSpc", text);
+    kept = kept && profile.WriteString("nordlyx", "ProjParaSpc", text);
+    if (!kept) TellProfileNotWritten(profile);
 }
 
 }  // namespace

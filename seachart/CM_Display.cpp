@@ -323,7 +323,9 @@ void CM_Display::CM_showoptions() {
         OptionsDialog dialog(layerOn);
         dialog.exec();
     }
-    Profile(SettingsFile()).WriteInt(kSection, "Settings", SeaChartLayerMask(layerOn));
+    Profile settings(SettingsFile());
+    if (!settings.WriteInt(kSection, "Settings", SeaChartLayerMask(layerOn)))
+        TellProfileNotWritten(settings);
     ApplySettings();
 }
 

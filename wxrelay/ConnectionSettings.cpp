@@ -84,17 +84,26 @@ void ConnectionSettings::Load() {
     linkRate = LinkRateOf(linkType);
 }
 
-bool ConnectionSettings::SaveGateway() const {
+namespace {
+// The section's writes went through, or why is told the file's reason.
+bool Saved(bool ok, const Profile& p, std::string* why) {
+    if (!ok && why != nullptr) *why = p.LastWriteError();
+    return ok;
+}
+}  // namespace
+
+bool ConnectionSettings::SaveGateway(std::string* why) const {
     Profile p(File());
     bool ok = p.WriteString(kGateway, "username", gatewayUser);
     ok = WriteSecret(p, kGateway, "password", gatewayPassword) && ok;
     ok = p.WriteString(kGateway, "gateway", host) && ok;
     ok = p.WriteInt(kGateway, "port", port) && ok;
     ok = p.WriteInt(kGateway, "connection_timeout", connectionTimeoutSec) && ok;
-    return p.WriteInt(kGateway, "xfer_timeout", transferTimeoutSec) && ok;
+    ok = p.WriteInt(kGateway, "xfer_timeout", transferTimeoutSec) && ok;
+    return Saved(ok, p, why);
 }
 
-bool ConnectionSettings::SaveConnection() const {
+bool ConnectionSettings::SaveConnection(std::string* why) const {
     Profile p(File());
     bool ok = p.WriteString(kConnection, "username", dialUser);
     ok = WriteSecret(p, kConnection, "password", dialPassword) && ok;
@@ -105,10 +114,11 @@ bool ConnectionSettings::SaveConnection() const {
     ok = p.WriteInt(kConnection, "useifopen", useIfOpen) && ok;
     ok = p.WriteInt(kConnection, "leaveopen", leaveOpen) && ok;
     ok = p.WriteString(kConnection, "dialcommand", dialCommand) && ok;
-    return p.WriteString(kConnection, "hangupcommand", hangUpCommand) && ok;
+    ok = p.WriteString(kConnection, "hangupcommand", hangUpCommand) && ok;
+    return Saved(ok, p, why);
 }
 
-bool ConnectionSettings::SaveMisc() const {
+bool ConnectionSettings::SaveMisc(std::string* why) const {
     Profile p(File());
     bool ok = p.WriteInt(kMisc, "lat", lat);
     ok = p.WriteInt(kMisc, "lon", lon) && ok;
@@ -116,5 +126,6 @@ bool ConnectionSettings::SaveMisc() const {
     ok = WriteSecret(p, kMisc, "info", info) && ok;
     ok = p.WriteString(kMisc, "agent", agent) && ok;
     ok = p.WriteString(kMisc, "units", units) && ok;
-    return p.WriteString(kMisc, "width", width) && ok;
+    ok = p.WriteString(kMisc, "width", width) && ok;
+    return Saved(ok, p, why);
 }

@@ -60,12 +60,12 @@ struct ConnectionSettings {
 
     /// Reads all three sections (missing keys give the defaults above) and the secrets.
     void Load();
-    /// Write every key of one section; false when the file could not be written. A secret goes
-    /// to the secret store (and any copy in the clear leaves the file); where no secret store
-    /// runs it is not kept at all.
-    bool SaveGateway() const;
-    bool SaveConnection() const;
-    bool SaveMisc() const;
+    /// Write every key of one section; false when the file could not be written, with the
+    /// system's reason in *why when given. A secret goes to the secret store (and any copy in
+    /// the clear leaves the file); where no secret store runs it is not kept at all.
+    bool SaveGateway(std::string* why = nullptr) const;
+    bool SaveConnection(std::string* why = nullptr) const;
+    bool SaveMisc(std::string* why = nullptr) const;
 
     bool UsesDialUp() const { return connection != kNetworkConnection; }
     /// Bytes per block of a transfer: the link rate / 9.

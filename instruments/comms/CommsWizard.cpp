@@ -104,6 +104,7 @@ bool CommsWizard::Save() {
     ok = WriteFullServer(m_fullServer) && ok;
     ok = WriteTcpTimeoutSeconds(m_tcpTimeout) && ok;
     ok = WriteServerName(m_serverName) && ok;
+    if (!ok) TellProfileNotWritten(AppProfile());
     return ok;
 }
 

@@ -5,6 +5,7 @@
 
 #include "Clock.h"
 #include "PortSettingsPrompt.h"
+#include "AtomicFile.h"
 #include "Profile.h"
 #include "UiServices.h"
 
@@ -43,7 +44,11 @@ int SerialPort::OpenPort(char terminator) {
         PortSettingsPrompt* prompt = GetPortSettingsPrompt();
         if (prompt && prompt->Ask(choice)) {
             m_settings = choice.ToSettings(m_settings);
-            WriteProfileString("comms", m_key, m_settings.ToText());
+            // Used now in any case; kept for the next start only when the profile takes it.
+            if (!WriteProfileString("comms", m_key, m_settings.ToText()))
+                Ui().PostMessage(CannotWriteMessage(AppProfile().File(),
+                                                    AppProfile().LastWriteError()),
+                                 MB_OK | MB_ICONERROR);
         }
     }
     const std::string refused = m_device.Refused(m_settings.LineConfig());

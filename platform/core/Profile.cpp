@@ -148,6 +148,10 @@ std::string Profile::LastWriteError() const {
     return m_lastWriteError;
 }
 
+void TellProfileNotWritten(const Profile& profile) {
+    TellCannotWrite(profile.File(), profile.LastWriteError());
+}
+
 std::filesystem::path AppProfilePath() {
     if (const char* ini = std::getenv("VELTRANE_INI"); ini != nullptr && *ini != '\0') return ini;
     std::filesystem::path config;

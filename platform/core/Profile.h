@@ -65,6 +65,10 @@ private:
     mutable std::mutex m_mutex;
 };
 
+/// Tells the navigator through the UI services that profile's file could not be written, naming
+/// the file and giving the last write's reason.
+void TellProfileNotWritten(const Profile& profile);
+
 /// Where the program's profile lives: $VELTRANE_INI, else $XDG_CONFIG_HOME/Veltrane.ini, else
 /// ~/.config/Veltrane.ini.
 std::filesystem::path AppProfilePath();

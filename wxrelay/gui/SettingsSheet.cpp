@@ -247,12 +247,12 @@ bool CServerSettingsSheet::Apply() {
         }
     }
     bool ok = true;
-    if (m_gateway->opened) ok = m_settings.SaveGateway() && ok;
-    if (m_connection->opened) ok = m_settings.SaveConnection() && ok;
-    // The settings file is named; the profile's writes do not hand back the system's reason.
+    std::string why;
+    if (m_gateway->opened) ok = m_settings.SaveGateway(&why) && ok;
+    if (m_connection->opened) ok = m_settings.SaveConnection(why.empty() ? &why : nullptr) && ok;
     if (!ok)
         Ui().MessageBox("Cannot store the connection settings in \"" +
-                            ConnectionSettings::File().string() + "\".",
+                            ConnectionSettings::File().string() + "\": " + why,
                         MB_OK | MB_ICONWARNING);
     return ok;
 }

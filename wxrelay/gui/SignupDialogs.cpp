@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "ConnectionSettings.h"
+#include "AtomicFile.h"
 #include "Dialer.h"
 #include "DownloadSession.h"
 #include "UiServices.h"
@@ -256,7 +257,7 @@ void SignupDialog::OnOK() {
     ConnectionSettings s;
     s.Load();
     s.info = r.ForStorage().Encode();
-    s.SaveMisc();
+    if (std::string why; !s.SaveMisc(&why)) TellCannotWrite(ConnectionSettings::File(), why);
     m_wire = r.WireForm();
     accept();
 }

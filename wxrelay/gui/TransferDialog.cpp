@@ -24,6 +24,7 @@
 #include <cstdlib>
 
 #include "CNumbers.h"
+#include "AtomicFile.h"
 #include "Dialer.h"
 #include "HelpViewer.h"
 #include "SecretStore.h"
@@ -303,7 +304,7 @@ void TransferDialog::SavePosition() {
     s.units = m_units == 1 ? "m" : "e";
     s.width = m_width;
     s.tau = m_tau + 1;
-    s.SaveMisc();
+    if (std::string why; !s.SaveMisc(&why)) TellCannotWrite(ConnectionSettings::File(), why);
 }
 
 void TransferDialog::UpdateEstimate() {

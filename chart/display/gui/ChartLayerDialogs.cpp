@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "DialogButtons.h"
+#include "Profile.h"
 #include "StringTable.h"
 
 namespace {
@@ -83,7 +84,7 @@ bool ChooseChartColour(QWidget* parent) {
     SelectColourDialog dialog(parent);
     dialog.m_radio = ReadPaletteRadio();
     if (dialog.exec() != QDialog::Accepted) return false;
-    WritePaletteRadio(dialog.m_radio);
+    if (!WritePaletteRadio(dialog.m_radio)) TellProfileNotWritten(AppProfile());
     return true;
 }
 

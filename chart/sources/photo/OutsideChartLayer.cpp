@@ -22,9 +22,17 @@ void OutsideChartLayer::DeleteMapTech() { mapTechLayer.reset(); }
 
 void OutsideChartLayer::DeletePhoto() { photoLayer.reset(); }
 
+namespace {
+// Keeps a raster chart choice in the profile when it changed; one that cannot be kept is told.
+void KeepRasterChartChoice(const char* key, int on) {
+    if (GetProfileInt(kSection, key, 0) == on) return;
+    if (!WriteProfileInt(kSection, key, on)) TellProfileNotWritten(AppProfile());
+}
+}  // namespace
+
 int OutsideChartLayer::SetUseMapTech(int on) {
     useMapTech = on;
-    WriteProfileInt(kSection, "useMapTech", on);
+    KeepRasterChartChoice("useMapTech", on);
     if (on == 0) mapTechShown = 0;
     if (on != 0 && mapTechLayer && !mapTechLayer->HasFolios())
         if (!mapTechLayer->LoadFolios()) mapTechLayer->UpdateFolio();
@@ -33,7 +41,7 @@ int OutsideChartLayer::SetUseMapTech(int on) {
 
 int OutsideChartLayer::SetShowMapTechOutlines(int on) {
     showMapTechOutlines = on;
-    WriteProfileInt(kSection, "showMTOutlines", on);
+    KeepRasterChartChoice("showMTOutlines", on);
     return on;
 }
 

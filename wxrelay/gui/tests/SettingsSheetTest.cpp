@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "WxRelayTestSupport.h"
@@ -77,7 +79,7 @@ TEST_F(SettingsSheetTest, OkWritesTheOpenedPagesOnly) {
     EXPECT_EQ("s3cret", stored.gatewayPassword);
 }
 
-// The message did not say which file could not be written.
+// The message did not say which file could not be written, nor why.
 TEST_F(SettingsSheetTest, SettingsThatCannotBeStoredNameTheFileAndKeepTheSheetOpen) {
     const auto file = ConnectionSettings::File();
     std::filesystem::remove(file);
@@ -87,7 +89,7 @@ TEST_F(SettingsSheetTest, SettingsThatCannotBeStoredNameTheFileAndKeepTheSheetOp
     EXPECT_FALSE(sheet.Apply());
     EXPECT_EQ(m_ui.TakeTexts(),
               std::vector<std::string>{"Cannot store the connection settings in \"" +
-                                       file.string() + "\"."});
+                                       file.string() + "\": " + std::strerror(EISDIR)});
     EXPECT_TRUE(std::filesystem::is_directory(file / "kept"));
 }
 
