@@ -1,6 +1,6 @@
 #include <cmath>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "DataFolder.h"
 #include "TideTables.h"
@@ -281,9 +281,12 @@ void LoadTidalDiamonds() {
     FreeTidalDiamonds();
     std::ifstream in(DataFile("diamonds.d"), std::ios::binary);
     if (!in) return;
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                     std::istreambuf_iterator<char>()};
-    g_tideAreas = ParseTidalDiamonds(bytes);
+    // Through the stream, which reports a read error (a folder in the file's place) rather than
+    // throwing it: nothing read is no diamonds.
+    std::ostringstream read;
+    read << in.rdbuf();
+    const std::string text = read.str();
+    g_tideAreas = ParseTidalDiamonds(std::vector<uint8_t>(text.begin(), text.end()));
     g_tideAreaCount = static_cast<int16_t>(g_tideAreas.size());
 }
 

@@ -12,7 +12,7 @@
 
 #include "Clock.h"
 #include "DataFolder.h"
-#include "FileText.h"
+#include "AtomicFile.h"
 #include "FloatValue.h"
 #include "NavPositions.h"
 #include "RaceGlobals.h"
@@ -104,11 +104,11 @@ void StoreWaypoints(std::initializer_list<std::pair<int, position>> marks) {
 // A failure is posted rather than waited on: the once-a-second update pass writes these files
 // too, as the countdown passes zero.
 void StartModel::SaveStartFiles() {
-    WriteFileTextOrPost(DataFile("start.d"),
+    WriteFileOrPost(DataFile("start.d"),
                         FormatStartFile(portEnd, starboardEnd, flags, countdownEnd));
 
     SystemTime t = UtcTimeOf(countdownEnd);
-    if (WriteFileTextOrPost(DataFile("starttimeutc.d"), FormatStartTimeFile(t))) {
+    if (WriteFileOrPost(DataFile("starttimeutc.d"), FormatStartTimeFile(t))) {
         t.dayOfWeek = g_raceStartTime.dayOfWeek;
         t.milliseconds = 0;
         g_raceStartTime = t;
@@ -132,7 +132,7 @@ void StartModel::StoreLineWaypoints() {
 }
 
 void StartModel::SaveBoatDimensions() {
-    WriteFileTextOrPost(DataFile("beam.d"), FormatBeamFile(beam, gpsToCentreline));
+    WriteFileOrPost(DataFile("beam.d"), FormatBeamFile(beam, gpsToCentreline));
 }
 
 void StartModel::LoadSettings() {

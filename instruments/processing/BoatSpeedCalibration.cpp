@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "AtomicFile.h"
 #include "Clock.h"
@@ -75,8 +75,9 @@ BoatSpeedCalibration::BoatSpeedCalibration() {
         // A first file of no runs, unasked: a failure here is told at the first run's save.
         WriteFileAtomically(DataFile(kVscalName), FileBytes());
     } else {
-        const std::string bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
+        std::ostringstream read;  // a read error (a folder in its place) reads as no runs
+        read << in.rdbuf();
+        const std::string bytes = read.str();
         if (bytes.size() >= 4) std::memcpy(&m_status, bytes.data(), 4);
         if (bytes.size() >= 12) std::memcpy(&m_setDistance, bytes.data() + 4, 8);
         for (int i = 0; i < kMaxCalibrationRuns; ++i) {

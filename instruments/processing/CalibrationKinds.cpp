@@ -11,7 +11,7 @@
 #include <string>
 
 #include "CNumbers.h"
-#include "FileText.h"
+#include "AtomicFile.h"
 #include "FloatValue.h"
 #include "TextUtil.h"
 #include "Tokenizers.h"
@@ -90,7 +90,9 @@ bool LinearCalibration::Adjust(float value, int adjustKind, int variable) {
     // Read the whole file: its first line gives the stored points, the rest is kept as it is.
     std::ifstream in(m_fileName, std::ios::binary);
     if (!in) return false;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ostringstream read;  // a read error (a folder in its place) reads as an empty file
+    read << in.rdbuf();
+    const std::string text = read.str();
     in.close();
     const std::size_t eol = text.find('\n');
     const std::string first = text.substr(0, eol);
@@ -131,7 +133,7 @@ bool LinearCalibration::Adjust(float value, int adjustKind, int variable) {
     char head[160];
     CSnprintf(head, sizeof head, "%d %8.4f %8.4f %8.4f %8.4f\n", line.kind, line.x1, line.y1,
               line.x2, line.y2);
-    if (!WriteFileTextOrPost(m_fileName, std::string(head) + rest)) return false;
+    if (!WriteFileOrPost(m_fileName, std::string(head) + rest)) return false;
     m_slope = slope;
     m_offset = offset;
     return true;

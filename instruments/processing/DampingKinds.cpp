@@ -6,7 +6,7 @@
 
 #include "Clock.h"
 #include "CNumbers.h"
-#include "FileText.h"
+#include "AtomicFile.h"
 #include "FloatValue.h"
 #include "UiServices.h"
 
@@ -60,7 +60,7 @@ int ReadParameters(const std::filesystem::path& file, const char* fmt, T*... val
 }  // namespace
 
 bool DampingKind::WriteLine(const char* line) const {
-    return WriteFileTextOrPost(m_fileName, line);
+    return WriteFileOrPost(m_fileName, line);
 }
 
 // ---- kinds 1 to 3 ----

@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "AtomicFile.h"
-#include "UiServices.h"
 
 std::string ReadFileText(const std::filesystem::path& file) {
     // A folder (or anything else) under the file's name reads as a file that is not there: the
@@ -37,11 +36,4 @@ std::string ReadFileText(const std::filesystem::path& file) {
 
 bool WriteFileText(const std::filesystem::path& file, std::string_view text, std::string* why) {
     return WriteFileAtomically(file, text, why);
-}
-
-bool WriteFileTextOrPost(const std::filesystem::path& file, std::string_view text) {
-    std::string why;
-    if (WriteFileText(file, text, &why)) return true;
-    Ui().PostMessage(CannotWriteMessage(file, why), MB_OK | MB_ICONERROR);
-    return false;
 }

@@ -19,8 +19,3 @@ std::string ReadFileText(const std::filesystem::path& file);
 bool WriteFileText(const std::filesystem::path& file, std::string_view text,
                    std::string* why = nullptr);
 
-/// As WriteFileText, and a failure is posted to the navigator (the file and the system's reason)
-/// rather than waited on, for writes that may not wait for a person: the calibration and filter
-/// kinds rewrite their files while the user variables hold the lock that the instruments' pass
-/// needs, and the start display's update pass rewrites its files as the countdown passes zero.
-bool WriteFileTextOrPost(const std::filesystem::path& file, std::string_view text);

@@ -339,6 +339,14 @@ TEST(TidalDiamondsTest, DamagedAreasAreLeftOut) {
     EXPECT_TRUE(ParseTidalDiamonds(neg.data).empty());
 }
 
+// Reading the folder threw from the stream library, which ended the program.
+TEST(TidalDiamondsTest, AFolderInTheFilesPlaceMeansNoDiamonds) {
+    TempDataFolder tmp;
+    std::filesystem::create_directory(tmp.Path() / "diamonds.d");
+    LoadTidalDiamonds();
+    EXPECT_EQ(g_tideAreaCount, 0);
+}
+
 TEST(TidalDiamondsTest, NoDiamondsMeansNoAreaAndNoStream) {
     TempDataFolder tmp;
     LoadTidalDiamonds();

@@ -63,6 +63,13 @@ void TellCannotWrite(const std::filesystem::path& file, std::string_view why) {
     Ui().MessageBox(CannotWriteMessage(file, why), MB_OK | MB_ICONERROR);
 }
 
+bool WriteFileOrPost(const std::filesystem::path& file, std::string_view contents) {
+    std::string why;
+    if (WriteFileAtomically(file, contents, &why)) return true;
+    Ui().PostMessage(CannotWriteMessage(file, why), MB_OK | MB_ICONERROR);
+    return false;
+}
+
 bool WriteFileOrTell(const std::filesystem::path& file, std::string_view contents) {
     std::string why;
     if (WriteFileAtomically(file, contents, &why)) return true;

@@ -25,5 +25,9 @@ std::string CannotWriteMessage(const std::filesystem::path& file, std::string_vi
 /// (CannotWriteMessage) and returns false.
 bool WriteFileOrTell(const std::filesystem::path& file, std::string_view contents);
 
+/// As WriteFileOrTell, but the failure is posted rather than waited on: for writes that may not
+/// wait for a person (a thread holding a lock that another needs, a periodic pass).
+bool WriteFileOrPost(const std::filesystem::path& file, std::string_view contents);
+
 /// Tells the navigator through the UI services that file was not written, and why.
 void TellCannotWrite(const std::filesystem::path& file, std::string_view why);

@@ -1,8 +1,7 @@
 #pragma once
 // Files written while a FileSizeLimit lives may grow to at most its bytes: writing more fails
 // (EFBIG) instead of stopping the program. For tests of a write that fails as on a full disk,
-// after the file it rewrites was read, whoever runs them (root included). The logs' tests use it
-// too.
+// after the file it rewrites was read, whoever runs them (root included).
 
 #include <sys/resource.h>
 

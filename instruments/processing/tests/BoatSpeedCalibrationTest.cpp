@@ -243,6 +243,15 @@ TEST_F(BoatSpeedCalibrationTest, SetDistanceAboveOneHundredthIsStored) {
 // The dialog's commands rewrite "vscal.d"; where a folder stands in its place each failure went
 // unsaid and the runs were gone at the next opening. Each command now tells the file and the
 // system's reason; the folder stays.
+// Reading the folder threw from the stream library, which ended the program.
+TEST_F(BoatSpeedCalibrationTest, AFolderInTheFilesPlaceOpensWithNoRuns) {
+    const std::filesystem::path file = m_data.Path() / "vscal.d";
+    std::filesystem::create_directory(file);
+    BoatSpeedCalibration cal;
+    EXPECT_EQ(cal.RunCount(), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(file)) << "the folder stays";
+}
+
 TEST_F(BoatSpeedCalibrationTest, ACommandWhoseFileCannotBeWrittenIsTold) {
     RecordingUi ui;
     BoatSpeedCalibration cal;

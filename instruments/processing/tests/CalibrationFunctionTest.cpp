@@ -84,6 +84,8 @@ TEST(CalibrationFunctionTest, FolderInPlaceOfTheFileReadsAsNoFile) {
     data.Write("Calibs/cal.txt/in the way", "");
     EXPECT_EQ(f.ReadText(), "0");
     EXPECT_FALSE(f.WriteText("1 0 0 1 3\n"));
+    // Reading the folder threw from the stream library, which ended the program.
+    EXPECT_FALSE(f.Adjust(5.0f, kAdjustValueAtFirstPoint, 0));
     EXPECT_FLOAT_EQ(f.Evaluate(2.0f), 4.0f);  // still the function it was built with
 }
 
