@@ -3,6 +3,8 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -42,6 +44,7 @@ CompetitorListDialog::CompetitorListDialog(QWidget* parent) : QDialog(parent) {
         const int width = m_grid->columnWidth(c);
         m_grid->resizeColumnToContents(c);
         m_grid->setColumnWidth(c, std::max(width, m_grid->columnWidth(c)));
+        KeepColumnsInView();
     });
     layout->addWidget(m_grid);
     QDialogButtonBox* buttons = OkCancelButtons(this);
@@ -53,7 +56,22 @@ CompetitorListDialog::CompetitorListDialog(QWidget* parent) : QDialog(parent) {
     resize(640, 320);
 }
 
-void CompetitorListDialog::OnNew() { m_grid->insertRow(m_grid->rowCount()); }
+void CompetitorListDialog::OnNew() {
+    m_grid->insertRow(m_grid->rowCount());
+    KeepColumnsInView();  // the rows may have brought a vertical scroll bar
+}
+
+void CompetitorListDialog::KeepColumnsInView() {
+    int needed = m_grid->verticalHeader()->sizeHint().width() + 2 * m_grid->frameWidth();
+    for (int c = 0; c < m_grid->columnCount(); ++c) needed += m_grid->columnWidth(c);
+    if (m_grid->verticalScrollBar()->isVisible())
+        needed += m_grid->verticalScrollBar()->sizeHint().width();
+    const int missing = needed - m_grid->width();
+    if (missing <= 0) return;
+    int widest = width() + missing;
+    if (const QScreen* s = screen()) widest = std::min(widest, s->availableGeometry().width());
+    if (widest > width()) resize(widest, height());
+}
 
 std::vector<CompetitorListRow> CompetitorListDialog::Rows() const {
     const auto cell = [this](int r, int c) {

@@ -21,5 +21,10 @@ public:
     void accept() override;
 
 private:
+    /// Widens the dialog, as far as its screen allows, until every column is in view: a column
+    /// grows to the text typed in it, and at a large desktop font they may need more than the
+    /// dialog's first width.
+    void KeepColumnsInView();
+
     QTableWidget* m_grid;
 };
