@@ -9,11 +9,13 @@
 class QWidget;
 
 /// Runs act on the next modal window (a dialog the code under test is about to run) as soon as
-/// it shows; the test fails when none shows within the time.
-void WhenModal(std::function<void(QWidget*)> act, int timeoutMs = 5000);
+/// it shows; the test fails when none shows within the time. The time only bounds how long a
+/// failing test waits, so it is ample for a machine many times slower than usual.
+void WhenModal(std::function<void(QWidget*)> act, int timeoutMs = 60000);
 /// Lets posted events and deferred deletions run.
 void Settle();
-/// Grabs a window to a PNG file in /tmp (for a look at it).
+/// Grabs a window; when the environment variable VELTRANE_TEST_PICTURES names a folder, saves
+/// the picture there as a PNG file of that name, for a contributor to look at.
 void GrabToPng(QWidget* window, const std::string& name);
 /// A copy of a GRIB fixture in folder.
 std::filesystem::path CopyFixture(const std::string& name, const std::filesystem::path& folder);
