@@ -78,7 +78,7 @@ protected:
     static void Show(TestCutDialog& dialog) {
         dialog.show();
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, kEventWaitMs));
     }
 
     TempDataFolder m_data;
