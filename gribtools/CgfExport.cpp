@@ -121,8 +121,11 @@ std::optional<std::string> BuildCgf(int dataType, const std::vector<GribPair>& w
 }
 
 bool ExportCgf(const std::filesystem::path& path, int dataType,
-               const std::vector<GribPair>& windPairs, const std::vector<GribPair>& currentPairs)
+               const std::vector<GribPair>& windPairs, const std::vector<GribPair>& currentPairs,
+               std::string* why)
 {
+    if (why != nullptr)
+        why->clear();
     const auto contents = BuildCgf(dataType, windPairs, currentPairs);
-    return contents && WriteFileAtomically(path, *contents);
+    return contents && WriteFileAtomically(path, *contents, why);
 }

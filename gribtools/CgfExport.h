@@ -37,7 +37,9 @@ std::filesystem::path CgfFileName(const std::filesystem::path& gribPath);
 std::optional<std::string> BuildCgf(int dataType, const std::vector<GribPair>& windPairs,
                                     const std::vector<GribPair>& currentPairs);
 
-/// Builds the file and writes it to path through a temporary file; false when the choice
-/// exports nothing or the file cannot be written.
+/// Builds the file and writes it to path through a temporary file (a file already there stays
+/// as it was when the write fails). False when the choice exports nothing (*why left empty) or
+/// the file cannot be written (the system's reason in *why, when given).
 bool ExportCgf(const std::filesystem::path& path, int dataType,
-               const std::vector<GribPair>& windPairs, const std::vector<GribPair>& currentPairs);
+               const std::vector<GribPair>& windPairs, const std::vector<GribPair>& currentPairs,
+               std::string* why = nullptr);

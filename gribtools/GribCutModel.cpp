@@ -182,7 +182,8 @@ SaveCheck GribCutModel::CheckSave() const
     return SaveCheck::Ok;
 }
 
-bool GribCutModel::Save(const std::filesystem::path& path, int* cutsWritten) const
+bool GribCutModel::Save(const std::filesystem::path& path, int* cutsWritten,
+                        std::string* why) const
 {
     std::string out;
     int count = 0;
@@ -200,7 +201,7 @@ bool GribCutModel::Save(const std::filesystem::path& path, int* cutsWritten) con
             ++count;
         }
     }
-    if (!WriteFileAtomically(path, out))
+    if (!WriteFileAtomically(path, out, why))
         return false;
     if (cutsWritten != nullptr)
         *cutsWritten = count;

@@ -73,9 +73,12 @@ public:
 
     SaveCheck CheckSave() const;
     /// Writes, for each area to be saved and each message of exactly its valid time that passes
-    /// the filter, the cut of that message; through a temporary file and a rename. False when
-    /// the file cannot be written. cutsWritten (optional) receives the number of messages.
-    bool Save(const std::filesystem::path& path, int* cutsWritten = nullptr) const;
+    /// the filter, the cut of that message; through a temporary file and a rename, so that a
+    /// file already there stays as it was when the write fails. False when the file cannot be
+    /// written, with the system's reason in *why (optional). cutsWritten (optional) receives the
+    /// number of messages.
+    bool Save(const std::filesystem::path& path, int* cutsWritten = nullptr,
+              std::string* why = nullptr) const;
 
 private:
     GribMessageList m_messages;

@@ -49,9 +49,10 @@ std::string GribFileModel::SelectionLine(const GribMessage& message)
     return text + message.DateText();
 }
 
-bool GribFileModel::Export(const std::filesystem::path& path, int dataType) const
+bool GribFileModel::Export(const std::filesystem::path& path, int dataType,
+                           std::string* why) const
 {
-    return ExportCgf(path, dataType, m_windPairs, m_currentPairs);
+    return ExportCgf(path, dataType, m_windPairs, m_currentPairs, why);
 }
 
 std::string GribFileModel::ParameterText(const GribMessage& message)

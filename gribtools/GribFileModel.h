@@ -40,8 +40,8 @@ public:
     static std::string SelectionLine(const GribMessage& message);
 
     /// Exports the chosen data type (CgfDataType) to path; false when the choice exports
-    /// nothing or the file cannot be written.
-    bool Export(const std::filesystem::path& path, int dataType) const;
+    /// nothing (*why left empty) or the file cannot be written (the system's reason in *why).
+    bool Export(const std::filesystem::path& path, int dataType, std::string* why = nullptr) const;
 
     // --- Texts of the listing and the table ---------------------------------------------
     /// "%4u": the parameter.

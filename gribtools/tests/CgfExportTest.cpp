@@ -1,5 +1,6 @@
 #include "CgfExport.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -240,6 +241,40 @@ TEST(CgfExport, OnlyWindAndCurrentChoicesExport)
     EXPECT_FALSE(model.Export(folder.Path() / "no such folder" / "out.cgf", kCgfWind));
     ASSERT_TRUE(model.Export(path, kCgfCurrent));
     EXPECT_EQ(*BuildCgf(kCgfCurrent, model.WindPairs(), model.CurrentPairs()), ReadFile(path));
+}
+
+// A choice that exports nothing gives no reason (the viewer stays silent on it); a file that
+// cannot be written gives the system's, and whatever stood at its place stays.
+TEST(CgfExport, AnExportThatCannotBeWrittenGivesTheSystemsReason)
+{
+    GribFileModel model;
+    ASSERT_TRUE(model.Open(Fixture("wind.grb")));
+    TempDataFolder folder;
+    const auto blocked = folder.Path() / "blocked.cgf";
+    std::filesystem::create_directory(blocked);
+    const struct {
+        const char* name;
+        int dataType;
+        std::filesystem::path path;
+        const char* why;
+    } kCases[] = {
+        {"other data", kCgfOther, folder.Path() / "out.cgf", ""},
+        {"no choice", kCgfNoChoice, folder.Path() / "out.cgf", ""},
+        {"a missing folder", kCgfWind, folder.Path() / "no such folder" / "out.cgf",
+         std::strerror(ENOENT)},
+        {"a folder in the file's place", kCgfCurrent, blocked, std::strerror(EISDIR)},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::string why = "left from before";
+        EXPECT_FALSE(model.Export(c.path, c.dataType, &why));
+        EXPECT_EQ(why, c.why);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(blocked)) << "the folder stays";
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"blocked.cgf"}) << "no temporary file stays";
 }
 
 TEST(CgfExport, FileNameReplacesTheExtension)

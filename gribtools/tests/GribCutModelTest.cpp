@@ -1,6 +1,8 @@
 #include "GribCutModel.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -329,5 +331,9 @@ TEST(GribCutModel, SavesTheChosenTimesAndFields)
     }
     GribCutModel model;
     ASSERT_TRUE(model.ReadFile(Fixture("wind.grb")));
-    EXPECT_FALSE(model.Save(folder.Path() / "missing folder" / "cut.grb"));
+    int written = -1;
+    std::string why;
+    EXPECT_FALSE(model.Save(folder.Path() / "missing folder" / "cut.grb", &written, &why));
+    EXPECT_EQ(why, std::strerror(ENOENT)) << "the system's reason";
+    EXPECT_EQ(written, -1) << "no count for a file not written";
 }

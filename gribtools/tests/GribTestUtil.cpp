@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include <unistd.h>
 
@@ -222,20 +223,22 @@ std::vector<std::uint8_t> BuildMessage(const MessageLayout& s)
 
 namespace {
 
-// A folder for the test program's files, removed when the program ends.
+// A folder for the test program's files in the temporary folder (TMPDIR), removed when the
+// program ends.
 struct TempFolder {
     std::filesystem::path path;
     TempFolder()
     {
-        char pattern[] = "/tmp/gribtest-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        path = made ? made : "/tmp";
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "gribtest-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a temporary folder in " + pattern);
+        path = pattern;
     }
     ~TempFolder()
     {
         std::error_code ec;
-        if (path != "/tmp")
-            std::filesystem::remove_all(path, ec);
+        std::filesystem::remove_all(path, ec);
     }
 };
 

@@ -1,8 +1,11 @@
 #include "CGribDoc.h"
 
 #include <QFileDialog>
+#include <filesystem>
+#include <system_error>
 
 #include "App.h"
+#include "AtomicFile.h"
 #include "GribDialogs.h"
 #include "GribResources.h"
 #include "MainFrame.h"
@@ -42,7 +45,12 @@ bool CGribDoc::OnOpenDocument(const std::string& path) {
 bool CGribDoc::OnSaveDocument(const std::string& path) {
     DataTypeDialog dialog(MainWindow());
     if (dialog.exec() != QDialog::Accepted) return false;
-    return m_model.Export(CgfFileName(path), dialog.Choice());
+    const std::filesystem::path cgf = CgfFileName(path);
+    std::string why;
+    if (m_model.Export(cgf, dialog.Choice(), &why)) return true;
+    // "Other data" exports nothing and gives no reason: the navigator chose that.
+    if (!why.empty()) TellCannotWrite(cgf, why);
+    return false;
 }
 
 bool CGribDoc::SelectMessage() {
@@ -63,8 +71,15 @@ std::string CGribDoc::AskSavePath() {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setDefaultSuffix("cgf");
     dialog.setNameFilters({"Grib Document (*.cgf)", "All files (*)"});
-    if (!GetPathName().empty())
-        dialog.selectFile(QString::fromStdString(CgfFileName(GetPathName()).string()));
+    if (!GetPathName().empty()) {
+        // The file's own folder and name, whatever way it was reached ("..", a link).
+        std::error_code error;
+        std::filesystem::path file = std::filesystem::weakly_canonical(GetPathName(), error);
+        if (error) file = GetPathName();
+        const std::filesystem::path offered = CgfFileName(file);
+        dialog.setDirectory(QString::fromStdString(offered.parent_path().string()));
+        dialog.selectFile(QString::fromStdString(offered.filename().string()));
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().front().toStdString();
 }

@@ -18,7 +18,8 @@ public:
     /// Reads the file; false only when it cannot be opened.
     bool OnOpenDocument(const std::string& path) override;
     /// Asks the data type, then writes the .cgf beside path (path's extension replaced by
-    /// ".cgf"); false when the question is cancelled or nothing could be written.
+    /// ".cgf"); false when the question is cancelled, the choice exports nothing or the file
+    /// cannot be written (then the navigator is told which file and why).
     bool OnSaveDocument(const std::string& path) override;
 
     /// Offers the messages in the selection list; true when one was chosen (it becomes the
@@ -31,7 +32,8 @@ public:
     const GribMessage* Selected() const { return m_selected; }
 
 private:
-    /// "Save As...": a name for the export, "" when cancelled.
+    /// "Save As...": a name for the export, "" when cancelled. Offers the open file's .cgf in
+    /// the file's real folder.
     std::string AskSavePath();
 
     GribFileModel m_model;

@@ -273,8 +273,10 @@ void CutDialog::accept() {
     }
     const QString path = AskSavePath();
     if (path.isEmpty()) return;
-    if (!m_model.Save(path.toStdString())) {
-        Ui().MessageBox(std::string(kCannotOpenText) + path.toStdString(), MB_OK | MB_ICONWARNING);
+    std::string why;
+    if (!m_model.Save(path.toStdString(), nullptr, &why)) {
+        Ui().MessageBox(std::string(kCannotOpenText) + path.toStdString() + ": " + why,
+                        MB_OK | MB_ICONWARNING);
         return;
     }
     QDialog::accept();

@@ -30,7 +30,8 @@ public:
 
 protected:
     /// OK: saves the cuts; the dialog stays open when there is nothing to save, the user
-    /// cancels the file choice or the file cannot be written.
+    /// cancels the file choice or the file cannot be written (then the message names the file
+    /// and the system's reason).
     void accept() override;
 
     /// The file choices; tests give their own.

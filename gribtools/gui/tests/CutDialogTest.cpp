@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "CutDialog.h"
@@ -76,7 +78,7 @@ protected:
     static void Show(TestCutDialog& dialog) {
         dialog.show();
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, kEventWaitMs));
     }
 
     TempDataFolder m_data;
@@ -366,9 +368,28 @@ TEST_F(CutDialogTest, RefusedSavesKeepTheDialogOpen) {
     dialog.Ok();
     const auto messages = m_ui.TakeMessages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "Cannot open file " + bad);
+    EXPECT_EQ(messages[0].text, "Cannot open file " + bad + ": " + std::strerror(ENOENT));
     EXPECT_EQ(messages[0].style, static_cast<unsigned>(MB_OK | MB_ICONWARNING));
     EXPECT_NE(dialog.result(), QDialog::Accepted);
+}
+
+// A cut that cannot be written where the navigator asked names the file and the system's
+// reason, and leaves what stood there: here a folder of that name, with a file in it.
+TEST_F(CutDialogTest, AFailedSaveNamesTheFileAndTheReasonAndLeavesWhatWasThere) {
+    const fs::path blocked = m_data.Path() / "cut.grb";
+    fs::create_directory(blocked);
+    const fs::path inside = m_data.Write("cut.grb/notes.txt", "kept\n");
+    TestCutDialog dialog(Fixture("wind.grb").string());
+    dialog.savePath = QString::fromStdString(blocked.string());
+    dialog.Ok();
+    EXPECT_EQ(m_ui.TakeTexts(), std::vector<std::string>{"Cannot open file " + blocked.string() +
+                                                         ": " + std::strerror(EISDIR)});
+    EXPECT_NE(dialog.result(), QDialog::Accepted) << "the dialog stays for another name";
+    EXPECT_TRUE(fs::is_directory(blocked));
+    EXPECT_EQ(ReadFile(inside), "kept\n");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(m_data.Path())) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"cut.grb"}) << "no temporary file stays";
 }
 
 TEST_F(CutDialogTest, TheWindowMenuCommandShowsAbout) {

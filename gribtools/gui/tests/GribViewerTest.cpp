@@ -14,8 +14,10 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QToolBar>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <set>
 
 #include "CGribApp.h"
 #include "CGribDoc.h"
@@ -24,6 +26,7 @@
 #include "ChildFrame.h"
 #include "ColourContrast.h"
 #include "DesktopLook.h"
+#include "FileChooserProbe.h"
 #include "GribResources.h"
 #include "GribTestUtil.h"
 #include "GuiTestUtil.h"
@@ -229,14 +232,89 @@ TEST_F(GribViewerTest, SaveAsAsksForANameAndWritesTheCgf) {
             w->findChild<QRadioButton*>("1001")->click();
             w->findChild<QAbstractButton*>("1")->click();
         });
-        auto* dialog = qobject_cast<QFileDialog*>(save);
-        ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(QString::fromStdString(chosen.string()));
-        QMetaObject::invokeMethod(dialog, "accept");
+        ChooseFile(save, chosen.string());
     });
     ASSERT_TRUE(m_app->RouteCommand(ID_FILE_SAVE_AS));
     EXPECT_TRUE(fs::exists(m_data.Path() / "chosen.cgf"));
     EXPECT_FALSE(fs::exists(chosen));
+}
+
+// Save As starts from the open file's own .cgf in the file's real folder, however the file was
+// reached: here through a folder and "..".
+TEST_F(GribViewerTest, SaveAsOffersTheFilesCgfInItsRealFolder) {
+    fs::create_directories(m_data.Path() / "sub");
+    const fs::path gribs = m_data.Path() / "gribs";
+    fs::create_directories(gribs);
+    CopyFixture("wind.grb", gribs);
+    Start((m_data.Path() / "sub" / ".." / "gribs" / "wind.grb").string());
+    ASSERT_NE(ActiveDoc(), nullptr);
+    std::string folder, name, offered;
+    WhenModal([&](QWidget* w) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+            auto* nameBox = dialog->findChild<QLineEdit*>("fileNameEdit");
+            folder = dialog->directory().absolutePath().toStdString();
+            name = nameBox != nullptr ? nameBox->text().toStdString() : "(no name box)";
+            offered = dialog->selectedFiles().value(0).toStdString();
+        }
+        w->close();  // cancelled
+    });
+    ASSERT_TRUE(m_app->RouteCommand(ID_FILE_SAVE_AS));
+    const fs::path real = fs::canonical(gribs);
+    EXPECT_EQ(folder, real.string());
+    EXPECT_EQ(name, "wind.cgf");
+    EXPECT_EQ(offered, (real / "wind.cgf").string());
+    EXPECT_FALSE(fs::exists(gribs / "wind.cgf")) << "cancelled: nothing written";
+}
+
+// A .cgf that cannot be written (a folder of its name in its place) is told with the file's
+// name and the system's reason, on Save and on Save As, and the folder stays as it was.
+TEST_F(GribViewerTest, ASaveThatCannotWriteTheCgfNamesTheFileAndTheReason) {
+    struct Case {
+        const char* name;
+        int command;
+        const char* chosen;  ///< the name typed into Save As; null for Save
+        const char* cgf;     ///< the file written, here a folder
+    };
+    const Case cases[] = {
+        {"Save", ID_FILE_SAVE, nullptr, "wind.cgf"},
+        {"Save As", ID_FILE_SAVE_AS, "chosen.dat", "chosen.cgf"},
+    };
+    const fs::path file = CopyFixture("wind.grb", m_data.Path());
+    for (const Case& c : cases) {
+        const fs::path blocked = m_data.Path() / c.cgf;
+        fs::create_directory(blocked);
+        m_data.Write(std::string(c.cgf) + "/inside.txt", "kept\n");
+    }
+    Start(file.string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto chooseWind = [](QWidget* w) {
+            w->findChild<QRadioButton*>("1001")->click();
+            w->findChild<QAbstractButton*>("1")->click();
+        };
+        if (c.chosen == nullptr) {
+            WhenModal(chooseWind);
+        } else {
+            const std::string chosen = (m_data.Path() / c.chosen).string();
+            WhenModal([chooseWind, chosen](QWidget* save) {
+                WhenModal(chooseWind);
+                ChooseFile(save, chosen);
+            });
+        }
+        ASSERT_TRUE(m_app->RouteCommand(c.command));
+        const fs::path blocked = m_data.Path() / c.cgf;
+        const auto messages = m_ui.TakeMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text,
+                  "Cannot write the file \"" + blocked.string() + "\": " + std::strerror(EISDIR));
+        EXPECT_EQ(messages[0].style, static_cast<unsigned>(MB_OK | MB_ICONERROR));
+        EXPECT_TRUE(fs::is_directory(blocked)) << "the folder stays";
+        EXPECT_EQ(ReadFile(blocked / "inside.txt"), "kept\n");
+    }
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(m_data.Path())) left.insert(e.path().filename());
+    EXPECT_EQ(left, (std::set<std::string>{"wind.grb", "wind.cgf", "chosen.cgf"}))
+        << "no temporary file stays";
 }
 
 TEST_F(GribViewerTest, AFileWithoutGribDataOpensEmptyAndAMissingFileOpensNothing) {

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 
 #include "GribTestUtil.h"
 
@@ -39,7 +40,11 @@ void Settle() {
 }
 
 void GrabToPng(QWidget* window, const std::string& name) {
-    window->grab().save(QString::fromStdString("/tmp/" + name));
+    const QPixmap picture = window->grab();
+    const char* folder = std::getenv("VELTRANE_TEST_PICTURES");
+    if (folder == nullptr || *folder == '\0') return;
+    const std::filesystem::path file = std::filesystem::path(folder) / name;
+    EXPECT_TRUE(picture.save(QString::fromStdString(file.string()))) << file;
 }
 
 std::filesystem::path CopyFixture(const std::string& name, const std::filesystem::path& folder) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "GribTestUtil.h"
+#include "GuiTestUtil.h"
 #include "TestSupport.h"
 
 namespace {
@@ -24,7 +25,7 @@ TEST_P(ProgramStartTest, StartsWithAFileAndRuns) {
     program.setProcessEnvironment(env);
     program.start(QString::fromLocal8Bit(bin) + "/" + GetParam(),
                   {QString::fromStdString(Fixture("wind.grb").string())});
-    ASSERT_TRUE(program.waitForStarted(5000));
+    ASSERT_TRUE(program.waitForStarted(kEventWaitMs));
     EXPECT_FALSE(program.waitForFinished(1500)) << "it ended: " << program.readAllStandardError().toStdString();
     EXPECT_EQ(program.state(), QProcess::Running);
     program.kill();

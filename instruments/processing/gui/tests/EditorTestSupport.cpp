@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileDialog>
-#include <QItemSelectionModel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 
@@ -74,18 +70,4 @@ void WhenModal(std::function<void(QWidget*)> act) {
         act(modal);
     });
     poll->start();
-}
-
-void ChooseFile(QWidget* fileDialog, const std::string& path) {
-    auto* dialog = qobject_cast<QFileDialog*>(fileDialog);
-    ASSERT_NE(dialog, nullptr) << "not a file dialog";
-    // A file picked in the folder view wins over the typed name, and the dialog may pick one
-    // there once it has read the folder: nothing stays picked. The name is typed into its box,
-    // since selectFile leaves the box alone while it has the focus.
-    for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
-        if (view->selectionModel() != nullptr) view->selectionModel()->clear();
-    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_NE(name, nullptr);
-    name->setText(QString::fromStdString(path));
-    QMetaObject::invokeMethod(dialog, "accept");
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "App.h"
+#include "FileChooserProbe.h"  // ChooseFile, for the tests that answer a file dialog
 
 class DocTemplate;
 class QAction;
@@ -33,5 +34,3 @@ QAction* MenuItem(QMenu* menu, int id);
 /// Runs act on the next modal window as soon as it shows (the test fails when none shows within
 /// five seconds).
 void WhenModal(std::function<void(QWidget*)> act);
-/// Types path into a file dialog's name box and accepts it.
-void ChooseFile(QWidget* fileDialog, const std::string& path);
