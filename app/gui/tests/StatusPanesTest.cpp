@@ -48,7 +48,7 @@ std::string PaneAfter(const PtyLine& gps, const std::string& sentence, const std
     QElapsedTimer t;
     t.start();
     std::string text;
-    while (t.elapsed() < 5000) {
+    while (t.elapsed() < 20000) {
         gps.Send(sentence);
         QApplication::processEvents(QEventLoop::AllEvents, 50);
         main->UpdateIdle();

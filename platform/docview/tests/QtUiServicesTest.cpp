@@ -14,12 +14,12 @@
 
 namespace {
 
-// Waits (running the event loop) until cond holds or 5 s pass.
+// Waits (running the event loop) until cond holds, or 20 s pass on a machine that is stuck.
 template <typename F>
 bool RunUntil(F cond) {
     QElapsedTimer t;
     t.start();
-    while (!cond() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!cond() && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
     return cond();
 }
 

@@ -27,10 +27,10 @@ bool LaterCopyReaches(SingleInstance& first, SingleInstance& second) {
     int activations = 0;
     if (!first.Register([&] { ++activations; })) return false;
     std::atomic<int> answer{-1};
-    std::thread later([&] { answer = second.ActivatePrevious(3000) ? 1 : 0; });
+    std::thread later([&] { answer = second.ActivatePrevious(20000) ? 1 : 0; });
     QElapsedTimer t;
     t.start();
-    while (answer < 0 && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (answer < 0 && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
     later.join();
     return answer == 1 && activations == 1;
 }

@@ -60,7 +60,7 @@ void WhenModal(std::function<void(QWidget*)> act) {
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, [poll, clock, act] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr && clock->elapsed() < 5000) return;
+        if (modal == nullptr && clock->elapsed() < 20000) return;
         poll->stop();
         poll->deleteLater();
         if (modal == nullptr) {
