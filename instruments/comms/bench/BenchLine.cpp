@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "Profile.h"
 #include "VariableTable.h"
@@ -19,8 +20,9 @@ std::filesystem::path BenchSourceTree() {
 }
 
 BenchLine::BenchLine(const std::string& section) {
-    char tmpl[] = "/tmp/veltrane-comms-bench-XXXXXX";
-    root = ::mkdtemp(tmpl);
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / "veltrane-comms-bench-XXXXXX").string();
+    root = ::mkdtemp(tmpl.data());
     ::setenv("VELTRANE_INI", (root / "bench.ini").c_str(), 1);
     ResetAppProfile();
     WriteProfileString("data files", "path", root.string());
