@@ -1,9 +1,8 @@
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "DataFolder.h"
 #include "TideTables.h"
+#include "WholeFile.h"
 
 std::atomic<int16_t> g_tideAreaCount{0};
 std::vector<TideArea> g_tideAreas;
@@ -279,14 +278,10 @@ std::vector<TideArea> ParseTidalDiamonds(const std::vector<uint8_t>& bytes) {
 
 void LoadTidalDiamonds() {
     FreeTidalDiamonds();
-    std::ifstream in(DataFile("diamonds.d"), std::ios::binary);
-    if (!in) return;
-    // Through the stream, which reports a read error (a folder in the file's place) rather than
-    // throwing it: nothing read is no diamonds.
-    std::ostringstream read;
-    read << in.rdbuf();
-    const std::string text = read.str();
-    g_tideAreas = ParseTidalDiamonds(std::vector<uint8_t>(text.begin(), text.end()));
+    // A file that cannot be read (a folder in its place) is no diamonds.
+    const auto text = ReadWholeFile(DataFile("diamonds.d"));
+    if (!text) return;
+    g_tideAreas = ParseTidalDiamonds(std::vector<uint8_t>(text->begin(), text->end()));
     g_tideAreaCount = static_cast<int16_t>(g_tideAreas.size());
 }
 

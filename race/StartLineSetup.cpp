@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "DataFolder.h"
-#include "AtomicFile.h"
 #include "FloatValue.h"
 #include "NavPositions.h"
 #include "RaceGlobals.h"
@@ -105,7 +105,7 @@ void StoreWaypoints(std::initializer_list<std::pair<int, position>> marks) {
 // too, as the countdown passes zero.
 void StartModel::SaveStartFiles() {
     WriteFileOrPost(DataFile("start.d"),
-                        FormatStartFile(portEnd, starboardEnd, flags, countdownEnd));
+                    FormatStartFile(portEnd, starboardEnd, flags, countdownEnd));
 
     SystemTime t = UtcTimeOf(countdownEnd);
     if (WriteFileOrPost(DataFile("starttimeutc.d"), FormatStartTimeFile(t))) {

@@ -2,11 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "AtomicFile.h"
 #include "Position.h"
+#include "WholeFile.h"
 
 void GridLink::Move(int end, int32_t dLat, int32_t dLon) {
     int32_t& lat = end == 0 ? lat0 : lat1;
@@ -90,14 +89,10 @@ std::optional<CgfFile> ParseCgf(const uint8_t* data, std::size_t size) {
 }
 
 std::optional<CgfFile> ReadCgf(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    // Through the stream, which reports a read error (a folder in the file's place) rather than
-    // throwing it: nothing read is no grid.
-    std::ostringstream read;
-    read << in.rdbuf();
-    const std::string bytes = read.str();
-    return ParseCgf(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    // A file that cannot be read (a folder in its place) is no grid.
+    const auto bytes = ReadWholeFile(path);
+    if (!bytes) return std::nullopt;
+    return ParseCgf(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
 }
 
 std::string FormatCgf(const CgfFile& file) {

@@ -66,6 +66,7 @@ bool AppendScalarRecord(std::string& out, const GribMessage& m) {
 // with the system's reason in why.
 bool WriteScalar(const std::filesystem::path& file, const GribMessageList& messages, int parameter,
                  uint8_t kind, std::string& why) {
+    why.clear();
     std::string records;
     int16_t count = 0;
     for (const auto& m : messages)
@@ -80,6 +81,7 @@ bool WriteScalar(const std::filesystem::path& file, const GribMessageList& messa
 
 bool WritePairs(const std::filesystem::path& file, int dataType, const GribMessageList& messages,
                 std::string& why) {
+    why.clear();
     const auto wind = PairFields(messages, kWindBase);
     const auto current = PairFields(messages, kCurrentBase);
     const auto contents = BuildCgf(dataType, wind, current);
@@ -137,24 +139,21 @@ int ProcessGRIB(const std::filesystem::path& path, const void* memoryFile, int o
             refused->push_back(ShortDataText(path, m->Number(), m->HasBitmap(),
                                              m->ValueCount().points, m->ValueCount().values));
     }
+    // A grid that could not be written is named with its reason, once.
     int written = 0;
-    const auto note = [&](char kind, bool wrote, const std::string& why, int bit) {
-        if (wrote) {
+    std::string why;  // of the last write
+    const auto note = [&](char kind, int bit, bool wrote) {
+        if (wrote)
             written |= bit;
-        } else if (!why.empty() && unwritten != nullptr) {
+        else if (!why.empty() && unwritten != nullptr)
             unwritten->push_back(CannotWriteMessage(CutFileName(base, kind), why));
-        }
     };
-    std::string why;
-    note('w', WritePairs(CutFileName(base, 'w'), kCgfWind, *messages, why), why, kCutWind);
-    why.clear();
-    note('c', WritePairs(CutFileName(base, 'c'), kCgfCurrent, *messages, why), why, kCutCurrent);
-    why.clear();
-    note('p', WriteScalar(CutFileName(base, 'p'), *messages, kPressureParameter, 2, why), why,
-         kCutPressure);
-    why.clear();
-    note('t', WriteScalar(CutFileName(base, 't'), *messages, kTemperatureParameter, 11, why), why,
-         kCutTemperature);
+    note('w', kCutWind, WritePairs(CutFileName(base, 'w'), kCgfWind, *messages, why));
+    note('c', kCutCurrent, WritePairs(CutFileName(base, 'c'), kCgfCurrent, *messages, why));
+    note('p', kCutPressure,
+         WriteScalar(CutFileName(base, 'p'), *messages, kPressureParameter, 2, why));
+    note('t', kCutTemperature,
+         WriteScalar(CutFileName(base, 't'), *messages, kTemperatureParameter, 11, why));
     return written;
 }
 

@@ -6,9 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 #include "AtomicFile.h"
 #include "CNumbers.h"
@@ -23,6 +20,7 @@
 #include "UiServices.h"
 #include "VectorFiles.h"
 #include "WaypointStore.h"
+#include "WholeFile.h"
 
 namespace {
 
@@ -80,15 +78,11 @@ std::filesystem::path PlanPath(const std::string& name) {
     return p.is_absolute() ? p : DataFile(name);
 }
 
-// A folder in the file's place opens but cannot be read: it counts as missing. The text is read
-// through the stream, which reports a read error rather than throwing it.
+// A file that cannot be read (a folder in its place) counts as missing.
 std::string ReadText(const std::filesystem::path& path, bool* found) {
-    std::error_code ec;
-    std::ifstream in(path, std::ios::binary);
-    *found = in && !std::filesystem::is_directory(path, ec);
-    std::ostringstream text;
-    if (*found) text << in.rdbuf();
-    return text.str();
+    std::optional<std::string> text = ReadWholeFile(path);
+    *found = text.has_value();
+    return std::move(text).value_or(std::string());
 }
 
 }  // namespace

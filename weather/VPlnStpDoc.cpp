@@ -4,9 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 #include "AtomicFile.h"
 #include "Clock.h"
@@ -21,6 +18,7 @@
 #include "UiServices.h"
 #include "VariableAccess.h"
 #include "WaypointStore.h"
+#include "WholeFile.h"
 
 namespace {
 
@@ -133,11 +131,9 @@ long long SuggestedTimeStep(long long tenth) {
 }
 
 void VPlnStpDoc::Load() {
-    const std::filesystem::path file = DataFile("plan3.d");
-    std::ifstream in(file, std::ios::binary);
-    std::error_code ec;
-    // A folder in the file's place opens but cannot be read: no plan, as a missing file.
-    if (!in || std::filesystem::is_directory(file, ec)) {
+    // A file that cannot be read (a folder in its place) is no plan, as a missing one.
+    const auto text = ReadWholeFile(DataFile("plan3.d"));
+    if (!text) {
         legOffset = 0;
         start = LocalNow();
         timeStep = 30;
@@ -155,9 +151,7 @@ void VPlnStpDoc::Load() {
         ComputeLeg();
         return;
     }
-    std::ostringstream read;  // reports a read error rather than throwing it
-    read << in.rdbuf();
-    const PlanFile plan = ParsePlanFile(read.str());
+    const PlanFile plan = ParsePlanFile(*text);
     legOffset = plan.legOffset;
     const long d = std::strtol(plan.date.c_str(), nullptr, 10);
     start = std::tm{};

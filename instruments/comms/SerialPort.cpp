@@ -3,9 +3,9 @@
 #include <cstring>
 #include <thread>
 
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "PortSettingsPrompt.h"
-#include "AtomicFile.h"
 #include "Profile.h"
 #include "UiServices.h"
 

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "AtomicFile.h"
 #include "Clock.h"
@@ -14,6 +12,7 @@
 #include "InstrumentCommands.h"
 #include "NavigationInputs.h"
 #include "UiServices.h"
+#include "WholeFile.h"
 
 namespace {
 
@@ -70,14 +69,12 @@ BoatSpeedCalibration::BoatSpeedCalibration() {
     for (int i = 0; i < kMaxCalibrationRuns; ++i)
         m_runs[static_cast<std::size_t>(i)] = std::make_unique<CalibrationRun>(i);
 
-    std::ifstream in(DataFile(kVscalName), std::ios::binary);
-    if (!in) {
+    // A file that cannot be read (a folder in its place) is no runs.
+    if (const auto read = ReadWholeFile(DataFile(kVscalName)); !read) {
         // A first file of no runs, unasked: a failure here is told at the first run's save.
         WriteFileAtomically(DataFile(kVscalName), FileBytes());
     } else {
-        std::ostringstream read;  // a read error (a folder in its place) reads as no runs
-        read << in.rdbuf();
-        const std::string bytes = read.str();
+        const std::string& bytes = *read;
         if (bytes.size() >= 4) std::memcpy(&m_status, bytes.data(), 4);
         if (bytes.size() >= 12) std::memcpy(&m_setDistance, bytes.data() + 4, 8);
         for (int i = 0; i < kMaxCalibrationRuns; ++i) {

@@ -10,12 +10,13 @@
 #include <sstream>
 #include <string>
 
-#include "CNumbers.h"
 #include "AtomicFile.h"
+#include "CNumbers.h"
 #include "FloatValue.h"
 #include "TextUtil.h"
 #include "Tokenizers.h"
 #include "VariableAccess.h"
+#include "WholeFile.h"
 
 namespace {
 
@@ -88,12 +89,9 @@ int LinearCalibration::GetValue(float* out, int adjustKind, int variable) {
 
 bool LinearCalibration::Adjust(float value, int adjustKind, int variable) {
     // Read the whole file: its first line gives the stored points, the rest is kept as it is.
-    std::ifstream in(m_fileName, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream read;  // a read error (a folder in its place) reads as an empty file
-    read << in.rdbuf();
-    const std::string text = read.str();
-    in.close();
+    const auto read = ReadWholeFile(m_fileName);
+    if (!read) return false;
+    const std::string& text = *read;
     const std::size_t eol = text.find('\n');
     const std::string first = text.substr(0, eol);
     const std::string rest = eol == std::string::npos ? std::string() : text.substr(eol + 1);

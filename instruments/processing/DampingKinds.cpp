@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "AtomicFile.h"
 #include "Clock.h"
 #include "CNumbers.h"
-#include "AtomicFile.h"
 #include "FloatValue.h"
 #include "UiServices.h"
 
@@ -59,9 +59,7 @@ int ReadParameters(const std::filesystem::path& file, const char* fmt, T*... val
 
 }  // namespace
 
-bool DampingKind::WriteLine(const char* line) const {
-    return WriteFileOrPost(m_fileName, line);
-}
+bool DampingKind::WriteLine(const char* line) const { return WriteFileOrPost(m_fileName, line); }
 
 // ---- kinds 1 to 3 ----
 

@@ -18,4 +18,3 @@ std::string ReadFileText(const std::filesystem::path& file);
 /// *why when given.
 bool WriteFileText(const std::filesystem::path& file, std::string_view text,
                    std::string* why = nullptr);
-

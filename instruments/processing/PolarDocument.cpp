@@ -104,7 +104,8 @@ std::string MaxSeaText(const PolarSheet& sheet, const SplineTable& table) {
 }
 
 bool ExportMaxSea(const PolarSheet& sheet, const std::string& path) {
-    // Without the fitted table the export would hold no speeds: nothing is written then.
+    // The export holds the speeds of the sheet fitted through "polar.tmp": when that cannot be
+    // written, nothing is exported.
     const std::string temp = DataFile("polar.tmp").string();
     std::string why;
     if (!sheet.WriteAs(temp, &why)) {

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -21,25 +20,12 @@
 #include "DialogButtons.h"
 #include "DialogControls.h"
 #include "UiServices.h"
+#include "WholeFile.h"
 
 namespace {
 
 constexpr int kAreaControls[4] = {GribRequestDialog::kLeft, GribRequestDialog::kTop,
                                   GribRequestDialog::kRight, GribRequestDialog::kBottom};
-
-// The whole file, or nullopt when it cannot be opened or read (a folder of that name, say).
-std::optional<std::string> ReadText(const std::filesystem::path& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return std::nullopt;
-    std::string text;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) return std::nullopt;
-    return text;
-}
 
 int AreaIndex(int control) {
     for (int i = 0; i < 4; ++i)
@@ -107,7 +93,7 @@ void GribRequestDialog::Initialise() {
     m_texts[3] = GribAreaText(m_bottom, false, 2);
     for (int i = 0; i < 4; ++i) Edit(kAreaControls[i])->setText(QString::fromStdString(m_texts[i]));
     const auto path = DataFile("sdsetup.txt");
-    std::optional<std::string> text = ReadText(path);
+    std::optional<std::string> text = ReadWholeFile(path);
     if (!text && !std::filesystem::exists(path)) {
         std::string why;
         if (!WriteFileAtomically(path, FormatGribRequestSetup(DefaultGribRequestSetup()), &why)) {
@@ -116,7 +102,7 @@ void GribRequestDialog::Initialise() {
                 MB_OK | MB_ICONERROR);
             return;
         }
-        text = ReadText(path);
+        text = ReadWholeFile(path);
     }
     if (!text) {
         Ui().MessageBox("ERROR: cannot read sdsetup.txt file", MB_OK | MB_ICONERROR);

@@ -19,8 +19,8 @@
 #include <mutex>
 #include <thread>
 
-#include "ConnectionSettings.h"
 #include "AtomicFile.h"
+#include "ConnectionSettings.h"
 #include "Dialer.h"
 #include "DownloadSession.h"
 #include "UiServices.h"

@@ -23,8 +23,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "CNumbers.h"
 #include "AtomicFile.h"
+#include "CNumbers.h"
 #include "Dialer.h"
 #include "HelpViewer.h"
 #include "SecretStore.h"

@@ -242,14 +242,6 @@ double DoubleAt(const std::string& in, std::size_t at) {
     return v;
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void GpsPortWatch::Read(InstrumentSystem& manager, long long t) {
     DevicePort* gps = manager.GpsPort();
     if (!gps) return;

@@ -107,8 +107,6 @@ void AppendDouble(std::string& out, double v);
 float FloatAt(const std::string& in, std::size_t at);
 int32_t Int32At(const std::string& in, std::size_t at);
 double DoubleAt(const std::string& in, std::size_t at);
-/// The whole file; nullopt when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 
 /// The GPS port beside the instruments: every receive step reads up to 10 of its lines; an
 /// accepted sentence marks the GPS valid. More than 10 s without one clears it and sets the GPS

@@ -20,6 +20,7 @@
 #include "NavPositions.h"
 #include "VariableAccess.h"
 #include "VariableTable.h"
+#include "WholeFile.h"
 
 HerculesChannel::HerculesChannel() = default;
 HerculesChannel::~HerculesChannel() = default;

@@ -19,6 +19,7 @@
 #include "UiServices.h"
 #include "VariableAccess.h"
 #include "VariableTable.h"
+#include "WholeFile.h"
 
 namespace {
 

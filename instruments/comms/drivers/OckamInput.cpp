@@ -17,6 +17,7 @@
 #include "NavPositions.h"
 #include "VariableAccess.h"
 #include "VariableTable.h"
+#include "WholeFile.h"
 
 namespace {
 
