@@ -480,18 +480,17 @@ void CVeltraneView::OpenGribViewFile(const std::string& path) {
     layer->SetTimeIndex(0);
     RedrawGribLayer();
     ShowGribReadout();
-    if (!refused.empty()) {
+    // Each list in one message, a line each.
+    const auto tell = [](const std::vector<std::string>& lines, unsigned style) {
+        if (lines.empty()) return;
         std::string text;
-        for (const std::string& line : refused) text += (text.empty() ? "" : "\n") + line;
-        Ui().MessageBox(text, MB_OK | MB_ICONWARNING);
-    }
+        for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+        Ui().MessageBox(text, style);
+    };
+    tell(refused, MB_OK | MB_ICONWARNING);
     // The fields whose grids could not be written beside the GRIB file are missing from the
-    // view: the navigator is told which files and why, once.
-    if (!unwritten.empty()) {
-        std::string text;
-        for (const std::string& line : unwritten) text += (text.empty() ? "" : "\n") + line;
-        Ui().MessageBox(text, MB_OK | MB_ICONERROR);
-    }
+    // view: the navigator is told which files and why.
+    tell(unwritten, MB_OK | MB_ICONERROR);
 }
 
 int CVeltraneView::OnDownloadFinished() {
