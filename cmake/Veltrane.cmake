@@ -136,8 +136,9 @@ endfunction()
 # A Google Benchmark executable. ctest runs it once, briefly, so that it keeps working; real
 # measurements run it by hand from build/bench/.
 # The benchmarks' session runtime folder (where Qt would otherwise make one in the temporary
-# folder): made once with the build, owner-only as a session's is.
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/bench/runtime)
+# folder), made owner-only as a session's is, and their configuration folder (where a desktop's
+# platform theme or Qt would otherwise write into the home): made once with the build.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/bench/runtime ${CMAKE_BINARY_DIR}/bench/config)
 file(CHMOD ${CMAKE_BINARY_DIR}/bench/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 function(veltrane_add_bench target)
@@ -147,7 +148,7 @@ function(veltrane_add_bench target)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
     add_test(NAME ${target}.smoke COMMAND ${target} --benchmark_min_time=0.001)
     set_tests_properties(${target}.smoke PROPERTIES LABELS bench TIMEOUT 300
-        ENVIRONMENT "${VELTRANE_TEST_ENVIRONMENT};VELTRANE_INI=${CMAKE_BINARY_DIR}/bench/unset-profile.ini;VELTRANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/bench/runtime")
+        ENVIRONMENT "${VELTRANE_TEST_ENVIRONMENT};VELTRANE_INI=${CMAKE_BINARY_DIR}/bench/unset-profile.ini;VELTRANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/bench/runtime;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/bench/config")
 endfunction()
 
 # Fuzz targets. With -DVELTRANE_FUZZ=ON (clang only: CXX=clang++) every module's fuzz/ targets
